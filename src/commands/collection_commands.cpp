@@ -1,0 +1,235 @@
+// The collection store: get_all, get_by_id, query_rows, appointment_date_counts,
+// insert_row, update_row, delete_row, bulk_insert, bulk_delete, clear_collection.
+#include "commands/registry.hpp"
+#include "db/convert.hpp"
+
+namespace sorvane {
+namespace {
+
+CommandResult rows_of(const Connection& db, const std::string& sql, const RecordColumns* filter,
+                      const Json* record) {
+  std::string error;
+  Statement stmt = db.prepare(sql, &error);
+  if (!stmt) return CommandResult::failure(error);
+  if (filter && bind_record(stmt.get(), *filter, *record) != SQLITE_OK) return CommandResult::failure(db.error());
+  std::string out;
+  error = collect_rows(db, stmt.get(), out);
+  if (!error.empty()) return CommandResult::failure(error);
+  return CommandResult::text(std::move(out));
+}
+
+CommandResult get_all(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  auto guard = ctx.db->lock();
+  return rows_of(guard.connection(), "SELECT * FROM " + collection, nullptr, nullptr);
+}
+
+// A value read by the first step of `stmt`; nullopt when there is no row. Any failure
+// after preparing is a failure of the command, never "not found".
+CommandResult first_row(const Connection& db, sqlite3_stmt* stmt, bool value_only) {
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return CommandResult::text("null");
+  if (rc != SQLITE_ROW) return CommandResult::failure(db.error());
+  std::string out;
+  if (value_only) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return CommandResult::text("null");
+    append_cell(out, stmt, 0);
+  } else {
+    RowWriter(stmt).append_row(out);
+  }
+  return CommandResult::text(std::move(out));
+}
+
+CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  const std::string& id = args.text("id");
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  bool settings = collection == "application_settings";
+  std::string sql = settings ? "SELECT value FROM application_settings WHERE key = ?1"
+                             : "SELECT * FROM " + collection + " WHERE id = ?1";
+  std::string error;
+  Statement stmt = db.prepare(sql, &error);
+  if (!stmt) return CommandResult::failure(error);
+  if (sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC) != SQLITE_OK)
+    return CommandResult::failure(db.error());
+  return first_row(db, stmt.get(), settings);
+}
+
+CommandResult query_rows(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  ParsedJson filter = parse_record(args.text("filter"));
+  if (!filter.ok()) return CommandResult::failure(filter.error);
+  RecordColumns columns = record_columns(db, collection, filter.value, ColumnUse::Other);
+  if (!columns.ok()) return CommandResult::failure(columns.error);
+  if (columns.keys.empty()) return rows_of(db, "SELECT * FROM " + collection, nullptr, nullptr);
+  std::string sql = "SELECT * FROM " + collection + " WHERE " + assignment_list(columns.columns, 0, " AND ");
+  return rows_of(db, sql, &columns, &filter.value);
+}
+
+CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx) {
+  const std::string& from = args.text("from");
+  const std::string& to = args.text("to");
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  std::string error;
+  Statement stmt = db.prepare(
+      "SELECT date, COUNT(*) FROM appointments WHERE date >= ?1 AND date <= ?2 GROUP BY date", &error);
+  if (!stmt) return CommandResult::failure(error);
+  sqlite3_bind_text(stmt.get(), 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+  sqlite3_bind_text(stmt.get(), 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+  Json counts = Json::object();
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    const auto* date = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    counts[date ? date : ""] = static_cast<long long>(sqlite3_column_int64(stmt.get(), 1));
+  }
+  if (rc != SQLITE_DONE) return CommandResult::failure(db.error());
+  return CommandResult::text(to_json_text(counts));
+}
+
+// Builds and runs "INSERT [OR IGNORE] INTO T (cols) VALUES (?1, ...)" for one record.
+std::string insert_record(const Connection& db, const std::string& table, const Json& record, bool or_ignore) {
+  RecordColumns columns = record_columns(db, table, record, ColumnUse::Insert);
+  if (!columns.ok()) return columns.error;
+  std::string joined;
+  for (size_t i = 0; i < columns.columns.size(); ++i) {
+    if (i) joined.append(", ");
+    joined.append(columns.columns[i]);
+  }
+  std::string sql = std::string(or_ignore ? "INSERT OR IGNORE INTO " : "INSERT INTO ") + table + " (" + joined +
+                    ") VALUES (" + numbered_placeholders(columns.columns.size(), 0) + ")";
+  std::string error;
+  Statement stmt = db.prepare(sql, &error);
+  if (!stmt) return error;
+  if (bind_record(stmt.get(), columns, record) != SQLITE_OK) return db.error();
+  return execute(db, stmt.get());
+}
+
+CommandResult insert_row(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  auto guard = ctx.db->lock();
+  ParsedJson record = parse_record(args.text("json"));
+  if (!record.ok()) return CommandResult::failure(record.error);
+  return CommandResult::from_error(insert_record(guard.connection(), collection, record.value, false));
+}
+
+CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  const std::string& id = args.text("id");
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  ParsedJson record = parse_record(args.text("json"));
+  if (!record.ok()) return CommandResult::failure(record.error);
+  RecordColumns columns = record_columns(db, collection, record.value, ColumnUse::Other);
+  if (!columns.ok()) return CommandResult::failure(columns.error);
+  std::string sql = "UPDATE " + collection + " SET " + assignment_list(columns.columns, 0) +
+                    " WHERE id = ?" + std::to_string(columns.columns.size() + 1);
+  std::string error;
+  Statement stmt = db.prepare(sql, &error);
+  if (!stmt) return CommandResult::failure(error);
+  if (bind_record(stmt.get(), columns, record.value) != SQLITE_OK ||
+      sqlite3_bind_text(stmt.get(), static_cast<int>(columns.columns.size() + 1), id.data(),
+                        static_cast<int>(id.size()), SQLITE_STATIC) != SQLITE_OK)
+    return CommandResult::failure(db.error());
+  return CommandResult::from_error(execute(db, stmt.get()));
+}
+
+CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  const std::string& id = args.text("id");
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  std::string error;
+  Statement stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1", &error);
+  if (!stmt) return CommandResult::failure(error);
+  sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+  return CommandResult::from_error(execute(db, stmt.get()));
+}
+
+CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  ParsedJson list = parse_json(args.text("json"));
+  if (!list.ok()) return CommandResult::failure(list.error);
+  if (!list.value.is_array())
+    return CommandResult::failure("invalid type: expected a JSON array of records, found " +
+                                  std::string(list.value.type_name()));
+  for (const Json& element : list.value) {
+    if (!element.is_object()) return CommandResult::failure("Expected JSON object");
+    std::string error = insert_record(db, collection, element, true);
+    if (!error.empty()) return CommandResult::failure(error);
+  }
+  return CommandResult::null();
+}
+
+CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  ParsedJson list = parse_json(args.text("json"));
+  if (!list.ok()) return CommandResult::failure(list.error);
+  if (!list.value.is_array())
+    return CommandResult::failure("invalid type: expected a JSON array of ids, found " +
+                                  std::string(list.value.type_name()));
+  for (const Json& element : list.value)
+    if (!element.is_string())
+      return CommandResult::failure("invalid type: expected every id to be a string, found " +
+                                    std::string(element.type_name()));
+  if (list.value.empty()) return CommandResult::null();
+
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  if (auto e = db.exec("BEGIN DEFERRED"); !e.empty()) return CommandResult::failure(e);
+  std::string error;
+  Statement stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1", &error);
+  if (stmt) {
+    for (const Json& element : list.value) {
+      const auto& id = element.get_ref<const std::string&>();
+      sqlite3_reset(stmt.get());
+      sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+      error = execute(db, stmt.get());
+      if (!error.empty()) break;
+    }
+  }
+  stmt = Statement();
+  if (error.empty()) error = db.exec("COMMIT");
+  if (!error.empty()) {
+    if (!sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
+    return CommandResult::failure(error);
+  }
+  return CommandResult::null();
+}
+
+CommandResult clear_collection(const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  auto guard = ctx.db->lock();
+  return CommandResult::from_error(guard.connection().exec(("DELETE FROM " + collection).c_str()));
+}
+
+}  // namespace
+
+void register_collection_commands(Dispatcher& d) {
+  d.register_sync("get_all", get_all);
+  d.register_sync("get_by_id", get_by_id);
+  d.register_sync("query_rows", query_rows);
+  d.register_sync("appointment_date_counts", appointment_date_counts);
+  d.register_sync("insert_row", insert_row);
+  d.register_sync("update_row", update_row);
+  d.register_sync("delete_row", delete_row);
+  d.register_sync("bulk_insert", bulk_insert);
+  d.register_sync("bulk_delete", bulk_delete);
+  d.register_sync("clear_collection", clear_collection);
+}
+
+}  // namespace sorvane

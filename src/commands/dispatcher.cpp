@@ -1,0 +1,203 @@
+// Command table, argument extraction and dispatch.
+#include "commands/dispatcher.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace sorvane {
+
+namespace {
+
+using K = ArgKind;
+
+std::vector<CommandSpec> build_table() {
+  const ArgSpec db{"db", K::Db}, paths{"paths", K::Paths}, app{"app", K::App};
+  const ArgSpec collection{"collection", K::Text}, id{"id", K::Text}, json{"json", K::JsonText};
+  return {
+      {"init_db", {db}, false, true},
+      {"get_all", {db, collection}, false, false},
+      {"get_by_id", {db, collection, id}, false, false},
+      {"insert_row", {db, collection, json}, false, true},
+      {"update_row", {db, collection, id, json}, false, true},
+      {"delete_row", {db, collection, id}, false, true},
+      {"query_rows", {db, collection, {"filter", K::JsonText}}, false, false},
+      {"bulk_insert", {db, collection, json}, false, true},
+      {"bulk_delete", {db, collection, json}, false, true},
+      {"clear_collection", {db, collection}, false, true},
+      {"appointment_date_counts", {db, {"from", K::Text}, {"to", K::Text}}, false, false},
+      {"get_setting", {db, {"key", K::Text}}, false, false},
+      {"set_setting", {db, {"key", K::Text}, {"value", K::Text}}, false, true},
+      {"restore_backup", {db, json}, false, true},
+      {"save_auto_backup", {app, db, paths, {"json", K::Text}, {"keep", K::UInt}}, false, false},
+      {"load_demo_scenario", {app, db}, false, true},
+      {"wipe_business_data", {db}, false, true},
+      {"get_data_paths", {db, paths}, false, false},
+      {"set_backup_dir", {db, {"dir", K::Text}}, false, true},
+      {"move_database", {app, db, paths, {"newDir", K::Text}}, false, true},
+      {"read_text_file", {{"filePath", K::Text}}, false, false},
+      {"write_text_file", {{"filePath", K::Text}, {"content", K::Text}}, false, false},
+      {"read_import_file", {{"filePath", K::Text}}, false, false},
+      {"save_products_cache", {paths, {"json", K::Text}}, false, false},
+      {"load_products_cache", {paths}, false, false},
+      {"open_help", {app, {"page", K::Text}}, false, false},
+      {"open_external", {{"url", K::Text}}, false, false},
+      {"is_protocol_registered", {{"scheme", K::Text}}, false, false},
+      {"restart_app", {app}, false, false},
+      {"reset_owner_pin", {db, {"code", K::Text}}, false, true},
+      {"choose_folder", {app, {"title", K::Text}}, true, false},
+      {"open_import_dialog", {app}, true, false},
+      {"open_customers_dialog", {app}, true, false},
+      {"save_customers_dialog", {app, {"defaultName", K::Text}}, true, false},
+      {"open_backup_dialog", {app}, true, false},
+      {"save_backup_dialog", {app, {"defaultName", K::Text}}, true, false},
+  };
+}
+
+const char* json_type_name(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a floating-point number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "an unknown value";
+  }
+}
+
+std::string invalid_arg(const CommandSpec& spec, const char* key, const std::string& detail) {
+  return "invalid args `" + std::string(key) + "` for command `" + spec.name + "`: " + detail;
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& command_table() {
+  static const std::vector<CommandSpec> table = build_table();
+  return table;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+  for (const auto& spec : command_table())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+std::string command_not_found(std::string_view name) {
+  return "command " + std::string(name) + " not found";
+}
+
+void Dispatcher::register_sync(std::string_view name, SyncBody body) {
+  const CommandSpec* spec = find_command(name);
+  if (!spec || spec->async) {
+    std::cerr << "internal error: no sync command named " << name << "\n";
+    std::abort();
+  }
+  sync_.insert_or_assign(std::string(name), std::move(body));
+}
+
+void Dispatcher::register_async(std::string_view name, AsyncBody body) {
+  const CommandSpec* spec = find_command(name);
+  if (!spec || !spec->async) {
+    std::cerr << "internal error: no async command named " << name << "\n";
+    std::abort();
+  }
+  async_.insert_or_assign(std::string(name), std::move(body));
+}
+
+bool Dispatcher::has(std::string_view name) const {
+  return sync_.find(name) != sync_.end() || async_.find(name) != async_.end();
+}
+
+std::string Dispatcher::extract(const CommandSpec& spec, const Json& args, const CommandContext& context,
+                                CallArgs& out) {
+  for (const ArgSpec& arg : spec.args) {
+    switch (arg.kind) {
+      case K::Db:
+        if (!context.db) return "state not managed for field `db` on command `" + std::string(spec.name) + "`";
+        continue;
+      case K::Paths:
+        if (!context.paths)
+          return "state not managed for field `paths` on command `" + std::string(spec.name) + "`";
+        continue;
+      case K::App:
+        continue;
+      default:
+        break;
+    }
+    if (!args.is_object())
+      return invalid_arg(spec, arg.key, "the arguments are not an object but " + std::string(json_type_name(args)));
+    auto it = args.find(arg.key);
+    if (it == args.end())
+      return invalid_arg(spec, arg.key,
+                         "command " + std::string(spec.name) + " missing required key " + arg.key);
+    const Json& value = *it;
+    if (arg.kind == K::UInt) {
+      bool whole = value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0);
+      if (value.is_number_float()) {
+        double d = value.get<double>();
+        whole = d >= 0 && std::floor(d) == d && d <= 18446744073709551615.0;
+      }
+      if (!whole)
+        return invalid_arg(spec, arg.key,
+                           "invalid type: " + std::string(json_type_name(value)) + " " + to_json_text(value) +
+                               ", expected a whole number of zero or more");
+      out.uints_[arg.key] = value.is_number_float() ? static_cast<std::uint64_t>(value.get<double>())
+                                                    : value.get<std::uint64_t>();
+      continue;
+    }
+    if (!value.is_string())
+      return invalid_arg(spec, arg.key,
+                         "invalid type: " + std::string(json_type_name(value)) + ", expected a string");
+    out.texts_[arg.key] = value.get<std::string>();
+  }
+  return "";
+}
+
+bool Dispatcher::dispatch(std::string_view name, const Json& args, CommandContext& context, Reply reply) const {
+  const CommandSpec* spec = find_command(name);
+  auto sync_it = sync_.find(name);
+  auto async_it = async_.find(name);
+  if (!spec || (sync_it == sync_.end() && async_it == async_.end())) {
+    reply(CommandResult::failure(command_not_found(name)));
+    return false;
+  }
+  CallArgs call_args;
+  std::string rejection = extract(*spec, args, context, call_args);
+  if (!rejection.empty()) {
+    reply(CommandResult::failure(rejection));
+    return true;
+  }
+  if (spec->writes && context.db) {
+    std::string refusal = context.db->write_refusal();
+    if (!refusal.empty()) {
+      reply(CommandResult::failure(refusal));
+      return true;
+    }
+  }
+  // No exception may cross the boundary: an unexpected one still answers.
+  try {
+    if (async_it != async_.end()) {
+      async_it->second(call_args, context, reply);
+    } else {
+      CommandResult result = sync_it->second(call_args, context);
+      if (result.answered) reply(std::move(result));
+    }
+  } catch (const std::exception& e) {
+    reply(CommandResult::failure(std::string("internal error: ") + e.what()));
+  } catch (...) {
+    reply(CommandResult::failure("internal error"));
+  }
+  return true;
+}
+
+CommandResult Dispatcher::call(std::string_view name, const Json& args, CommandContext& context) const {
+  std::optional<CommandResult> answer;
+  dispatch(name, args, context, [&](CommandResult r) { answer = std::move(r); });
+  if (!answer) return CommandResult::no_answer();
+  return *answer;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,61 @@
+// Opening connections with the program's defaults.
+#include "db/connection.hpp"
+
+namespace sorvane {
+
+Statement Connection::prepare(std::string_view sql, std::string* error) const {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    if (error) *error = this->error();
+    return Statement();
+  }
+  if (!stmt && error) *error = "not an SQL statement";
+  return Statement(stmt);
+}
+
+std::string Connection::exec(const char* sql) const {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return "";
+  std::string text = message ? message : error();
+  sqlite3_free(message);
+  return text;
+}
+
+OpenResult open_plain(const std::filesystem::path& path) {
+  OpenResult result;
+  // The connection is opened without its own mutex; our DbState mutex guards it. That
+  // is only sound on a library built thread-safe and not switched to single-thread use.
+  if (sqlite3_threadsafe() == 0) {
+    result.error = "the SQLite library is not built for use from several threads";
+    return result;
+  }
+  std::string name = path.string();
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    result.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    return result;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 5000);
+  result.connection = Connection(db);
+  return result;
+}
+
+OpenResult open_database(const std::filesystem::path& path) {
+  OpenResult result = open_plain(path);
+  if (!result.ok()) return result;
+  std::string error = result.connection.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+  if (!error.empty()) {
+    result.connection.close();
+    result.error = error;
+  }
+  return result;
+}
+
+}  // namespace sorvane

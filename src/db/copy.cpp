@@ -1,0 +1,30 @@
+// Online copies and integrity checks of database files.
+#include "db/copy.hpp"
+
+#include <system_error>
+
+namespace sorvane {
+
+std::string online_copy(sqlite3* source, const std::filesystem::path& target) {
+  std::error_code ec;
+  std::filesystem::remove(target, ec);
+  OpenResult dest = open_plain(target);
+  if (!dest.ok()) return dest.error;
+  sqlite3_backup* backup = sqlite3_backup_init(dest.connection.get(), "main", source, "main");
+  if (!backup) return dest.connection.error();
+  int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) return dest.connection.error();
+  return "";
+}
+
+std::string integrity_result(const Connection& db) {
+  std::string error;
+  Statement stmt = db.prepare("PRAGMA integrity_check", &error);
+  if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return "";
+  if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return "";
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+  return text ? text : "";
+}
+
+}  // namespace sorvane

@@ -1,0 +1,20 @@
+// Whole-file copies of a database through SQLite's online backup, and the integrity
+// check that accepts a copy. Used by the legacy migration and by moving the database.
+#pragma once
+
+#include "db/connection.hpp"
+
+#include <filesystem>
+#include <string>
+
+namespace sorvane {
+
+// Writes a consistent copy of the database open on `source` to the file `target`
+// (replaced when present). Returns "" or the library's message.
+std::string online_copy(sqlite3* source, const std::filesystem::path& target);
+
+// First column of the first row of "PRAGMA integrity_check" on an open connection, as
+// text; "" when the statement cannot run or gives no text.
+std::string integrity_result(const Connection& db);
+
+}  // namespace sorvane

@@ -1,0 +1,441 @@
+// Schema batch, later statements and marker migrations of the salon database.
+#include "db/schema.hpp"
+
+namespace sorvane {
+namespace {
+
+// Tables in creation order, then their indexes. Columns that older files lack are
+// added by the later statements below.
+const char* const kSchemaBatch[] = {
+    R"(CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  display_name TEXT NOT NULL,
+  pin_hash TEXT NOT NULL,
+  role TEXT NOT NULL DEFAULT 'owner',
+  is_active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+))",
+    R"(CREATE TABLE IF NOT EXISTS barbers (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  phone TEXT,
+  specialty TEXT,
+  commission_rate REAL NOT NULL DEFAULT 0,
+  commission_type TEXT NOT NULL DEFAULT 'percentage',
+  pay_model TEXT NOT NULL DEFAULT 'commission',
+  fixed_wage REAL NOT NULL DEFAULT 0,
+  week_start_day INTEGER NOT NULL DEFAULT 6,
+  annual_leave_days REAL NOT NULL DEFAULT 14,
+  work_days TEXT DEFAULT '[]',
+  start_time TEXT DEFAULT '09:00',
+  end_time TEXT DEFAULT '21:00',
+  break_minutes INTEGER DEFAULT 15,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+))",
+    R"(CREATE TABLE IF NOT EXISTS service_categories (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  sort_order INTEGER DEFAULT 0,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS services (
+  id TEXT PRIMARY KEY,
+  category_id TEXT REFERENCES service_categories(id),
+  name TEXT NOT NULL,
+  price REAL NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  duration_minutes INTEGER NOT NULL DEFAULT 30,
+  commission_override REAL,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+))",
+    R"(CREATE TABLE IF NOT EXISTS customers (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  phone TEXT,
+  whatsapp TEXT,
+  preferred_barber_id TEXT REFERENCES barbers(id),
+  notes TEXT,
+  is_vip INTEGER NOT NULL DEFAULT 0,
+  email TEXT,
+  birthday TEXT,
+  is_archived INTEGER NOT NULL DEFAULT 0,
+  archive_reason TEXT,
+  archived_at TEXT,
+  visit_count INTEGER NOT NULL DEFAULT 0,
+  total_paid REAL NOT NULL DEFAULT 0,
+  last_visit TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+))",
+    R"(CREATE TABLE IF NOT EXISTS appointments (
+  id TEXT PRIMARY KEY,
+  customer_id TEXT NOT NULL REFERENCES customers(id),
+  barber_id TEXT REFERENCES barbers(id),
+  actual_barber_id TEXT REFERENCES barbers(id),
+  date TEXT NOT NULL,
+  start_time TEXT NOT NULL,
+  duration_minutes INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'booked',
+  cancel_reason TEXT,
+  source TEXT DEFAULT 'walk_in',
+  notes TEXT,
+  total_amount REAL DEFAULT 0,
+  discount REAL DEFAULT 0,
+  final_amount REAL DEFAULT 0,
+  is_walk_in INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+))",
+    R"(CREATE TABLE IF NOT EXISTS appointment_services (
+  id TEXT PRIMARY KEY,
+  appointment_id TEXT NOT NULL REFERENCES appointments(id),
+  service_id TEXT NOT NULL REFERENCES services(id),
+  barber_id TEXT REFERENCES barbers(id),
+  price_at_time REAL NOT NULL,
+  commission_rate REAL NOT NULL,
+  commission_amount REAL NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS payments (
+  id TEXT PRIMARY KEY,
+  appointment_id TEXT NOT NULL REFERENCES appointments(id),
+  amount REAL NOT NULL,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  exchange_rate REAL NOT NULL DEFAULT 1,
+  amount_syp REAL NOT NULL,
+  method TEXT NOT NULL DEFAULT 'cash',
+  received_by TEXT REFERENCES users(id),
+  notes TEXT,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS currencies (
+  id TEXT PRIMARY KEY,
+  code TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  symbol TEXT,
+  is_base INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS exchange_rates (
+  id TEXT PRIMARY KEY,
+  currency_code TEXT NOT NULL REFERENCES currencies(code),
+  rate REAL NOT NULL,
+  set_by TEXT REFERENCES users(id),
+  notes TEXT,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS daily_closings (
+  id TEXT PRIMARY KEY,
+  date TEXT NOT NULL UNIQUE,
+  total_revenue REAL NOT NULL DEFAULT 0,
+  total_cash REAL NOT NULL DEFAULT 0,
+  total_other REAL NOT NULL DEFAULT 0,
+  appointments_count INTEGER NOT NULL DEFAULT 0,
+  completed_count INTEGER NOT NULL DEFAULT 0,
+  cancelled_count INTEGER NOT NULL DEFAULT 0,
+  barber_dues REAL NOT NULL DEFAULT 0,
+  notes TEXT,
+  closed_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS application_settings (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL,
+  updated_at TEXT
+))",
+    R"(CREATE TABLE IF NOT EXISTS expense_categories (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  sort_order INTEGER DEFAULT 0,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS expenses (
+  id TEXT PRIMARY KEY,
+  category_id TEXT REFERENCES expense_categories(id),
+  amount REAL NOT NULL,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  exchange_rate REAL NOT NULL DEFAULT 1,
+  amount_syp REAL NOT NULL,
+  date TEXT NOT NULL,
+  method TEXT NOT NULL DEFAULT 'cash',
+  beneficiary TEXT,
+  reference TEXT,
+  notes TEXT,
+  created_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS advances (
+  id TEXT PRIMARY KEY,
+  barber_id TEXT NOT NULL REFERENCES barbers(id),
+  amount REAL NOT NULL,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  exchange_rate REAL NOT NULL DEFAULT 1,
+  amount_syp REAL NOT NULL,
+  date TEXT NOT NULL,
+  reason TEXT,
+  deduction_type TEXT NOT NULL DEFAULT 'full',
+  installments_count INTEGER NOT NULL DEFAULT 1,
+  remaining REAL NOT NULL,
+  approved_by TEXT REFERENCES users(id),
+  notes TEXT,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS advance_installments (
+  id TEXT PRIMARY KEY,
+  advance_id TEXT NOT NULL REFERENCES advances(id),
+  amount REAL NOT NULL,
+  due_date TEXT NOT NULL,
+  paid INTEGER NOT NULL DEFAULT 0,
+  paid_date TEXT,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS activity_log (
+  id TEXT PRIMARY KEY,
+  user_id TEXT,
+  user_name TEXT,
+  action TEXT NOT NULL,
+  entity_type TEXT NOT NULL,
+  entity_id TEXT,
+  details TEXT,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS packages (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  price REAL NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  orig_amount REAL,
+  exchange_rate REAL NOT NULL DEFAULT 1,
+  duration_minutes INTEGER NOT NULL DEFAULT 30,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  notes TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT
+))",
+    R"(CREATE TABLE IF NOT EXISTS package_items (
+  id TEXT PRIMARY KEY,
+  package_id TEXT NOT NULL REFERENCES packages(id),
+  service_id TEXT NOT NULL REFERENCES services(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS debts (
+  id TEXT PRIMARY KEY,
+  customer_id TEXT NOT NULL REFERENCES customers(id),
+  appointment_id TEXT REFERENCES appointments(id),
+  amount REAL NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  exchange_rate REAL NOT NULL DEFAULT 1,
+  amount_syp REAL NOT NULL,
+  paid_amount REAL NOT NULL DEFAULT 0,
+  exchange_diff_syp REAL NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'open',
+  date TEXT NOT NULL,
+  notes TEXT,
+  created_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS payables (
+  id TEXT PRIMARY KEY,
+  party_name TEXT NOT NULL,
+  description TEXT,
+  amount REAL NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  exchange_rate REAL NOT NULL DEFAULT 1,
+  amount_syp REAL NOT NULL,
+  paid_amount REAL NOT NULL DEFAULT 0,
+  exchange_diff_syp REAL NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'open',
+  date TEXT NOT NULL,
+  due_date TEXT,
+  notes TEXT,
+  created_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS cash_transactions (
+  id TEXT PRIMARY KEY,
+  type TEXT NOT NULL,
+  direction TEXT NOT NULL DEFAULT 'out',
+  amount REAL NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT 'SYP',
+  exchange_rate REAL NOT NULL DEFAULT 1,
+  amount_syp REAL NOT NULL DEFAULT 0,
+  party_name TEXT,
+  ref_type TEXT,
+  ref_id TEXT,
+  period_from TEXT,
+  period_to TEXT,
+  date TEXT NOT NULL,
+  notes TEXT,
+  created_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS partners (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  share_percent REAL NOT NULL DEFAULT 0,
+  phone TEXT,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  notes TEXT,
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS attendance (
+  id TEXT PRIMARY KEY,
+  barber_id TEXT NOT NULL REFERENCES barbers(id),
+  date TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'present',
+  check_in TEXT,
+  check_out TEXT,
+  notes TEXT,
+  created_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS pay_adjustments (
+  id TEXT PRIMARY KEY,
+  barber_id TEXT NOT NULL REFERENCES barbers(id),
+  kind TEXT NOT NULL DEFAULT 'reward',
+  amount REAL NOT NULL DEFAULT 0,
+  reason TEXT,
+  date TEXT NOT NULL,
+  created_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS leaves (
+  id TEXT PRIMARY KEY,
+  barber_id TEXT NOT NULL REFERENCES barbers(id),
+  kind TEXT NOT NULL DEFAULT 'paid',
+  from_date TEXT NOT NULL,
+  to_date TEXT NOT NULL,
+  days REAL NOT NULL DEFAULT 1,
+  reason TEXT,
+  created_by TEXT REFERENCES users(id),
+  created_at TEXT NOT NULL
+))",
+    "CREATE INDEX IF NOT EXISTS idx_appointments_date ON appointments(date)",
+    "CREATE INDEX IF NOT EXISTS idx_appointments_barber ON appointments(barber_id)",
+    "CREATE INDEX IF NOT EXISTS idx_appointments_status ON appointments(status)",
+    "CREATE INDEX IF NOT EXISTS idx_appointment_services_appt ON appointment_services(appointment_id)",
+    "CREATE INDEX IF NOT EXISTS idx_payments_appt ON payments(appointment_id)",
+    "CREATE INDEX IF NOT EXISTS idx_customers_phone ON customers(phone)",
+    "CREATE INDEX IF NOT EXISTS idx_expenses_date ON expenses(date)",
+    "CREATE INDEX IF NOT EXISTS idx_advances_barber ON advances(barber_id)",
+    "CREATE INDEX IF NOT EXISTS idx_advance_installments_adv ON advance_installments(advance_id)",
+    "CREATE INDEX IF NOT EXISTS idx_activity_log_created ON activity_log(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_package_items_pkg ON package_items(package_id)",
+    "CREATE INDEX IF NOT EXISTS idx_debts_customer ON debts(customer_id)",
+    "CREATE INDEX IF NOT EXISTS idx_debts_status ON debts(status)",
+    "CREATE INDEX IF NOT EXISTS idx_payables_status ON payables(status)",
+    "CREATE INDEX IF NOT EXISTS idx_payables_date ON payables(date)",
+    "CREATE INDEX IF NOT EXISTS idx_cash_transactions_date ON cash_transactions(date)",
+    "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type ON cash_transactions(type)",
+    "CREATE INDEX IF NOT EXISTS idx_cash_transactions_ref ON cash_transactions(ref_type, ref_id)",
+    "CREATE INDEX IF NOT EXISTS idx_attendance_barber ON attendance(barber_id)",
+    "CREATE INDEX IF NOT EXISTS idx_attendance_date ON attendance(date)",
+    "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_barber ON pay_adjustments(barber_id)",
+    "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_date ON pay_adjustments(date)",
+    "CREATE INDEX IF NOT EXISTS idx_leaves_barber ON leaves(barber_id)",
+};
+
+// Run one at a time at every init_db; a failure (usually "duplicate column") is ignored.
+const char* const kLaterStatements[] = {
+    "ALTER TABLE daily_closings ADD COLUMN total_expenses REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE daily_closings ADD COLUMN cash_expected REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE daily_closings ADD COLUMN cash_actual REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE daily_closings ADD COLUMN difference REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE debts ADD COLUMN amount REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE debts ADD COLUMN currency TEXT NOT NULL DEFAULT 'SYP'",
+    "ALTER TABLE debts ADD COLUMN exchange_rate REAL NOT NULL DEFAULT 1",
+    "ALTER TABLE debts ADD COLUMN exchange_diff_syp REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE payables ADD COLUMN amount REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE payables ADD COLUMN currency TEXT NOT NULL DEFAULT 'SYP'",
+    "ALTER TABLE payables ADD COLUMN exchange_rate REAL NOT NULL DEFAULT 1",
+    "ALTER TABLE payables ADD COLUMN exchange_diff_syp REAL NOT NULL DEFAULT 0",
+    "UPDATE debts SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0",
+    "UPDATE payables SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0",
+    "ALTER TABLE barbers ADD COLUMN pay_model TEXT NOT NULL DEFAULT 'commission'",
+    "ALTER TABLE barbers ADD COLUMN fixed_wage REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE barbers ADD COLUMN annual_leave_days REAL NOT NULL DEFAULT 14",
+    "ALTER TABLE barbers ADD COLUMN week_start_day INTEGER NOT NULL DEFAULT 6",
+    "ALTER TABLE appointments ADD COLUMN paid_amount_syp INTEGER",
+    "ALTER TABLE appointments ADD COLUMN forgiven_amount_syp INTEGER",
+    "ALTER TABLE appointments ADD COLUMN is_walk_in INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE debts ADD COLUMN barber_shares TEXT",
+    "ALTER TABLE customers ADD COLUMN is_vip INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE customers ADD COLUMN email TEXT",
+    "ALTER TABLE customers ADD COLUMN birthday TEXT",
+    "ALTER TABLE customers ADD COLUMN is_archived INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE customers ADD COLUMN archive_reason TEXT",
+    "ALTER TABLE customers ADD COLUMN archived_at TEXT",
+    "ALTER TABLE packages ADD COLUMN orig_amount REAL",
+    "ALTER TABLE packages ADD COLUMN exchange_rate REAL NOT NULL DEFAULT 1",
+    "ALTER TABLE pay_adjustments ADD COLUMN ref_type TEXT",
+    "ALTER TABLE pay_adjustments ADD COLUMN ref_id TEXT",
+    "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_ref ON pay_adjustments(ref_type, ref_id)",
+    "ALTER TABLE users ADD COLUMN allowed_pages TEXT",
+    "ALTER TABLE appointments ADD COLUMN credit_granted_syp INTEGER",
+    "ALTER TABLE appointments ADD COLUMN credit_used_syp INTEGER",
+};
+
+struct MarkerMigration {
+  const char* key;
+  const char* statement;
+};
+
+const MarkerMigration kMarkerMigrations[] = {
+    // Barbers paid by the day or the month keep no commission rate.
+    {"mig_pay_model_and_v1",
+     "UPDATE barbers SET commission_rate = 0 WHERE pay_model IN ('daily', 'monthly') AND commission_rate > 0"},
+    // The walk-in customer, once per database.
+    {"mig_walkin_customer_v1",
+     "INSERT OR IGNORE INTO customers (id, name, visit_count, total_paid, created_at) "
+     "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))"},
+};
+
+// Runs one statement with an optional text parameter; returns "" or the message.
+std::string run(const Connection& db, const char* sql, const char* param = nullptr) {
+  std::string error;
+  Statement stmt = db.prepare(sql, &error);
+  if (!stmt) return error;
+  if (param) sqlite3_bind_text(stmt.get(), 1, param, -1, SQLITE_STATIC);
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  }
+  return rc == SQLITE_DONE ? "" : db.error();
+}
+
+bool marker_present(const Connection& db, const char* key) {
+  std::string error;
+  Statement stmt = db.prepare("SELECT 1 FROM application_settings WHERE key = ?1", &error);
+  if (!stmt) return false;  // a failing guard counts as an absent marker
+  sqlite3_bind_text(stmt.get(), 1, key, -1, SQLITE_STATIC);
+  return sqlite3_step(stmt.get()) == SQLITE_ROW;
+}
+
+}  // namespace
+
+std::string init_schema(const Connection& db) {
+  for (const char* sql : kSchemaBatch) {
+    std::string error = db.exec(sql);
+    if (!error.empty()) return error;
+  }
+  for (const char* sql : kLaterStatements) db.exec(sql);
+  for (const auto& migration : kMarkerMigrations) {
+    if (marker_present(db, migration.key)) continue;
+    std::string error = run(db, migration.statement);
+    if (!error.empty()) return error;
+    error = run(db,
+                "INSERT OR REPLACE INTO application_settings (key, value, updated_at) "
+                "VALUES (?1, 'done', datetime('now'))",
+                migration.key);
+    if (!error.empty()) return error;
+  }
+  return "";
+}
+
+}  // namespace sorvane

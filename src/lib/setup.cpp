@@ -1,0 +1,42 @@
+// The setup hook shared by the desktop program and the devhost.
+#include "lib/setup.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <system_error>
+
+namespace sorvane {
+
+void fatal_stop(const std::string& text, const std::string& error) {
+  std::cerr << text;
+  if (!error.empty()) std::cerr << ": " << error;
+  std::cerr << std::endl;
+  std::exit(101);
+}
+
+ManagedStates run_setup(const LocationOptions& options) {
+  std::string error;
+  std::filesystem::path app_data = app_data_dir(options, &error);
+  if (app_data.empty()) fatal_stop("failed to get app data dir", error);
+  std::error_code ec;
+  std::filesystem::create_directories(app_data, ec);
+  if (ec || !std::filesystem::is_directory(app_data)) {
+    fatal_stop("failed to create app data dir", ec ? ec.message() : "not a folder: " + app_data.string());
+  }
+
+  auto paths = std::make_unique<DataPaths>(resolve_data_paths(app_data, program_dir(options)));
+  std::filesystem::create_directories(paths->db_path.parent_path(), ec);
+
+  std::string migration = migrate_legacy_database(*paths);
+  if (!migration.empty()) std::cerr << "portable legacy data migration failed: " << migration << "\n";
+
+  OpenResult opened = open_database(paths->db_path);
+  if (!opened.ok()) fatal_stop("failed to open database", opened.error);
+
+  ManagedStates states;
+  states.db = std::make_unique<DbState>(std::move(opened.connection));
+  states.paths = std::move(paths);
+  return states;
+}
+
+}  // namespace sorvane

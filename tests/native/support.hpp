@@ -1,0 +1,66 @@
+// Test support: temporary folders, the devhost in --stdio mode as a child process, and
+// the sqlite3 shell for looking at the data file from outside.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sorvane::test {
+
+using Json = nlohmann::json;
+
+// A fresh folder under /tmp, removed at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The database the devhost uses for a data home.
+std::filesystem::path db_path_for(const std::filesystem::path& data_home);
+
+// The reply of one command: the success value or the failure message.
+struct Reply {
+  bool ok = false;
+  Json value;
+  std::string error;
+};
+
+// `sorvane-devhost --data-home HOME --stdio`, talked to one JSON line at a time.
+class Devhost {
+ public:
+  explicit Devhost(const std::filesystem::path& data_home, std::vector<std::string> extra_args = {});
+  ~Devhost();
+  Reply call(const std::string& cmd, const Json& args = Json::object());
+  // For read commands: the success value parsed as the JSON text it carries.
+  Json read(const std::string& cmd, const Json& args);
+  // Ends the process; returns its exit status.
+  int close();
+
+ private:
+  int to_child_ = -1;
+  FILE* from_child_ = nullptr;
+  int pid_ = -1;
+  int next_id_ = 1;
+};
+
+// Runs a command line and gives its standard output; `status` receives the exit code.
+std::string run(const std::string& command, int* status = nullptr);
+
+// `sqlite3 DB SQL` as text.
+std::string sqlite(const std::filesystem::path& db, const std::string& sql);
+
+// The whole content of a database file as the sqlite3 shell dumps it.
+std::string dump(const std::filesystem::path& db);
+
+std::string shell_quote(const std::string& text);
+
+}  // namespace sorvane::test

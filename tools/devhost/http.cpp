@@ -1,0 +1,176 @@
+// The devhost's HTTP mode: the embedded interface and the command endpoint on the
+// loopback interface, guarded by a random token that the served page carries.
+#include "docs/embedded_docs.hpp"
+#include "host.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace sorvane::devhost {
+namespace {
+
+struct Request {
+  std::string method, path, body;
+  std::map<std::string, std::string> headers;  // lower-case names
+};
+
+bool read_request(int fd, Request& req) {
+  std::string data;
+  char buf[65536];
+  size_t header_end = std::string::npos;
+  while (header_end == std::string::npos) {
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    data.append(buf, static_cast<size_t>(n));
+    header_end = data.find("\r\n\r\n");
+    if (data.size() > (1u << 20) && header_end == std::string::npos) return false;
+  }
+  std::istringstream head(data.substr(0, header_end));
+  std::string line;
+  std::getline(head, line);
+  std::istringstream first(line);
+  std::string version;
+  first >> req.method >> req.path >> version;
+  while (std::getline(head, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = line.substr(0, colon);
+    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    req.headers[name] = value;
+  }
+  size_t length = 0;
+  if (auto it = req.headers.find("content-length"); it != req.headers.end()) length = std::stoul(it->second);
+  if (length > (256u << 20)) return false;
+  req.body = data.substr(header_end + 4);
+  while (req.body.size() < length) {
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    req.body.append(buf, static_cast<size_t>(n));
+  }
+  req.body.resize(length);
+  return true;
+}
+
+void send_all(int fd, const std::string& data) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+void respond(int fd, int status, std::string_view type, const std::string& body) {
+  const char* reason = status == 200 ? "OK" : status == 403 ? "Forbidden" : status == 404 ? "Not Found" : "Bad Request";
+  std::ostringstream out;
+  out << "HTTP/1.1 " << status << " " << reason << "\r\nContent-Type: " << type
+      << "\r\nContent-Length: " << body.size() << "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  send_all(fd, out.str() + body);
+}
+
+std::string bridge_script(const std::string& token) {
+  return "<script>(function(){var t=" + to_json_text(token) +
+         ";window.__SORVANE_SHELL__={invoke:function(cmd,args){return fetch('/invoke',{method:'POST',"
+         "headers:{'Content-Type':'application/json','X-Sorvane-Token':t},body:JSON.stringify({cmd:cmd,args:args||{}})})"
+         ".then(function(r){return r.json()}).then(function(r){if('error' in r)throw new Error(r.error);return r.ok})},"
+         "listen:function(event,handler){return Promise.resolve(function(){})}};})();</script>";
+}
+
+void handle(Host& host, int fd, const std::string& token, int port) {
+  Request req;
+  if (!read_request(fd, req)) return;
+  // Only pages of our own origin: a foreign Host header is a rebinding attempt.
+  std::string host_header = req.headers["host"];
+  if (host_header != "127.0.0.1:" + std::to_string(port) && host_header != "localhost:" + std::to_string(port)) {
+    respond(fd, 403, "text/plain", "forbidden");
+    return;
+  }
+  if (req.method == "POST" && req.path == "/invoke") {
+    if (req.headers["x-sorvane-token"] != token) {
+      respond(fd, 403, "text/plain", "forbidden");
+      return;
+    }
+    Json body = Json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("cmd") || !body["cmd"].is_string()) {
+      respond(fd, 400, "application/json", R"({"error":"expected {\"cmd\":...,\"args\":{...}}"})");
+      return;
+    }
+    Json args = body.contains("args") ? body["args"] : Json::object();
+    std::optional<Json> reply = host.invoke(body["cmd"].get<std::string>(), args);
+    if (reply) respond(fd, 200, "application/json", to_json_text(*reply));
+    return;  // a restart is never answered
+  }
+  if (req.method != "GET") {
+    respond(fd, 400, "text/plain", "bad request");
+    return;
+  }
+  std::string path = req.path.substr(0, req.path.find_first_of("?#"));
+  auto doc = lookup_embedded_doc(path);
+  if (!doc) {
+    respond(fd, 404, "text/plain", "not found");
+    return;
+  }
+  auto content = decompress_doc(*doc);
+  if (!content) {
+    respond(fd, 404, "text/plain", "not found");
+    return;
+  }
+  std::string_view type = content_type_for(doc->path);
+  if (type == "text/html") {
+    size_t at = content->find("<head>");
+    std::string script = bridge_script(token);
+    if (at == std::string::npos) content->insert(0, script);
+    else content->insert(at + 6, script);
+    respond(fd, 200, "text/html; charset=utf-8", *content);
+  } else {
+    respond(fd, 200, type, *content);
+  }
+}
+
+}  // namespace
+
+int serve_http(Host& host, int port) {
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(server, 64) != 0) {
+    std::cerr << "cannot listen on 127.0.0.1:" << port << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  socklen_t len = sizeof addr;
+  getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+  int actual = ntohs(addr.sin_port);
+
+  unsigned char raw[16];
+  randombytes_buf(raw, sizeof raw);
+  char hex[33];
+  sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+  std::string token(hex);
+
+  std::cout << "listening http://127.0.0.1:" << actual << "/" << std::endl;
+  for (;;) {
+    int fd = accept(server, nullptr, nullptr);
+    if (fd < 0) continue;
+    std::thread([&host, fd, token, actual] {
+      handle(host, fd, token, actual);
+      close(fd);
+    }).detach();
+  }
+}
+
+}  // namespace sorvane::devhost

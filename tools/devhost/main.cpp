@@ -1,0 +1,107 @@
+// sorvane-devhost: the program's native core and embedded interface behind a
+// command line, JSON lines on standard input/output, or loopback HTTP.
+//
+//   sorvane-devhost [--data-home DIR] [--exe-dir DIR] [--today YYYY-MM-DD]
+//                   [--resource-dir DIR] (call CMD ARGS_JSON | --stdio | --http PORT)
+#include "commands/registry.hpp"
+#include "host.hpp"
+
+#include <sodium.h>
+
+#include <iostream>
+
+namespace sorvane::devhost {
+
+std::optional<Json> Host::invoke(const std::string& cmd, const Json& args) {
+  std::lock_guard<std::mutex> guard(mutex);
+  std::optional<Json> reply;
+  dispatcher.dispatch(cmd, args, context, [&](CommandResult r) {
+    Json out = Json::object();
+    if (r.ok) out["ok"] = std::move(r.value);
+    else out["error"] = std::move(r.message);
+    reply = std::move(out);
+  });
+  return reply;
+}
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: sorvane-devhost [--data-home DIR] [--exe-dir DIR] [--today YYYY-MM-DD] "
+               "[--resource-dir DIR] (call CMD ARGS_JSON | --stdio | --http PORT)\n";
+  return 2;
+}
+
+int run_call(Host& host, const std::string& cmd, const std::string& args_text) {
+  Json args = Json::parse(args_text, nullptr, false);
+  if (args.is_discarded()) {
+    std::cerr << "the arguments are not valid JSON\n";
+    return 2;
+  }
+  std::optional<Json> reply = host.invoke(cmd, args);
+  if (!reply) return 0;
+  if (reply->contains("error")) {
+    std::cerr << (*reply)["error"].get<std::string>() << "\n";
+    return 1;
+  }
+  const Json& value = (*reply)["ok"];
+  if (value.is_string()) std::cout << value.get<std::string>() << "\n";
+  else std::cout << to_json_text(value) << "\n";
+  return 0;
+}
+
+int run_stdio(Host& host) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.empty()) continue;
+    Json request = Json::parse(line, nullptr, false);
+    Json id = request.is_object() && request.contains("id") ? request["id"] : Json();
+    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+      std::cout << to_json_text(Json{{"id", id}, {"error", "expected {\"id\":..,\"cmd\":..,\"args\":{..}}"}})
+                << std::endl;
+      continue;
+    }
+    Json args = request.contains("args") ? request["args"] : Json::object();
+    std::optional<Json> reply = host.invoke(request["cmd"].get<std::string>(), args);
+    if (!reply) continue;
+    (*reply)["id"] = id;
+    std::cout << to_json_text(*reply) << std::endl;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace sorvane::devhost
+
+int main(int argc, char** argv) {
+  using namespace sorvane;
+  if (sodium_init() < 0) {
+    std::cerr << "cannot initialise libsodium\n";
+    return 1;
+  }
+  LocationOptions options;
+  std::string today, resource_dir = std::string(SORVANE_SOURCE_DIR) + "/resources";
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--data-home" && i + 1 < argc) options.data_home = argv[++i];
+    else if (arg == "--exe-dir" && i + 1 < argc) options.exe_dir = argv[++i];
+    else if (arg == "--today" && i + 1 < argc) today = argv[++i];
+    else if (arg == "--resource-dir" && i + 1 < argc) resource_dir = argv[++i];
+    else break;
+  }
+  if (i >= argc) return devhost::usage();
+
+  devhost::Host host;
+  host.states = run_setup(options);
+  host.platform.set_today(today);
+  host.platform.set_resource_dir(resource_dir);
+  register_all_commands(host.dispatcher);
+  host.context = CommandContext{host.states.db.get(), host.states.paths.get(), &host.platform};
+
+  std::string mode = argv[i];
+  if (mode == "call" && i + 1 < argc) return devhost::run_call(host, argv[i + 1], i + 2 < argc ? argv[i + 2] : "{}");
+  if (mode == "--stdio") return devhost::run_stdio(host);
+  if (mode == "--http" && i + 1 < argc) return devhost::serve_http(host, std::atoi(argv[i + 1]));
+  return devhost::usage();
+}

@@ -88,7 +88,7 @@ void append_json_double(std::string& out, double value) {
     return;
   }
   // Shortest digits and exponent from the scientific form, then laid out the way
-  // script engines do: plain notation for exponents from -7 to 20, else d.ddde±x.
+  // script engines do: plain notation for exponents from -6 to 20, else d.ddde±x.
   char buf[40];
   auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   std::string_view sci(buf, res.ptr - buf);
@@ -102,7 +102,7 @@ void append_json_double(std::string& out, double value) {
   std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
   if (negative) out.push_back('-');
   int n = static_cast<int>(digits.size());
-  if (exponent >= -7 && exponent < 21) {
+  if (exponent >= -6 && exponent < 21) {
     if (exponent >= 0) {
       if (n <= exponent + 1) {
         out.append(digits);

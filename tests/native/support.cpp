@@ -88,6 +88,24 @@ Reply Devhost::call(const std::string& cmd, const Json& args) {
   return reply;
 }
 
+std::vector<int> Devhost::pipeline(const std::vector<std::pair<std::string, Json>>& requests) {
+  std::string lines;
+  for (const auto& [cmd, args] : requests)
+    lines += Json({{"id", next_id_++}, {"cmd", cmd}, {"args", args}}).dump() + "\n";
+  if (write(to_child_, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size()))
+    throw std::runtime_error("devhost is gone");
+  std::vector<int> ids;
+  std::array<char, 65536> buf;
+  std::string answer;
+  while (ids.size() < requests.size() && fgets(buf.data(), buf.size(), from_child_)) {
+    answer += buf.data();
+    if (answer.back() != '\n') continue;
+    ids.push_back(Json::parse(answer)["id"].get<int>());
+    answer.clear();
+  }
+  return ids;
+}
+
 Json Devhost::read(const std::string& cmd, const Json& args) {
   Reply r = call(cmd, args);
   if (!r.ok) throw std::runtime_error(cmd + " failed: " + r.error);

@@ -40,6 +40,9 @@ class Devhost {
   explicit Devhost(const std::filesystem::path& data_home, std::vector<std::string> extra_args = {});
   ~Devhost();
   Reply call(const std::string& cmd, const Json& args = Json::object());
+  // Sends every request before reading any answer; gives the answers' ids in the
+  // order they arrived.
+  std::vector<int> pipeline(const std::vector<std::pair<std::string, Json>>& requests);
   // For read commands: the success value parsed as the JSON text it carries.
   Json read(const std::string& cmd, const Json& args);
   // Ends the process; returns its exit status.

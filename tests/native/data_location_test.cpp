@@ -1,0 +1,146 @@
+// Choosing the data folder at start, the legacy migration into portable mode, and the
+// fatal stops.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "paths/data_location.hpp"
+#include "support.hpp"
+
+using namespace sorvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_file(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+}  // namespace
+
+TEST(DataLocation, LocationFileCases) {
+  TempDir tmp;
+  fs::path app = tmp.path() / "app", exe = tmp.path() / "exe", moved = tmp.path() / "moved",
+           empty = tmp.path() / "empty";
+  fs::create_directories(app);
+  fs::create_directories(exe);
+  fs::create_directories(empty);
+  write_file(moved / "sorvane_pro.db", "");
+  struct Case {
+    const char* label;
+    std::optional<std::string> content;  // nothing = no location file
+    fs::path db_folder;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, app, false},
+      {"plain", moved.string(), moved, false},
+      {"line break after", moved.string() + "\r\n", moved, false},
+      {"blanks around", "  \t" + moved.string() + " \n", moved, false},
+      {"only white space", " \n\t\xC2\xA0 ", app, false},
+      {"byte-order mark", "\xEF\xBB\xBF" + moved.string(), app, false},  // not absolute: unset
+      {"folder without a database", empty.string(), app, true},
+      {"missing folder", (tmp.path() / "gone").string(), app, true},
+      {"relative path", "moved", app, false},
+      {"windows path", "C:\\Users\\salon\\data", app, false},
+      {"not UTF-8", moved.string() + "\xff", app, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove(app / "db_location.txt");
+    if (c.content) write_file(app / "db_location.txt", *c.content);
+    sorvane::DataPaths p = sorvane::resolve_data_paths(app, exe);
+    EXPECT_EQ(p.db_path, c.db_folder / "sorvane_pro.db") << c.label;
+    EXPECT_EQ(p.data_root, c.db_folder) << c.label;
+    EXPECT_EQ(p.pointer_broken, c.broken) << c.label;
+    EXPECT_FALSE(p.is_portable) << c.label;
+  }
+  // The location file is never rewritten.
+  std::ifstream in(app / "db_location.txt", std::ios::binary);
+  std::string left((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(left, moved.string() + "\xff");
+}
+
+TEST(DataLocation, PortableFlagFileOrFolderWinsOverTheLocationFile) {
+  for (bool as_folder : {false, true}) {
+    TempDir tmp;
+    fs::path app = tmp.path() / "app", exe = tmp.path() / "exe";
+    write_file(app / "db_location.txt", (tmp.path() / "elsewhere").string());
+    if (as_folder) fs::create_directories(exe / "portable.flag");
+    else write_file(exe / "portable.flag", "");
+    sorvane::DataPaths p = sorvane::resolve_data_paths(app, exe);
+    EXPECT_TRUE(p.is_portable);
+    EXPECT_FALSE(p.pointer_broken);
+    EXPECT_EQ(p.db_path, exe / "Data" / "sorvane_pro.db");
+    EXPECT_TRUE(fs::is_directory(exe / "Data"));
+  }
+}
+
+TEST(DataLocation, LegacyDatabaseIsCopiedWithItsUncheckpointedLog) {
+  TempDir tmp;
+  fs::path home = tmp.path() / "home", exe = tmp.path() / "exe";
+  fs::path legacy = home / "com.orventa.sorvane-pro" / "sorvane_pro.db";
+  fs::create_directories(legacy.parent_path());
+  write_file(exe / "portable.flag", "");
+  // The older program is still running: its last writes are only in the write-ahead log.
+  sqlite3* old = nullptr;
+  ASSERT_EQ(sqlite3_open(legacy.c_str(), &old), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(old,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "CREATE TABLE customers (id TEXT PRIMARY KEY, name TEXT NOT NULL, phone TEXT, visit_count INTEGER NOT NULL DEFAULT 0,"
+                         " total_paid REAL NOT NULL DEFAULT 0, created_at TEXT NOT NULL);"
+                         "INSERT INTO customers (id, name, created_at) VALUES ('c1', 'هالة', 't');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    Devhost host(home, {"--exe-dir", exe.string()});
+    Reply init = host.call("init_db");
+    ASSERT_TRUE(init.ok) << init.error;
+    EXPECT_EQ(host.read("get_by_id", {{"collection", "customers"}, {"id", "c1"}})["name"], "هالة");
+  }
+  sqlite3_close(old);
+  EXPECT_FALSE(fs::exists(exe / "Data" / "sorvane_pro.db.import"));
+  EXPECT_EQ(sqlite(legacy, "SELECT count(*) FROM customers"), "1\n");  // left where it was
+  // The next start finds the portable database and does not migrate again.
+  sqlite(legacy, "INSERT INTO customers (id, name, created_at) VALUES ('c2', 'x', 't')");
+  Devhost again(home, {"--exe-dir", exe.string()});
+  EXPECT_EQ(again.read("get_all", {{"collection", "customers"}}).size(), 2u);  // c1 and walk_in
+}
+
+TEST(DataLocation, ABrokenLegacyDatabaseIsReportedAndStartUpGoesOn) {
+  TempDir tmp;
+  fs::path home = tmp.path() / "home", exe = tmp.path() / "exe";
+  fs::path legacy = home / "com.orventa.sorvane-pro" / "sorvane_pro.db";
+  write_file(legacy, std::string(8192, 'j'));  // not a database at all
+  write_file(exe / "portable.flag", "");
+  int status = 0;
+  std::string err = run(std::string(SORVANE_DEVHOST) + " --data-home " + shell_quote(home.string()) + " --exe-dir " +
+                            shell_quote(exe.string()) + " call init_db 2>&1",
+                        &status);
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_NE(err.find("portable legacy data migration failed: "), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(exe / "Data" / "sorvane_pro.db.import"));
+  EXPECT_EQ(sqlite(exe / "Data" / "sorvane_pro.db", "SELECT count(*) FROM customers"), "1\n");
+  EXPECT_EQ(fs::file_size(legacy), 8192u);
+}
+
+TEST(DataLocation, FatalStopsExitWith101AndTheirText) {
+  TempDir tmp;
+  write_file(tmp.path() / "file-home", "");  // the data home is a file
+  fs::create_directories(tmp.path() / "dir-db" / "com.orventa.sorvane-pro" / "sorvane_pro.db");
+  struct Case { fs::path home; const char* text; };
+  const Case cases[] = {
+      {tmp.path() / "file-home", "failed to create app data dir"},
+      {tmp.path() / "dir-db", "failed to open database"},
+  };
+  for (const auto& c : cases) {
+    int status = 0;
+    std::string err = run(std::string(SORVANE_DEVHOST) + " --data-home " + shell_quote(c.home.string()) +
+                              " call init_db 2>&1 >/dev/null",
+                          &status);
+    EXPECT_EQ(status, 101) << c.text;
+    EXPECT_EQ(err.rfind(c.text, 0), 0u) << err;
+  }
+}

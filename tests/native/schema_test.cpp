@@ -1,0 +1,114 @@
+// init_db on new, current and older database files.
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+using namespace sorvane::test;
+
+namespace {
+
+std::string columns_of(const std::filesystem::path& db, const std::string& table) {
+  return sqlite(db, "SELECT group_concat(name, ',') FROM pragma_table_info('" + table + "')");
+}
+
+}  // namespace
+
+TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
+  TempDir home;
+  Devhost host(home.path());
+  Reply r = host.call("init_db");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.value.is_null());
+  auto db = db_path_for(home.path());
+
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "24\n");
+  EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
+            "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
+  EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
+  // Batch columns first, then those added by the later statements.
+  EXPECT_EQ(columns_of(db, "daily_closings"),
+            "id,date,total_revenue,total_cash,total_other,appointments_count,completed_count,cancelled_count,"
+            "barber_dues,notes,closed_by,created_at,total_expenses,cash_expected,cash_actual,difference\n");
+  EXPECT_EQ(columns_of(db, "appointments"),
+            "id,customer_id,barber_id,actual_barber_id,date,start_time,duration_minutes,status,cancel_reason,"
+            "source,notes,total_amount,discount,final_amount,is_walk_in,created_at,updated_at,paid_amount_syp,"
+            "forgiven_amount_syp,credit_granted_syp,credit_used_syp\n");
+  EXPECT_EQ(columns_of(db, "users"), "id,username,display_name,pin_hash,role,is_active,created_at,updated_at,allowed_pages\n");
+  EXPECT_EQ(sqlite(db, "PRAGMA journal_mode"), "wal\n");
+
+  // A second run changes nothing at all.
+  std::string before = dump(db);
+  ASSERT_TRUE(host.call("init_db").ok);
+  EXPECT_EQ(dump(db), before);
+}
+
+TEST(Schema, OlderFileIsMigratedAndRepaired) {
+  TempDir home;
+  auto db = db_path_for(home.path());
+  std::filesystem::create_directories(db.parent_path());
+  // A file of an older version: fewer columns, no markers, a debt kept only in SYP,
+  // a monthly barber with a commission rate.
+  sqlite(db, R"(
+    CREATE TABLE application_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at TEXT);
+    CREATE TABLE barbers (id TEXT PRIMARY KEY, name TEXT NOT NULL, commission_rate REAL NOT NULL DEFAULT 0,
+      is_active INTEGER NOT NULL DEFAULT 1, created_at TEXT NOT NULL);
+    CREATE TABLE customers (id TEXT PRIMARY KEY, name TEXT NOT NULL, phone TEXT, visit_count INTEGER NOT NULL DEFAULT 0,
+      total_paid REAL NOT NULL DEFAULT 0, last_visit TEXT, created_at TEXT NOT NULL);
+    CREATE TABLE daily_closings (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, total_revenue REAL NOT NULL DEFAULT 0,
+      created_at TEXT NOT NULL);
+    CREATE TABLE debts (id TEXT PRIMARY KEY, customer_id TEXT NOT NULL REFERENCES customers(id), appointment_id TEXT,
+      amount_syp REAL NOT NULL, paid_amount REAL NOT NULL DEFAULT 0, status TEXT NOT NULL DEFAULT 'open',
+      date TEXT NOT NULL, created_at TEXT NOT NULL);
+    INSERT INTO customers (id, name, created_at) VALUES ('c1', 'Hala', 't');
+    INSERT INTO daily_closings (id, date, created_at) VALUES ('d1', '2026-01-01', 't');
+    INSERT INTO debts (id, customer_id, amount_syp, date, created_at) VALUES ('x1', 'c1', 1500, '2026-01-01', 't');
+    INSERT INTO debts (id, customer_id, amount_syp, date, created_at) VALUES ('x2', 'c1', 0, '2026-01-01', 't');
+  )");
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+
+  EXPECT_EQ(sqlite(db, "SELECT total_expenses, cash_expected, difference FROM daily_closings"), "0.0|0.0|0.0\n");
+  EXPECT_EQ(sqlite(db, "SELECT id, amount, currency, exchange_rate FROM debts ORDER BY id"),
+            "x1|1500.0|SYP|1.0\nx2|0.0|SYP|1.0\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM pragma_table_info('customers') WHERE name IN ('is_vip','email','birthday','is_archived')"),
+            "4\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "24\n");
+}
+
+TEST(Schema, MarkerMigrationsRunOnce) {
+  TempDir home;
+  auto db = db_path_for(home.path());
+  Devhost host(home.path());
+  // Before the first init_db the barbers table does not exist; build it, add a monthly
+  // barber with a rate, then let init_db run the marker migration over it.
+  ASSERT_TRUE(host.call("init_db").ok);
+  sqlite(db, "DELETE FROM application_settings WHERE key = 'mig_pay_model_and_v1';"
+             "INSERT INTO barbers (id, name, pay_model, commission_rate, created_at) VALUES ('b1','Rana','monthly',10,'t');"
+             "INSERT INTO barbers (id, name, pay_model, commission_rate, created_at) VALUES ('b2','Lina','commission',40,'t');");
+  ASSERT_TRUE(host.call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "SELECT id, commission_rate FROM barbers ORDER BY id"), "b1|0.0\nb2|40.0\n");
+
+  // With the markers in place a rate set again survives, and a deleted walk-in stays deleted.
+  sqlite(db, "UPDATE barbers SET commission_rate = 10 WHERE id = 'b1'; DELETE FROM customers WHERE id = 'walk_in';");
+  ASSERT_TRUE(host.call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "SELECT commission_rate FROM barbers WHERE id = 'b1'"), "10.0\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM customers"), "0\n");
+}
+
+TEST(Schema, ForeignKeysAreEnforcedWithoutCascade) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  ASSERT_TRUE(host.call("insert_row", {{"collection", "appointments"},
+                                       {"json", R"({"id":"a1","customer_id":"walk_in","date":"2026-12-16","start_time":"10:00","duration_minutes":30,"created_at":"t"})"}})
+                  .ok);
+  Reply r = host.call("delete_row", {{"collection", "customers"}, {"id", "walk_in"}});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "FOREIGN KEY constraint failed");
+  Reply orphan = host.call("insert_row", {{"collection", "payments"},
+                                          {"json", R"({"id":"p1","appointment_id":"none","amount":1,"amount_syp":1,"created_at":"t"})"}});
+  EXPECT_EQ(orphan.error, "FOREIGN KEY constraint failed");
+}

@@ -1,0 +1,132 @@
+// Every money conversion and rounding of the business rules. Amounts and rates are taken at the
+// decimal value they were typed with (the shortest text that reads back as the same number), and
+// products and ratios are computed exactly as fractions, so 11.25 at 2.8 is exactly 31.5 and
+// rounds to 32 (binary floating point gives 31.499999999999996 and 31). Rounding is to a whole
+// number, halves toward positive infinity: 2.5 gives 3, -2.5 gives -2.
+
+export const baseCurrency = "SYP";
+
+type Operand = Exact | number | string;
+
+const decimalPattern = /^([+-]?)(\d*)(?:\.(\d*))?(?:e([+-]?\d+))?$/i;
+
+function gcd(a: bigint, b: bigint): bigint {
+  let x = a < 0n ? -a : a;
+  let y = b < 0n ? -b : b;
+  while (y !== 0n) [x, y] = [y, x % y];
+  return x;
+}
+
+/** Floor of n / d for a positive d (BigInt division truncates toward zero). */
+function floorDiv(n: bigint, d: bigint): bigint {
+  const q = n / d;
+  return n % d !== 0n && n < 0n ? q - 1n : q;
+}
+
+/** An exact rational number: numerator over a positive denominator, in lowest terms. */
+export class Exact {
+  private constructor(
+    readonly numerator: bigint,
+    readonly denominator: bigint,
+  ) {}
+
+  static fraction(numerator: bigint, denominator: bigint): Exact {
+    if (denominator === 0n) throw new RangeError("division by zero");
+    const sign = denominator < 0n ? -1n : 1n;
+    const g = gcd(numerator, denominator) || 1n;
+    return new Exact((sign * numerator) / g, (sign * denominator) / g);
+  }
+
+  /** The decimal value of a number (as JavaScript writes it) or of a numeric text. */
+  static of(value: Operand): Exact {
+    if (value instanceof Exact) return value;
+    let text: string;
+    if (typeof value === "number") {
+      if (!Number.isFinite(value)) throw new RangeError(`not a finite amount: ${value}`);
+      text = String(value);
+    } else {
+      text = value.trim();
+    }
+    const match = decimalPattern.exec(text);
+    if (!match || (match[2] === "" && (match[3] ?? "") === "")) {
+      throw new RangeError(`not an amount: ${String(value)}`);
+    }
+    const [, sign, whole = "", fraction = "", exponentText] = match;
+    const exponent = Number(exponentText ?? "0") - fraction.length;
+    let numerator = BigInt(`${whole}${fraction}` || "0");
+    if (sign === "-") numerator = -numerator;
+    return exponent >= 0
+      ? Exact.fraction(numerator * 10n ** BigInt(exponent), 1n)
+      : Exact.fraction(numerator, 10n ** BigInt(-exponent));
+  }
+
+  plus(other: Operand): Exact {
+    const o = Exact.of(other);
+    return Exact.fraction(
+      this.numerator * o.denominator + o.numerator * this.denominator,
+      this.denominator * o.denominator,
+    );
+  }
+
+  minus(other: Operand): Exact {
+    const o = Exact.of(other);
+    return this.plus(Exact.fraction(-o.numerator, o.denominator));
+  }
+
+  times(other: Operand): Exact {
+    const o = Exact.of(other);
+    return Exact.fraction(this.numerator * o.numerator, this.denominator * o.denominator);
+  }
+
+  dividedBy(other: Operand): Exact {
+    const o = Exact.of(other);
+    return Exact.fraction(this.numerator * o.denominator, this.denominator * o.numerator);
+  }
+
+  compare(other: Operand): number {
+    const o = Exact.of(other);
+    const left = this.numerator * o.denominator;
+    const right = o.numerator * this.denominator;
+    return left < right ? -1 : left > right ? 1 : 0;
+  }
+
+  /** The nearest whole number, halves toward positive infinity: floor(x + 1/2). */
+  round(): number {
+    return Number(floorDiv(2n * this.numerator + this.denominator, 2n * this.denominator));
+  }
+
+  /** The nearest double, for display and for fields that keep fractions (a rate, a share). */
+  toNumber(): number {
+    return Number(this.numerator) / Number(this.denominator);
+  }
+}
+
+/** Shorthand for `Exact.of`. */
+export function exact(value: Operand): Exact {
+  return Exact.of(value);
+}
+
+/** A number rounded to a whole number, halves upward, taken at its decimal value. */
+export function roundHalfUp(value: number): number {
+  return Exact.of(value).round();
+}
+
+/** The rounded product of its factors: round(a x b x ...). */
+export function roundProduct(...factors: Operand[]): number {
+  return factors.reduce<Exact>((product, factor) => product.times(factor), Exact.of(1)).round();
+}
+
+/** The SYP value of an amount: the amount itself in SYP, else round(amount x rate). */
+export function sypValue(amount: number, currency: string, rate: number): number {
+  return currency === baseCurrency ? amount : roundProduct(amount, rate);
+}
+
+/** A payment's SYP value: always the rounded product, also in SYP (where the rate is 1). */
+export function paymentSyp(amount: number, rate: number): number {
+  return roundProduct(amount, rate);
+}
+
+/** round(amount x percent / 100): commissions and partners' shares. */
+export function percentOf(amount: Operand, percent: Operand): number {
+  return Exact.of(amount).times(percent).dividedBy(100).round();
+}

@@ -1,0 +1,131 @@
+// The whole data set in and out: the full backup object, the customer-list file object, restore,
+// the demo salon, the wipe of business data and the automatic backup. Restore, demo and wipe
+// replace or destroy data and are the owner's alone. Afterwards the session goes on only for the
+// same account, still active, and the settings mirrored in the state are read again.
+import { allowedCollections, type CollectionName } from "../collections";
+import { buildCustomersFile, type CustomersFile } from "../customersFile";
+import type { BackupData, RowOf } from "../records";
+import { nowIso } from "../time";
+import type { StoreContext } from "./context";
+import { requireOwner } from "./guards";
+import type { SliceCreator } from "./slice";
+import { loadMirroredSettings } from "./startupActions";
+import type { AppStore } from "./types";
+
+export interface BackupFile {
+  app: "sorvane-pro";
+  version: 1;
+  exported_at: string;
+  data: BackupData;
+}
+
+export interface BackupActions {
+  exportAll(): Promise<BackupFile>;
+  exportCustomers(): Promise<CustomersFile>;
+  /** Replaces all data by a backup file, or by a bare data object. */
+  importAll(file: BackupFile | BackupData | Record<string, unknown>): Promise<void>;
+  loadDemoScenario(): Promise<void>;
+  /** Answers the first-run demo offer: with `load`, the demo salon is loaded first. */
+  closeDemoOffer(load: boolean): Promise<void>;
+  /** Empties the business tables; users, currencies, rates and settings stay. */
+  wipeBusinessData(): Promise<void>;
+  /** Writes the rotating automatic backup; answers how many the folder keeps. */
+  saveAutoBackup(): Promise<number>;
+}
+
+export const demoRestoreDetails = "تحميل سيناريو حلب التجريبي";
+export const wipeDetails = "تصفير بيانات العمل";
+
+/** How many automatic backups to keep: the setting taken to a whole number within 3..30, else 7. */
+export function autoBackupKeep(setting: string | null): number {
+  const n = setting === null || setting.trim() === "" ? Number.NaN : Number(setting);
+  if (!Number.isFinite(n) || n <= 0) return 7;
+  return Math.min(30, Math.max(3, Math.round(n)));
+}
+
+function isBackupFile(value: object): value is { data: unknown } {
+  return "data" in value && (value as { data: unknown }).data !== undefined;
+}
+
+export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreContext) => (set, get) => {
+  const { adapter, clock, queue } = ctx;
+
+  async function readEverything(): Promise<BackupFile> {
+    const data: BackupData = {};
+    for (const collection of allowedCollections) {
+      const rows: RowOf<CollectionName>[] = await adapter.getAll(collection);
+      (data as Record<CollectionName, unknown>)[collection] = rows;
+    }
+    return { app: "sorvane-pro", version: 1, exported_at: nowIso(clock), data };
+  }
+
+  /** After data was replaced: reload, keep the session only for the same active account, re-read settings. */
+  async function afterReplace(): Promise<void> {
+    await get().refreshAll();
+    const session = get().currentUser;
+    if (session) {
+      const same = get().users.find((u) => u.id === session.id && u.is_active);
+      set(same ? { currentUser: same } : { currentUser: null, currentPage: "dashboard" });
+    }
+    set(await loadMirroredSettings(ctx));
+  }
+
+  async function loadDemoNow(state: AppStore): Promise<void> {
+    requireOwner(state);
+    await adapter.loadDemoScenario();
+    await get().logActivity("restore", "system", undefined, demoRestoreDetails);
+    await afterReplace();
+  }
+
+  return {
+    exportAll: () =>
+      queue.run(async () => {
+        const file = await readEverything();
+        await get().logActivity("backup", "system");
+        return file;
+      }),
+
+    exportCustomers: () =>
+      queue.run(async () => {
+        const file = buildCustomersFile(await adapter.getAll("customers"), nowIso(clock));
+        await get().logActivity("export", "customer", undefined, `تصدير قائمة الزبونات: ${file.count} زبونة`);
+        return file;
+      }),
+
+    importAll: (file) =>
+      queue.run(async () => {
+        requireOwner(get());
+        const data = isBackupFile(file) ? file.data : file;
+        await adapter.restore(data as BackupData);
+        await get().logActivity("restore", "system");
+        await afterReplace();
+      }),
+
+    loadDemoScenario: () => queue.run(() => loadDemoNow(get())),
+
+    closeDemoOffer: (load) =>
+      queue.run(async () => {
+        if (load) await loadDemoNow(get());
+        await adapter.setSetting("demo_offer_done", "1");
+        set({ demoOfferOpen: false });
+      }),
+
+    wipeBusinessData: () =>
+      queue.run(async () => {
+        requireOwner(get());
+        await ctx.invoke("wipe_business_data", {});
+        await get().refreshAll();
+        await get().logActivity("wipe", "system", undefined, wipeDetails);
+        set(await loadMirroredSettings(ctx));
+      }),
+
+    saveAutoBackup: () =>
+      queue.run(async () => {
+        const keep = autoBackupKeep(await adapter.getSetting("auto_backup_count"));
+        const file = await readEverything();
+        await get().logActivity("backup", "system");
+        const left = await ctx.invoke("save_auto_backup", { json: JSON.stringify(file), keep });
+        return typeof left === "number" ? left : Number(left);
+      }),
+  };
+};

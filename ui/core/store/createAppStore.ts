@@ -1,0 +1,116 @@
+// Builds the one application store from its slices. A factory, so that each test (and the
+// program, once) gets a store over its own adapter and clock.
+import { createStore, type StoreApi } from "zustand/vanilla";
+import { createAdapter, type CommandInvoker, type DataAdapter } from "../adapter";
+import { invoke as bridgeInvoke } from "../platform";
+import { defaultWaTemplates } from "../templates";
+import { localToday, systemClock, type Clock } from "../time";
+import { defaultWorkingHours } from "../workingHours";
+import { productName } from "../domain";
+import { createActivityActions } from "./activityActions";
+import { createBackupActions } from "./backupActions";
+import { createWriteQueue, type StoreContext, type StoreLogger } from "./context";
+import { createCustomerActions } from "./customerActions";
+import { createHrActions } from "./hrActions";
+import { createNavigationActions } from "./navigationActions";
+import { createSettingsActions } from "./settingsActions";
+import { createStaffActions } from "./staffActions";
+import { createStartupActions } from "./startupActions";
+import type { AppState, AppStore } from "./types";
+import { createUserActions } from "./userActions";
+
+export interface AppStoreOptions {
+  adapter?: DataAdapter;
+  clock?: Clock;
+  /** Runs the native commands outside the adapter (wipe, automatic backup, data paths). */
+  invoke?: CommandInvoker;
+  logger?: StoreLogger;
+  /** Start the runtime detection after start-up (default true). */
+  backgroundTasks?: boolean;
+}
+
+export type AppStoreApi = StoreApi<AppStore>;
+
+export function initialState(adapter: DataAdapter, clock: Clock): AppState {
+  return {
+    adapter,
+    initialized: false,
+    initError: null,
+    currentUser: null,
+    users: [],
+    barbers: [],
+    serviceCategories: [],
+    services: [],
+    customers: [],
+    appointments: [],
+    appointmentServices: [],
+    payments: [],
+    currencies: [],
+    exchangeRates: [],
+    dailyClosings: [],
+    expenses: [],
+    expenseCategories: [],
+    advances: [],
+    advanceInstallments: [],
+    activityLog: [],
+    packages: [],
+    packageItems: [],
+    debts: [],
+    payables: [],
+    attendance: [],
+    payAdjustments: [],
+    leaves: [],
+    cashTransactions: [],
+    partners: [],
+    currentPage: "dashboard",
+    selectedDate: localToday(clock),
+    salonName: productName,
+    ownerName: "",
+    ownerMobile: "",
+    ownerWhatsapp: "",
+    onboardingOpen: false,
+    demoOfferOpen: false,
+    bookingRequestOpen: false,
+    navFocus: null,
+    showWalkInOnBoard: false,
+    themePref: "system",
+    workingHours: defaultWorkingHours.map((day) => ({ ...day })),
+    waTemplates: { ...defaultWaTemplates },
+    newsItems: [],
+    newsUpdatedAt: "",
+    newsUnread: false,
+    newsOpen: false,
+    isPortable: false,
+    portableDetected: false,
+    appVersion: "1.3.0",
+    updateAvailable: null,
+    updateRaw: null,
+    updateOpen: false,
+    updateChecking: false,
+    updateDismissedVersion: "",
+    updateFailureKind: null,
+  };
+}
+
+export function createAppStore(options: AppStoreOptions = {}): AppStoreApi {
+  const ctx: StoreContext = {
+    adapter: options.adapter ?? createAdapter(),
+    clock: options.clock ?? systemClock,
+    invoke: options.invoke ?? bridgeInvoke,
+    logger: options.logger ?? console,
+    queue: createWriteQueue(),
+    backgroundTasks: options.backgroundTasks ?? true,
+  };
+  return createStore<AppStore>()((...a) => ({
+    ...initialState(ctx.adapter, ctx.clock),
+    ...createStartupActions(ctx)(...a),
+    ...createActivityActions(ctx)(...a),
+    ...createCustomerActions(ctx)(...a),
+    ...createStaffActions(ctx)(...a),
+    ...createHrActions(ctx)(...a),
+    ...createUserActions(ctx)(...a),
+    ...createNavigationActions(ctx)(...a),
+    ...createSettingsActions(ctx)(...a),
+    ...createBackupActions(ctx)(...a),
+  }));
+}

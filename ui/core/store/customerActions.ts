@@ -1,0 +1,162 @@
+// Customers: adding, editing and importing them, archiving, and the guarded deletions (a customer
+// is deleted only while no appointment or debt refers to her; the walk-in customer never).
+import { walkInCustomerId } from "../domain";
+import type { CustomerRow, RecordOf } from "../records";
+import { newId, nowIso } from "../time";
+import type { StoreContext } from "./context";
+import type { SliceCreator } from "./slice";
+
+export interface CustomerForm {
+  name: string;
+  phone?: string | null;
+  whatsapp?: string | null;
+  preferred_barber_id?: string | null;
+  notes?: string | null;
+  is_vip?: boolean;
+  email?: string | null;
+  birthday?: string | null;
+}
+
+export interface ImportedCustomer {
+  name: string;
+  phone?: unknown;
+  whatsapp?: unknown;
+  email?: unknown;
+  birthday?: unknown;
+  is_vip?: unknown;
+  notes?: unknown;
+}
+
+export type CustomerDeletion = { ok: true } | { ok: false; reason: string };
+
+export const customerDeletionReasons = {
+  walkIn: "الزبونة غير الدائمة سجل نظامي أساسي ولا يمكن حذفها.",
+  appointments: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بمواعيد مسجلة.",
+  debts: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بديون مسجلة.",
+} as const;
+
+export interface CustomerActions {
+  addCustomer(form: CustomerForm): Promise<CustomerRow>;
+  updateCustomer(id: string, patch: RecordOf<"customers">): Promise<void>;
+  importCustomers(entries: ImportedCustomer[]): Promise<number>;
+  deleteCustomer(id: string): Promise<CustomerDeletion>;
+  deleteAllFreeCustomers(): Promise<{ deleted: number; kept: number }>;
+  deleteCustomersByIds(ids: string[]): Promise<{ deleted: number; skipped: number }>;
+  archiveCustomer(id: string, reason?: string): Promise<void>;
+  unarchiveCustomer(id: string): Promise<void>;
+  getLinkedCustomerIds(): Promise<Set<string>>;
+}
+
+/** Every customer id used by an appointment of any date or by a debt, both read whole. */
+async function linkedCustomerIds(ctx: StoreContext): Promise<Set<string>> {
+  const [appointments, debts] = await Promise.all([ctx.adapter.getAll("appointments"), ctx.adapter.getAll("debts")]);
+  return new Set([...appointments.map((a) => a.customer_id), ...debts.map((d) => d.customer_id)]);
+}
+
+function trimmedOrAbsent(value: unknown): string | undefined {
+  if (value === null || value === undefined) return undefined;
+  const text = String(value).trim();
+  return text === "" ? undefined : text;
+}
+
+export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_set, get) => {
+  const { adapter, clock, queue } = ctx;
+  return {
+    addCustomer: (form) =>
+      queue.run(async () => {
+        const row: CustomerRow = { ...form, id: newId(), visit_count: 0, total_paid: 0, created_at: nowIso(clock) };
+        await adapter.insert("customers", row);
+        await get().refreshAll();
+        return row;
+      }),
+
+    updateCustomer: (id, patch) =>
+      queue.run(async () => {
+        await adapter.update("customers", id, patch);
+        await get().refreshAll();
+      }),
+
+    importCustomers: (entries) =>
+      queue.run(async () => {
+        if (entries.length === 0) return 0;
+        const rows: RecordOf<"customers">[] = entries.map((entry) => ({
+          name: String(entry.name ?? "").trim(),
+          phone: trimmedOrAbsent(entry.phone),
+          whatsapp: trimmedOrAbsent(entry.whatsapp),
+          email: trimmedOrAbsent(entry.email),
+          birthday: trimmedOrAbsent(entry.birthday),
+          notes: trimmedOrAbsent(entry.notes),
+          is_vip: entry.is_vip === true ? true : undefined,
+          id: newId(),
+          visit_count: 0,
+          total_paid: 0,
+          created_at: nowIso(clock),
+        }));
+        await adapter.bulkInsert("customers", rows);
+        await get().refreshAll();
+        await get().logActivity("import", "customer", undefined, `استيراد دفعة: ${rows.length} زبونة`);
+        return rows.length;
+      }),
+
+    deleteCustomer: (id) =>
+      queue.run(async (): Promise<CustomerDeletion> => {
+        if (id === walkInCustomerId) return { ok: false, reason: customerDeletionReasons.walkIn };
+        const [appointments, debts] = await Promise.all([adapter.getAll("appointments"), adapter.getAll("debts")]);
+        if (appointments.some((a) => a.customer_id === id)) return { ok: false, reason: customerDeletionReasons.appointments };
+        if (debts.some((d) => d.customer_id === id)) return { ok: false, reason: customerDeletionReasons.debts };
+        const customer = await adapter.getById("customers", id);
+        await adapter.delete("customers", id);
+        await get().refreshAll();
+        await get().logActivity("delete", "customer", id, customer?.name ?? "");
+        return { ok: true };
+      }),
+
+    deleteAllFreeCustomers: () =>
+      queue.run(async () => {
+        const linked = await linkedCustomerIds(ctx);
+        const inStore = get().customers.length;
+        const free = get()
+          .customers.map((c) => c.id)
+          .filter((id) => id !== walkInCustomerId && !linked.has(id));
+        if (free.length === 0) return { deleted: 0, kept: inStore };
+        await adapter.bulkDelete("customers", free);
+        await get().refreshAll();
+        await get().logActivity("delete", "customer", undefined, `حذف دفعة: ${free.length} زبونة`);
+        return { deleted: free.length, kept: inStore - free.length };
+      }),
+
+    deleteCustomersByIds: (ids) =>
+      queue.run(async () => {
+        const linked = await linkedCustomerIds(ctx);
+        const free = ids.filter((id) => id !== walkInCustomerId && !linked.has(id));
+        if (free.length === 0) return { deleted: 0, skipped: ids.length };
+        await adapter.bulkDelete("customers", free);
+        await get().refreshAll();
+        await get().logActivity("delete", "customer", undefined, `حذف مخصص: ${free.length} زبونة`);
+        return { deleted: free.length, skipped: ids.length - free.length };
+      }),
+
+    archiveCustomer: (id, reason) =>
+      queue.run(async () => {
+        if (id === walkInCustomerId) return;
+        await adapter.update("customers", id, {
+          is_archived: true,
+          archive_reason: (reason ?? "").trim(),
+          archived_at: nowIso(clock),
+        });
+        await get().refreshAll();
+        const customer = await adapter.getById("customers", id);
+        await get().logActivity("archive", "customer", id, customer?.name ?? "");
+      }),
+
+    unarchiveCustomer: (id) =>
+      queue.run(async () => {
+        await adapter.update("customers", id, { is_archived: false, archive_reason: "", archived_at: "" });
+        await get().refreshAll();
+        const customer = await adapter.getById("customers", id);
+        await get().logActivity("unarchive", "customer", id, customer?.name ?? "");
+      }),
+
+    getLinkedCustomerIds: () => linkedCustomerIds(ctx),
+  };
+};

@@ -1,0 +1,97 @@
+// HR records: the day's attendance, rewards and penalties, leaves.
+import type { RecordOf } from "../records";
+import { newId, nowIso } from "../time";
+import { refuse } from "./refusals";
+import type { SliceCreator } from "./slice";
+
+export interface AttendanceEntry {
+  barber_id: string;
+  status: string;
+  check_in?: string | null;
+  check_out?: string | null;
+  notes?: string | null;
+}
+
+export interface AdjustmentForm {
+  barber_id: string;
+  kind: "reward" | "penalty";
+  amount: number;
+  reason?: string | null;
+  date: string;
+}
+
+export interface LeaveForm {
+  barber_id: string;
+  kind: "paid" | "unpaid";
+  from_date: string;
+  to_date: string;
+  days: number;
+  reason?: string | null;
+}
+
+export interface HrActions {
+  /** Replaces the day's rows of the listed barbers; other barbers' rows of that day stay. */
+  saveAttendanceDay(date: string, entries: AttendanceEntry[]): Promise<void>;
+  addAdjustment(form: AdjustmentForm): Promise<void>;
+  deleteAdjustment(id: string): Promise<void>;
+  addLeave(form: LeaveForm): Promise<void>;
+  deleteLeave(id: string): Promise<void>;
+}
+
+function textOrAbsent(value: string | null | undefined): string | undefined {
+  return value ? value : undefined;
+}
+
+export const createHrActions: SliceCreator<HrActions> = (ctx) => (_set, get) => {
+  const { adapter, clock, queue } = ctx;
+  const signed = () => ({ id: newId(), created_by: get().currentUser?.id, created_at: nowIso(clock) });
+  return {
+    saveAttendanceDay: (date, entries) =>
+      queue.run(async () => {
+        const listed = new Set(entries.map((e) => e.barber_id));
+        for (const row of get().attendance) {
+          if (row.date === date && listed.has(row.barber_id)) await adapter.delete("attendance", row.id);
+        }
+        for (const entry of entries) {
+          const row: RecordOf<"attendance"> = {
+            ...signed(),
+            barber_id: entry.barber_id,
+            date,
+            status: entry.status,
+            check_in: textOrAbsent(entry.check_in),
+            check_out: textOrAbsent(entry.check_out),
+            notes: textOrAbsent(entry.notes),
+          };
+          await adapter.insert("attendance", row);
+        }
+        await get().logActivity("update", "attendance", date, `تسجيل دوام ${date}`);
+        await get().refreshAll();
+      }),
+
+    addAdjustment: (form) =>
+      queue.run(async () => {
+        await adapter.insert("pay_adjustments", { ...form, ...signed() });
+        await get().refreshAll();
+      }),
+
+    deleteAdjustment: (id) =>
+      queue.run(async () => {
+        const row = get().payAdjustments.find((a) => a.id === id);
+        if (row?.ref_type) refuse("DERIVED_ADJUSTMENT_PROTECTED");
+        await adapter.delete("pay_adjustments", id);
+        await get().refreshAll();
+      }),
+
+    addLeave: (form) =>
+      queue.run(async () => {
+        await adapter.insert("leaves", { ...form, ...signed() });
+        await get().refreshAll();
+      }),
+
+    deleteLeave: (id) =>
+      queue.run(async () => {
+        await adapter.delete("leaves", id);
+        await get().refreshAll();
+      }),
+  };
+};

@@ -1,0 +1,69 @@
+// How loaded rows become the store's lists: flags and lists normalised, rates reduced to the
+// newest per currency, orders fixed. Dates, times and timestamps sort as texts.
+import { isSet, type BarberRow, type ExchangeRateRow, type UserRow } from "../records";
+import type { Barber, User } from "./types";
+
+function parseList(value: unknown): unknown {
+  if (typeof value !== "string") return value;
+  try {
+    return JSON.parse(value) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
+export function normalizeBarber(row: BarberRow): Barber {
+  const days = parseList(row.work_days);
+  return {
+    ...row,
+    is_active: isSet(row.is_active),
+    work_days: Array.isArray(days) ? days.filter((d): d is number => typeof d === "number") : [],
+    pay_model: row.pay_model ? row.pay_model : "commission",
+    fixed_wage: row.fixed_wage ? row.fixed_wage : 0,
+    week_start_day: row.week_start_day ?? 6,
+    annual_leave_days: row.annual_leave_days ?? 14,
+  };
+}
+
+export function normalizeUser(row: UserRow): User {
+  const { allowed_pages: stored, ...rest } = row;
+  const pages = parseList(stored);
+  const user: User = { ...rest, is_active: isSet(row.is_active) };
+  if (Array.isArray(pages)) user.allowed_pages = pages.filter((p): p is string => typeof p === "string");
+  return user;
+}
+
+function compareText(a: string | null | undefined, b: string | null | undefined): number {
+  const x = a ?? "";
+  const y = b ?? "";
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+export function ascendingBy<T>(key: (row: T) => string | null | undefined): (a: T, b: T) => number {
+  return (a, b) => compareText(key(a), key(b));
+}
+
+export function descendingBy<T>(key: (row: T) => string | null | undefined): (a: T, b: T) => number {
+  return (a, b) => compareText(key(b), key(a));
+}
+
+export function bySortOrder<T extends { sort_order?: number | null }>(a: T, b: T): number {
+  return (a.sort_order ?? 0) - (b.sort_order ?? 0);
+}
+
+/** The newest rate row of each currency code. */
+export function newestRates(rows: ExchangeRateRow[]): ExchangeRateRow[] {
+  const seen = new Set<string>();
+  const newest: ExchangeRateRow[] = [];
+  for (const row of [...rows].sort(descendingBy((r) => r.created_at))) {
+    if (seen.has(row.currency_code)) continue;
+    seen.add(row.currency_code);
+    newest.push(row);
+  }
+  return newest;
+}
+
+/** Cash rows: date descending, then creation time descending. */
+export function cashOrder<T extends { date: string; created_at: string }>(a: T, b: T): number {
+  return compareText(b.date, a.date) || compareText(b.created_at, a.created_at);
+}

@@ -1,0 +1,407 @@
+// Start-up: the schema, first-run seeding, the legacy-PIN conversion, the loads of every
+// collection and of the mirrored settings, and the first owner's creation.
+import { hasShell } from "../platform";
+import { productName, walkInCustomerId, walkInCustomerName } from "../domain";
+import { hashPin, isPinHash, isValidPin } from "../pin";
+import type { CustomerRow, RecordOf } from "../records";
+import { defaultWaTemplates, waTemplateSettingKeys, type WaTemplates } from "../templates";
+import { newId, nowIso } from "../time";
+import { parseWorkingHours } from "../workingHours";
+import type { StoreContext } from "./context";
+import {
+  ascendingBy,
+  bySortOrder,
+  cashOrder,
+  descendingBy,
+  newestRates,
+  normalizeBarber,
+  normalizeUser,
+} from "./normalize";
+import { refuse } from "./refusals";
+import type { SliceCreator } from "./slice";
+import type { AppState, ThemePref } from "./types";
+
+export interface StartupActions {
+  /** The start-up sequence; on failure it records `initError` and may be called again. */
+  init(): Promise<void>;
+  refreshAll(): Promise<void>;
+  refreshAppointments(): Promise<void>;
+  refreshAfterCheckout(): Promise<void>;
+  /** Creates the first owner with the chosen PIN; false when any user exists already. */
+  createFirstOwner(pin: string): Promise<boolean>;
+  detectRuntime(): Promise<void>;
+}
+
+export function normalizeThemePref(value: unknown): ThemePref {
+  return value === "light" || value === "dark" || value === "system" ? value : "system";
+}
+
+const seedCurrencies = [
+  { code: "SYP", name: "ليرة سورية", symbol: "ل.س", is_base: true },
+  { code: "USD", name: "دولار أمريكي", symbol: "$", is_base: false },
+  { code: "TRY", name: "ليرة تركية", symbol: "₺", is_base: false },
+];
+
+const seedRates: Record<string, number> = { USD: 130, TRY: 2.8 };
+
+const seedServiceCategories = [
+  "العناية بالشعر",
+  "العناية بالبشرة",
+  "الأظافر",
+  "المكياج",
+  "الحواجب والرموش",
+  "إزالة الشعر",
+  "العناية بالجسم",
+  "العرائس والحنّة",
+];
+
+const seedServices: ReadonlyArray<[name: string, category: string, price: number, minutes: number]> = [
+  ["قص شعر نسائي", "العناية بالشعر", 500, 45],
+  ["سشوار وتمليس", "العناية بالشعر", 400, 30],
+  ["تنظيف بشرة عميق", "العناية بالبشرة", 1300, 60],
+  ["مناكير", "الأظافر", 400, 25],
+  ["مكياج سهرة", "المكياج", 2000, 75],
+  ["تنظيف وتصفيف حواجب", "الحواجب والرموش", 250, 20],
+  ["حلاوة جسم كامل", "إزالة الشعر", 1000, 60],
+  ["مساج جسم", "العناية بالجسم", 1500, 60],
+  ["حنّة عروس", "العرائس والحنّة", 1000, 45],
+];
+
+const seedExpenseCategories = ["إيجار", "كهرباء وماء", "مواد ومستلزمات", "صيانة", "رواتب وأجور", "تسويق", "أخرى"];
+
+const seedSettings: ReadonlyArray<[key: string, value: string]> = [
+  ["salon_name", productName],
+  ["default_currency", "SYP"],
+  ["pref_theme", "system"],
+];
+
+function walkInRecord(ctx: StoreContext): CustomerRow {
+  return { id: walkInCustomerId, name: walkInCustomerName, visit_count: 0, total_paid: 0, created_at: nowIso(ctx.clock) };
+}
+
+/**
+ * Fills empty collections on a first run (and repairs a missing walk-in customer). Seven
+ * independent steps: a failing one is written to the console and the next runs.
+ */
+export async function seedIfEmpty(ctx: StoreContext): Promise<{ seededServices: boolean }> {
+  const { adapter, clock, logger } = ctx;
+  let seededServices = false;
+  const step = async (name: string, body: () => Promise<void>) => {
+    try {
+      await body();
+    } catch (error) {
+      logger.error(`seed: ${name} failed`, error);
+    }
+  };
+
+  await step("walk_in", async () => {
+    if (!(await adapter.getById("customers", walkInCustomerId))) {
+      await adapter.insert("customers", walkInRecord(ctx));
+    }
+  });
+  await step("currencies", async () => {
+    if ((await adapter.getAll("currencies")).length > 0) return;
+    await adapter.bulkInsert(
+      "currencies",
+      seedCurrencies.map((c) => ({ id: newId(), ...c, created_at: nowIso(clock) })),
+    );
+  });
+  await step("exchange_rates", async () => {
+    if ((await adapter.getAll("exchange_rates")).length > 0) return;
+    const currencies = await adapter.getAll("currencies");
+    const rows: RecordOf<"exchange_rates">[] = [];
+    for (const currency of currencies) {
+      const rate = seedRates[currency.code];
+      if (currency.is_base === true || currency.is_base === 1 || rate === undefined) continue;
+      rows.push({ id: newId(), currency_code: currency.code, rate, created_at: nowIso(clock) });
+    }
+    if (rows.length > 0) await adapter.bulkInsert("exchange_rates", rows);
+  });
+  await step("service_categories", async () => {
+    if ((await adapter.getAll("service_categories")).length > 0) return;
+    for (const [sortOrder, name] of seedServiceCategories.entries()) {
+      await adapter.insert("service_categories", { id: newId(), name, sort_order: sortOrder, created_at: nowIso(clock) });
+    }
+  });
+  await step("services", async () => {
+    if ((await adapter.getAll("services")).length > 0) return;
+    const categories = await adapter.getAll("service_categories");
+    for (const [name, categoryName, price, minutes] of seedServices) {
+      await adapter.insert("services", {
+        id: newId(),
+        category_id: categories.find((c) => c.name === categoryName)?.id,
+        name,
+        price,
+        currency: "SYP",
+        duration_minutes: minutes,
+        commission_override: null,
+        is_active: true,
+        created_at: nowIso(clock),
+      });
+    }
+    seededServices = true;
+  });
+  await step("expense_categories", async () => {
+    if ((await adapter.getAll("expense_categories")).length > 0) return;
+    for (const [sortOrder, name] of seedExpenseCategories.entries()) {
+      await adapter.insert("expense_categories", { id: newId(), name, sort_order: sortOrder, created_at: nowIso(clock) });
+    }
+  });
+  await step("settings", async () => {
+    for (const [key, value] of seedSettings) {
+      if ((await adapter.getSetting(key)) === null) await adapter.setSetting(key, value);
+    }
+  });
+  return { seededServices };
+}
+
+/** Rewrites every plain stored PIN as its digest; a failing row is skipped. */
+export async function migrateLegacyPins(ctx: StoreContext): Promise<void> {
+  for (const user of await ctx.adapter.getAll("users")) {
+    if (!user.pin_hash || isPinHash(user.pin_hash)) continue;
+    try {
+      await ctx.adapter.update("users", user.id, { pin_hash: hashPin(user.pin_hash) });
+    } catch {
+      // The next start tries again; this row keeps logging in with its plain PIN meanwhile.
+    }
+  }
+}
+
+/** The settings that the store mirrors, read from the database. */
+export async function loadMirroredSettings(ctx: StoreContext): Promise<Partial<AppState>> {
+  const { adapter } = ctx;
+  const read = (key: string) => adapter.getSetting(key);
+  const mirrored: Partial<AppState> = {};
+  const salonName = await read("salon_name");
+  if (salonName) mirrored.salonName = salonName;
+  const [ownerName, ownerMobile, ownerWhatsapp] = await Promise.all([
+    read("owner_name"),
+    read("owner_mobile"),
+    read("owner_whatsapp"),
+  ]);
+  mirrored.ownerName = ownerName ?? "";
+  mirrored.ownerMobile = ownerMobile ?? "";
+  mirrored.ownerWhatsapp = ownerWhatsapp ?? "";
+  mirrored.showWalkInOnBoard = (await read("show_walk_in_on_board")) === "1";
+  mirrored.themePref = normalizeThemePref(await read("pref_theme"));
+  mirrored.workingHours = parseWorkingHours(await read("salon_working_hours"));
+  const [reminder, birthday, feedback] = await Promise.all([
+    read(waTemplateSettingKeys.reminder),
+    read(waTemplateSettingKeys.birthday),
+    read(waTemplateSettingKeys.feedback),
+  ]);
+  const templates: WaTemplates = {
+    reminder: reminder ?? defaultWaTemplates.reminder,
+    birthday: birthday ?? defaultWaTemplates.birthday,
+    feedback: feedback ?? defaultWaTemplates.feedback,
+  };
+  mirrored.waTemplates = templates;
+  return mirrored;
+}
+
+function message(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set, get) => {
+  const { adapter, clock } = ctx;
+  let running: Promise<void> | null = null;
+  // Each full reload gets a number; one that finishes after a later one was applied is dropped,
+  // so a slow reload never puts older rows over newer ones.
+  let startedReloads = 0;
+  let appliedReload = 0;
+
+  /** Puts the walk-in customer back when it is missing; errors are ignored. */
+  async function repairWalkIn(customers: CustomerRow[]): Promise<CustomerRow[]> {
+    if (customers.some((c) => c.id === walkInCustomerId)) return customers;
+    try {
+      const row = walkInRecord(ctx);
+      await adapter.insert("customers", row);
+      return [...customers, row];
+    } catch {
+      return customers;
+    }
+  }
+
+  async function refreshAll(): Promise<void> {
+    const reload = ++startedReloads;
+    const date = get().selectedDate;
+    const [
+      barbers, serviceCategories, services, customers, appointmentServices, payments, currencies,
+      exchangeRates, dailyClosings, expenses, expenseCategories, advances, advanceInstallments,
+      activityLog, packages, packageItems, debts, payables, users, attendance, payAdjustments, leaves,
+      cashTransactions, partners, appointments,
+    ] = await Promise.all([
+      adapter.getAll("barbers"),
+      adapter.getAll("service_categories"),
+      adapter.getAll("services"),
+      adapter.getAll("customers"),
+      adapter.getAll("appointment_services"),
+      adapter.getAll("payments"),
+      adapter.getAll("currencies"),
+      adapter.getAll("exchange_rates"),
+      adapter.getAll("daily_closings"),
+      adapter.getAll("expenses"),
+      adapter.getAll("expense_categories"),
+      adapter.getAll("advances"),
+      adapter.getAll("advance_installments"),
+      adapter.getAll("activity_log"),
+      adapter.getAll("packages"),
+      adapter.getAll("package_items"),
+      adapter.getAll("debts"),
+      adapter.getAll("payables"),
+      adapter.getAll("users"),
+      adapter.getAll("attendance"),
+      adapter.getAll("pay_adjustments"),
+      adapter.getAll("leaves"),
+      adapter.getAll("cash_transactions"),
+      adapter.getAll("partners"),
+      adapter.query("appointments", { date }),
+    ]);
+    const repairedCustomers = await repairWalkIn(customers);
+    if (reload < appliedReload) return;
+    appliedReload = reload;
+    const next: Partial<AppState> = {
+      barbers: barbers.map(normalizeBarber).filter((b) => b.is_active),
+      serviceCategories: [...serviceCategories].sort(bySortOrder),
+      services: services.filter((s) => s.is_active === true || s.is_active === 1),
+      customers: repairedCustomers,
+      appointmentServices,
+      payments,
+      currencies,
+      exchangeRates: newestRates(exchangeRates),
+      dailyClosings,
+      expenses,
+      expenseCategories: [...expenseCategories].sort(bySortOrder),
+      advances,
+      advanceInstallments,
+      activityLog: [...activityLog].sort(descendingBy((r) => r.created_at)),
+      packages: packages.filter((p) => p.is_active === true || p.is_active === 1),
+      packageItems,
+      debts,
+      payables,
+      users: users.map(normalizeUser),
+      attendance,
+      payAdjustments,
+      leaves,
+      cashTransactions: [...cashTransactions].sort(cashOrder),
+      partners,
+    };
+    // The day may have changed meanwhile; its own reload brings the right appointments.
+    if (get().selectedDate === date) next.appointments = [...appointments].sort(ascendingBy((a) => a.start_time));
+    set(next);
+  }
+
+  async function refreshAppointments(): Promise<void> {
+    const date = get().selectedDate;
+    const appointments = await adapter.query("appointments", { date });
+    const appointmentServices = await adapter.getAll("appointment_services");
+    const payments = await adapter.getAll("payments");
+    if (get().selectedDate !== date) return;
+    set({ appointments: [...appointments].sort(ascendingBy((a) => a.start_time)), appointmentServices, payments });
+  }
+
+  async function refreshAfterCheckout(): Promise<void> {
+    const date = get().selectedDate;
+    const [appointments, appointmentServices, payments, debts, customers, cashTransactions, activityLog] =
+      await Promise.all([
+        adapter.query("appointments", { date }),
+        adapter.getAll("appointment_services"),
+        adapter.getAll("payments"),
+        adapter.getAll("debts"),
+        adapter.getAll("customers"),
+        adapter.getAll("cash_transactions"),
+        adapter.getAll("activity_log"),
+      ]);
+    const next: Partial<AppState> = {
+      appointmentServices,
+      payments,
+      debts,
+      customers: await repairWalkIn(customers),
+      cashTransactions: [...cashTransactions].sort(cashOrder),
+      activityLog: [...activityLog].sort(descendingBy((r) => r.created_at)),
+    };
+    if (get().selectedDate === date) next.appointments = [...appointments].sort(ascendingBy((a) => a.start_time));
+    set(next);
+  }
+
+  async function detectRuntime(): Promise<void> {
+    if (!hasShell()) return;
+    try {
+      const report = JSON.parse(String(await ctx.invoke("get_data_paths", {}))) as { is_portable?: unknown };
+      set({ isPortable: report.is_portable === true || report.is_portable === 1, portableDetected: true });
+    } catch {
+      set({ portableDetected: false });
+    }
+    try {
+      const version = await ctx.invoke("app.version", {});
+      if (typeof version === "string" && version !== "") set({ appVersion: version });
+    } catch {
+      // An older shell without the version command keeps the built-in text.
+    }
+  }
+
+  async function runInit(): Promise<void> {
+    set({ initError: null });
+    try {
+      await adapter.initialize();
+    } catch (error) {
+      set({ initError: message(error) });
+      return;
+    }
+    try {
+      const { seededServices } = await seedIfEmpty(ctx);
+      if (seededServices && (await adapter.getSetting("demo_offer_done")) === null) set({ demoOfferOpen: true });
+    } catch (error) {
+      ctx.logger.error("seedIfEmpty failed:", error);
+    }
+    try {
+      await migrateLegacyPins(ctx);
+    } catch (error) {
+      ctx.logger.error("migrateLegacyPins failed:", error);
+    }
+    try {
+      await refreshAll();
+      set(await loadMirroredSettings(ctx));
+    } catch (error) {
+      set({ initError: message(error) });
+      return;
+    }
+    if (ctx.backgroundTasks) void detectRuntime().catch(() => undefined);
+    set({ initialized: true });
+  }
+
+  return {
+    init() {
+      if (get().initialized) return Promise.resolve();
+      running ??= ctx.queue.run(runInit).finally(() => {
+        running = null;
+      });
+      return running;
+    },
+    refreshAll,
+    refreshAppointments,
+    refreshAfterCheckout,
+    detectRuntime,
+    createFirstOwner: (pin) =>
+      ctx.queue.run(async () => {
+        if (!isValidPin(pin)) refuse("PIN_INVALID");
+        if ((await adapter.getAll("users")).length > 0) return false;
+        const owner = {
+          id: newId(),
+          username: "admin",
+          display_name: "صاحبة الصالون",
+          pin_hash: hashPin(pin),
+          role: "owner",
+          is_active: true,
+          created_at: nowIso(clock),
+        };
+        await adapter.insert("users", owner);
+        await refreshAll();
+        set({ currentUser: get().users.find((u) => u.id === owner.id) ?? owner });
+        await get().logActivity("login", "user", owner.id, owner.display_name);
+        return true;
+      }),
+  };
+};
+

@@ -1,0 +1,146 @@
+// The application store's state and actions, gathered from one slice per area.
+import type { PageId } from "../access";
+import type { DataAdapter } from "../adapter";
+import type {
+  ActivityRow,
+  AdvanceInstallmentRow,
+  AdvanceRow,
+  AppointmentRow,
+  AppointmentServiceRow,
+  AttendanceRow,
+  BarberRow,
+  CashTransactionRow,
+  CurrencyRow,
+  CustomerRow,
+  DailyClosingRow,
+  DebtRow,
+  ExchangeRateRow,
+  ExpenseCategoryRow,
+  ExpenseRow,
+  LeaveRow,
+  PackageItemRow,
+  PackageRow,
+  PartnerRow,
+  PayableRow,
+  PayAdjustmentRow,
+  PaymentRow,
+  ServiceCategoryRow,
+  ServiceRow,
+  UserRow,
+} from "../records";
+import type { WaTemplates } from "../templates";
+import type { WorkingDay } from "../workingHours";
+import type { ActivityActions } from "./activityActions";
+import type { BackupActions } from "./backupActions";
+import type { CustomerActions } from "./customerActions";
+import type { HrActions } from "./hrActions";
+import type { NavigationActions } from "./navigationActions";
+import type { SettingsActions } from "./settingsActions";
+import type { StaffActions } from "./staffActions";
+import type { StartupActions } from "./startupActions";
+import type { UserActions } from "./userActions";
+
+/** A barber as the store holds it: flags as booleans, work days as a list, pay defaults filled. */
+export interface Barber extends Omit<BarberRow, "is_active" | "work_days"> {
+  is_active: boolean;
+  work_days: number[];
+  pay_model: string;
+  fixed_wage: number;
+  week_start_day: number;
+  annual_leave_days: number;
+}
+
+/** A user as the store holds it: the flag as a boolean, granted pages as a list when readable. */
+export interface User extends Omit<UserRow, "is_active" | "allowed_pages"> {
+  is_active: boolean;
+  allowed_pages?: string[];
+}
+
+export type ThemePref = "light" | "dark" | "system";
+
+export type NavFocus =
+  | { kind: "appointments"; appointmentId?: string; status?: string }
+  | { kind: "customer_statement"; customerId: string }
+  | { kind: "barber_statement"; barberId?: string }
+  | { kind: "payables"; payableId: string };
+
+export interface UpdateInfo {
+  version: string;
+  current: string;
+  notes: string;
+  date: string;
+}
+
+export interface BusinessData {
+  users: User[];
+  barbers: Barber[];
+  serviceCategories: ServiceCategoryRow[];
+  services: ServiceRow[];
+  customers: CustomerRow[];
+  appointments: AppointmentRow[];
+  appointmentServices: AppointmentServiceRow[];
+  payments: PaymentRow[];
+  currencies: CurrencyRow[];
+  exchangeRates: ExchangeRateRow[];
+  dailyClosings: DailyClosingRow[];
+  expenses: ExpenseRow[];
+  expenseCategories: ExpenseCategoryRow[];
+  advances: AdvanceRow[];
+  advanceInstallments: AdvanceInstallmentRow[];
+  activityLog: ActivityRow[];
+  packages: PackageRow[];
+  packageItems: PackageItemRow[];
+  debts: DebtRow[];
+  payables: PayableRow[];
+  attendance: AttendanceRow[];
+  payAdjustments: PayAdjustmentRow[];
+  leaves: LeaveRow[];
+  cashTransactions: CashTransactionRow[];
+  partners: PartnerRow[];
+}
+
+export interface AppState extends BusinessData {
+  adapter: DataAdapter;
+  initialized: boolean;
+  /** Why the last start-up attempt stopped; the splash shows it with a retry. */
+  initError: string | null;
+  currentUser: User | null;
+  currentPage: PageId;
+  selectedDate: string;
+  salonName: string;
+  ownerName: string;
+  ownerMobile: string;
+  ownerWhatsapp: string;
+  onboardingOpen: boolean;
+  demoOfferOpen: boolean;
+  bookingRequestOpen: boolean;
+  navFocus: NavFocus | null;
+  showWalkInOnBoard: boolean;
+  themePref: ThemePref;
+  workingHours: WorkingDay[];
+  waTemplates: WaTemplates;
+  newsItems: unknown[];
+  newsUpdatedAt: string;
+  newsUnread: boolean;
+  newsOpen: boolean;
+  isPortable: boolean;
+  portableDetected: boolean;
+  appVersion: string;
+  updateAvailable: UpdateInfo | null;
+  updateRaw: unknown;
+  updateOpen: boolean;
+  updateChecking: boolean;
+  updateDismissedVersion: string;
+  updateFailureKind: string | null;
+}
+
+export type AppStore = AppState &
+  StartupActions &
+  ActivityActions &
+  CustomerActions &
+  StaffActions &
+  HrActions &
+  UserActions &
+  NavigationActions &
+  SettingsActions &
+  BackupActions;

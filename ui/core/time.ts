@@ -1,0 +1,101 @@
+// Identifiers, the clock and calendar helpers. Every rule that needs "now" or "today" takes it
+// from a Clock, so the store's clock (fixed in tests) is the only source of time.
+
+export interface Clock {
+  now(): Date;
+}
+
+export const systemClock: Clock = { now: () => new Date() };
+
+/** A new random UUID text: every id the interface creates. */
+export function newId(): string {
+  return crypto.randomUUID();
+}
+
+/** ISO-8601 UTC with milliseconds, as 2025-03-01T09:15:00.000Z. */
+export function nowIso(clock: Clock): string {
+  return clock.now().toISOString();
+}
+
+function pad2(n: number): string {
+  return String(n).padStart(2, "0");
+}
+
+/** A moment's local calendar date, year-month-day. */
+export function toLocalIsoDate(moment: Date): string {
+  return `${moment.getFullYear()}-${pad2(moment.getMonth() + 1)}-${pad2(moment.getDate())}`;
+}
+
+/** Today's local date, year-month-day. */
+export function localToday(clock: Clock): string {
+  return toLocalIsoDate(clock.now());
+}
+
+/** The local hours and minutes of now, "HH:MM". */
+export function localTimeNow(clock: Clock): string {
+  const moment = clock.now();
+  return `${pad2(moment.getHours())}:${pad2(moment.getMinutes())}`;
+}
+
+/** Minutes after midnight of an "H:MM" or "HH:MM" text, unchecked. */
+export function timeToMinutes(time: string): number {
+  const [hours = "0", minutes = "0"] = time.split(":");
+  return Number(hours) * 60 + Number(minutes);
+}
+
+/** "HH:MM" of minutes after midnight; no wrap at midnight (1500 gives 25:00). */
+export function minutesToTime(minutes: number): string {
+  return `${pad2(Math.floor(minutes / 60))}:${pad2(minutes % 60)}`;
+}
+
+export function addMinutesToTime(time: string, minutes: number): string {
+  return minutesToTime(timeToMinutes(time) + minutes);
+}
+
+export function formatDuration(minutes: number): string {
+  if (minutes < 60) return `${minutes} دقيقة`;
+  const hours = Math.floor(minutes / 60);
+  const rest = minutes % 60;
+  return rest === 0 ? `${hours} ساعة` : `${hours} ساعة و${rest} دقيقة`;
+}
+
+export const weekdayNames = ["الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة", "السبت"] as const;
+
+export const monthNames = [
+  "كانون الثاني",
+  "شباط",
+  "آذار",
+  "نيسان",
+  "أيار",
+  "حزيران",
+  "تموز",
+  "آب",
+  "أيلول",
+  "تشرين الأول",
+  "تشرين الثاني",
+  "كانون الأول",
+] as const;
+
+/** A year-month-day text as a local calendar day (noon, so no zone shift moves it). */
+function localDay(date: string): Date {
+  const [y = "0", m = "1", d = "1"] = date.split("-");
+  return new Date(Number(y), Number(m) - 1, Number(d), 12);
+}
+
+/** The date n days later (n may be negative), by local calendar arithmetic. */
+export function addDays(date: string, n: number): string {
+  const day = localDay(date);
+  day.setDate(day.getDate() + n);
+  return toLocalIsoDate(day);
+}
+
+/** 0 (Sunday) to 6 of a date taken as a local calendar day. */
+export function weekdayOf(date: string): number {
+  return localDay(date).getDay();
+}
+
+/** "weekday day month year", as الإثنين 6 تشرين الأول 2026. */
+export function formatDateLabel(date: string): string {
+  const day = localDay(date);
+  return `${weekdayNames[day.getDay()]} ${day.getDate()} ${monthNames[day.getMonth()]} ${day.getFullYear()}`;
+}

@@ -1,0 +1,68 @@
+// The data adapter over the real native core: one command per method, JSON text both ways.
+import { beforeAll, describe, expect, it } from "vitest";
+import { DesktopAdapter } from "../../ui/core/adapter";
+import type { CollectionName } from "../../ui/core/collections";
+import { useDevhost } from "./fixtures/devhost";
+
+const host = useDevhost();
+const adapter = new DesktopAdapter();
+
+beforeAll(async () => {
+  await adapter.initialize();
+});
+
+function appointment(id: string, date: string) {
+  return { id, customer_id: "walk_in", date, start_time: "10:00", duration_minutes: 30, status: "booked", created_at: "t" };
+}
+
+describe("DesktopAdapter", () => {
+  it("reads a collection as parsed rows", async () => {
+    const rows = await adapter.getAll("customers");
+    expect(rows.map((r) => r.id)).toEqual(["walk_in"]);
+    expect(await adapter.getAll("cash_transactions")).toEqual([]);
+  });
+
+  it("refuses a collection outside the list before calling anything", async () => {
+    const calls: string[] = [];
+    const watched = new DesktopAdapter(async (cmd, args) => {
+      calls.push(cmd);
+      return host.invoke(cmd, args);
+    });
+    await expect(watched.getAll("settings" as CollectionName)).rejects.toThrow(/^Collection not allowed: settings$/);
+    await expect(watched.insert("nope" as CollectionName, {})).rejects.toThrow("Collection not allowed: nope");
+    expect(calls).toEqual([]);
+  });
+
+  it("sends only the keys that have a value, so an update leaves the others alone", async () => {
+    await adapter.insert("appointments", { ...appointment("a1", "2025-03-01"), notes: "keep me" });
+    await adapter.update("appointments", "a1", { notes: undefined, status: "cancelled" });
+    const [row] = await adapter.query("appointments", { id: "a1" });
+    expect(row).toMatchObject({ notes: "keep me", status: "cancelled" });
+    await adapter.update("appointments", "a1", { notes: null });
+    expect((await adapter.getById("appointments", "a1"))?.notes).toBeNull();
+  });
+
+  it("answers a setting's value text, and null for a key never written", async () => {
+    expect(await adapter.getSetting("salon_name")).toBeNull();
+    await adapter.setSetting("salon_name", 'صالون "لمى"');
+    expect(await adapter.getSetting("salon_name")).toBe('صالون "لمى"');
+    expect(await adapter.getById("application_settings", "salon_name")).toBe('صالون "لمى"');
+    expect(await adapter.getById("customers", "missing")).toBeNull();
+  });
+
+  it("counts the appointments of each date within the range", async () => {
+    await adapter.bulkInsert("appointments", [
+      appointment("m1", "2025-04-01"),
+      appointment("m2", "2025-04-30"),
+      appointment("m3", "2025-04-30"),
+      appointment("m4", "2025-05-01"),
+    ]);
+    expect(await adapter.getAppointmentDateCounts("2025-04-01", "2025-04-30")).toEqual({ "2025-04-01": 1, "2025-04-30": 2 });
+    await adapter.bulkDelete("appointments", ["m1", "m2", "m3", "m4"]);
+    expect(await adapter.getAppointmentDateCounts("2025-04-01", "2025-05-31")).toEqual({});
+  });
+
+  it("passes a failing command's message through unchanged", async () => {
+    await expect(adapter.insert("customers", { id: "x", name: "n", bogus: 1 } as never)).rejects.toThrow(/bogus/);
+  });
+});

@@ -1,0 +1,197 @@
+// Start-up against the real core: the first-run seeds, a second start, the first owner, legacy
+// PINs, the walk-in repair, and a failing start that the splash can retry.
+import { execFileSync } from "node:child_process";
+import { describe, expect, it } from "vitest";
+import { hashPin } from "../../../ui/core/pin";
+import { defaultWaTemplates } from "../../../ui/core/templates";
+import { useStore } from "../fixtures/store";
+
+const h = useStore();
+
+function sqlite(db: string, sql: string): void {
+  execFileSync("sqlite3", [db, sql]);
+}
+
+describe("first run", () => {
+  it("seeds exactly the starting data and no user", async () => {
+    await h.state().init();
+
+    const currencies = await h.rows("currencies");
+    expect(currencies.map((c) => [c.code, c.name, c.symbol, c.is_base])).toEqual([
+      ["SYP", "ليرة سورية", "ل.س", 1],
+      ["USD", "دولار أمريكي", "$", 0],
+      ["TRY", "ليرة تركية", "₺", 0],
+    ]);
+    const rates = await h.rows("exchange_rates");
+    expect(rates.map((r) => [r.currency_code, r.rate, r.set_by])).toEqual([
+      ["USD", 130, null],
+      ["TRY", 2.8, null],
+    ]);
+    const categories = await h.rows("service_categories");
+    expect(categories.map((c) => [c.sort_order, c.name])).toEqual([
+      [0, "العناية بالشعر"],
+      [1, "العناية بالبشرة"],
+      [2, "الأظافر"],
+      [3, "المكياج"],
+      [4, "الحواجب والرموش"],
+      [5, "إزالة الشعر"],
+      [6, "العناية بالجسم"],
+      [7, "العرائس والحنّة"],
+    ]);
+    const categoryOf = new Map(categories.map((c) => [c.id, c.name]));
+    const services = await h.rows("services");
+    expect(services.map((s) => [s.name, categoryOf.get(s.category_id ?? ""), s.price, s.duration_minutes])).toEqual([
+      ["قص شعر نسائي", "العناية بالشعر", 500, 45],
+      ["سشوار وتمليس", "العناية بالشعر", 400, 30],
+      ["تنظيف بشرة عميق", "العناية بالبشرة", 1300, 60],
+      ["مناكير", "الأظافر", 400, 25],
+      ["مكياج سهرة", "المكياج", 2000, 75],
+      ["تنظيف وتصفيف حواجب", "الحواجب والرموش", 250, 20],
+      ["حلاوة جسم كامل", "إزالة الشعر", 1000, 60],
+      ["مساج جسم", "العناية بالجسم", 1500, 60],
+      ["حنّة عروس", "العرائس والحنّة", 1000, 45],
+    ]);
+    expect(services.every((s) => s.currency === "SYP" && s.is_active === 1 && s.commission_override === null)).toBe(true);
+    expect((await h.rows("expense_categories")).map((c) => c.name)).toEqual([
+      "إيجار", "كهرباء وماء", "مواد ومستلزمات", "صيانة", "رواتب وأجور", "تسويق", "أخرى",
+    ]);
+    const settings = await h.rows("application_settings");
+    expect(settings.filter((s) => !s.key.startsWith("mig_")).map((s) => [s.key, s.value])).toEqual([
+      ["salon_name", "سورفان برو"],
+      ["default_currency", "SYP"],
+      ["pref_theme", "system"],
+    ]);
+    expect((await h.rows("customers")).map((c) => c.id)).toEqual(["walk_in"]);
+    expect(await h.rows("users")).toEqual([]);
+
+    const state = h.state();
+    expect(state).toMatchObject({ initialized: true, initError: null, demoOfferOpen: true, currentUser: null });
+    expect(state.services).toHaveLength(9);
+    expect(state.exchangeRates.map((r) => r.currency_code).sort()).toEqual(["TRY", "USD"]);
+    expect(state.waTemplates).toEqual(defaultWaTemplates);
+    expect(state.selectedDate).toBe("2025-03-01");
+    expect(h.logged).toEqual([]);
+  });
+
+  it("changes nothing on a second start and offers the demo only once", async () => {
+    await h.state().init();
+    const before = await Promise.all([h.rows("currencies"), h.rows("services"), h.rows("application_settings")]);
+
+    const again = h.restart();
+    await again.getState().init();
+    expect(await Promise.all([h.rows("currencies"), h.rows("services"), h.rows("application_settings")])).toEqual(before);
+    expect(again.getState()).toMatchObject({ initialized: true, demoOfferOpen: false });
+  });
+
+  it("creates the first owner from her chosen PIN, logs her in, and only once", async () => {
+    await h.state().init();
+    expect(await h.state().createFirstOwner("4826")).toBe(true);
+
+    const [owner] = await h.rows("users");
+    expect(owner).toMatchObject({
+      username: "admin",
+      display_name: "صاحبة الصالون",
+      role: "owner",
+      is_active: 1,
+      pin_hash: hashPin("4826"),
+      created_at: "2025-03-01T09:15:00.000Z",
+    });
+    expect(h.state().currentUser?.id).toBe(owner?.id);
+    const log = await h.rows("activity_log");
+    expect(log.map((r) => [r.action, r.entity_type, r.entity_id, r.details, r.user_name])).toEqual([
+      ["login", "user", owner?.id, "صاحبة الصالون", "صاحبة الصالون"],
+    ]);
+
+    expect(await h.state().createFirstOwner("1111")).toBe(false);
+    expect(await h.rows("users")).toHaveLength(1);
+    await expect(h.restart().getState().createFirstOwner("12")).rejects.toThrow("PIN_INVALID");
+  });
+
+  it("converts a legacy plain PIN at start, which still logs in", async () => {
+    await h.host.invoke("init_db");
+    await h.host.invoke("bulk_insert", {
+      collection: "users",
+      json: JSON.stringify([
+        { id: "u1", username: "old", display_name: "قديمة", pin_hash: "0042", role: "owner", created_at: "t" },
+        { id: "u2", username: "new", display_name: "حديثة", pin_hash: hashPin("7777"), role: "manager", created_at: "t" },
+      ]),
+    });
+    await h.state().init();
+
+    const users = await h.rows("users");
+    expect(users.map((u) => u.pin_hash)).toEqual([hashPin("0042"), hashPin("7777")]);
+    expect(await h.state().login("0042")).toBe(true);
+    expect(h.state().currentUser?.id).toBe("u1");
+  });
+
+  it("puts a deleted walk-in customer back on the next reload", async () => {
+    await h.state().init();
+    await h.host.invoke("delete_row", { collection: "customers", id: "walk_in" });
+    await h.state().refreshAll();
+    const [walkIn] = await h.rows("customers");
+    expect(walkIn).toMatchObject({ id: "walk_in", name: "زبونة غير دائمة", visit_count: 0, total_paid: 0 });
+    expect(h.state().customers.map((c) => c.id)).toEqual(["walk_in"]);
+  });
+});
+
+describe("a start that fails", () => {
+  it("records why init_db failed, and a retry succeeds once the cause is gone", async () => {
+    await h.host.invoke("init_db");
+    sqlite(h.host.dbPath, "DROP TABLE leaves; CREATE VIEW leaves AS SELECT 1 AS id;");
+
+    await h.state().init();
+    expect(h.state()).toMatchObject({ initialized: false, initError: "views may not be indexed" });
+    expect(await h.rows("currencies")).toEqual([]);
+
+    sqlite(h.host.dbPath, "DROP VIEW leaves;");
+    await h.state().init();
+    expect(h.state()).toMatchObject({ initialized: true, initError: null });
+  });
+
+  it("records a failing first load", async () => {
+    await h.host.invoke("init_db");
+    sqlite(h.host.dbPath, "DROP TABLE partners; CREATE VIEW partners AS SELECT * FROM missing_table;");
+
+    await h.state().init();
+    expect(h.state()).toMatchObject({ initialized: false, initError: "no such table: main.missing_table" });
+  });
+});
+
+describe("reloads", () => {
+  it("keeps only active barbers, normalised, and the newest rate of each currency", async () => {
+    await h.state().init();
+    await h.host.invoke("bulk_insert", {
+      collection: "barbers",
+      json: JSON.stringify([
+        { id: "b1", name: "هبة", work_days: [1, 2], week_start_day: 0, pay_model: "", created_at: "t" },
+        { id: "b2", name: "لمى", is_active: 0, created_at: "t" },
+      ]),
+    });
+    await h.host.invoke("insert_row", {
+      collection: "exchange_rates",
+      json: JSON.stringify({ id: "r9", currency_code: "USD", rate: 135, created_at: "2099-01-01T00:00:00.000Z" }),
+    });
+    await h.state().refreshAll();
+
+    expect(h.state().barbers).toEqual([
+      expect.objectContaining({ id: "b1", is_active: true, work_days: [1, 2], week_start_day: 0, pay_model: "commission" }),
+    ]);
+    expect(h.state().exchangeRates.find((r) => r.currency_code === "USD")?.rate).toBe(135);
+  });
+
+  it("loads the appointments of the selected day only, and reloads on a change of day", async () => {
+    await h.state().init();
+    const at = (id: string, date: string, start: string) => ({
+      id, customer_id: "walk_in", date, start_time: start, duration_minutes: 30, status: "booked", created_at: "t",
+    });
+    await h.host.invoke("bulk_insert", {
+      collection: "appointments",
+      json: JSON.stringify([at("x2", "2025-03-01", "11:00"), at("x1", "2025-03-01", "09:30"), at("y", "2025-03-02", "10:00")]),
+    });
+    await h.state().refreshAll();
+    expect(h.state().appointments.map((a) => a.id)).toEqual(["x1", "x2"]);
+
+    await h.state().setSelectedDate("2025-03-02");
+    expect(h.state().appointments.map((a) => a.id)).toEqual(["y"]);
+  });
+});

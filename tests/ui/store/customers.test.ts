@@ -1,0 +1,136 @@
+// Customers against the real core: the guarded deletions and their reasons, bulk deletions,
+// archiving, imports, and the customer-list export and re-import.
+import { describe, expect, it } from "vitest";
+import { buildCustomersFile, customersFileText, parseCustomersFile } from "../../../ui/core/customersFile";
+import { customerDeletionReasons } from "../../../ui/core/store";
+import { useStore } from "../fixtures/store";
+
+const h = useStore();
+
+async function addCustomers(...names: string[]): Promise<string[]> {
+  const ids: string[] = [];
+  for (const name of names) ids.push((await h.state().addCustomer({ name })).id);
+  return ids;
+}
+
+async function link(customerId: string, kind: "appointment" | "debt", extra: Record<string, unknown> = {}) {
+  const id = `${kind}-${customerId}`;
+  const record =
+    kind === "appointment"
+      ? { id, customer_id: customerId, date: "2025-01-05", start_time: "10:00", duration_minutes: 30, status: "booked", created_at: "t", ...extra }
+      : { id, customer_id: customerId, amount: 100, amount_syp: 100, date: "2025-01-05", created_at: "t", ...extra };
+  await h.host.invoke("insert_row", { collection: kind === "appointment" ? "appointments" : "debts", json: JSON.stringify(record) });
+}
+
+describe("deleting one customer", () => {
+  it.each([
+    ["the walk-in customer", "walk_in", null, customerDeletionReasons.walkIn],
+    ["a customer with a cancelled appointment", "c", "appointment", customerDeletionReasons.appointments],
+    ["a customer with only a paid debt", "c", "debt", customerDeletionReasons.debts],
+  ] as const)("refuses %s with its reason and keeps the row", async (_case, who, linked, reason) => {
+    await h.startAsOwner();
+    const [id] = who === "walk_in" ? ["walk_in"] : await addCustomers("سلمى");
+    if (linked) await link(id ?? "", linked, linked === "appointment" ? { status: "cancelled" } : { status: "paid", paid_amount: 100 });
+    expect(await h.state().deleteCustomer(id ?? "")).toEqual({ ok: false, reason });
+    expect((await h.rows("customers")).some((c) => c.id === id)).toBe(true);
+  });
+
+  it("deletes a free customer and logs her name", async () => {
+    await h.startAsOwner();
+    const [id] = await addCustomers("سلمى");
+    expect(await h.state().deleteCustomer(id ?? "")).toEqual({ ok: true });
+    expect((await h.rows("customers")).map((c) => c.id)).toEqual(["walk_in"]);
+    expect((await h.rows("activity_log")).at(-1)).toMatchObject({ action: "delete", entity_type: "customer", entity_id: id, details: "سلمى" });
+  });
+});
+
+describe("bulk deletions", () => {
+  it("deletes every free customer and keeps the linked ones and the walk-in", async () => {
+    await h.startAsOwner();
+    const ids = await addCustomers("1", "2", "3", "4", "5", "6", "7", "8", "9");
+    await link(ids[0] ?? "", "appointment");
+    await link(ids[1] ?? "", "appointment", { date: "2024-12-31", status: "completed" });
+    await link(ids[2] ?? "", "debt");
+    await link("walk_in", "appointment");
+    await h.state().refreshAll();
+
+    expect(await h.state().deleteAllFreeCustomers()).toEqual({ deleted: 6, kept: 4 });
+    expect((await h.rows("customers")).map((c) => c.id).sort()).toEqual(["walk_in", ...ids.slice(0, 3)].sort());
+    expect(await h.state().deleteAllFreeCustomers()).toEqual({ deleted: 0, kept: 4 });
+    const deletions = (await h.rows("activity_log")).filter((r) => r.action === "delete");
+    expect(deletions.map((r) => [r.entity_type, r.entity_id, r.details])).toEqual([["customer", null, "حذف دفعة: 6 زبونة"]]);
+  });
+
+  it("deletes the chosen ids that are free and counts the others as skipped", async () => {
+    await h.startAsOwner();
+    const [a, b, c] = await addCustomers("أ", "ب", "ج");
+    await link(b ?? "", "debt");
+    expect(await h.state().deleteCustomersByIds([a ?? "", b ?? "", "walk_in"])).toEqual({ deleted: 1, skipped: 2 });
+    expect(await h.state().deleteCustomersByIds(["walk_in"])).toEqual({ deleted: 0, skipped: 1 });
+    expect((await h.rows("customers")).map((r) => r.id).sort()).toEqual(["walk_in", b, c].sort());
+    expect((await h.rows("activity_log")).at(-1)?.details).toBe("حذف مخصص: 1 زبونة");
+  });
+});
+
+describe("archiving", () => {
+  it("archives with the trimmed reason and time, and unarchives", async () => {
+    await h.startAsOwner();
+    const [id] = await addCustomers("سلمى");
+    await h.state().archiveCustomer(id ?? "", "  انتقلت ");
+    expect((await h.rows("customers")).find((c) => c.id === id)).toMatchObject({
+      is_archived: 1,
+      archive_reason: "انتقلت",
+      archived_at: "2025-03-01T09:15:00.000Z",
+    });
+    await h.state().unarchiveCustomer(id ?? "");
+    expect((await h.rows("customers")).find((c) => c.id === id)).toMatchObject({ is_archived: 0, archive_reason: "", archived_at: "" });
+    const log = (await h.rows("activity_log")).slice(-2);
+    expect(log.map((r) => [r.action, r.entity_id, r.details])).toEqual([
+      ["archive", id, "سلمى"],
+      ["unarchive", id, "سلمى"],
+    ]);
+  });
+
+  it("leaves the walk-in customer untouched", async () => {
+    await h.startAsOwner();
+    const before = await h.rows("customers");
+    await h.state().archiveCustomer("walk_in", "x");
+    expect(await h.rows("customers")).toEqual(before);
+  });
+});
+
+describe("import and the customer-list file", () => {
+  it("imports trimmed entries, leaving out blank fields and a VIP flag that is not true", async () => {
+    await h.startAsOwner();
+    expect(await h.state().importCustomers([])).toBe(0);
+    const n = await h.state().importCustomers([
+      { name: " ريم ", phone: "   ", email: " r@x.sy ", is_vip: 1 },
+      { name: "هند", whatsapp: 963944, is_vip: true },
+    ]);
+    expect(n).toBe(2);
+    const rows = (await h.rows("customers")).filter((c) => c.id !== "walk_in");
+    expect(rows.map((c) => [c.name, c.phone, c.email, c.whatsapp, c.is_vip, c.visit_count])).toEqual([
+      ["ريم", null, "r@x.sy", null, 0, 0],
+      ["هند", null, null, "963944", 1, 0],
+    ]);
+    expect((await h.rows("activity_log")).at(-1)?.details).toBe("استيراد دفعة: 2 زبونة");
+  });
+
+  it("exports the list and brings it back into an empty salon", async () => {
+    await h.startAsOwner();
+    await h.state().importCustomers([
+      { name: "ريم", phone: "0933", birthday: "1990-05-01", is_vip: true },
+      { name: "هند", notes: "تفضّل الصباح" },
+    ]);
+    const file = await h.state().exportCustomers();
+    expect(file.count).toBe(2);
+    expect((await h.rows("activity_log")).at(-1)?.details).toBe("تصدير قائمة الزبونات: 2 زبونة");
+
+    const reading = parseCustomersFile(customersFileText(file));
+    if (!reading.ok) throw new Error(reading.reason);
+    await h.state().deleteAllFreeCustomers();
+    await h.state().importCustomers(reading.customers);
+    const back = buildCustomersFile(await h.rows("customers"), file.exported_at);
+    expect(back).toEqual(file);
+  });
+});

@@ -1,0 +1,54 @@
+// Every amount of money on screen and on paper: the "ar-SY" number form, no decimals for SYP and
+// exactly two for any other currency, the currency's symbol after the number.
+
+export const currencySymbols: Readonly<Record<string, string>> = { SYP: "ل.س", USD: "$", TRY: "₺" };
+
+const formatters = new Map<number, Intl.NumberFormat>();
+
+function formatter(decimals: number): Intl.NumberFormat {
+  let f = formatters.get(decimals);
+  if (!f) {
+    f = new Intl.NumberFormat("ar-SY", { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+    formatters.set(decimals, f);
+  }
+  return f;
+}
+
+export function currencySymbol(currency: string): string {
+  return currencySymbols[currency] ?? currency;
+}
+
+export function formatMoney(amount: number, currency: string = "SYP"): string {
+  const decimals = currency === "SYP" ? 0 : 2;
+  return `${formatter(decimals).format(amount)} ${currencySymbol(currency)}`;
+}
+
+/** The SYP value, followed by the amount in its own currency in parentheses when that is not SYP. */
+export function formatMoneyWithOriginal(
+  amountSyp: number,
+  amountOriginal?: number | null,
+  currency?: string | null,
+): string {
+  const base = formatMoney(amountSyp, "SYP");
+  if (!currency || currency === "SYP" || amountOriginal === undefined || amountOriginal === null) return base;
+  return `${base} (${formatMoney(amountOriginal, currency)})`;
+}
+
+export interface BalanceRow {
+  status?: string | null;
+  currency?: string | null;
+  amount?: number | null;
+  paid_amount?: number | null;
+}
+
+/** What is still open in foreign currencies, one text per currency, largest total first. */
+export function openForeignBalances(rows: readonly BalanceRow[]): string[] {
+  const totals = new Map<string, number>();
+  for (const row of rows) {
+    if (row.status !== "open" || !row.currency || row.currency === "SYP") continue;
+    const remainder = (row.amount ?? 0) - (row.paid_amount ?? 0);
+    if (!(remainder > 0)) continue;
+    totals.set(row.currency, (totals.get(row.currency) ?? 0) + remainder);
+  }
+  return [...totals.entries()].sort((a, b) => b[1] - a[1]).map(([currency, total]) => formatMoney(total, currency));
+}

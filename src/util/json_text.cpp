@@ -35,29 +35,25 @@ void append_json_string(std::string& out, std::string_view text) {
   static const char* hex = "0123456789abcdef";
   out.push_back('"');
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t len = text.size();
-  size_t i = 0;
+  const size_t len = text.size();
+  size_t i = 0, run = 0;  // bytes [run, i) are copied as they are, in one go
   while (i < len) {
-    // Copy the longest run that needs no escaping in one go.
-    size_t run = i;
-    while (run < len && p[run] >= 0x20 && p[run] < 0x80 && p[run] != '"' && p[run] != '\\') ++run;
-    if (run > i) {
-      out.append(reinterpret_cast<const char*>(p + i), run - i);
-      i = run;
-      continue;
-    }
     unsigned char c = p[i];
-    if (c >= 0x80) {
-      size_t n = utf8_sequence_length(p + i, len - i);
-      if (n == 0) {
-        out.append("\xEF\xBF\xBD");
-        ++i;
-      } else {
-        out.append(reinterpret_cast<const char*>(p + i), n);
-        i += n;
-      }
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++i;
       continue;
     }
+    if (c >= 0xC2 && c < 0xE0 && i + 1 < len && (p[i + 1] & 0xC0) == 0x80) {
+      i += 2;  // two-byte sequences (Arabic among them), checked inline
+      continue;
+    }
+    if (c >= 0x80) {
+      if (size_t n = utf8_sequence_length(p + i, len - i)) {
+        i += n;
+        continue;
+      }
+    }
+    out.append(reinterpret_cast<const char*>(p + run), i - run);
     switch (c) {
       case '"': out.append("\\\""); break;
       case '\\': out.append("\\\\"); break;
@@ -67,12 +63,17 @@ void append_json_string(std::string& out, std::string_view text) {
       case '\b': out.append("\\b"); break;
       case '\f': out.append("\\f"); break;
       default:
-        out.append("\\u00");
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 0xF]);
+        if (c >= 0x80) {
+          out.append("\xEF\xBF\xBD");  // not UTF-8
+        } else {
+          out.append("\\u00");
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 0xF]);
+        }
     }
-    ++i;
+    run = ++i;
   }
+  out.append(reinterpret_cast<const char*>(p + run), i - run);
   out.push_back('"');
 }
 

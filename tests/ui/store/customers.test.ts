@@ -1,9 +1,12 @@
 // Customers against the real core: the guarded deletions and their reasons, bulk deletions,
 // archiving, imports, and the customer-list export and re-import.
+import { readFileSync } from "node:fs";
+import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { buildCustomersFile, customersFileText, parseCustomersFile } from "../../../ui/core/customersFile";
+import { exportCustomersFile } from "../../../ui/core/customersExport";
 import { customerDeletionReasons } from "../../../ui/core/store";
-import { useStore } from "../fixtures/store";
+import { nativeHasCommand, useStore } from "../fixtures/store";
 
 const h = useStore();
 
@@ -132,5 +135,24 @@ describe("import and the customer-list file", () => {
     await h.state().importCustomers(reading.customers);
     const back = buildCustomersFile(await h.rows("customers"), file.exported_at);
     expect(back).toEqual(file);
+  });
+});
+
+describe.skipIf(!nativeHasCommand("devhost_answer_dialog"))("exporting to a file", () => {
+  it("writes the list where the save dialog says, under the proposed name, or nothing when cancelled", async () => {
+    await h.startAsOwner();
+    await h.state().importCustomers([{ name: "ريم", phone: "0933" }]);
+    const target = path.join(h.host.dataHome, "list.json");
+    const invoke = (cmd: string, args: Record<string, unknown>) => h.host.invoke(cmd, args);
+
+    await h.host.invoke("devhost_answer_dialog", { json: JSON.stringify(target) });
+    expect(await exportCustomersFile(h.store, h.clock, invoke)).toBe(target);
+    const reading = parseCustomersFile(readFileSync(target, "utf8"));
+    expect(reading).toEqual({ ok: true, customers: [{ name: "ريم", phone: "0933" }], count: 1 });
+    const records = JSON.parse(await h.host.invoke<string>("devhost_records")) as { dialogs: unknown[] };
+    expect(JSON.stringify(records.dialogs)).toContain("sorvane-pro-customers-2025-03-01-12-15.json");
+
+    await h.host.invoke("devhost_answer_dialog", { json: "null" });
+    expect(await exportCustomersFile(h.store, h.clock, invoke)).toBeNull();
   });
 });

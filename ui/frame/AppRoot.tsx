@@ -1,0 +1,113 @@
+// The one top-level component: the splash while the store starts, the PIN login while nobody is
+// logged in, else the main layout with the page the store names, if the user may open it.
+import { useEffect, useState } from "react";
+import { canAccessPage, isPageId } from "../core/access";
+import { listen } from "../core/platform";
+import { appStore, useAppStore } from "./appStore";
+import { ExitDialog } from "./exit/ExitDialog";
+import { exitApp } from "./exit/exitApp";
+import { AppHeader } from "./layout/AppHeader";
+import { Sidebar } from "./layout/Sidebar";
+import { SplashScreen } from "./layout/SplashScreen";
+import { LoginScreen } from "./login/LoginScreen";
+import { pageComponents } from "./pageTable";
+import { isDesktopRuntime } from "./runtime";
+import { useThemeEffect } from "./theme";
+
+export const splashMinimumMs = 3000;
+export const closeRequestedEvent = "window.close_requested";
+
+function MainLayout() {
+  const { currentPage, currentUser } = useAppStore((s) => ({ currentPage: s.currentPage, currentUser: s.currentUser }));
+  const shown = isPageId(currentPage) && canAccessPage(currentUser, currentPage) ? currentPage : "dashboard";
+  const Page = pageComponents[shown];
+  return (
+    <div className="app-layout flex h-screen overflow-hidden">
+      <Sidebar />
+      <div className="flex min-w-0 flex-1 flex-col">
+        <AppHeader />
+        <main className="app-main flex-1 overflow-y-auto p-5">
+          <div key={shown} className="animate-fade-in">
+            <Page />
+          </div>
+        </main>
+      </div>
+    </div>
+  );
+}
+
+export function AppRoot() {
+  const { initialized, initError, currentUser, themePref, salonName } = useAppStore((s) => ({
+    initialized: s.initialized,
+    initError: s.initError,
+    currentUser: s.currentUser,
+    themePref: s.themePref,
+    salonName: s.salonName,
+  }));
+  const [splashDone, setSplashDone] = useState(false);
+  const [exitOpen, setExitOpen] = useState(false);
+
+  useEffect(() => {
+    void appStore.getState().init();
+  }, []);
+
+  useThemeEffect(themePref);
+
+  const userId = currentUser?.id ?? null;
+  useEffect(() => {
+    if (userId === null) return;
+    let live = true;
+    appStore
+      .getState()
+      .adapter.getSetting("onboarding_done")
+      .then((done) => live && done !== "1" && appStore.getState().openOnboarding())
+      .catch(() => live && appStore.getState().openOnboarding());
+    return () => {
+      live = false;
+    };
+  }, [userId]);
+
+  useEffect(() => {
+    const timer = setTimeout(() => setSplashDone(true), splashMinimumMs);
+    return () => clearTimeout(timer);
+  }, []);
+
+  useEffect(() => {
+    if (!isDesktopRuntime()) return;
+    let unlisten: (() => void) | null = null;
+    let unmounted = false;
+    listen(closeRequestedEvent, () => setExitOpen(true))
+      .then((stop) => {
+        if (unmounted) stop();
+        else unlisten = stop;
+      })
+      .catch(() => undefined);
+    return () => {
+      unmounted = true;
+      unlisten?.();
+    };
+  }, []);
+
+  let screen;
+  if (!initialized || !splashDone) {
+    screen = (
+      <SplashScreen
+        salonName={salonName}
+        error={initError}
+        onSkip={() => setSplashDone(true)}
+        onRetry={() => void appStore.getState().init()}
+      />
+    );
+  } else if (!currentUser) {
+    screen = <LoginScreen />;
+  } else {
+    screen = <MainLayout />;
+  }
+
+  return (
+    <>
+      {screen}
+      {exitOpen && <ExitDialog onExit={() => void exitApp()} onCancel={() => setExitOpen(false)} />}
+    </>
+  );
+}

@@ -1,0 +1,26 @@
+// The full backup written where the user chooses, and the rotating automatic backup of every exit.
+import { invoke } from "../../core/platform";
+import { appStore } from "../appStore";
+import { isDesktopRuntime } from "../runtime";
+
+export function manualBackupFileName(now: Date = new Date()): string {
+  return `sorvane-pro-backup-${now.toISOString().slice(0, 10)}.json`;
+}
+
+/** Saves the full backup; answers the file's path, or null when the user cancelled the dialog. */
+export async function exportFullBackup(): Promise<string | null> {
+  const text = JSON.stringify(await appStore.getState().exportAll(), null, 2);
+  const name = manualBackupFileName();
+  if (!isDesktopRuntime()) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+    link.download = name;
+    link.click();
+    URL.revokeObjectURL(link.href);
+    return "(مجلد التنزيلات)";
+  }
+  const path = await invoke<string | null>("save_backup_dialog", { defaultName: name });
+  if (!path) return null;
+  await invoke("write_text_file", { filePath: path, content: text });
+  return path;
+}

@@ -1,0 +1,24 @@
+// Leaving the program: the rotating automatic backup, then the window goes. A failed backup is
+// told in a native message box first, so that the owner knows her last changes are not saved there.
+import { invoke } from "../../core/platform";
+import { appStore } from "../appStore";
+import { isDesktopRuntime, showMessage } from "../runtime";
+
+export const autoBackupFailedText =
+  "تعذّر حفظ النسخة الاحتياطية التلقائية عند الإغلاق، وسيُغلق التطبيق الآن دون هذه النسخة.";
+
+export async function exitApp(): Promise<void> {
+  if (isDesktopRuntime()) {
+    try {
+      await appStore.getState().saveAutoBackup();
+    } catch (error) {
+      const reason = error instanceof Error ? error.message : String(error);
+      showMessage(reason ? `${autoBackupFailedText}\n${reason}` : autoBackupFailedText);
+    }
+  }
+  try {
+    await invoke("window.destroy", {});
+  } catch {
+    window.close();
+  }
+}

@@ -1,0 +1,111 @@
+// The navigation column on the start side: the product, the groups of pages the user may open, the
+// maker's news, and the user with her logout button.
+import { canAccessPage, isRole, roleLabels } from "../../core/access";
+import { appStore, useAppStore } from "../appStore";
+import { appTitle, appTitleLatin, productLogoAlt, productLogoUrl } from "../branding";
+import { sidebarMenu } from "../pages";
+
+function PulseDot() {
+  return <span className="animate-pulse-soft ms-auto h-2 w-2 rounded-full bg-red-500" aria-hidden="true" />;
+}
+
+/** Opens the maker's news, once the store has the news actions. */
+function openNews(): void {
+  const state = appStore.getState() as unknown as { openNews?: () => void };
+  state.openNews?.();
+}
+
+export function Sidebar() {
+  const { currentPage, currentUser, newsUnread, updateAvailable, updateDismissedVersion } = useAppStore((s) => ({
+    currentPage: s.currentPage,
+    currentUser: s.currentUser,
+    newsUnread: s.newsUnread,
+    updateAvailable: s.updateAvailable,
+    updateDismissedVersion: s.updateDismissedVersion,
+  }));
+  const updatePending = updateAvailable !== null && updateAvailable.version !== updateDismissedVersion;
+  const groups = sidebarMenu
+    .map((group) => ({ ...group, items: group.items.filter((item) => canAccessPage(currentUser, item.page)) }))
+    .filter((group) => group.items.length > 0);
+
+  return (
+    <aside
+      data-testid="sidebar"
+      className="no-print flex h-full w-56 shrink-0 flex-col bg-[#3B2330] text-white"
+      aria-label="القائمة الرئيسية"
+    >
+      <div className="flex items-center gap-3 border-b border-[#5A3A4A] px-4 py-4">
+        <img src={productLogoUrl} alt={productLogoAlt} className="h-11 w-11 shrink-0" />
+        <div className="min-w-0">
+          <div className="truncate font-bold leading-tight">{appTitle}</div>
+          <div dir="ltr" className="truncate text-right text-[11px] text-slate-400">
+            {appTitleLatin}
+          </div>
+        </div>
+      </div>
+
+      <nav className="sidebar-scroll flex-1 overflow-y-auto px-2 py-3">
+        {groups.map((group) => (
+          <div key={group.title} className="mb-3" data-testid="sidebar-group">
+            <div className="px-3 pb-1 text-[11px] font-bold text-slate-400" data-testid="sidebar-group-title">
+              {group.title}
+            </div>
+            {group.items.map((item) => {
+              const active = item.page === currentPage;
+              return (
+                <button
+                  key={item.page}
+                  type="button"
+                  data-page={item.page}
+                  aria-current={active ? "page" : undefined}
+                  onClick={() => appStore.getState().setPage(item.page)}
+                  className={`flex w-full items-center gap-2 rounded-lg px-3 py-1.5 text-right text-sm ${
+                    active ? "bg-primary font-bold text-white" : "text-white/85 hover:bg-[#4D2F3F]"
+                  }`}
+                >
+                  <span className="w-5 text-center" aria-hidden="true">
+                    {item.icon}
+                  </span>
+                  <span className="truncate">{item.label}</span>
+                  {item.page === "settings" && updatePending && <PulseDot />}
+                </button>
+              );
+            })}
+          </div>
+        ))}
+        <div className="mb-3" data-testid="sidebar-group">
+          <div className="px-3 pb-1 text-[11px] font-bold text-slate-400" data-testid="sidebar-group-title">
+            من أورفينتا
+          </div>
+          <button
+            type="button"
+            onClick={openNews}
+            className="flex w-full items-center gap-2 rounded-lg px-3 py-1.5 text-right text-sm text-white/85 hover:bg-[#4D2F3F]"
+          >
+            <span className="w-5 text-center" aria-hidden="true">
+              📢
+            </span>
+            <span className="truncate">الأخبار والعروض</span>
+            {newsUnread && <PulseDot />}
+          </button>
+        </div>
+      </nav>
+
+      <div className="border-t border-[#5A3A4A] px-4 py-3">
+        <div className="truncate text-sm font-bold" data-testid="sidebar-user-name">
+          {currentUser?.display_name}
+        </div>
+        <div className="truncate text-xs text-slate-400" data-testid="sidebar-user-role">
+          {currentUser && isRole(currentUser.role) ? roleLabels[currentUser.role] : ""}
+        </div>
+        <button
+          type="button"
+          onClick={() => appStore.getState().logout()}
+          className="mt-2 w-full rounded-lg bg-[#4D2F3F] px-3 py-1.5 text-sm hover:bg-[#5A3A4A]"
+        >
+          خروج
+        </button>
+      </div>
+    </aside>
+  );
+}

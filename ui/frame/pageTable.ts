@@ -1,0 +1,13 @@
+// One component per page id. Pages whose screens come later show their placeholder.
+import type { ComponentType } from "react";
+import { pageIds, type PageId } from "../core/access";
+import { placeholderPage } from "./pages/PlaceholderPage";
+import { SettingsPage } from "./pages/SettingsPage";
+
+const built: Partial<Record<PageId, ComponentType>> = {
+  settings: SettingsPage,
+};
+
+export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
+  pageIds.map((id) => [id, built[id] ?? placeholderPage(id)]),
+) as Record<PageId, ComponentType>;

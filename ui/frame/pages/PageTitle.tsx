@@ -1,0 +1,13 @@
+// A page's heading with its help button.
+import type { PageId } from "../../core/access";
+import { HelpButton } from "../help/HelpButton";
+import { pageTitles } from "../pages";
+
+export function PageTitle({ page }: { page: PageId }) {
+  return (
+    <div className="mb-4 flex items-center gap-2">
+      <h1 className="text-2xl font-bold text-primary-dark">{pageTitles[page]}</h1>
+      <HelpButton section={page} sectionLabel={pageTitles[page]} />
+    </div>
+  );
+}

@@ -1,0 +1,100 @@
+// The users form's checks, in the order the owner meets them, and the record it hands to the store.
+import { grantablePages, type PageId } from "../../core/access";
+import { hashPin } from "../../core/pin";
+import { foldDigits } from "../digits";
+
+export const userFormTexts = {
+  displayNameRequired: "الاسم المعروض مطلوب",
+  usernameRequired: "اسم المستخدمة مطلوب",
+  usernameTaken: "اسم المستخدمة مستخدم بالفعل",
+  pinFormat: "الرقم السري يجب أن يكون 4 أرقام بالضبط",
+  pinTaken: "هذا الرقم السري مستخدم بالفعل لحساب آخر — يجب أن يكون لكل حساب رقم سري فريد",
+  customNeedsPage: "اختاري قسماً واحداً على الأقل لإتاحته لهذه المستخدمة المخصصة",
+  lastOwnerRole: "لا يمكن تغيير دور آخر صاحبة صالون نشطة في النظام.",
+  saveFailed: "تعذّر حفظ المستخدمة",
+} as const;
+
+export interface UserFormValues {
+  displayName: string;
+  username: string;
+  role: string;
+  /** As typed; Arabic-script digits are accepted and folded. */
+  pin: string;
+  pages: readonly string[];
+}
+
+export interface UserFormContext {
+  /** Editing an existing account (an empty PIN then keeps the stored one). */
+  editing: boolean;
+  otherUsernames: readonly string[];
+  /** The non-empty stored PIN values of every other account, active or not. */
+  otherPinValues: readonly string[];
+  /** The account being edited is the only active owner. */
+  lastActiveOwner: boolean;
+}
+
+/** The PIN as it will be kept: trimmed, digits folded to ASCII. */
+export function normalizedPin(typed: string): string {
+  return foldDigits(typed.trim());
+}
+
+/** The first failing check's text, or null when the form may be saved. */
+export function checkUserForm(values: UserFormValues, context: UserFormContext): string | null {
+  const username = values.username.trim();
+  const pin = normalizedPin(values.pin);
+  if (values.displayName.trim() === "") return userFormTexts.displayNameRequired;
+  if (username === "") return userFormTexts.usernameRequired;
+  if (context.otherUsernames.includes(username)) return userFormTexts.usernameTaken;
+  if ((!context.editing || pin !== "") && !/^[0-9]{4}$/.test(pin)) return userFormTexts.pinFormat;
+  if (pin !== "") {
+    const digest = hashPin(pin);
+    if (context.otherPinValues.some((stored) => stored === digest || stored === pin)) return userFormTexts.pinTaken;
+  }
+  if (values.role === "custom" && !values.pages.some((p) => p !== "dashboard")) return userFormTexts.customNeedsPage;
+  if (context.editing && context.lastActiveOwner && values.role !== "owner") return userFormTexts.lastOwnerRole;
+  return null;
+}
+
+/** The chosen pages as stored: grantable ones only, canonical order, "dashboard" first. */
+export function customPages(chosen: readonly string[]): PageId[] {
+  const rest = grantablePages.filter((p) => p !== "dashboard" && chosen.includes(p));
+  return ["dashboard", ...rest];
+}
+
+export interface UserRecord {
+  display_name: string;
+  username: string;
+  role: string;
+  allowed_pages: string[];
+  /** Present only when a PIN was typed: the store hashes it. */
+  pin_hash?: string;
+}
+
+export function buildUserRecord(values: UserFormValues): UserRecord {
+  const record: UserRecord = {
+    display_name: values.displayName.trim(),
+    username: values.username.trim(),
+    role: values.role,
+    allowed_pages: values.role === "custom" ? customPages(values.pages) : [],
+  };
+  const pin = normalizedPin(values.pin);
+  if (pin !== "") record.pin_hash = pin;
+  return record;
+}
+
+/** The text for a refusal of the store, or the form's own failure line with the message. */
+export function saveFailureText(error: unknown): string {
+  const message = error instanceof Error ? error.message : String(error);
+  switch (message) {
+    case "LAST_OWNER":
+      return userFormTexts.lastOwnerRole;
+    case "PIN_IN_USE":
+      return userFormTexts.pinTaken;
+    case "PIN_INVALID":
+      return userFormTexts.pinFormat;
+    case "USERNAME_IN_USE":
+      return userFormTexts.usernameTaken;
+    default:
+      return message ? `${userFormTexts.saveFailed}: ${message}` : userFormTexts.saveFailed;
+  }
+}

@@ -1,0 +1,59 @@
+// A typed date field: the user writes day/month/year, the owner of the field gets YYYY-MM-DD.
+import { useEffect, useState } from "react";
+import { isMarkedInvalid, isoToDisplayDate, parseDisplayDate } from "./dateText";
+
+export interface DateInputProps {
+  value: string;
+  onChange: (date: string) => void;
+  className?: string;
+  /** The line "التاريخ: يوم/شهر/سنة" under the field (default on). */
+  hint?: boolean;
+  /** A date that may be left unset (a birthday): emptying the field reports "". */
+  clearable?: boolean;
+  "aria-label"?: string;
+}
+
+export function DateInput({ value, onChange, className = "", hint = true, clearable = false, ...rest }: DateInputProps) {
+  const [text, setText] = useState(() => isoToDisplayDate(value));
+  const [invalid, setInvalid] = useState(false);
+
+  useEffect(() => {
+    setText(isoToDisplayDate(value));
+    setInvalid(false);
+  }, [value]);
+
+  const onType = (next: string) => {
+    setText(next);
+    if (next.trim() === "") {
+      setInvalid(false);
+      if (clearable && value !== "") onChange("");
+      return;
+    }
+    const parsed = parseDisplayDate(next);
+    if (parsed) {
+      setInvalid(false);
+      if (parsed !== value) onChange(parsed);
+    } else {
+      setInvalid(isMarkedInvalid(next));
+    }
+  };
+
+  return (
+    <div className={className}>
+      <input
+        type="text"
+        dir="ltr"
+        inputMode="numeric"
+        placeholder="31/12/2026"
+        aria-label={rest["aria-label"]}
+        aria-invalid={invalid || undefined}
+        value={text}
+        onChange={(e) => onType(e.target.value)}
+        className={`w-full rounded-lg border px-2 py-1 text-center text-sm focus:outline-none focus:ring-2 focus:ring-primary-light ${
+          invalid ? "border-red-400 bg-red-50" : "border-slate-300 bg-white"
+        }`}
+      />
+      {hint && <p className="mt-1 text-xs text-slate-400">التاريخ: يوم/شهر/سنة</p>}
+    </div>
+  );
+}

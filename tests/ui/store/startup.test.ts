@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { hashPin } from "../../../ui/core/pin";
 import { defaultWaTemplates } from "../../../ui/core/templates";
-import { useStore } from "../fixtures/store";
+import { nativeHasCommand, useStore } from "../fixtures/store";
 
 const h = useStore();
 
@@ -193,5 +193,15 @@ describe("reloads", () => {
 
     await h.state().setSelectedDate("2025-03-02");
     expect(h.state().appointments.map((a) => a.id)).toEqual(["y"]);
+  });
+});
+
+describe.skipIf(!nativeHasCommand("get_data_paths"))("runtime detection", () => {
+  it("reads the data-paths report and the running version from the shell", async () => {
+    await h.state().init();
+    await h.state().detectRuntime();
+    expect(h.state()).toMatchObject({ portableDetected: true, isPortable: false });
+    const version = await h.host.invoke("app.version").catch(() => "");
+    expect(h.state().appVersion).toBe(typeof version === "string" && version !== "" ? version : "1.3.0");
   });
 });

@@ -1,6 +1,5 @@
 // Start-up: the schema, first-run seeding, the legacy-PIN conversion, the loads of every
 // collection and of the mirrored settings, and the first owner's creation.
-import { hasShell } from "../platform";
 import { productName, walkInCustomerId, walkInCustomerName } from "../domain";
 import { hashPin, isPinHash, isValidPin } from "../pin";
 import type { CustomerRow, RecordOf } from "../records";
@@ -325,8 +324,8 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
     set(next);
   }
 
+  // Outside the desktop shell both commands fail: the report stays undetected, the version built in.
   async function detectRuntime(): Promise<void> {
-    if (!hasShell()) return;
     try {
       const report = JSON.parse(String(await ctx.invoke("get_data_paths", {}))) as { is_portable?: unknown };
       set({ isPortable: report.is_portable === true || report.is_portable === 1, portableDetected: true });

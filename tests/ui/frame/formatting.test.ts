@@ -1,0 +1,45 @@
+// Money as the screens show it, and foreign-currency balances still open.
+import { describe, expect, it } from "vitest";
+import { formatMoney, formatMoneyWithOriginal, openForeignBalances } from "../../../ui/frame/widgets/formatMoney";
+
+describe("formatMoney", () => {
+  it.each([
+    [1500, "SYP", "١٬٥٠٠ ل.س"],
+    [1499.5, "SYP", "١٬٥٠٠ ل.س"],
+    [12.5, "USD", "١٢٫٥٠ $"],
+    [0.005, "USD", "٠٫٠١ $"],
+    [1234567.891, "TRY", "١٬٢٣٤٬٥٦٧٫٨٩ ₺"],
+    [3, "EUR", "٣٫٠٠ EUR"],
+    [0, "SYP", "٠ ل.س"],
+  ])("%d in %s is %j", (amount, currency, text) => {
+    expect(formatMoney(amount, currency)).toBe(text);
+  });
+
+  it("takes SYP when no currency is given, and keeps the sign", () => {
+    expect(formatMoney(250)).toBe("٢٥٠ ل.س");
+    expect(formatMoney(-2500)).toMatch(/-٢٬٥٠٠ ل\.س$/);
+  });
+
+  it("adds the original amount only for another currency that has one", () => {
+    expect(formatMoneyWithOriginal(13000, 100, "USD")).toBe("١٣٬٠٠٠ ل.س (١٠٠٫٠٠ $)");
+    expect(formatMoneyWithOriginal(13000, 13000, "SYP")).toBe("١٣٬٠٠٠ ل.س");
+    expect(formatMoneyWithOriginal(13000, undefined, "USD")).toBe("١٣٬٠٠٠ ل.س");
+    expect(formatMoneyWithOriginal(13000, 0, "USD")).toBe("١٣٬٠٠٠ ل.س (٠٫٠٠ $)");
+  });
+});
+
+describe("openForeignBalances", () => {
+  it("sums positive open remainders per foreign currency, largest first", () => {
+    const rows = [
+      { status: "open", currency: "USD", amount: 10, paid_amount: 4 },
+      { status: "open", currency: "USD", amount: 5, paid_amount: 0 },
+      { status: "open", currency: "TRY", amount: 500, paid_amount: 100 },
+      { status: "paid", currency: "USD", amount: 900, paid_amount: 0 },
+      { status: "open", currency: "SYP", amount: 9000, paid_amount: 0 },
+      { status: "open", currency: "TRY", amount: 50, paid_amount: 80 },
+      { status: "open", currency: "EUR", amount: 20, paid_amount: 20 },
+    ];
+    expect(openForeignBalances(rows)).toEqual(["٤٠٠٫٠٠ ₺", "١١٫٠٠ $"]);
+    expect(openForeignBalances([])).toEqual([]);
+  });
+});

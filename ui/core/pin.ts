@@ -51,8 +51,3 @@ export function verifyPin(stored: string | null | undefined, typed: string): Pin
 export function isValidPin(pin: string): boolean {
   return /^[0-9]{4}$/.test(pin);
 }
-
-/** Whether a typed PIN is the one behind a stored value (a digest, or a legacy plain PIN). */
-export function pinMatchesStored(stored: string | null | undefined, typed: string): boolean {
-  return verifyPin(stored, typed).match;
-}

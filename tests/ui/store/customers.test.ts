@@ -146,13 +146,13 @@ describe.skipIf(!nativeHasCommand("devhost_answer_dialog"))("exporting to a file
     const invoke = (cmd: string, args: Record<string, unknown>) => h.host.invoke(cmd, args);
 
     await h.host.invoke("devhost_answer_dialog", { json: JSON.stringify(target) });
-    expect(await exportCustomersFile(h.store, h.clock, invoke)).toBe(target);
+    expect(await exportCustomersFile(h.store, invoke)).toBe(target);
     const reading = parseCustomersFile(readFileSync(target, "utf8"));
     expect(reading).toEqual({ ok: true, customers: [{ name: "ريم", phone: "0933" }], count: 1 });
     const records = JSON.parse(await h.host.invoke<string>("devhost_records")) as { dialogs: unknown[] };
     expect(JSON.stringify(records.dialogs)).toContain("sorvane-pro-customers-2025-03-01-12-15.json");
 
     await h.host.invoke("devhost_answer_dialog", { json: "null" });
-    expect(await exportCustomersFile(h.store, h.clock, invoke)).toBeNull();
+    expect(await exportCustomersFile(h.store, invoke)).toBeNull();
   });
 });

@@ -1,8 +1,7 @@
 // What every slice of the store shares: the adapter, the clock, the command invoker for the few
 // native commands outside the adapter, the console for swallowed start-up errors, and the write
 // queue that runs business actions one at a time.
-import type { DataAdapter } from "../adapter";
-import type { CommandInvoker } from "../adapter";
+import type { CommandInvoker, DataAdapter } from "../adapter";
 import type { Clock } from "../time";
 
 export interface StoreLogger {
@@ -16,8 +15,6 @@ export interface WriteQueue {
    * would wait for itself): actions share plain functions instead.
    */
   run<T>(action: () => Promise<T>): Promise<T>;
-  /** Resolves once the queue is empty. */
-  idle(): Promise<void>;
 }
 
 export function createWriteQueue(): WriteQueue {
@@ -28,13 +25,6 @@ export function createWriteQueue(): WriteQueue {
       // A failure belongs to its caller; the queue itself goes on.
       tail = result.catch(() => undefined);
       return result;
-    },
-    async idle() {
-      let seen: Promise<unknown>;
-      do {
-        seen = tail;
-        await seen;
-      } while (seen !== tail);
     },
   };
 }

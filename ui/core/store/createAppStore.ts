@@ -34,6 +34,7 @@ export type AppStoreApi = StoreApi<AppStore>;
 export function initialState(adapter: DataAdapter, clock: Clock): AppState {
   return {
     adapter,
+    clock,
     initialized: false,
     initError: null,
     currentUser: null,

@@ -29,6 +29,7 @@ import type {
   UserRow,
 } from "../records";
 import type { WaTemplates } from "../templates";
+import type { Clock } from "../time";
 import type { WorkingDay } from "../workingHours";
 import type { ActivityActions } from "./activityActions";
 import type { BackupActions } from "./backupActions";
@@ -101,6 +102,8 @@ export interface BusinessData {
 
 export interface AppState extends BusinessData {
   adapter: DataAdapter;
+  /** The store's source of "now" and "today"; screens read dates from it too. */
+  clock: Clock;
   initialized: boolean;
   /** Why the last start-up attempt stopped; the splash shows it with a retry. */
   initError: string | null;

@@ -2,9 +2,9 @@
 // entity id and details, signed by the logged-in user; and the actions that write none.
 import { describe, expect, it } from "vitest";
 import type { AppStore } from "../../../ui/core/store";
-import { nativeHasCommand, useStore } from "../fixtures/store";
+import { nativeHasCommand, useFreshStore } from "../fixtures/store";
 
-const h = useStore();
+const h = useFreshStore();
 
 type Step = (s: () => AppStore) => Promise<unknown>;
 

@@ -9,7 +9,7 @@ import { describe, expect, it } from "vitest";
 import { allowedCollections } from "../../../ui/core/collections";
 import { hashPin } from "../../../ui/core/pin";
 import type { BackupFile } from "../../../ui/core/store";
-import { nativeHasCommand, useStore } from "../fixtures/store";
+import { nativeHasCommand, useFreshStore } from "../fixtures/store";
 
 // A small demo salon, taken two days before the tests' today.
 const resourceDir = mkdtempSync(path.join(tmpdir(), "sorvane-demo-"));
@@ -29,7 +29,7 @@ writeFileSync(
   }),
 );
 
-const h = useStore({ extraArgs: ["--resource-dir", resourceDir, "--today", "2025-03-01"] });
+const h = useFreshStore({ extraArgs: ["--resource-dir", resourceDir, "--today", "2025-03-01"] });
 
 async function everything(): Promise<Record<string, unknown[]>> {
   const data: Record<string, unknown[]> = {};

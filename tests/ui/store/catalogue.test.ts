@@ -1,8 +1,8 @@
 // Staff, services, packages, HR records, settings and the activity log against the real core.
 import { describe, expect, it } from "vitest";
-import { useStore } from "../fixtures/store";
+import { useFreshStore } from "../fixtures/store";
 
-const h = useStore();
+const h = useFreshStore();
 
 async function addBarber(name: string): Promise<string> {
   await h.state().addBarber({ name, commission_rate: 40, work_days: [0, 1, 2], is_active: true });

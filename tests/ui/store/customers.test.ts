@@ -6,9 +6,9 @@ import { describe, expect, it } from "vitest";
 import { buildCustomersFile, customersFileText, parseCustomersFile } from "../../../ui/core/customersFile";
 import { exportCustomersFile } from "../../../ui/core/customersExport";
 import { customerDeletionReasons } from "../../../ui/core/store";
-import { nativeHasCommand, useStore } from "../fixtures/store";
+import { nativeHasCommand, useFreshStore } from "../fixtures/store";
 
-const h = useStore();
+const h = useFreshStore();
 
 async function addCustomers(...names: string[]): Promise<string[]> {
   const ids: string[] = [];

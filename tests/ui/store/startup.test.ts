@@ -4,9 +4,9 @@ import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { hashPin } from "../../../ui/core/pin";
 import { defaultWaTemplates } from "../../../ui/core/templates";
-import { nativeHasCommand, useStore } from "../fixtures/store";
+import { nativeHasCommand, useFreshStore } from "../fixtures/store";
 
-const h = useStore();
+const h = useFreshStore();
 
 function sqlite(db: string, sql: string): void {
   execFileSync("sqlite3", [db, sql]);

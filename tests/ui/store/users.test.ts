@@ -2,9 +2,9 @@
 import { describe, expect, it } from "vitest";
 import { hashPin } from "../../../ui/core/pin";
 import type { AppStore } from "../../../ui/core/store";
-import { useStore } from "../fixtures/store";
+import { useFreshStore } from "../fixtures/store";
 
-const h = useStore();
+const h = useFreshStore();
 
 async function addStaff(role: string, pin: string, username = `${role}-${pin}`) {
   await h.state().addUser({ username, display_name: `موظفة ${pin}`, pin_hash: pin, role });

@@ -196,6 +196,30 @@ describe("reloads", () => {
   });
 });
 
+describe("partial reloads", () => {
+  it("reloads after a checkout only the day's visits and what a checkout changes", async () => {
+    await h.state().init();
+    const put = (collection: string, row: Record<string, unknown>) =>
+      h.host.invoke("insert_row", { collection, json: JSON.stringify({ created_at: "t", ...row }) });
+    await put("barbers", { id: "b1", name: "هبة" });
+    await put("appointments", { id: "v1", customer_id: "walk_in", date: "2025-03-01", start_time: "10:00", duration_minutes: 30, status: "completed" });
+    await put("payments", { id: "p1", appointment_id: "v1", amount: 500, amount_syp: 500 });
+    await put("debts", { id: "d1", customer_id: "walk_in", amount: 100, amount_syp: 100, date: "2025-03-01" });
+    await put("cash_transactions", { id: "k1", type: "service_revenue", amount: 500, amount_syp: 500, date: "2025-03-01" });
+    await put("activity_log", { id: "a1", action: "complete", entity_type: "appointment" });
+
+    await h.state().refreshAfterCheckout();
+    const s = h.state();
+    expect([s.appointments, s.payments, s.debts, s.cashTransactions, s.activityLog].map((rows) => rows.map((r) => r.id))).toEqual([
+      ["v1"], ["p1"], ["d1"], ["k1"], ["a1"],
+    ]);
+    expect(s.barbers).toEqual([]);
+
+    await h.state().refreshAppointments();
+    expect(h.state().payments.map((p) => p.id)).toEqual(["p1"]);
+  });
+});
+
 describe.skipIf(!nativeHasCommand("get_data_paths"))("runtime detection", () => {
   it("reads the data-paths report and the running version from the shell", async () => {
     await h.state().init();

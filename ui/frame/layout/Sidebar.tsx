@@ -9,6 +9,13 @@ function PulseDot() {
   return <span className="animate-pulse-soft ms-auto h-2 w-2 rounded-full bg-red-500" aria-hidden="true" />;
 }
 
+/** Logging out also drops a new-booking request the next user must not inherit. */
+function logout(): void {
+  const store = appStore.getState();
+  store.consumeBookingRequest();
+  store.logout();
+}
+
 /** Opens the maker's news, once the store has the news actions. */
 function openNews(): void {
   const state = appStore.getState() as unknown as { openNews?: () => void };
@@ -100,7 +107,7 @@ export function Sidebar() {
         </div>
         <button
           type="button"
-          onClick={() => appStore.getState().logout()}
+          onClick={logout}
           className="mt-2 w-full rounded-lg bg-[#4D2F3F] px-3 py-1.5 text-sm hover:bg-[#5A3A4A]"
         >
           خروج

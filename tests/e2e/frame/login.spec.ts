@@ -1,0 +1,83 @@
+// The first start (the owner chooses her PIN twice), logging in and out, wrong PINs, and a login
+// whose read fails.
+import { hashPin } from "../../../ui/core/pin";
+import { openApp } from "../pages/app";
+import { Sidebar } from "../pages/sidebar";
+import { insertUsers, owner } from "../pages/users";
+import { sqlite } from "../support/sqlite";
+import { expect, test } from "../support/fixtures";
+
+test("the first start asks for the owner's PIN twice, then opens the main layout", async ({ page, devhost }) => {
+  const login = await openApp(page, devhost);
+  await expect(login.recoveryLink).toBeHidden();
+  expect(await sqlite(devhost.dbPath, "select count(*) from users")).toBe("0");
+
+  // Two different entries start the choice again.
+  await login.press("1234");
+  await expect(login.prompt).toHaveText("أعيدي إدخال الرمز نفسه للتأكيد");
+  await login.press("4321");
+  await expect(login.status).toHaveText("الرمزان غير متطابقين — اختاري الرمز من جديد");
+  await expect(login.prompt).toContainText("اختاري رمز دخول صاحبة الصالون");
+  expect(await sqlite(devhost.dbPath, "select count(*) from users")).toBe("0");
+
+  await login.chooseOwnerPin("2468");
+  const sidebar = new Sidebar(page);
+  await expect(sidebar.root).toBeVisible();
+  await expect(sidebar.userName).toHaveText("صاحبة الصالون");
+  await expect(sidebar.userRole).toHaveText("صاحبة الصالون");
+  await expect(page.getByRole("heading", { level: 1, name: "الرئيسية" })).toBeVisible();
+  expect(await sqlite(devhost.dbPath, "select username, role, is_active, pin_hash from users")).toBe(
+    `admin|owner|1|${hashPin("2468")}`,
+  );
+  expect(await sqlite(devhost.dbPath, "select action, entity_type, details from activity_log")).toBe(
+    "login|user|صاحبة الصالون",
+  );
+
+  // The PIN chosen is the one that logs her in again; no PIN is shown anywhere.
+  await sidebar.logout();
+  await expect(login.root).toBeVisible();
+  await expect(login.recoveryLink).toBeVisible();
+  await expect(login.prompt).toHaveText("أدخل رمز الدخول");
+  await expect(page.getByText("2468")).toHaveCount(0);
+  await login.press("2468");
+  await expect(sidebar.root).toBeVisible();
+});
+
+test("a wrong PIN turns the dots red with the error line and empties the entry", async ({ page, devhost }) => {
+  await openApp(page, devhost);
+  await insertUsers(page, [owner, { id: "u-off", username: "old", display_name: "قديمة", role: "manager", pin: "8642", is_active: false }]);
+  const login = await openApp(page, devhost);
+
+  await login.press("9999");
+  await login.expectFailed();
+  await expect(login.filledDots).toHaveCount(0);
+
+  // "⌫" leaves the red state; the next digit ends it with one dot filled.
+  await login.press("⌫");
+  await login.expectFailed();
+  await login.press("1");
+  await login.expectNotFailed();
+  await expect(login.status).toHaveText("");
+  await expect(login.filledDots).toHaveCount(1);
+  await login.press("⌫");
+
+  // A disabled account's PIN is refused like one that nobody has.
+  await login.press("8642");
+  await login.expectFailed();
+
+  await login.press(owner.pin);
+  await expect(new Sidebar(page).userName).toHaveText(owner.display_name);
+});
+
+test("a login whose read fails says so and clears the entry", async ({ page, devhost }) => {
+  await openApp(page, devhost);
+  await insertUsers(page, [owner]);
+  const login = await openApp(page, devhost);
+
+  // The native core goes away under the open page: every command now fails.
+  await devhost.stop();
+  await login.press(owner.pin);
+  await expect(login.status).toHaveText("تعذّر التحقق من الرمز — حاولي مجدداً");
+  await expect(login.filledDots).toHaveCount(0);
+  await login.expectNotFailed();
+});

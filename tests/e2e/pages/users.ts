@@ -1,0 +1,32 @@
+// Staff accounts for tests: rows written through the page's bridge, as a restore or an older
+// version would have left them, so that a test starts with the users it needs.
+import type { Page } from "@playwright/test";
+import { hashPin } from "../../../ui/core/pin";
+import { invokeNative } from "./app";
+
+export interface TestUser {
+  id: string;
+  username: string;
+  display_name: string;
+  role: string;
+  pin: string;
+  allowed_pages?: string[];
+  is_active?: boolean;
+  created_at?: string;
+}
+
+export async function insertUsers(page: Page, users: readonly TestUser[]): Promise<void> {
+  for (const [i, user] of users.entries()) {
+    const { pin, ...row } = user;
+    const record = {
+      is_active: true,
+      allowed_pages: [],
+      created_at: `2026-01-01T08:00:0${i}.000Z`,
+      ...row,
+      pin_hash: hashPin(pin),
+    };
+    await invokeNative(page, "insert_row", { collection: "users", json: JSON.stringify(record) });
+  }
+}
+
+export const owner: TestUser = { id: "u-owner", username: "admin", display_name: "سلمى", role: "owner", pin: "1357" };

@@ -130,8 +130,8 @@ describe.skipIf(!nativeHasCommand("load_demo_scenario"))("the demo salon", () =>
       ["demo-a1", null],
       ["restore", "تحميل سيناريو حلب التجريبي"],
     ]);
-    expect(h.state().salonName).toBe((await h.setting("salon_name")) ?? "سورفان برو");
-    expect(h.state().ownerName).toBe((await h.setting("owner_name")) ?? "");
+    // The demo's settings replace the salon's, and the state mirrors them at once.
+    expect(h.state()).toMatchObject({ salonName: "صالون حلب", ownerName: "" });
   });
 
   it("answers the first-run offer by loading the demo first", async () => {
@@ -147,6 +147,8 @@ describe.skipIf(!nativeHasCommand("load_demo_scenario"))("the demo salon", () =>
 describe.skipIf(!nativeHasCommand("wipe_business_data"))("wiping business data", () => {
   it("empties the business tables, keeps users and settings, reloads and logs the wipe", async () => {
     await someSalon();
+    // A setting changed under the store's feet shows once the wipe has re-read them.
+    await h.host.invoke("set_setting", { key: "owner_name", value: "من القرص" });
     const [users, settings] = await Promise.all([h.rows("users"), h.rows("application_settings")]);
     await h.state().wipeBusinessData();
 
@@ -157,7 +159,7 @@ describe.skipIf(!nativeHasCommand("wipe_business_data"))("wiping business data",
     expect((await h.rows("activity_log")).map((r) => [r.action, r.entity_type, r.details])).toEqual([
       ["wipe", "system", "تصفير بيانات العمل"],
     ]);
-    expect(h.state()).toMatchObject({ barbers: [], services: [], ownerName: "أم خالد" });
+    expect(h.state()).toMatchObject({ barbers: [], services: [], ownerName: "من القرص" });
     expect(h.state().currentUser?.id).toBe(users[0]?.id);
   });
 });

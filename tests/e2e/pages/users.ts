@@ -13,17 +13,19 @@ export interface TestUser {
   allowed_pages?: string[];
   is_active?: boolean;
   created_at?: string;
+  /** Stored as it is instead of the PIN's digest (a legacy plain PIN, say). */
+  storedPin?: string;
 }
 
 export async function insertUsers(page: Page, users: readonly TestUser[]): Promise<void> {
   for (const [i, user] of users.entries()) {
-    const { pin, ...row } = user;
+    const { pin, storedPin, ...row } = user;
     const record = {
       is_active: true,
       allowed_pages: [],
       created_at: `2026-01-01T08:00:0${i}.000Z`,
       ...row,
-      pin_hash: hashPin(pin),
+      pin_hash: storedPin ?? hashPin(pin),
     };
     await invokeNative(page, "insert_row", { collection: "users", json: JSON.stringify(record) });
   }

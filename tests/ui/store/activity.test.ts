@@ -116,29 +116,31 @@ const cases: Case[] = [
 ];
 
 describe("activity rows", () => {
-  it.each(cases.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
-    if (c.skip) return;
-    await h.startAsOwner("1234");
-    await c.setup?.(h.state);
-    h.clock.advance(60_000);
-    await c.act(h.state);
+  for (const c of cases) {
+    // A case whose native command is not registered yet is skipped, not passed.
+    it.skipIf(c.skip === true)(c.name, async () => {
+      await h.startAsOwner("1234");
+      await c.setup?.(h.state);
+      h.clock.advance(60_000);
+      await c.act(h.state);
 
-    const owner = (await h.rows("users")).find((u) => u.role === "owner");
-    const logged = (await h.rows("activity_log")).filter((r) => r.created_at === "2025-03-01T09:16:00.000Z");
-    expect(logged).toEqual([
-      {
-        id: expect.any(String),
-        user_id: owner?.id,
-        user_name: "صاحبة الصالون",
-        action: c.row.action,
-        entity_type: c.row.entity_type,
-        entity_id: c.row.entity_id ? c.row.entity_id() : null,
-        details: c.row.details,
-        created_at: "2025-03-01T09:16:00.000Z",
-      },
-    ]);
-    expect(h.state().activityLog[0]?.id).toBe(logged[0]?.id);
-  });
+      const owner = (await h.rows("users")).find((u) => u.role === "owner");
+      const logged = (await h.rows("activity_log")).filter((r) => r.created_at === "2025-03-01T09:16:00.000Z");
+      expect(logged).toEqual([
+        {
+          id: expect.any(String),
+          user_id: owner?.id,
+          user_name: "صاحبة الصالون",
+          action: c.row.action,
+          entity_type: c.row.entity_type,
+          entity_id: c.row.entity_id ? c.row.entity_id() : null,
+          details: c.row.details,
+          created_at: "2025-03-01T09:16:00.000Z",
+        },
+      ]);
+      expect(h.state().activityLog[0]?.id).toBe(logged[0]?.id);
+    });
+  }
 });
 
 describe("actions that write no activity row", () => {

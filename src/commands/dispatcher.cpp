@@ -107,6 +107,22 @@ void Dispatcher::register_async(std::string_view name, AsyncBody body) {
   async_.insert_or_assign(std::string(name), std::move(body));
 }
 
+void Dispatcher::register_host_sync(std::string name, std::vector<ArgSpec> args, SyncBody body) {
+  if (find_command(name)) {
+    std::cerr << "internal error: " << name << " is a command of the program\n";
+    std::abort();
+  }
+  auto [it, inserted] = host_specs_.insert_or_assign(name, CommandSpec{nullptr, std::move(args), false, false});
+  it->second.name = it->first.c_str();
+  sync_.insert_or_assign(std::move(name), std::move(body));
+}
+
+const CommandSpec* Dispatcher::find_spec(std::string_view name) const {
+  if (const CommandSpec* spec = find_command(name)) return spec;
+  auto it = host_specs_.find(name);
+  return it == host_specs_.end() ? nullptr : &it->second;
+}
+
 bool Dispatcher::has(std::string_view name) const {
   return sync_.find(name) != sync_.end() || async_.find(name) != async_.end();
 }
@@ -157,7 +173,7 @@ std::string Dispatcher::extract(const CommandSpec& spec, const Json& args, const
 }
 
 bool Dispatcher::dispatch(std::string_view name, const Json& args, CommandContext& context, Reply reply) const {
-  const CommandSpec* spec = find_command(name);
+  const CommandSpec* spec = find_spec(name);
   auto sync_it = sync_.find(name);
   auto async_it = async_.find(name);
   if (!spec || (sync_it == sync_.end() && async_it == async_.end())) {

@@ -93,6 +93,10 @@ class Dispatcher {
   void register_sync(std::string_view name, SyncBody body);
   void register_async(std::string_view name, AsyncBody body);
 
+  // A sync command of one host only (the devhost's test commands), with its own
+  // argument table. Its name must not be one of the program's commands.
+  void register_host_sync(std::string name, std::vector<ArgSpec> args, SyncBody body);
+
   // Runs one invocation. `reply` is called exactly once, except when the body says
   // the invocation is never answered (a restart). Returns false for a name that no
   // registered command matches; `reply` then carries the "not found" message.
@@ -108,7 +112,10 @@ class Dispatcher {
   static std::string extract(const CommandSpec& spec, const Json& args, const CommandContext& context,
                              CallArgs& out);
 
+  const CommandSpec* find_spec(std::string_view name) const;
+
   std::map<std::string, SyncBody, std::less<>> sync_;
+  std::map<std::string, CommandSpec, std::less<>> host_specs_;  // spec.name points into the key
   std::map<std::string, AsyncBody, std::less<>> async_;
 };
 

@@ -17,12 +17,9 @@ extern const std::size_t kDocCount;
 
 namespace {
 
-std::optional<EmbeddedDoc> find_exact(std::string_view relative) {
-  for (std::size_t i = 0; i < embedded::kDocCount; ++i) {
-    std::string_view path(embedded::kDocs[i].path);
-    if (path.size() == relative.size() + 1 && path.substr(1) == relative)
-      return EmbeddedDoc{path, embedded::kDocs[i].data, embedded::kDocs[i].size, embedded::kDocs[i].served_size};
-  }
+std::optional<EmbeddedDoc> find_exact(const std::vector<EmbeddedDoc>& docs, std::string_view relative) {
+  for (const EmbeddedDoc& doc : docs)
+    if (doc.path.size() == relative.size() + 1 && doc.path.substr(1) == relative) return doc;
   return std::nullopt;
 }
 
@@ -40,14 +37,19 @@ std::vector<EmbeddedDoc> embedded_docs() {
   return docs;
 }
 
-std::optional<EmbeddedDoc> lookup_embedded_doc(std::string_view request_path) {
+std::optional<EmbeddedDoc> lookup_doc_in(const std::vector<EmbeddedDoc>& docs, std::string_view request_path) {
   std::string_view path = request_path;
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
   std::string relative = path.empty() ? "index.html" : std::string(path);
-  if (auto doc = find_exact(relative)) return doc;
-  if (auto doc = find_exact(relative + ".html")) return doc;
-  if (auto doc = find_exact(relative + "/index.html")) return doc;
-  return find_exact("index.html");
+  if (auto doc = find_exact(docs, relative)) return doc;
+  if (auto doc = find_exact(docs, relative + ".html")) return doc;
+  if (auto doc = find_exact(docs, relative + "/index.html")) return doc;
+  return find_exact(docs, "index.html");
+}
+
+std::optional<EmbeddedDoc> lookup_embedded_doc(std::string_view request_path) {
+  static const std::vector<EmbeddedDoc> docs = embedded_docs();
+  return lookup_doc_in(docs, request_path);
 }
 
 std::string_view content_type_for(std::string_view path) {
@@ -56,6 +58,9 @@ std::string_view content_type_for(std::string_view path) {
   if (ends_with(path, ".css")) return "text/css";
   if (ends_with(path, ".png")) return "image/png";
   if (ends_with(path, ".svg")) return "image/svg+xml";
+  if (ends_with(path, ".jpg") || ends_with(path, ".jpeg")) return "image/jpeg";
+  if (ends_with(path, ".webp")) return "image/webp";
+  if (ends_with(path, ".ico")) return "image/x-icon";
   if (ends_with(path, ".ttf")) return "font/ttf";
   if (ends_with(path, ".woff2")) return "font/woff2";
   if (ends_with(path, ".woff")) return "font/woff";

@@ -25,6 +25,9 @@ std::vector<EmbeddedDoc> embedded_docs();
 // else "index.html" itself. Nothing when even that is missing.
 std::optional<EmbeddedDoc> lookup_embedded_doc(std::string_view request_path);
 
+// The same lookup in a table of one's own (the program's context holds one).
+std::optional<EmbeddedDoc> lookup_doc_in(const std::vector<EmbeddedDoc>& docs, std::string_view request_path);
+
 // The content type for a document's name.
 std::string_view content_type_for(std::string_view path);
 

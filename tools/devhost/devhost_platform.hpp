@@ -1,11 +1,15 @@
 // The devhost's stand-in for the desktop: a fixable "today", the source tree's
-// resources, and links, restarts and dialogs recorded or answered for tests.
+// resources, and links, restarts and dialogs recorded or answered for tests, which
+// read and steer them through commands that exist only in the devhost.
 #pragma once
 
+#include "commands/dispatcher.hpp"
 #include "lib/platform.hpp"
+#include "lib/shell_commands.hpp"
 
 #include <deque>
-#include <mutex>
+#include <map>
+#include <set>
 
 namespace sorvane::devhost {
 
@@ -33,5 +37,29 @@ class DevhostPlatform : public Platform {
   std::string today_;
   std::filesystem::path resource_dir_;
 };
+
+// The shell commands' host in the devhost: no window, so destroying it and the
+// listeners are only recorded.
+class DevhostShell : public ShellHost {
+ public:
+  explicit DevhostShell(DevhostPlatform& platform) : platform_(platform) {}
+  Platform& platform() override { return platform_; }
+  void destroy_window() override { window_destroyed = true; }
+  void listen(const std::string& event, std::uint64_t id) override { listeners[event].insert(id); }
+  void unlisten(const std::string& event, std::uint64_t id) override { listeners[event].erase(id); }
+
+  bool window_destroyed = false;
+  std::map<std::string, std::set<std::uint64_t>> listeners;
+
+ private:
+  DevhostPlatform& platform_;
+};
+
+// The devhost's test commands, never part of the program:
+//   devhost_records          -> JSON text {dialogs, opened, restarts, windowDestroyed}
+//   devhost_answer_dialog    {json: a path as a JSON string, or null to cancel}: queued
+//                            for the next dialog
+//   devhost_register_scheme  {scheme}: a URL scheme that now has a handler
+void register_test_commands(Dispatcher& dispatcher, DevhostPlatform& platform, DevhostShell& shell);
 
 }  // namespace sorvane::devhost

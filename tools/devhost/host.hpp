@@ -13,6 +13,7 @@ namespace sorvane::devhost {
 struct Host {
   ManagedStates states;
   DevhostPlatform platform;
+  DevhostShell shell{platform};
   Dispatcher dispatcher;
   CommandContext context;
   std::mutex mutex;

@@ -15,12 +15,15 @@ namespace sorvane::devhost {
 std::optional<Json> Host::invoke(const std::string& cmd, const Json& args) {
   std::lock_guard<std::mutex> guard(mutex);
   std::optional<Json> reply;
-  dispatcher.dispatch(cmd, args, context, [&](CommandResult r) {
+  auto encode = [&](CommandResult r) {
     Json out = Json::object();
     if (r.ok) out["ok"] = std::move(r.value);
     else out["error"] = std::move(r.message);
     reply = std::move(out);
-  });
+  };
+  // Names with a dot are the shell's own commands, as in the desktop program.
+  if (is_shell_command_name(cmd)) encode(run_shell_command(cmd, args, shell));
+  else dispatcher.dispatch(cmd, args, context, encode);
   return reply;
 }
 
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
   host.platform.set_today(today);
   host.platform.set_resource_dir(resource_dir);
   register_all_commands(host.dispatcher);
+  devhost::register_test_commands(host.dispatcher, host.platform, host.shell);
   host.context = CommandContext{host.states.db.get(), host.states.paths.get(), &host.platform};
 
   std::string mode = argv[i];

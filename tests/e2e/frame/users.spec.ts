@@ -38,6 +38,9 @@ test("the form checks in order, then adds an account that logs in with its PIN",
 
   await card.getByRole("button", { name: "+ إضافة مستخدمة" }).click();
   const form = new ModalDialog(page, "إضافة مستخدمة");
+  // The dialog's layer covers the whole window, not only the page it was opened from.
+  await page.waitForTimeout(400);
+  expect(await page.locator(".modal-shell").boundingBox()).toEqual({ x: 0, y: 0, ...page.viewportSize() });
   const save = form.button("إضافة المستخدمة");
   const name = form.root.getByPlaceholder("مثال: ريم الاستقبال");
   const username = form.root.getByPlaceholder("مثال: reem");

@@ -24,7 +24,7 @@ export class ModalDialog {
   }
 
   async close(): Promise<void> {
-    await this.root.getByRole("button", { name: "إغلاق" }).click();
+    await this.root.getByRole("button", { name: "إغلاق", exact: true }).click();
     await expect(this.root).toBeHidden();
   }
 }

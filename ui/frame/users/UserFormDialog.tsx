@@ -94,8 +94,10 @@ export function UserFormDialog({ user, otherUsernames, otherPinValues, lastActiv
                   role === r ? "border-primary bg-[#FDF0F4] ring-2 ring-primary-light" : "border-slate-200 bg-white hover:bg-slate-50"
                 }`}
               >
-                <div className="font-bold text-slate-800">{roleLabels[r]}</div>
-                <div className="mt-0.5 text-xs leading-relaxed text-slate-500">{roleDescriptions[r]}</div>
+                <div className={`font-bold ${role === r ? "text-[#6B2D48]" : "text-slate-800"}`}>{roleLabels[r]}</div>
+                <div className={`mt-0.5 text-xs leading-relaxed ${role === r ? "text-[#8E3F60]" : "text-slate-500"}`}>
+                  {roleDescriptions[r]}
+                </div>
               </button>
             ))}
           </div>

@@ -76,7 +76,7 @@ export function UsersSection() {
           <li key={user.id} className="flex items-center gap-3 py-3" data-testid="user-row" data-user={user.username ?? ""}>
             <span
               className={`flex h-10 w-10 shrink-0 items-center justify-center rounded-full font-bold ${
-                user.is_active ? "bg-[#FAE0E8] text-primary-dark" : "bg-slate-200 text-slate-500"
+                user.is_active ? "bg-[#FAE0E8] text-[#8E3F60]" : "bg-slate-200 text-slate-500"
               }`}
             >
               {(user.display_name ?? "").charAt(0)}
@@ -85,7 +85,7 @@ export function UsersSection() {
               <div className="flex flex-wrap items-center gap-2">
                 <span className="font-bold text-slate-800">{user.display_name}</span>
                 {user.id === currentUser.id && (
-                  <span className="rounded-full bg-[#FDF0F4] px-2 text-xs font-bold text-primary">أنتِ</span>
+                  <span className="rounded-full bg-[#FDF0F4] px-2 text-xs font-bold text-[#B4557A]">أنتِ</span>
                 )}
                 <span className={`rounded-full px-2 text-xs font-bold ${roleBadge[user.role] ?? "bg-teal-100 text-teal-700"}`}>
                   {isRole(user.role) ? roleLabels[user.role] : user.role}

@@ -86,7 +86,7 @@ export function MonthCalendar({ selectedDate, today, onSelect, onClose }: MonthC
                   selected
                     ? "bg-primary font-bold text-white"
                     : isToday
-                      ? "border border-[#E0A8B8] bg-[#FDF0F4] text-primary-dark"
+                      ? "border border-[#E0A8B8] bg-[#FDF0F4] text-[#8E3F60]"
                       : "text-slate-700 hover:bg-slate-100"
                 }`}
               >

@@ -1,0 +1,63 @@
+// read_text_file, write_text_file, read_import_file and the products cache: whole
+// text files for the screens that export, import and cache. No database, no lock.
+#include "commands/file_io.hpp"
+#include "commands/import_decoding.hpp"
+#include "commands/registry.hpp"
+
+#include <cerrno>
+
+namespace sorvane {
+namespace {
+
+inline constexpr const char* kProductsCacheFile = "products-cache.json";
+
+CommandResult read_text_file(const CallArgs& args, CommandContext&) {
+  std::string bytes;
+  std::string error = read_file_bytes(args.text("filePath"), bytes);
+  if (!error.empty()) return CommandResult::failure(error);
+  // A leading byte-order mark stays: only read_import_file interprets marks.
+  if (!is_valid_utf8(bytes)) return CommandResult::failure(kNotUtf8Error);
+  return CommandResult::text(std::move(bytes));
+}
+
+CommandResult write_text_file(const CallArgs& args, CommandContext&) {
+  return CommandResult::from_error(write_file_atomically(args.text("filePath"), args.text("content")));
+}
+
+CommandResult read_import_file(const CallArgs& args, CommandContext&) {
+  std::string bytes;
+  std::string error = read_file_bytes(args.text("filePath"), bytes);
+  if (!error.empty()) return CommandResult::failure(error);
+  DecodedText decoded = decode_import_bytes(bytes);
+  if (!decoded.ok) return CommandResult::failure(decoded.error);
+  return CommandResult::text(std::move(decoded.text));
+}
+
+CommandResult save_products_cache(const CallArgs& args, CommandContext& ctx) {
+  std::string error = write_file_atomically(ctx.paths->data_root / kProductsCacheFile, args.text("json"));
+  if (!error.empty()) return CommandResult::failure("تعذر حفظ كاش المنتجات: " + error);
+  return CommandResult::null();
+}
+
+CommandResult load_products_cache(const CallArgs&, CommandContext& ctx) {
+  std::string bytes;
+  int error_number = 0;
+  std::string error = read_file_bytes(ctx.paths->data_root / kProductsCacheFile, bytes, &error_number);
+  // No file, or no folder for it: nothing has been cached yet.
+  if (error_number == ENOENT || error_number == ENOTDIR) return CommandResult::text_or_null(std::nullopt);
+  if (!error.empty()) return CommandResult::failure("تعذر قراءة كاش المنتجات: " + error);
+  if (!is_valid_utf8(bytes)) return CommandResult::failure(std::string("تعذر قراءة كاش المنتجات: ") + kNotUtf8Error);
+  return CommandResult::text(std::move(bytes));
+}
+
+}  // namespace
+
+void register_file_commands(Dispatcher& d) {
+  d.register_sync("read_text_file", read_text_file);
+  d.register_sync("write_text_file", write_text_file);
+  d.register_sync("read_import_file", read_import_file);
+  d.register_sync("save_products_cache", save_products_cache);
+  d.register_sync("load_products_cache", load_products_cache);
+}
+
+}  // namespace sorvane

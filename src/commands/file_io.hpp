@@ -1,0 +1,30 @@
+// Whole-file reads and writes for the file commands: errors as the system's own
+// texts, and writes that never leave a half-written file in place of the old one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// Reads every byte of `path` into `out`. Returns "" or the system's error text;
+// `error_number` (when given) receives errno of the failure, 0 on success.
+std::string read_file_bytes(const std::filesystem::path& path, std::string& out, int* error_number = nullptr);
+
+// Writes `content` to `path` through a temporary file beside it that is renamed over
+// the target, so a failed write leaves the earlier file untouched. The folder must
+// exist. An existing file keeps its permission bits and must be writable. Returns ""
+// or the system's error text.
+std::string write_file_atomically(const std::filesystem::path& path, std::string_view content);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+
+// The text that reading a file as UTF-8 reports for bytes that are not UTF-8.
+inline constexpr const char* kNotUtf8Error = "stream did not contain valid UTF-8";
+
+// `text` without Unicode white space at either end.
+std::string trim_white_space(std::string_view text);
+
+}  // namespace sorvane

@@ -1,0 +1,238 @@
+// Building the window and running the event loop.
+#include "shell/app.hpp"
+
+#include "paths/data_location.hpp"
+#include "shell/doc_scheme.hpp"
+#include "shell/gobject.hpp"
+#include "shell/page_scripts.hpp"
+#include "shell/script_dialogs.hpp"
+#include "shell/view_policy.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#ifndef SORVANE_DEVTOOLS
+#define SORVANE_DEVTOOLS 0
+#endif
+
+namespace sorvane::shell {
+namespace fs = std::filesystem;
+
+Plugin opener_plugin() { return {"opener", kLinkOpenerScript, nullptr}; }
+
+Plugin dialog_plugin() {
+  return {"dialog", "", [](App& app) {
+            install_script_dialogs(app.view(), app.window(), app.context().config->product_name);
+          }};
+}
+
+Plugin updater_plugin() { return {"updater", "", nullptr}; }
+
+AppBuilder& AppBuilder::plugin(Plugin plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+AppBuilder& AppBuilder::command_handler(const Dispatcher* dispatcher) {
+  dispatcher_ = dispatcher;
+  return *this;
+}
+
+int AppBuilder::run(AppContext context, int argc, char** argv) {
+  // Test automation (WebKitWebDriver) only when the driver asked for it: it passes
+  // --automation and sets the inspector server's address.
+  bool automation = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) automation = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+
+  g_set_prgname(context.config->identifier.c_str());
+  if (!gtk_init_check(&argc, &argv)) fatal_stop("error while running the application", "cannot open the display");
+  g_set_application_name(context.config->product_name.c_str());
+  gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);
+
+  App app(std::move(context), std::move(plugins_), std::move(setup_), dispatcher_, automation);
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) {
+        static_cast<App*>(data)->start();
+        return G_SOURCE_REMOVE;
+      },
+      &app, nullptr);
+  gtk_main();
+  return 0;
+}
+
+App::App(AppContext context, std::vector<Plugin> plugins, SetupHook setup, const Dispatcher* dispatcher,
+         bool automation)
+    : context_(std::move(context)),
+      plugins_(std::move(plugins)),
+      setup_(std::move(setup)),
+      dispatcher_(dispatcher),
+      automation_(automation) {}
+
+App::~App() {
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (web_context_) g_object_unref(web_context_);
+}
+
+namespace {
+
+WebKitWebContext* new_web_context(const AppConfig& config) {
+  // Whatever the view keeps (storage, caches) lives beside the program's own data.
+  std::string error;
+  fs::path app_data = app_data_dir({}, &error);
+  GObjectPtr<WebKitWebsiteDataManager> data;
+  if (app_data.empty()) {
+    data.reset(webkit_website_data_manager_new_ephemeral());
+  } else {
+    fs::path cache = fs::path(g_get_user_cache_dir()) / config.identifier / "webview";
+    data.reset(webkit_website_data_manager_new("base-data-directory", (app_data / "webview").c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr));
+  }
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data.get());
+  const gchar* languages[] = {"ar-SY", "ar", nullptr};
+  webkit_web_context_set_preferred_languages(context, languages);
+  return context;
+}
+
+void add_page_script(WebKitUserContentManager* content, const std::string& source, const std::string& origin) {
+  std::string pattern = origin + "/*";
+  const gchar* allow[] = {pattern.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+void App::start() {
+  const AppConfig& config = *context_.config;
+  const bool devtools = SORVANE_DEVTOOLS != 0;
+
+  web_context_ = new_web_context(config);
+  register_document_scheme(web_context_, &context_.documents);
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  add_page_script(content.get(), kBridgeScript, config.document_origin);
+  for (const Plugin& plugin : plugins_)
+    if (!plugin.page_script.empty()) add_page_script(content.get(), plugin.page_script, config.document_origin);
+
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
+      "enable-developer-extras", devtools, "javascript-can-access-clipboard", TRUE,
+      "enable-write-console-messages-to-stdout", devtools || automation_, "default-charset", "utf-8", nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                       content.get(), "settings", settings.get(), "is-controlled-by-automation",
+                                       automation_, nullptr));
+
+  GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(context_.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                      context_.icon.width, context_.icon.height,
+                                                      context_.icon.width * 4, nullptr, nullptr));
+  gtk_window_set_default_icon(icon.get());
+
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_role(window_, config.window.label.c_str());
+  gtk_window_set_title(window_, config.window.title.c_str());
+  gtk_window_set_default_size(window_, config.window.width, config.window.height);
+  GdkGeometry limits{};
+  limits.min_width = config.window.min_width;
+  limits.min_height = config.window.min_height;
+  gtk_window_set_geometry_hints(window_, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window_, config.window.resizable);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     auto* app = static_cast<App*>(self);
+                     app->window_ = nullptr;
+                     app->view_ = nullptr;
+                     gtk_main_quit();
+                   }),
+                   this);
+
+  bridge_ = std::make_unique<Bridge>(view_, platform_, [this] { close_soon(); });
+  bridge_->attach(content.get());
+  platform_.set_window(window_);
+  platform_.set_quit([this] { close_soon(); });
+  install_navigation_guard(view_, platform_);
+  install_context_menu_filter(view_, devtools);
+  for (const Plugin& plugin : plugins_)
+    if (plugin.install) plugin.install(*this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+
+  std::string page = config.document_origin + "/" + config.window.page;
+  webkit_web_view_load_uri(view_, page.c_str());
+  gtk_widget_show_all(GTK_WIDGET(window_));
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+
+  // The setup hook runs here, on the main thread, before the loop delivers any
+  // invocation of the page: every command finds the database open.
+  states_ = setup_();
+  bridge_->serve_commands(dispatcher_, CommandContext{states_.db.get(), states_.paths.get(), &platform_});
+}
+
+void App::close_soon() {
+  if (closing_) return;
+  closing_ = true;
+  g_idle_add(
+      [](gpointer data) {
+        auto* app = static_cast<App*>(data);
+        if (app->window_) gtk_widget_destroy(GTK_WIDGET(app->window_));
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+gboolean App::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<App*>(data);
+  if (self->closing_) return FALSE;
+  // The page decides (its exit dialog) while it listens and can answer; a hung or
+  // crashed page must not keep the window open.
+  if (self->bridge_->has_listeners(kCloseRequestedEvent) && webkit_web_view_get_is_web_process_responsive(self->view_)) {
+    self->bridge_->emit(kCloseRequestedEvent, nullptr);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void App::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_STARTED) static_cast<App*>(data)->bridge_->forget_listeners();
+}
+
+void App::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<App*>(data);
+  self->bridge_->forget_listeners();
+  static int reloads = 0;
+  std::cerr << "the page's process ended unexpectedly (reason " << static_cast<int>(reason) << ")\n";
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API && reloads++ < 3) webkit_web_view_reload(view);
+}
+
+void App::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  const AppContext& context = static_cast<App*>(data)->context_;
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, context.package.package_name.c_str());
+  unsigned major = 0, minor = 0, micro = 0;
+  std::sscanf(context.package.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
+  webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
+                                      static_cast<guint64>(micro));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), data);
+}
+
+WebKitWebView* App::on_automation_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<App*>(data)->view_;
+}
+
+}  // namespace sorvane::shell

@@ -1,0 +1,102 @@
+// The desktop application shell: a builder on which the program registers its plugins
+// (page scripts and window behaviour, in order), its setup hook and its command
+// handler, and the application it builds — one GTK window labelled "main" whose web
+// view shows the embedded documents — with the event loop that runs it.
+#pragma once
+
+#include "commands/dispatcher.hpp"
+#include "lib/setup.hpp"
+#include "shell/app_context.hpp"
+#include "shell/bridge.hpp"
+#include "shell/gtk_platform.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sorvane::shell {
+
+class App;
+
+// A piece of the shell that the program chooses to register. Its page script (if
+// any) runs in every page before the interface's module, in registration order; its
+// `install` runs once the window and view exist.
+struct Plugin {
+  std::string name;
+  std::string page_script;
+  std::function<void(App&)> install;
+};
+
+// The link opener: its page script, served by the shell command opener.open.
+Plugin opener_plugin();
+// Native alert and confirm boxes.
+Plugin dialog_plugin();
+// The updater: its commands are allowed but not in this build yet.
+Plugin updater_plugin();
+
+using SetupHook = std::function<ManagedStates()>;
+
+class AppBuilder {
+ public:
+  AppBuilder& plugin(Plugin plugin);
+  AppBuilder& setup(SetupHook hook);
+  AppBuilder& command_handler(const Dispatcher* dispatcher);
+
+  // Builds the application from the context and runs its event loop until the window
+  // is gone. Returns the process's exit code (0); failures are fatal stops.
+  int run(AppContext context, int argc, char** argv);
+
+ private:
+  std::vector<Plugin> plugins_;
+  SetupHook setup_;
+  const Dispatcher* dispatcher_ = nullptr;
+};
+
+class App {
+ public:
+  App(AppContext context, std::vector<Plugin> plugins, SetupHook setup, const Dispatcher* dispatcher,
+      bool automation);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+  ~App();
+
+  // Once the event loop is ready: the window, the view loading index.html, the
+  // documents' scheme, then the setup hook; commands are served from then on.
+  void start();
+
+  GtkWindow* window() const { return window_; }
+  WebKitWebView* view() const { return view_; }
+  const AppContext& context() const { return context_; }
+  GtkPlatform& platform() { return platform_; }
+  Bridge& bridge() { return *bridge_; }
+
+  // Closes the window once the current callback has returned; the loop then ends.
+  void close_soon();
+
+ private:
+  static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
+  static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
+  static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
+
+  AppContext context_;
+  std::vector<Plugin> plugins_;
+  SetupHook setup_;
+  const Dispatcher* dispatcher_;
+  bool automation_;
+  ManagedStates states_;
+  GtkPlatform platform_;
+  std::unique_ptr<Bridge> bridge_;
+  WebKitWebContext* web_context_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool closing_ = false;
+};
+
+}  // namespace sorvane::shell

@@ -1,0 +1,56 @@
+// The bridge between the page and native code: WebKit's script-message channel with
+// reply. Every invocation is answered exactly once — a value or a rejection with the
+// message text — except a restart, whose invocation ends with the process. Names with
+// a dot go to the shell's own commands, all others to the program's dispatcher.
+// Also carries events to the page (the close request, later update progress).
+#pragma once
+
+#include "commands/dispatcher.hpp"
+#include "lib/shell_commands.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace sorvane::shell {
+
+class Bridge : public ShellHost {
+ public:
+  Bridge(WebKitWebView* view, Platform& platform, std::function<void()> destroy_window);
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // Opens the channel on the view's content manager.
+  void attach(WebKitUserContentManager* manager);
+
+  // From the setup hook on, the program's commands are served with this context.
+  void serve_commands(const Dispatcher* dispatcher, CommandContext context);
+
+  // Calls the page's handlers of `event` with `payload`.
+  void emit(const std::string& event, const Json& payload);
+  bool has_listeners(const std::string& event) const;
+  // A new page (or a crashed one) has no handlers left.
+  void forget_listeners() { listeners_.clear(); }
+
+  Platform& platform() override { return platform_; }
+  void destroy_window() override { destroy_window_(); }
+  void listen(const std::string& event, std::uint64_t id) override { listeners_[event].insert(id); }
+  void unlisten(const std::string& event, std::uint64_t id) override;
+
+ private:
+  class PendingReply;
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  void handle(JSCValue* value, const std::shared_ptr<PendingReply>& pending);
+
+  WebKitWebView* view_;
+  Platform& platform_;
+  std::function<void()> destroy_window_;
+  const Dispatcher* dispatcher_ = nullptr;
+  CommandContext context_;
+  std::map<std::string, std::set<std::uint64_t>> listeners_;
+};
+
+}  // namespace sorvane::shell

@@ -1,0 +1,39 @@
+// The desktop's facilities for the commands, over GTK and GIO: the local date, the
+// resource folder, the default handler for links and files, URL scheme handlers,
+// native file dialogs and restarting.
+#pragma once
+
+#include "lib/platform.hpp"
+
+#include <gtk/gtk.h>
+
+namespace sorvane::shell {
+
+class GtkPlatform : public Platform {
+ public:
+  GtkPlatform();
+
+  // The window dialogs belong to, and what ends the event loop for a restart.
+  void set_window(GtkWindow* window) { window_ = window; }
+  void set_quit(std::function<void()> quit) { quit_ = std::move(quit); }
+
+  std::string local_today() override;
+  // <prefix>/share/sorvane-pro when installed, else the folder "resources" beside the
+  // program; empty when neither exists.
+  std::filesystem::path resource_dir() override { return resource_dir_; }
+  // Through GIO; a path becomes a file:// URI. Never through a shell.
+  std::string open_with_default_handler(const std::string& target) override;
+  bool has_scheme_handler(const std::string& scheme) override;
+  // Starts the program file again, then ends the event loop. Throws
+  // std::runtime_error when the new process cannot be started.
+  void restart() override;
+  // GtkFileChooserNative, shown without blocking; `done` runs from its response.
+  void show_dialog(const DialogRequest& request, std::function<void(std::optional<std::string>)> done) override;
+
+ private:
+  GtkWindow* window_ = nullptr;
+  std::function<void()> quit_;
+  std::filesystem::path resource_dir_;
+};
+
+}  // namespace sorvane::shell

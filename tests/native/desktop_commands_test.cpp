@@ -1,0 +1,386 @@
+// The desktop services through the real core in the devhost: text files, the products
+// cache, help pages, external links, URL schemes, file dialogs and restart, plus the
+// shell's own commands and where the window may navigate.
+#include <gtest/gtest.h>
+
+#include "commands/dispatcher.hpp"
+#include "commands/external_targets.hpp"
+#include "commands/registry.hpp"
+#include "lib/app_config.hpp"
+#include "lib/shell_commands.hpp"
+#include "support.hpp"
+
+#include <fstream>
+#include <sstream>
+
+using namespace sorvane;
+using namespace sorvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+Json records(Devhost& host) { return host.read("devhost_records", Json::object()); }
+
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST(TextFiles, WriteReplacesTheWholeFileAndCreatesNoFolder) {
+  TempDir home;
+  Devhost host(home.path());
+  auto file = home.path() / "export.json";
+  write_file(file, std::string(5000, 'x'));
+  ASSERT_TRUE(host.call("write_text_file", {{"filePath", file.string()}, {"content", "سلمى"}}).ok);
+  EXPECT_EQ(read_file(file), "سلمى");  // UTF-8, no mark, nothing of the old content
+  EXPECT_EQ(host.call("read_text_file", {{"filePath", file.string()}}).value, "سلمى");
+
+  auto no_folder = host.call("write_text_file", {{"filePath", (home.path() / "nope" / "a.json").string()}, {"content", "x"}});
+  EXPECT_EQ(no_folder.error, "No such file or directory");
+  EXPECT_FALSE(fs::exists(home.path() / "nope"));
+  auto onto_folder = host.call("write_text_file", {{"filePath", home.path().string()}, {"content", "x"}});
+  EXPECT_EQ(onto_folder.error, "Is a directory");
+}
+
+TEST(TextFiles, AFailedWriteLeavesTheEarlierFileWhole) {
+  TempDir home;
+  auto file = home.path() / "backup.json";
+  write_file(file, "the earlier backup");
+  // A file-size limit makes the write fail half way, as a full disk would.
+  std::string args = to_json_text(Json{{"filePath", file.string()}, {"content", std::string(100 * 1024, 'y')}});
+  int status = 0;
+  run("bash -c " + shell_quote("trap '' XFSZ; ulimit -f 32; exec " + std::string(SORVANE_DEVHOST) +
+                               " --data-home " + shell_quote(home.path().string()) + " call write_text_file " +
+                               shell_quote(args)) +
+          " 2>&1",
+      &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(read_file(file), "the earlier backup");
+  // No temporary file is left beside it.
+  EXPECT_EQ(entries(home.path()), (std::vector<std::string>{"backup.json", "com.orventa.sorvane-pro"}));
+}
+
+TEST(ProductsCache, NullUntilSavedThenExactlyTheText) {
+  TempDir home;
+  Devhost host(home.path());
+  auto before = host.call("load_products_cache");
+  ASSERT_TRUE(before.ok) << before.error;
+  EXPECT_TRUE(before.value.is_null());
+  const std::string text = "{\"fetchedAt\":\"2027-01-02\", \"manifest\": not even json ✂️";
+  ASSERT_TRUE(host.call("save_products_cache", {{"json", text}}).ok);
+  EXPECT_EQ(host.call("load_products_cache").value, text);
+  auto cache = home.path() / "com.orventa.sorvane-pro" / "products-cache.json";
+  EXPECT_EQ(read_file(cache), text);
+
+  write_file(cache, "\xFF\xFE");
+  EXPECT_EQ(host.call("load_products_cache").error, "تعذر قراءة كاش المنتجات: stream did not contain valid UTF-8");
+  fs::remove(cache);
+  fs::create_directory(cache);
+  EXPECT_EQ(host.call("save_products_cache", {{"json", "{}"}}).error, "تعذر حفظ كاش المنتجات: Is a directory");
+}
+
+TEST(OpenHelp, PageNames) {
+  TempDir home;
+  auto resources = home.path() / "res";
+  write_file(resources / "help" / "index.html", "<html></html>");
+  write_file(resources / "help" / "01.html", "<html></html>");
+  Devhost host(home.path(), {"--resource-dir", resources.string()});
+  struct Case {
+    const char* page;
+    bool refused;
+  } cases[] = {
+      {"index.html", false}, {"01.html", false}, {"", true},        {"..", true},        {"..html", true},
+      {"a/01.html", true},   {"a\\b", true},     {"c:01.html", true}, {"*.html", true},   {"01?.html", true},
+      {"\"01\"", true},      {"<01>", true},     {"01|02", true},     {"help/../01.html", true},
+  };
+  for (const Case& c : cases) {
+    auto r = host.call("open_help", {{"page", c.page}});
+    if (c.refused) {
+      EXPECT_EQ(r.error, std::string("اسم صفحة المساعدة غير صالح: ") + c.page) << c.page;
+    } else {
+      EXPECT_TRUE(r.ok) << c.page << ": " << r.error;
+    }
+  }
+  // Only the valid names reached the system's handler, with their found paths.
+  EXPECT_EQ(records(host)["opened"],
+            (Json{(resources / "help" / "index.html").string(), (resources / "help" / "01.html").string()}));
+}
+
+TEST(OpenHelp, SearchesTheResourceFolderThenTheProgramFolder) {
+  TempDir home;
+  auto resources = home.path() / "res";
+  auto exe = home.path() / "bin";
+  fs::create_directories(resources);
+  write_file(exe / "help" / "01.html", "<html></html>");
+  Devhost host(home.path(), {"--resource-dir", resources.string(), "--exe-dir", exe.string()});
+  ASSERT_TRUE(host.call("open_help", {{"page", "01.html"}}).ok);
+  EXPECT_EQ(records(host)["opened"], (Json{(exe / "help" / "01.html").string()}));
+
+  auto missing = host.call("open_help", {{"page", "07.html"}});
+  EXPECT_EQ(missing.error, "ملف المساعدة غير موجود. تم البحث في: " + (resources / "resources/help/07.html").string() +
+                               " | " + (resources / "help/07.html").string() + " | " +
+                               (exe / "resources/help/07.html").string() + " | " + (exe / "help/07.html").string());
+}
+
+TEST(OpenExternal, AllowList) {
+  TempDir home;
+  auto resources = home.path() / "res";
+  auto data = home.path() / "com.orventa.sorvane-pro";
+  auto elsewhere = home.path() / "elsewhere";
+  write_file(resources / "help" / "02.html", "x");
+  write_file(data / "Backups" / "sorvane_pro_backup_1.json", "{}");
+  write_file(elsewhere / "secret.txt", "x");
+  write_file(elsewhere / "mybackups" / "b.json", "{}");
+  fs::create_directory_symlink(elsewhere, data / "link-out");
+  Devhost host(home.path(), {"--resource-dir", resources.string()});
+  ASSERT_TRUE(host.call("init_db").ok);
+
+  struct Case {
+    std::string target;
+    bool allowed;
+  };
+  std::vector<Case> cases = {
+      {"https://wa.me/963944000111?text=%D9%85%D8%B1%D8%AD%D8%A8%D8%A7", true},
+      {"http://orventa.example/help/", true},
+      {"HTTPS://orventa.example/", true},
+      {"mailto:support@orventa.example?subject=x", true},
+      {"tel:+963944000111", true},
+      {"whatsapp://send?phone=963944000111", true},
+      {data.string(), true},                                            // the data folder
+      {(data / "Backups").string(), true},                              // the default backup folder
+      {(data / "Backups" / "sorvane_pro_backup_1.json").string(), true},
+      {(resources / "help" / "02.html").string(), true},                // a help page
+      {"", false},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"ftp://orventa.example/", false},
+      {"smb://server/share", false},
+      {"https://", false},
+      {"https:///etc/passwd", false},
+      {"http:orventa.example", false},
+      {"https://orventa.example/\n--evil", false},
+      {"mailto:", false},
+      {"/etc/passwd", false},
+      {"/usr/bin/xterm", false},
+      {"Backups", false},                                               // relative
+      {(data / "Backups" / "missing.json").string(), false},            // must exist
+      {(data / ".." / "elsewhere" / "secret.txt").string(), false},     // climbs out
+      {(data / "link-out" / "secret.txt").string(), false},             // a link out of the folder
+      {(elsewhere / "mybackups").string(), false},                      // not the backup folder (yet)
+  };
+  std::vector<std::string> opened;
+  for (const Case& c : cases) {
+    auto r = host.call("open_external", {{"url", c.target}});
+    if (c.allowed) {
+      EXPECT_TRUE(r.ok) << c.target << ": " << r.error;
+      opened.push_back(c.target);
+    } else {
+      EXPECT_EQ(r.error, external_target_refusal(c.target)) << c.target;
+    }
+  }
+  // A chosen backup folder outside the data folder becomes openable.
+  ASSERT_TRUE(host.call("set_setting", {{"key", "backup_dir"}, {"value", "  " + (elsewhere / "mybackups").string() + " "}}).ok);
+  EXPECT_TRUE(host.call("open_external", {{"url", (elsewhere / "mybackups" / "b.json").string()}}).ok);
+  opened.push_back((elsewhere / "mybackups" / "b.json").string());
+  EXPECT_EQ(records(host)["opened"], Json(opened));
+}
+
+TEST(UrlSchemes, NamesAreTrimmedAndCheckedBeforeAsking) {
+  struct Case {
+    const char* input;
+    const char* scheme;  // nullptr: answered false without asking
+  } cases[] = {
+      {"whatsapp", "whatsapp"},
+      {"  whatsapp://  ", "whatsapp"},
+      {"whatsapp:", "whatsapp"},
+      {"whatsapp:://", "whatsapp"},
+      {"whatsapp:////", nullptr},  // ends in "//", not "://"
+      {"\xC2\xA0whatsapp\t", "whatsapp"},
+      {"WhatsApp", "whatsapp"},
+      {"ms-settings", "ms-settings"},
+      {"coap+tcp", "coap+tcp"},
+      {"x.y", "x.y"},
+      {"abcdefghijklmnopqrstuvwxyzabcdef", "abcdefghijklmnopqrstuvwxyzabcdef"},   // 32 letters
+      {"abcdefghijklmnopqrstuvwxyzabcdefg", nullptr},                            // 33 letters
+      {"", nullptr},
+      {"://", nullptr},
+      {"1whatsapp", nullptr},
+      {"whats app", nullptr},
+      {"whats_app", nullptr},
+      {"واتساب", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto scheme = normalize_scheme_name(c.input);
+    if (c.scheme) {
+      ASSERT_TRUE(scheme) << c.input;
+      EXPECT_EQ(*scheme, c.scheme) << c.input;
+    } else {
+      EXPECT_FALSE(scheme) << c.input << " -> " << scheme.value_or("");
+    }
+  }
+
+  TempDir home;
+  Devhost host(home.path());
+  EXPECT_EQ(host.call("is_protocol_registered", {{"scheme", " whatsapp:// "}}).value, false);
+  ASSERT_TRUE(host.call("devhost_register_scheme", {{"scheme", "whatsapp"}}).ok);
+  EXPECT_EQ(host.call("is_protocol_registered", {{"scheme", " WhatsApp:// "}}).value, true);
+  EXPECT_EQ(host.call("is_protocol_registered", {{"scheme", "whatsapp:"}}).value, true);
+  EXPECT_EQ(host.call("is_protocol_registered", {{"scheme", "1whatsapp"}}).value, false);
+}
+
+TEST(FileDialogs, TitlesFiltersAndNamesAndCancelIsNull) {
+  TempDir home;
+  Devhost host(home.path());
+  struct Case {
+    const char* command;
+    Json args;
+    Json shown;
+  };
+  const Json json_customers = {{{"extensions", {"json"}}, {"name", "ملف زبونات سورفان (JSON)"}}};
+  const Json json_backup = {{{"extensions", {"json"}}, {"name", "نسخة احتياطية (JSON)"}}};
+  std::vector<Case> cases = {
+      {"choose_folder", {{"title", "اختاري مجلد النسخ"}},
+       {{"defaultName", ""}, {"filters", Json::array()}, {"kind", "pick_folder"}, {"title", "اختاري مجلد النسخ"}}},
+      {"open_import_dialog", Json::object(),
+       {{"defaultName", ""},
+        {"filters",
+         {{{"extensions", {"vcf", "vcard"}}, {"name", "ملف جهات اتصال (vCard)"}},
+          {{"extensions", {"csv"}}, {"name", "جدول CSV"}},
+          {{"extensions", {"txt"}}, {"name", "ملف نصي"}}}},
+        {"kind", "open_file"},
+        {"title", "اختيار ملف جهات اتصال الزبائن"}}},
+      {"open_customers_dialog", Json::object(),
+       {{"defaultName", ""}, {"filters", json_customers}, {"kind", "open_file"}, {"title", "اختيار ملف زبونات سورفان"}}},
+      {"save_customers_dialog", {{"defaultName", "زبونات.json"}},
+       {{"defaultName", "زبونات.json"}, {"filters", json_customers}, {"kind", "save_file"}, {"title", "تصدير قائمة الزبونات"}}},
+      {"open_backup_dialog", Json::object(),
+       {{"defaultName", ""}, {"filters", json_backup}, {"kind", "open_file"}, {"title", "اختيار ملف نسخة احتياطية"}}},
+      {"save_backup_dialog", {{"defaultName", "sorvane_backup.json"}},
+       {{"defaultName", "sorvane_backup.json"}, {"filters", json_backup}, {"kind", "save_file"}, {"title", "حفظ نسخة احتياطية"}}},
+  };
+  Json shown = Json::array();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(host.call("devhost_answer_dialog", {{"json", "\"/tmp/chosen\""}}).ok);
+    auto chosen = host.call(c.command, c.args);
+    EXPECT_EQ(chosen.value, "/tmp/chosen") << c.command << chosen.error;
+    auto cancelled = host.call(c.command, c.args);  // nothing queued: the user cancels
+    ASSERT_TRUE(cancelled.ok) << c.command << cancelled.error;
+    EXPECT_TRUE(cancelled.value.is_null()) << c.command;
+    shown.push_back(c.shown);
+    shown.push_back(c.shown);
+  }
+  EXPECT_EQ(records(host)["dialogs"], shown);
+  EXPECT_EQ(host.call("save_backup_dialog").error,
+            "invalid args `defaultName` for command `save_backup_dialog`: command save_backup_dialog missing required key defaultName");
+}
+
+TEST(Restart, IsNeverAnsweredAndIsRecorded) {
+  TempDir home;
+  std::string lines = "{\"id\":1,\"cmd\":\"restart_app\",\"args\":{}}\n{\"id\":2,\"cmd\":\"devhost_records\",\"args\":{}}\n";
+  std::string out = run("printf %s " + shell_quote(lines) + " | " + SORVANE_DEVHOST + " --data-home " +
+                        shell_quote(home.path().string()) + " --stdio");
+  // One line only: the answer to the second invocation.
+  ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  Json reply = Json::parse(out);
+  EXPECT_EQ(reply["id"], 2);
+  EXPECT_EQ(Json::parse(reply["ok"].get<std::string>())["restarts"], 1);
+}
+
+TEST(ShellCommands, OnlyTheServedNamesAnswer) {
+  TempDir home;
+  Devhost host(home.path());
+  EXPECT_EQ(host.call("app.name").value, "سورفان برو");
+  EXPECT_EQ(host.call("app.version").value, "2.4.0");
+  struct Case {
+    const char* name;
+    const char* error;
+  } refused[] = {
+      {"window.set_size", "shell command window.set_size not allowed"},           // outside the table
+      {"window.title", "shell command window.title not allowed"},                 // in the table, not served
+      {"fs.read_file", "shell command fs.read_file not allowed"},
+      {"dialog.message", "shell command dialog.message not allowed"},
+      {"updater.check", "shell command updater.check not available in this build"},
+      {"updater.download_and_install", "shell command updater.download_and_install not available in this build"},
+      {"App.name", "shell command App.name not allowed"},
+  };
+  for (const Case& c : refused) EXPECT_EQ(host.call(c.name).error, c.error) << c.name;
+  EXPECT_EQ(host.call("opener.open", {{"url", "ftp://x.y"}}).error,
+            "opener.open: the address is outside the allowed scope: ftp://x.y");
+  EXPECT_TRUE(host.call("opener.open", {{"url", "https://orventa.example"}}).ok);
+  EXPECT_EQ(host.call("event.listen", {{"event", kCloseRequestedEvent}, {"handler", 7}}).value, 7);
+  EXPECT_EQ(records(host)["listening"], (Json{{kCloseRequestedEvent, 1}}));
+  EXPECT_TRUE(host.call("event.unlisten", {{"event", kCloseRequestedEvent}, {"eventId", 7}}).ok);
+  EXPECT_TRUE(host.call("window.destroy").ok);
+  Json r = records(host);
+  EXPECT_EQ(r["listening"], Json::object());
+  EXPECT_EQ(r["windowDestroyed"], true);
+  EXPECT_EQ(r["opened"], (Json{"https://orventa.example"}));
+
+  for (const std::string& name : served_shell_commands()) EXPECT_TRUE(is_permitted_shell_command(name)) << name;
+  EXPECT_EQ(command_permissions().size(), 98u);
+}
+
+TEST(ShellCommands, OpenerScope) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"https://orventa.example", true}, {"http://a.b", true},   {"mailto:info@x.y", true}, {"tel:0944", true},
+      {"https://xy", true},              {"https://x", false},   {"https://", false},       {"https:///x", false},
+      {"mailto:", false},                {"tel:+963944", false}, {"ftp://x.y", false},      {"HTTPS://x.y", false},
+      {"whatsapp://send", false},        {"https://x\n", false}, {"https://موقع.سوريا", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(opener_scope_allows(c.url), c.allowed) << c.url;
+}
+
+TEST(ShellCommands, TheWindowNeverLeavesItsDocuments) {
+  using V = NavigationVerdict;
+  struct Case {
+    const char* uri;
+    bool new_window;
+    V verdict;
+  } cases[] = {
+      {"sorvane://localhost/index.html", false, V::Load},
+      {"sorvane://localhost/", false, V::Load},
+      {"sorvane://localhost", false, V::Load},
+      {"about:blank", false, V::Load},  // print frames
+      {"sorvane://localhost/index.html", true, V::Block},  // one window only
+      {"sorvane://localhost.evil/", false, V::Block},
+      {"sorvane://other/index.html", false, V::Block},
+      {"https://orventa.example/", false, V::HandOff},
+      {"https://orventa.example/", true, V::HandOff},
+      {"whatsapp://send?phone=963944000111", true, V::HandOff},
+      {"mailto:a@b.c", false, V::HandOff},
+      {"file:///etc/passwd", false, V::Block},
+      {"javascript:alert(1)", true, V::Block},
+      {"data:text/html,<b>x</b>", false, V::Block},
+      {"blob:sorvane://localhost/1234", false, V::Block},
+  };
+  for (const Case& c : cases) EXPECT_EQ(judge_navigation(c.uri, c.new_window), c.verdict) << c.uri;
+}
+
+TEST(ShellCommands, TheDevhostsTestCommandsAreNotThePrograms) {
+  for (const CommandSpec& spec : command_table())
+    EXPECT_NE(std::string(spec.name).rfind("devhost_", 0), 0u) << spec.name;
+  Dispatcher program;
+  register_all_commands(program);
+  CommandContext none;
+  for (const char* name : {"devhost_records", "devhost_answer_dialog", "devhost_register_scheme"})
+    EXPECT_EQ(program.call(name, Json::object(), none).message, std::string("command ") + name + " not found");
+}

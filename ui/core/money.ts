@@ -130,3 +130,18 @@ export function paymentSyp(amount: number, rate: number): number {
 export function percentOf(amount: Operand, percent: Operand): number {
   return Exact.of(amount).times(percent).dividedBy(100).round();
 }
+
+/**
+ * The exact sum of amounts (a missing one counts 0). Whole numbers add exactly in floating point
+ * up to 2^53, so they take the fast path; any fraction makes the whole sum exact.
+ */
+export function sumAmounts(values: Iterable<number | null | undefined>): number {
+  let whole = 0;
+  let fractions: Exact | null = null;
+  for (const value of values) {
+    if (value === null || value === undefined) continue;
+    if (Number.isInteger(value)) whole += value;
+    else fractions = (fractions ?? Exact.of(0)).plus(value);
+  }
+  return fractions === null ? whole : fractions.plus(whole).toNumber();
+}

@@ -8,11 +8,19 @@ import { localToday, systemClock, type Clock } from "../time";
 import { defaultWorkingHours } from "../workingHours";
 import { productName } from "../domain";
 import { createActivityActions } from "./activityActions";
+import { createAdvanceActions } from "./advanceActions";
 import { createBackupActions } from "./backupActions";
+import { createBookingActions } from "./bookingActions";
+import { createCashActions } from "./cashActions";
+import { createCheckoutActions } from "./checkoutActions";
+import { createClosingActions } from "./closingActions";
 import { createWriteQueue, type StoreContext, type StoreLogger } from "./context";
 import { createCustomerActions } from "./customerActions";
+import { createDebtActions } from "./debtActions";
+import { createExpenseActions } from "./expenseActions";
 import { createHrActions } from "./hrActions";
 import { createNavigationActions } from "./navigationActions";
+import { createPartnerActions } from "./partnerActions";
 import { createSettingsActions } from "./settingsActions";
 import { createStaffActions } from "./staffActions";
 import { createStartupActions } from "./startupActions";
@@ -113,5 +121,13 @@ export function createAppStore(options: AppStoreOptions = {}): AppStoreApi {
     ...createNavigationActions(ctx)(...a),
     ...createSettingsActions(ctx)(...a),
     ...createBackupActions(ctx)(...a),
+    ...createBookingActions(ctx)(...a),
+    ...createCheckoutActions(ctx)(...a),
+    ...createCashActions(ctx)(...a),
+    ...createDebtActions(ctx)(...a),
+    ...createAdvanceActions(ctx)(...a),
+    ...createExpenseActions(ctx)(...a),
+    ...createClosingActions(ctx)(...a),
+    ...createPartnerActions(ctx)(...a),
   }));
 }

@@ -10,6 +10,10 @@ export const refusalCodes = [
   "AMOUNT_BELOW_PAID",
   "DERIVED_CASH_ROW_PROTECTED",
   "DERIVED_ADJUSTMENT_PROTECTED",
+  /** A checkout of a visit that is no longer open (already completed, cancelled, no-show or gone). */
+  "APPOINTMENT_NOT_OPEN",
+  /** An amount or rate that is not a usable number (not finite, below 0, a rate of 0). */
+  "INVALID_AMOUNT",
   /** No user is logged in. */
   "NOT_LOGGED_IN",
   /** The action is the salon owner's alone. */

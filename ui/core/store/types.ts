@@ -32,10 +32,18 @@ import type { WaTemplates } from "../templates";
 import type { Clock } from "../time";
 import type { WorkingDay } from "../workingHours";
 import type { ActivityActions } from "./activityActions";
+import type { AdvanceActions } from "./advanceActions";
 import type { BackupActions } from "./backupActions";
+import type { BookingActions } from "./bookingActions";
+import type { CashActions } from "./cashActions";
+import type { CheckoutActions } from "./checkoutActions";
+import type { ClosingActions } from "./closingActions";
 import type { CustomerActions } from "./customerActions";
+import type { DebtActions } from "./debtActions";
+import type { ExpenseActions } from "./expenseActions";
 import type { HrActions } from "./hrActions";
 import type { NavigationActions } from "./navigationActions";
+import type { PartnerActions } from "./partnerActions";
 import type { SettingsActions } from "./settingsActions";
 import type { StaffActions } from "./staffActions";
 import type { StartupActions } from "./startupActions";
@@ -146,4 +154,12 @@ export type AppStore = AppState &
   UserActions &
   NavigationActions &
   SettingsActions &
-  BackupActions;
+  BackupActions &
+  BookingActions &
+  CheckoutActions &
+  CashActions &
+  DebtActions &
+  AdvanceActions &
+  ExpenseActions &
+  ClosingActions &
+  PartnerActions;

@@ -1,0 +1,331 @@
+// What the salon owes one barber for a period under her pay model: commissions on the services
+// she completed, a daily, weekly or monthly wage less unpaid absence, plus rewards, minus
+// penalties and advances not yet repaid, minus what she was already paid. Pure functions over the
+// rows the caller passes; beside them the helpers of her statement's service lines and times.
+import { parseJsonArray } from "./domain";
+import { exact, sumAmounts as sum } from "./money";
+import type {
+  AdvanceRow,
+  AppointmentRow,
+  AppointmentServiceRow,
+  AttendanceRow,
+  CustomerRow,
+  DebtRow,
+  PayAdjustmentRow,
+  ServiceRow,
+} from "./records";
+import { weekdayOf } from "./time";
+
+/** The barber as pay needs her (the store's normalised row fits). */
+export interface PayBarber {
+  id: string;
+  pay_model?: string | null;
+  fixed_wage?: number | null;
+  commission_rate?: number | null;
+  week_start_day?: number | null;
+  work_days?: readonly number[] | null;
+  start_time?: string | null;
+  end_time?: string | null;
+  break_minutes?: number | null;
+}
+
+export interface BarberPayInput {
+  barber: PayBarber;
+  from: string;
+  to: string;
+  appointmentServices: readonly AppointmentServiceRow[];
+  appointments: readonly AppointmentRow[];
+  attendance: readonly AttendanceRow[];
+  payAdjustments: readonly PayAdjustmentRow[];
+  advances: readonly AdvanceRow[];
+  /** SYP already paid to her in the period. */
+  paidToBarber?: number;
+}
+
+export interface BarberPay {
+  payModel: string;
+  fixedWage: number;
+  completedServices: AppointmentServiceRow[];
+  completedCount: number;
+  totalRevenue: number;
+  commissionDues: number;
+  hasAttendance: boolean;
+  presentDays: number;
+  paidLeaveDays: number;
+  unpaidDays: number;
+  wageDays: number;
+  wageWeeks: number;
+  wageMonths: number;
+  weeklyDeduction: number;
+  monthlyDeduction: number;
+  baseDues: number;
+  dues: number;
+  duesLabel: string;
+  totalRewards: number;
+  totalPenalties: number;
+  barberAdvances: AdvanceRow[];
+  remainingAdvances: number;
+  netDue: number;
+  paidToBarber: number;
+  outstandingDue: number;
+}
+
+export interface BarberServiceLine {
+  serviceId: string;
+  date: string;
+  customerName: string;
+  serviceName: string;
+  billed: number;
+  received: number;
+  commissionRate: number;
+  commission: number;
+  deferredInDebt: number;
+}
+
+/** A date of the period: non-empty and from <= date <= to, as texts. */
+export function inPeriod(date: string | null | undefined, from: string, to: string): date is string {
+  return !!date && from <= date && date <= to;
+}
+
+
+function ymd(date: string): [number, number, number] {
+  const [y = "0", m = "1", d = "1"] = date.split("-");
+  return [Number(y), Number(m), Number(d)];
+}
+
+/** Calendar months the period touches; days are ignored. 0 when not above 0. */
+export function countMonths(from: string, to: string): number {
+  const [fy, fm] = ymd(from);
+  const [ty, tm] = ymd(to);
+  const months = (ty - fy) * 12 + (tm - fm) + 1;
+  return months > 0 ? months : 0;
+}
+
+const dayMs = 86_400_000;
+
+/** Days since the epoch of a calendar date, without any time zone. */
+function dayNumber(date: string): number {
+  const [y, m, d] = ymd(date);
+  return Math.round(Date.UTC(y, m - 1, d) / dayMs);
+}
+
+function dateOfDayNumber(n: number): string {
+  return new Date(n * dayMs).toISOString().slice(0, 10);
+}
+
+/** The date itself, or the latest earlier date whose weekday (0 = Sunday) is weekStartDay. */
+export function weekStartOf(date: string, weekStartDay: number): string {
+  const n = dayNumber(date);
+  const weekday = (((n + 4) % 7) + 7) % 7; // 1970-01-01 was a Thursday
+  const back = (((weekday - weekStartDay) % 7) + 7) % 7;
+  return dateOfDayNumber(n - back);
+}
+
+/** Weeks the period touches, counted from week start to week start. */
+export function countWeeks(from: string, to: string, weekStartDay: number): number {
+  if (from > to) return 0;
+  const days = dayNumber(weekStartOf(to, weekStartDay)) - dayNumber(weekStartOf(from, weekStartDay));
+  const weeks = exact(days).dividedBy(7).round() + 1;
+  return weeks > 0 ? weeks : 0;
+}
+
+const wageNames: Record<string, string> = { daily: "الأجر اليومي", weekly: "الأجر الأسبوعي" };
+
+export function computeBarberPay(input: BarberPayInput): BarberPay {
+  const { barber, from, to } = input;
+  const payModel = barber.pay_model ? barber.pay_model : "commission";
+  const fixedWage = barber.fixed_wage ? barber.fixed_wage : 0;
+  const visits = new Map(input.appointments.map((a) => [a.id, a]));
+
+  const completedServices = input.appointmentServices.filter((row) => {
+    if (row.barber_id !== barber.id) return false;
+    const visit = visits.get(row.appointment_id);
+    return visit !== undefined && visit.status === "completed" && inPeriod(visit.date, from, to);
+  });
+  const totalRevenue = sum(completedServices.map((r) => r.price_at_time));
+  const commissionDues = sum(completedServices.map((r) => r.commission_amount));
+
+  const days = input.attendance.filter((r) => r.barber_id === barber.id && inPeriod(r.date, from, to));
+  const hasAttendance = days.length > 0;
+  const count = (...statuses: string[]) => days.filter((r) => statuses.includes(r.status)).length;
+  const presentDays = count("present", "late");
+  const paidLeaveDays = count("leave_paid");
+  const unpaidDays = count("absent", "leave_unpaid");
+
+  let wageDays = 0;
+  let wageWeeks = 0;
+  let wageMonths = 0;
+  let weeklyDeduction = 0;
+  let monthlyDeduction = 0;
+  let baseDues = 0;
+  if (payModel === "daily") {
+    wageDays = hasAttendance
+      ? presentDays + paidLeaveDays
+      : new Set(completedServices.map((r) => visits.get(r.appointment_id)?.date)).size;
+    baseDues = exact(fixedWage).times(wageDays).toNumber();
+  } else if (payModel === "weekly") {
+    wageWeeks = countWeeks(from, to, barber.week_start_day ?? 6);
+    const workDays = barber.work_days && barber.work_days.length > 0 ? barber.work_days.length : 7;
+    if (hasAttendance && unpaidDays > 0) weeklyDeduction = exact(unpaidDays).times(fixedWage).dividedBy(workDays).round();
+    baseDues = exact(fixedWage).times(wageWeeks).minus(weeklyDeduction).toNumber();
+  } else if (payModel === "monthly") {
+    wageMonths = countMonths(from, to);
+    if (hasAttendance && unpaidDays > 0) monthlyDeduction = exact(unpaidDays).times(fixedWage).dividedBy(30).round();
+    baseDues = exact(fixedWage).times(wageMonths).minus(monthlyDeduction).toNumber();
+  }
+  const dues = exact(baseDues).plus(commissionDues).toNumber();
+
+  let duesLabel: string;
+  if (payModel === "commission") {
+    duesLabel = "إجمالي العمولات";
+  } else {
+    const earnsCommission = commissionDues > 0 || (barber.commission_rate ?? 0) > 0;
+    duesLabel = (wageNames[payModel] ?? "الأجر الشهري") + (earnsCommission && commissionDues > 0 ? " + العمولات" : " المستحق");
+  }
+
+  const adjustments = input.payAdjustments.filter((r) => r.barber_id === barber.id && inPeriod(r.date, from, to));
+  const totalRewards = sum(adjustments.filter((r) => r.kind === "reward").map((r) => r.amount));
+  const totalPenalties = sum(adjustments.filter((r) => r.kind === "penalty").map((r) => r.amount));
+  const barberAdvances = input.advances.filter((a) => a.barber_id === barber.id);
+  const remainingAdvances = sum(barberAdvances.map((a) => a.remaining));
+  const netDue = exact(dues).plus(totalRewards).minus(totalPenalties).minus(remainingAdvances).toNumber();
+  const paidToBarber = input.paidToBarber ?? 0;
+
+  return {
+    payModel, fixedWage, completedServices, completedCount: completedServices.length, totalRevenue, commissionDues,
+    hasAttendance, presentDays, paidLeaveDays, unpaidDays, wageDays, wageWeeks, wageMonths, weeklyDeduction,
+    monthlyDeduction, baseDues, dues, duesLabel, totalRewards, totalPenalties, barberAdvances, remainingAdvances,
+    netDue, paidToBarber, outstandingDue: exact(netDue).minus(paidToBarber).toNumber(),
+  };
+}
+
+/** Her share entries' sum in one debt's `barber_shares`. */
+function shareFor(debt: DebtRow, barberId: string): number {
+  let total = 0;
+  for (const entry of parseJsonArray(debt.barber_shares)) {
+    if (typeof entry !== "object" || entry === null) continue;
+    const share = entry as { barber_id?: unknown; amount?: unknown };
+    if (share.barber_id === barberId && typeof share.amount === "number" && Number.isFinite(share.amount)) total += share.amount;
+  }
+  return total;
+}
+
+/** The part of a debt still unpaid, 0 to 1. */
+function unpaidFraction(debt: DebtRow) {
+  if (!(debt.amount_syp > 0)) return exact(0);
+  const paidSyp = exact(debt.paid_amount ?? 0).times(debt.exchange_rate ?? 1);
+  const rest = exact(debt.amount_syp).minus(paidSyp).dividedBy(debt.amount_syp);
+  return rest.compare(0) > 0 ? rest : exact(0);
+}
+
+function isOpenDebt(debt: DebtRow): boolean {
+  return debt.status !== "paid";
+}
+
+/** Her commission still held in unpaid checkout debts (SYP). */
+export function deferredDebtShare(debts: readonly DebtRow[], barberId: string): number {
+  let total = 0;
+  for (const debt of debts) {
+    if (!isOpenDebt(debt)) continue;
+    const share = shareFor(debt, barberId);
+    if (share === 0) continue;
+    total += exact(share).times(unpaidFraction(debt)).round();
+  }
+  return total;
+}
+
+export interface BarberServiceLinesInput {
+  barber: PayBarber;
+  completedServices: readonly AppointmentServiceRow[];
+  appointments: readonly AppointmentRow[];
+  customers: readonly CustomerRow[];
+  services: readonly ServiceRow[];
+  debts: readonly DebtRow[];
+}
+
+/** Her statement's lines, one per completed service, by date. */
+export function barberServiceLines(input: BarberServiceLinesInput): BarberServiceLine[] {
+  const { barber } = input;
+  const openDebts = new Map<string, DebtRow[]>();
+  for (const debt of input.debts) {
+    if (!isOpenDebt(debt) || !debt.appointment_id) continue;
+    openDebts.set(debt.appointment_id, [...(openDebts.get(debt.appointment_id) ?? []), debt]);
+  }
+  const visits = new Map(input.appointments.map((a) => [a.id, a]));
+  const lines: BarberServiceLine[] = [];
+  for (const row of input.completedServices) {
+    const visit = visits.get(row.appointment_id);
+    if (!visit) continue;
+    const billed = row.price_at_time ?? 0;
+    const visitReceived = visit.paid_amount_syp ?? visit.final_amount ?? 0;
+    const visitTotal = visit.total_amount ?? 0;
+    const received =
+      !visit.final_amount || !visitTotal ? visitReceived : exact(visitReceived).times(billed).dividedBy(visitTotal).round();
+
+    let deferredInDebt = 0;
+    const herBilled = sum(
+      input.completedServices.filter((r) => r.appointment_id === visit.id && r.barber_id === barber.id).map((r) => r.price_at_time),
+    );
+    const part = herBilled === 0 ? exact(1) : exact(billed).dividedBy(herBilled);
+    for (const debt of openDebts.get(visit.id) ?? []) {
+      const share = shareFor(debt, barber.id);
+      if (share === 0) continue;
+      deferredInDebt += exact(share).times(unpaidFraction(debt)).times(part).round();
+    }
+
+    lines.push({
+      serviceId: row.id,
+      date: visit.date,
+      customerName: input.customers.find((c) => c.id === visit.customer_id)?.name ?? "زبونة",
+      serviceName: input.services.find((s) => s.id === row.service_id)?.name ?? "خدمة",
+      billed,
+      received,
+      commissionRate: row.commission_rate ?? 0,
+      commission: row.commission_amount ?? 0,
+      deferredInDebt,
+    });
+  }
+  return lines.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+}
+
+const clockPattern = /^(\d{1,2}):(\d{2})/;
+
+/** Minutes after midnight of a text beginning with H:MM or HH:MM; null otherwise. */
+export function parseClock(text: string | null | undefined): number | null {
+  if (typeof text !== "string") return null;
+  const match = clockPattern.exec(text.trim());
+  if (!match) return null;
+  return Number(match[1]) * 60 + Number(match[2]);
+}
+
+/** check_out - check_in in minutes, a shift past midnight counted whole; null when a time is missing. */
+export function workedMinutes(row: Pick<AttendanceRow, "check_in" | "check_out">): number | null {
+  const start = parseClock(row.check_in);
+  const end = parseClock(row.check_out);
+  if (start === null || end === null) return null;
+  const worked = end - start;
+  return worked < 0 ? worked + 1440 : worked;
+}
+
+/** Her working minutes on a date, less her break; null on a day off or without readable hours. */
+export function requiredMinutes(barber: PayBarber, date: string): number | null {
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(date)) return null;
+  if (barber.work_days && barber.work_days.length > 0 && !barber.work_days.includes(weekdayOf(date))) return null;
+  const start = parseClock(barber.start_time);
+  const end = parseClock(barber.end_time);
+  if (start === null || end === null) return null;
+  const span = end - start < 0 ? end - start + 1440 : end - start;
+  const required = span - (barber.break_minutes ?? 0);
+  return required > 0 ? required : null;
+}
+
+/** "—" for null; else a sign "−" when negative, then "{m} د", "{h} س" or "{h} س {m} د". */
+export function formatHoursMinutes(minutes: number | null | undefined): string {
+  if (minutes === null || minutes === undefined || !Number.isFinite(minutes)) return "—";
+  const sign = minutes < 0 ? "−" : "";
+  const total = exact(Math.abs(minutes)).round();
+  const h = Math.floor(total / 60);
+  const m = total % 60;
+  if (h === 0) return `${sign}${m} د`;
+  return m === 0 ? `${sign}${h} س` : `${sign}${h} س ${m} د`;
+}

@@ -1,0 +1,77 @@
+// The writers of derived cash rows: the rows that belong to a business record (a visit's cash
+// revenue, an expense, an advance, a day's closing difference) and are kept in step by that
+// record's own actions. Plain functions, so queued actions can share them.
+import { unsignedAmounts } from "../cashBox";
+import { cashTypeDirection, isCashType, type CashDirection } from "../domain";
+import type { CashTransactionRow, RecordOf } from "../records";
+import { newId, nowIso } from "../time";
+import type { StoreContext } from "./context";
+
+export interface DerivedCashRowSpec {
+  type: string;
+  ref_type: string;
+  ref_id: string;
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+  party_name?: string | null;
+  notes?: string | null;
+  /** Default: the type's own direction, else "in". */
+  direction?: CashDirection;
+}
+
+export function defaultDirection(type: string): CashDirection {
+  return isCashType(type) ? cashTypeDirection[type] : "in";
+}
+
+/**
+ * Keeps exactly one row for (type, ref_type, ref_id): the first found is rewritten in place (its
+ * id, author and creation time stay) and any other is deleted; without one a row is inserted.
+ * Answers the row as written. No activity row and no reload: the caller does both.
+ */
+export async function upsertDerivedCashRow(
+  ctx: StoreContext,
+  createdBy: string | undefined,
+  spec: DerivedCashRowSpec,
+): Promise<CashTransactionRow> {
+  const { amount, amount_syp } = unsignedAmounts(spec.amount, spec.currency, spec.exchange_rate);
+  const values = {
+    direction: spec.direction ?? defaultDirection(spec.type),
+    amount,
+    currency: spec.currency,
+    exchange_rate: spec.exchange_rate,
+    amount_syp,
+    party_name: spec.party_name ?? null,
+    notes: spec.notes ?? null,
+    date: spec.date,
+  };
+  const existing = await ctx.adapter.query("cash_transactions", { type: spec.type, ref_type: spec.ref_type, ref_id: spec.ref_id });
+  const [first, ...others] = existing;
+  if (first) {
+    await ctx.adapter.update("cash_transactions", first.id, values);
+    for (const extra of others) await ctx.adapter.delete("cash_transactions", extra.id);
+    return { ...first, ...values };
+  }
+  const row: RecordOf<"cash_transactions"> & CashTransactionRow = {
+    id: newId(),
+    type: spec.type,
+    ...values,
+    ref_type: spec.ref_type,
+    ref_id: spec.ref_id,
+    created_at: nowIso(ctx.clock),
+  };
+  if (createdBy) row.created_by = createdBy;
+  // Texts without a value are left out of an insert.
+  if (row.party_name === null) delete row.party_name;
+  if (row.notes === null) delete row.notes;
+  await ctx.adapter.insert("cash_transactions", row);
+  return row;
+}
+
+/** Deletes every row of (type, ref_type, ref_id); answers how many. */
+export async function deleteDerivedCashRows(ctx: StoreContext, type: string, refType: string, refId: string): Promise<number> {
+  const rows = await ctx.adapter.query("cash_transactions", { type, ref_type: refType, ref_id: refId });
+  for (const row of rows) await ctx.adapter.delete("cash_transactions", row.id);
+  return rows.length;
+}

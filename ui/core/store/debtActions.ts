@@ -1,0 +1,304 @@
+// What customers owe the salon (debts) and what the salon owes others (payables): creating,
+// editing, repaying and deleting them. A repayment at another rate than the recorded one books
+// the difference in SYP as the salon's exchange gain or loss; a checkout's debt pays the barbers
+// their held-back commission as rewards, share by share, as it is repaid. Every repayment works
+// from the row as the database holds it at that moment, so two quick repayments can never pay the
+// same remainder twice.
+import { parseJsonArray } from "../domain";
+import { exact, roundProduct, sypValue } from "../money";
+import type { DebtRow, PayableRow, RecordOf } from "../records";
+import { localToday, newId, nowIso } from "../time";
+import { deleteDerivedCashRows } from "./cashRows";
+import { refuse } from "./refusals";
+import type { SliceCreator } from "./slice";
+
+export interface DebtForm {
+  customer_id: string;
+  appointment_id?: string | null;
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+  notes?: string | null;
+}
+
+export type DebtPatch = Partial<Pick<DebtForm, "amount" | "currency" | "exchange_rate" | "date" | "notes">>;
+
+export interface PayableForm {
+  party_name: string;
+  description?: string | null;
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  date: string;
+  due_date?: string | null;
+  notes?: string | null;
+}
+
+export type PayablePatch = Partial<PayableForm>;
+
+export interface DebtActions {
+  addDebt(form: DebtForm): Promise<void>;
+  /** Refuses AMOUNT_BELOW_PAID. */
+  editDebt(id: string, patch: DebtPatch): Promise<void>;
+  /** amount in the debt's currency, rate in SYP per unit now; capped at what is still owed. */
+  payDebt(id: string, amount: number, rate: number, date?: string, notes?: string | null): Promise<void>;
+  deleteDebt(id: string): Promise<void>;
+  addPayable(form: PayableForm): Promise<void>;
+  /** Refuses AMOUNT_BELOW_PAID. */
+  editPayable(id: string, patch: PayablePatch): Promise<void>;
+  payPayable(id: string, amount: number, rate: number, date?: string, notes?: string | null): Promise<void>;
+  deletePayable(id: string): Promise<void>;
+}
+
+function finite(value: unknown): value is number {
+  return typeof value === "number" && Number.isFinite(value);
+}
+
+/** A rate as a repayment's cash row carries it: 1 when missing or 0. */
+function cashRate(rate: number | null | undefined): number {
+  return rate ? rate : 1;
+}
+
+/** The capped step of a repayment; null when nothing is left to pay or the amount is not above 0. */
+function repaymentStep(total: number, alreadyPaid: number, amount: number): { newPaid: number; step: number } | null {
+  if (!finite(amount) || amount <= 0) return null;
+  const sum = exact(alreadyPaid).plus(amount);
+  const newPaid = sum.compare(total) > 0 ? total : sum.toNumber();
+  const step = exact(newPaid).minus(alreadyPaid).toNumber();
+  return step > 0 ? { newPaid, step } : null;
+}
+
+interface Owed {
+  amount: number;
+  paid_amount: number;
+}
+
+/** The status rule of an edit: once something was paid, paid when it covers the new amount. */
+function editedStatus(row: Owed, amount: number): { status?: string } {
+  if (!(row.paid_amount > 0)) return {};
+  return { status: row.paid_amount >= amount ? "paid" : "open" };
+}
+
+export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get) => {
+  const { adapter, clock, queue } = ctx;
+  const userId = () => get().currentUser?.id;
+  const signed = () => {
+    const user = userId();
+    return { id: newId(), ...(user ? { created_by: user } : {}), created_at: nowIso(clock) };
+  };
+  const requireAmount = (amount: unknown, rate: unknown) => {
+    if (!finite(amount) || !finite(rate)) refuse("INVALID_AMOUNT");
+  };
+
+  async function insertRepaymentRow(
+    type: "debt_collection" | "supplier_payment",
+    refType: "debt" | "payable",
+    row: DebtRow | PayableRow,
+    step: number,
+    rate: number,
+    date: string,
+    partyName: string | undefined,
+    notes: string | null | undefined,
+  ): Promise<void> {
+    const useRate = cashRate(rate);
+    const record: RecordOf<"cash_transactions"> = {
+      ...signed(),
+      type,
+      direction: type === "debt_collection" ? "in" : "out",
+      amount: step,
+      currency: row.currency,
+      exchange_rate: useRate,
+      amount_syp: row.currency === "SYP" ? step : roundProduct(step, useRate),
+      ref_type: refType,
+      ref_id: row.id,
+      date,
+    };
+    if (partyName) record.party_name = partyName;
+    if (notes) record.notes = notes;
+    await adapter.insert("cash_transactions", record);
+  }
+
+  return {
+    addDebt: (form) =>
+      queue.run(async () => {
+        requireAmount(form.amount, form.exchange_rate);
+        const record: RecordOf<"debts"> = {
+          ...signed(),
+          customer_id: form.customer_id,
+          appointment_id: form.appointment_id ?? undefined,
+          amount: form.amount,
+          currency: form.currency,
+          exchange_rate: form.exchange_rate,
+          amount_syp: sypValue(form.amount, form.currency, form.exchange_rate),
+          paid_amount: 0,
+          exchange_diff_syp: 0,
+          status: "open",
+          date: form.date,
+          notes: form.notes ?? undefined,
+        };
+        await adapter.insert("debts", record);
+        await get().logActivity("create", "debt", record.id ?? undefined, `${form.amount} ${form.currency}`);
+        await get().refreshAll();
+      }),
+
+    editDebt: (id, patch) =>
+      queue.run(async () => {
+        const debt = await adapter.getById("debts", id);
+        if (!debt) return;
+        const amount = patch.amount ?? debt.amount;
+        const currency = patch.currency ?? debt.currency;
+        const rate = patch.exchange_rate ?? debt.exchange_rate;
+        requireAmount(amount, rate);
+        if (amount < (debt.paid_amount ?? 0)) refuse("AMOUNT_BELOW_PAID");
+        const write: RecordOf<"debts"> = {};
+        for (const key of ["amount", "currency", "exchange_rate", "date", "notes"] as const) {
+          if (key in patch) (write as Record<string, unknown>)[key] = patch[key];
+        }
+        write.amount_syp = sypValue(amount, currency, rate);
+        Object.assign(write, editedStatus({ amount, paid_amount: debt.paid_amount ?? 0 }, amount));
+        await adapter.update("debts", id, write);
+        await get().logActivity("update", "debt", id, `تعديل دين: ${amount} ${currency}`);
+        await get().refreshAll();
+      }),
+
+    payDebt: (id, amount, rate, date, notes) =>
+      queue.run(async () => {
+        if (!finite(rate)) refuse("INVALID_AMOUNT");
+        const debt = await adapter.getById("debts", id);
+        if (!debt) return;
+        const total = debt.amount ?? debt.amount_syp;
+        const paidBefore = debt.paid_amount ?? 0;
+        const repayment = repaymentStep(total, paidBefore, amount);
+        if (!repayment) return;
+        const { newPaid, step } = repayment;
+        const debtRate = debt.exchange_rate ? debt.exchange_rate : 1;
+        const gain = exact(step).times(exact(rate).minus(debtRate)).round();
+        const day = date ? date : localToday(clock);
+        await adapter.update("debts", id, {
+          paid_amount: newPaid,
+          status: newPaid >= total ? "paid" : "open",
+          exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain,
+        });
+        const state = get();
+        const customer = state.customers.find((c) => c.id === debt.customer_id);
+        await insertRepaymentRow("debt_collection", "debt", debt, step, rate, day, customer?.name, notes);
+
+        if (total > 0) {
+          for (const entry of parseJsonArray(debt.barber_shares)) {
+            if (typeof entry !== "object" || entry === null) continue;
+            const share = entry as { barber_id?: unknown; amount?: unknown };
+            if (typeof share.barber_id !== "string" || !finite(share.amount)) continue;
+            const reward = exact(share.amount).times(step).dividedBy(total).round();
+            if (reward <= 0) continue;
+            const barber = state.barbers.find((b) => b.id === share.barber_id);
+            let reason = "حصة من سداد دين";
+            if (customer) reason += ` الزبونة «${customer.name}»`;
+            reason += ` بتاريخ ${debt.date}`;
+            if (barber) reason += ` — الصانعة ${barber.name}`;
+            await adapter.insert("pay_adjustments", {
+              ...signed(),
+              barber_id: share.barber_id,
+              kind: "reward",
+              amount: reward,
+              reason,
+              date: day,
+              ref_type: "debt",
+              ref_id: id,
+            });
+          }
+        }
+        await get().logActivity("update", "debt", id, `سداد ${step} ${debt.currency} بتاريخ ${day}`);
+        await get().refreshAll();
+      }),
+
+    deleteDebt: (id) =>
+      queue.run(async () => {
+        const payments = await deleteDerivedCashRows(ctx, "debt_collection", "debt", id);
+        const rewards = await adapter.query("pay_adjustments", { ref_type: "debt", ref_id: id });
+        for (const reward of rewards) await adapter.delete("pay_adjustments", reward.id);
+        await adapter.delete("debts", id);
+        await get().logActivity(
+          "delete",
+          "debt",
+          id,
+          payments > 0 ? `معكوس: ${payments} دفعة و${rewards.length} حصة صانعة` : undefined,
+        );
+        await get().refreshAll();
+      }),
+
+    addPayable: (form) =>
+      queue.run(async () => {
+        requireAmount(form.amount, form.exchange_rate);
+        const record: RecordOf<"payables"> = {
+          ...signed(),
+          party_name: form.party_name,
+          description: form.description ?? undefined,
+          amount: form.amount,
+          currency: form.currency,
+          exchange_rate: form.exchange_rate,
+          amount_syp: sypValue(form.amount, form.currency, form.exchange_rate),
+          paid_amount: 0,
+          exchange_diff_syp: 0,
+          status: "open",
+          date: form.date,
+          due_date: form.due_date ?? undefined,
+          notes: form.notes ?? undefined,
+        };
+        await adapter.insert("payables", record);
+        await get().logActivity("create", "payable", record.id ?? undefined, `${form.party_name} — ${form.amount} ${form.currency}`);
+        await get().refreshAll();
+      }),
+
+    editPayable: (id, patch) =>
+      queue.run(async () => {
+        const payable = await adapter.getById("payables", id);
+        if (!payable) return;
+        const amount = patch.amount ?? payable.amount;
+        const currency = patch.currency ?? payable.currency;
+        const rate = patch.exchange_rate ?? payable.exchange_rate;
+        requireAmount(amount, rate);
+        if (amount < (payable.paid_amount ?? 0)) refuse("AMOUNT_BELOW_PAID");
+        const write: RecordOf<"payables"> = {};
+        const keys = ["party_name", "description", "amount", "currency", "exchange_rate", "date", "due_date", "notes"] as const;
+        for (const key of keys) {
+          if (key in patch) (write as Record<string, unknown>)[key] = patch[key];
+        }
+        write.amount_syp = sypValue(amount, currency, rate);
+        Object.assign(write, editedStatus({ amount, paid_amount: payable.paid_amount ?? 0 }, amount));
+        await adapter.update("payables", id, write);
+        await get().logActivity("update", "payable", id, `تعديل التزام: ${amount} ${currency}`);
+        await get().refreshAll();
+      }),
+
+    payPayable: (id, amount, rate, date, notes) =>
+      queue.run(async () => {
+        if (!finite(rate)) refuse("INVALID_AMOUNT");
+        const payable = await adapter.getById("payables", id);
+        if (!payable) return;
+        const repayment = repaymentStep(payable.amount, payable.paid_amount ?? 0, amount);
+        if (!repayment) return;
+        const { newPaid, step } = repayment;
+        const recordedRate = payable.exchange_rate ? payable.exchange_rate : 1;
+        // Paying at a higher rate than recorded costs more SYP: a loss, negative.
+        const gain = exact(step).times(exact(recordedRate).minus(rate)).round();
+        const day = date ? date : localToday(clock);
+        await adapter.update("payables", id, {
+          paid_amount: newPaid,
+          status: newPaid >= payable.amount ? "paid" : "open",
+          exchange_diff_syp: (payable.exchange_diff_syp ?? 0) + gain,
+        });
+        await insertRepaymentRow("supplier_payment", "payable", payable, step, rate, day, payable.party_name, notes);
+        await get().logActivity("update", "payable", id, `سداد ${step} ${payable.currency} بتاريخ ${day}`);
+        await get().refreshAll();
+      }),
+
+    deletePayable: (id) =>
+      queue.run(async () => {
+        const payments = await deleteDerivedCashRows(ctx, "supplier_payment", "payable", id);
+        await adapter.delete("payables", id);
+        await get().logActivity("delete", "payable", id, payments > 0 ? `معكوس: ${payments} دفعة مورّد` : undefined);
+        await get().refreshAll();
+      }),
+  };
+};

@@ -1,0 +1,227 @@
+// Booking against the real core: the barber-conflict test with its break, durations and
+// commission rates of the service rows, edits, status changes, automatic assignment, carrying
+// visits over, the walk-in's quick service and deletion with its three refusals in their order.
+import { describe, expect, it } from "vitest";
+import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
+import { useFreshStore } from "../fixtures/store";
+
+const h = useFreshStore();
+
+/** هبة (break 15 by default) has a cut and colour (75 minutes) booked at 10:00. */
+async function hibaBusyAtTen(): Promise<Salon> {
+  const salon = await openSalon(h);
+  await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", services: [{ service_id: salon.cut }, { service_id: salon.cut }] });
+  return salon;
+}
+
+async function serviceRows(visitId: string) {
+  return (await h.rows("appointment_services")).filter((r) => r.appointment_id === visitId);
+}
+
+describe("the barber-conflict test", () => {
+  // The booked visit runs 10:00-11:30 (two cuts of 45), and with the break its window ends 11:45.
+  it.each([
+    ["starts inside the old window with its break", "11:40", 30, false],
+    ["starts when the old window ends", "11:45", 30, true],
+    ["ends, with its own break, exactly at 10:00", "09:00", 45, true],
+    ["ends, with its break, a minute into the old visit", "09:01", 45, false],
+  ])("a booking that %s: booked %s", async (_name, start, minutes, accepted) => {
+    const salon = await hibaBusyAtTen();
+    const long = minutes === 45 ? [{ service_id: salon.cut }] : [{ service_id: salon.colour }];
+    const row = await h.state().addAppointment({
+      customer_id: salon.salma, barber_id: salon.hiba, date: today, start_time: start, source: "phone", services: long,
+    });
+    expect(row !== null).toBe(accepted);
+    expect((await h.rows("appointments")).length).toBe(accepted ? 2 : 1);
+  });
+
+  it("is not blocked by a cancelled or completed visit, nor by another barber's, nor without a barber", async () => {
+    const salon = await hibaBusyAtTen();
+    const [busy] = h.state().appointments;
+    await h.state().updateAppointmentStatus(busy?.id ?? "", "cancelled");
+    const done = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00" });
+    await h.state().completeAppointment(checkout(done.id, syp(1000)));
+    expect(await bookVisit(h, salon, { barber: salon.hiba, start: "10:00" })).toBeTruthy();
+    expect(await bookVisit(h, salon, { barber: salon.lama, start: "10:00" })).toBeTruthy();
+    expect(await bookVisit(h, salon, { barber: null, start: "10:00" })).toBeTruthy();
+  });
+
+  it("uses a stored break of 0 as 0", async () => {
+    const salon = await openSalon(h);
+    await h.state().updateBarber(salon.hiba, { break_minutes: 0 });
+    await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", services: [{ service_id: salon.cut }] });
+    expect(await bookVisit(h, salon, { barber: salon.hiba, start: "10:45", services: [{ service_id: salon.cut }] })).toBeTruthy();
+  });
+});
+
+describe("booking", () => {
+  it("writes the visit and one service row per line with its price, barber and commission", async () => {
+    const salon = await openSalon(h);
+    await h.state().addService({ name: "بلا مدة", price: 300, currency: "SYP", duration_minutes: 0, is_active: true });
+    await h.state().addService({ name: "بلا عمولة", price: 800, currency: "SYP", duration_minutes: 20, commission_override: 0, is_active: true });
+    const plain = h.state().services.find((s) => s.name === "بلا مدة")?.id ?? "";
+    const noCommission = h.state().services.find((s) => s.name === "بلا عمولة")?.id ?? "";
+    const visit = await bookVisit(h, salon, {
+      barber: salon.hiba,
+      services: [
+        { service_id: salon.cut },
+        { service_id: plain, barber_id: salon.lama, price: 250 },
+        { service_id: noCommission },
+      ],
+    });
+
+    // 45 + 30 for the service without a duration + 20.
+    expect((await h.rows("appointments"))[0]).toMatchObject({
+      id: visit.id, customer_id: salon.salma, barber_id: salon.hiba, actual_barber_id: null, date: today, start_time: "10:00",
+      duration_minutes: 95, status: "booked", source: "phone", total_amount: 0, discount: 0, final_amount: 0, is_walk_in: 0,
+    });
+    expect((await serviceRows(visit.id)).map((r) => [r.service_id, r.barber_id, r.price_at_time, r.commission_rate, r.commission_amount])).toEqual([
+      [salon.cut, salon.hiba, 600, 40, 240],
+      [plain, salon.lama, 250, 50, 125],
+      [noCommission, salon.hiba, 800, 0, 0],
+    ]);
+  });
+
+  it("gives the rows of a booking without a barber the service's override or 0", async () => {
+    const salon = await openSalon(h);
+    await h.state().updateService(salon.colour, { commission_override: 10 });
+    await h.state().refreshAll();
+    const visit = await bookVisit(h, salon, { services: [{ service_id: salon.cut }, { service_id: salon.colour }] });
+    expect((await serviceRows(visit.id)).map((r) => [r.barber_id, r.commission_rate, r.commission_amount])).toEqual([
+      [null, 0, 0],
+      [null, 10, 40],
+    ]);
+  });
+
+  it("opens a walk-in's quick service today, now, in progress, and moves the selected day to today", async () => {
+    const salon = await openSalon(h);
+    await h.state().setSelectedDate("2025-03-05");
+    const row = await h.state().addQuickService({ customer_id: "walk_in", barber_id: salon.lama, services: [{ service_id: salon.colour }] });
+    expect(h.state().selectedDate).toBe(today);
+    expect(h.state().appointments.map((a) => a.id)).toEqual([row.id]);
+    expect((await h.rows("appointments"))[0]).toMatchObject({
+      customer_id: "walk_in", barber_id: salon.lama, actual_barber_id: salon.lama, date: today, start_time: "12:15",
+      duration_minutes: 30, status: "in_progress", source: "walk_in", is_walk_in: 1,
+    });
+  });
+});
+
+describe("editing", () => {
+  it("answers the conflicting visit and the break, and writes nothing", async () => {
+    const salon = await hibaBusyAtTen();
+    const other = await bookVisit(h, salon, { barber: salon.lama, start: "10:30" });
+    expect(await h.state().updateAppointment(other.id, { barber_id: salon.hiba })).toEqual({
+      ok: false,
+      conflictWith: { start_time: "10:00", customer_name: "سلمى" },
+      break_minutes: 15,
+    });
+    expect((await h.rows("appointments")).find((a) => a.id === other.id)?.barber_id).toBe(salon.lama);
+  });
+
+  it("removes the barber without a conflict test, and does not conflict with itself", async () => {
+    const salon = await hibaBusyAtTen();
+    const [busy] = h.state().appointments;
+    expect(await h.state().updateAppointment(busy?.id ?? "", { start_time: "10:15" })).toEqual({ ok: true });
+    expect(await h.state().updateAppointment(busy?.id ?? "", { barber_id: null, notes: "" })).toEqual({ ok: true });
+    expect((await h.rows("appointments"))[0]).toMatchObject({ start_time: "10:15", barber_id: null, actual_barber_id: null, notes: null });
+    expect(await h.state().updateAppointment("not-loaded", { notes: "x" })).toEqual({ ok: false });
+  });
+
+  it("rewrites the service rows of a package booking at list prices when the services are sent", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon, {
+      barber: salon.hiba,
+      services: [{ service_id: salon.cut, price: 450 }, { service_id: salon.colour, price: 300 }],
+    });
+    const lines = [{ service_id: salon.cut }, { service_id: salon.colour }];
+    expect(await h.state().updateAppointment(visit.id, { start_time: "11:00", services: lines })).toEqual({ ok: true });
+    expect((await serviceRows(visit.id)).map((r) => [r.price_at_time, r.barber_id, r.commission_amount])).toEqual([
+      [600, salon.hiba, 240],
+      [400, salon.hiba, 160],
+    ]);
+    expect(h.state().activityLog.filter((r) => r.action === "update")).toEqual([]);
+  });
+});
+
+describe("status, assignment and carrying over", () => {
+  it("writes any status, with the reason when one is given", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    await h.state().updateAppointmentStatus(visit.id, "confirmed");
+    await h.state().updateAppointmentStatus(visit.id, "cancelled", "مرض");
+    expect((await h.rows("appointments"))[0]).toMatchObject({ status: "cancelled", cancel_reason: "مرض" });
+  });
+
+  it("assigns a barber by hand to both barber fields", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    await h.state().assignBarber(visit.id, salon.lama);
+    expect((await h.rows("appointments"))[0]).toMatchObject({ barber_id: salon.lama, actual_barber_id: salon.lama });
+  });
+
+  it("assigns the first barber who works that day, in her hours, and is free", async () => {
+    const salon = await openSalon(h);
+    // 2025-03-01 is a Saturday (6): هبة works Sunday to Thursday only.
+    await h.state().updateBarber(salon.hiba, { work_days: [0, 1, 2, 3, 4] });
+    await h.state().addBarber({ name: "رنا", commission_rate: 30, is_active: true, start_time: "12:00" });
+    await bookVisit(h, salon, { barber: salon.lama, start: "10:00", services: [{ service_id: salon.colour }] });
+    const visit = await bookVisit(h, salon, { start: "10:15", services: [{ service_id: salon.colour }] });
+    const lateVisit = await bookVisit(h, salon, { start: "14:00", services: [{ service_id: salon.colour }] });
+    const rana = h.state().barbers.find((b) => b.name === "رنا")?.id;
+
+    // لمى is busy until 10:45 with her break; رنا starts at 12:00.
+    expect(await h.state().autoAssignBarber(visit.id)).toBeNull();
+    expect(await h.state().autoAssignBarber(lateVisit.id)).toBe(salon.lama);
+    expect((await h.rows("appointments")).find((a) => a.id === lateVisit.id)).toMatchObject({ barber_id: salon.lama, actual_barber_id: salon.lama });
+    const evening = await bookVisit(h, salon, { start: "20:30", services: [{ service_id: salon.cut }, { service_id: salon.colour }] });
+    expect(await h.state().autoAssignBarber(evening.id)).toBeNull();
+    expect(rana).toBeDefined();
+  });
+
+  it("carries visits over to another date without a conflict test", async () => {
+    const salon = await openSalon(h);
+    const a = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00" });
+    const b = await bookVisit(h, salon, { barber: salon.lama, start: "10:00" });
+    await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", date: "2025-03-02" });
+    expect(await h.state().postponeAppointments([a.id, b.id], "2025-03-02")).toBe(2);
+    expect((await h.rows("appointments")).map((r) => [r.date, r.status])).toEqual([
+      ["2025-03-02", "booked"],
+      ["2025-03-02", "booked"],
+      ["2025-03-02", "booked"],
+    ]);
+    expect(h.state().appointments).toEqual([]);
+  });
+});
+
+describe("deleting a visit", () => {
+  async function insert(collection: "payments" | "debts", record: Record<string, unknown>) {
+    await h.host.invoke("insert_row", { collection, json: JSON.stringify({ id: `${collection}-x`, created_at: "t", ...record }) });
+  }
+
+  it("refuses, in order, a completed visit, a visit with payments, a visit with debts", async () => {
+    const salon = await openSalon(h);
+    const completed = await bookVisit(h, salon, { start: "09:00" });
+    await h.state().completeAppointment(checkout(completed.id, syp(500), { discount: 100 }));
+    await expect(h.state().deleteAppointment(completed.id)).rejects.toThrow("COMPLETED_APPOINTMENT");
+
+    const paid = await bookVisit(h, salon, { start: "11:00" });
+    await insert("payments", { appointment_id: paid.id, amount: 0, amount_syp: 0 });
+    await insert("debts", { customer_id: salon.salma, appointment_id: paid.id, amount: 100, amount_syp: 100, date: today });
+    await expect(h.state().deleteAppointment(paid.id)).rejects.toThrow("HAS_PAYMENTS");
+    await h.host.invoke("delete_row", { collection: "payments", id: "payments-x" });
+    await expect(h.state().deleteAppointment(paid.id)).rejects.toThrow("HAS_DEBTS");
+
+    expect((await h.rows("appointments")).length).toBe(2);
+    expect((await h.rows("appointment_services")).length).toBe(4);
+  });
+
+  it("deletes a free visit with its service rows, and ignores one that does not exist", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    await h.state().deleteAppointment(visit.id, "طلب الزبونة");
+    await h.state().deleteAppointment("gone");
+    expect(await h.rows("appointments")).toEqual([]);
+    expect(await h.rows("appointment_services")).toEqual([]);
+    expect(h.state().appointments).toEqual([]);
+  });
+});

@@ -51,6 +51,7 @@ std::vector<CommandSpec> build_table() {
       {"save_customers_dialog", {app, {"defaultName", K::Text}}, true, false},
       {"open_backup_dialog", {app}, true, false},
       {"save_backup_dialog", {app, {"defaultName", K::Text}}, true, false},
+      {"get_installation_code", {paths}, false, false},
   };
 }
 

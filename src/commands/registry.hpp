@@ -8,6 +8,10 @@ namespace sorvane {
 void register_schema_commands(Dispatcher& dispatcher);      // init_db
 void register_collection_commands(Dispatcher& dispatcher);  // reads and writes of the collections
 void register_settings_commands(Dispatcher& dispatcher);    // get_setting, set_setting
+void register_backup_commands(Dispatcher& dispatcher);      // restore_backup, save_auto_backup
+void register_demo_commands(Dispatcher& dispatcher);        // load_demo_scenario, wipe_business_data
+void register_data_paths_commands(Dispatcher& dispatcher);  // get_data_paths, set_backup_dir, move_database
+void register_recovery_commands(Dispatcher& dispatcher);    // reset_owner_pin, get_installation_code
 void register_file_commands(Dispatcher& dispatcher);        // text files, import decoding, products cache
 void register_help_commands(Dispatcher& dispatcher);        // help, external links, URL schemes, restart
 void register_dialog_commands(Dispatcher& dispatcher);      // the six file dialogs

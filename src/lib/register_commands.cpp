@@ -7,6 +7,10 @@ void register_all_commands(Dispatcher& dispatcher) {
   register_schema_commands(dispatcher);
   register_collection_commands(dispatcher);
   register_settings_commands(dispatcher);
+  register_backup_commands(dispatcher);
+  register_demo_commands(dispatcher);
+  register_data_paths_commands(dispatcher);
+  register_recovery_commands(dispatcher);
   register_file_commands(dispatcher);
   register_help_commands(dispatcher);
   register_dialog_commands(dispatcher);

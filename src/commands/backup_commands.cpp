@@ -1,0 +1,103 @@
+// restore_backup (the whole database replaced by a backup's data object) and
+// save_auto_backup (the rotating automatic backup in the backup folder).
+#include "commands/registry.hpp"
+#include "db/restore.hpp"
+#include "paths/backup_folder.hpp"
+#include "util/atomic_file.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <vector>
+
+namespace sorvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kAutoBackupPrefix = "sorvane_pro_backup_";
+
+CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
+  // The text is checked as it is read, inside the restore's transaction: one pass over
+  // a backup that may hold years of data.
+  const std::string& text = args.text("json");
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  std::string error = with_foreign_keys_off(db, [&] { return restore_tables(db, text, {}); });
+  // A restore rewrites every page; give the log's space back instead of keeping a log
+  // the size of the whole data set. Nothing depends on this succeeding.
+  if (error.empty()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+  return CommandResult::from_error(error);
+}
+
+// An automatic backup: the name begins with the prefix and the extension is exactly "json".
+bool is_auto_backup_name(const std::string& name) {
+  if (name.compare(0, kAutoBackupPrefix.size(), kAutoBackupPrefix) != 0) return false;
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && dot > 0 && name.compare(dot + 1, std::string::npos, "json") == 0;
+}
+
+// What a write of ours leaves behind when the program dies before its rename.
+bool is_unfinished_backup_name(const std::string& name) {
+  return name.size() > kAutoBackupPrefix.size() + 1 && name[0] == '.' &&
+         name.compare(1, kAutoBackupPrefix.size(), kAutoBackupPrefix) == 0 &&
+         name.find(std::string(".json") + std::string(kTempMarker)) != std::string::npos;
+}
+
+// Lists the folder, deletes the oldest automatic backups beyond `keep` (at least one is
+// kept) and gives how many the listing still holds; or the listing's error text.
+CommandResult prune_auto_backups(const fs::path& folder, std::uint64_t keep) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return CommandResult::failure(ec.message());
+  std::vector<std::string> names;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (is_auto_backup_name(name)) names.push_back(name);
+    else if (is_unfinished_backup_name(name)) ::unlink(it->path().c_str());
+  }
+  // A listing that broke off part-way must not decide what to delete.
+  if (ec) return CommandResult::failure(ec.message());
+  // In one folder, comparing paths is comparing names byte by byte; with today's
+  // ten-digit second counts that is oldest first.
+  std::sort(names.begin(), names.end());
+  std::uint64_t limit = keep == 0 ? 1 : keep;
+  size_t first_kept = names.size() > limit ? names.size() - static_cast<size_t>(limit) : 0;
+  // unlink, not remove: a sub-folder with such a name is counted but never deleted.
+  for (size_t i = 0; i < first_kept; ++i) ::unlink((folder / names[i]).c_str());
+  return CommandResult::uint(names.size() - first_kept);
+}
+
+CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
+  std::optional<std::string> setting;
+  {
+    auto guard = ctx.db->lock();
+    setting = read_backup_dir_setting(guard.connection());
+  }
+  fs::path folder = effective_backup_dir(setting, ctx.paths->data_root);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return CommandResult::failure(ec.message());
+
+  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  long long seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
+  if (seconds < 0) return CommandResult::failure("the system clock is set before 1970-01-01");
+
+  // Complete on disk before it gets its real name, and readable by its owner only: the
+  // backup holds every user's PIN digest.
+  fs::path file = folder / (std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json");
+  std::string error = write_file_atomically(file, args.text("json"), 0600);
+  if (!error.empty()) return CommandResult::failure(error);
+  return prune_auto_backups(folder, args.uint("keep"));
+}
+
+}  // namespace
+
+void register_backup_commands(Dispatcher& d) {
+  d.register_sync("restore_backup", restore_backup);
+  d.register_sync("save_auto_backup", save_auto_backup);
+}
+
+}  // namespace sorvane

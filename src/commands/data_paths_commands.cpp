@@ -1,0 +1,166 @@
+// get_data_paths (where the data lives), set_backup_dir (the automatic backup folder)
+// and move_database (a checked copy of the database in another folder, used from the
+// next start on).
+#include "commands/registry.hpp"
+#include "db/convert.hpp"
+#include "db/copy.hpp"
+#include "paths/backup_folder.hpp"
+#include "util/atomic_file.hpp"
+#include "util/text.hpp"
+
+#include <unistd.h>
+
+#include <system_error>
+
+namespace sorvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWriteTestFile = ".sorvane_write_test";
+
+// Shown for every write after a move, until the program restarts on the new file.
+constexpr const char* kRestartAfterMove =
+    "نُقلت قاعدة البيانات إلى المجلد الجديد. أعيدي تشغيل البرنامج الآن لمتابعة العمل؛ "
+    "لن يُحفظ أي تعديل قبل إعادة التشغيل.";
+
+CommandResult get_data_paths(const CallArgs&, CommandContext& ctx) {
+  std::optional<std::string> setting;
+  {
+    auto guard = ctx.db->lock();
+    setting = read_backup_dir_setting(guard.connection());
+  }
+  const DataPaths& paths = *ctx.paths;
+  Json report = {
+      {"backup_dir", effective_backup_dir(setting, paths.data_root).string()},
+      {"data_root", paths.data_root.string()},
+      {"db_path", paths.db_path.string()},
+      {"is_portable", paths.is_portable},
+      {"pointer_broken", paths.pointer_broken},
+  };
+  return CommandResult::text(to_json_text(report));
+}
+
+CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
+  std::string dir = trim_unicode_space(args.text("dir"));
+  if (dir.empty()) return CommandResult::failure("المجلد فارغ");
+  // A relative folder would depend on where the program happens to be started, and a
+  // stored one counts as unset.
+  if (!fs::path(dir).is_absolute()) return CommandResult::failure("المجلد ليس مساراً كاملاً: " + dir);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return CommandResult::failure("تعذر إنشاء/فتح المجلد: " + ec.message());
+  fs::path probe = fs::path(dir) / kWriteTestFile;
+  std::string error = write_file_atomically(probe, "ok", 0600);
+  if (!error.empty()) return CommandResult::failure("المجلد غير قابل للكتابة: " + error);
+  ::unlink(probe.c_str());
+
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  Statement stmt = db.prepare(
+      "INSERT INTO application_settings (key, value) VALUES ('backup_dir', ?1) "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+      &error);
+  if (!stmt) return CommandResult::failure(error);
+  sqlite3_bind_text(stmt.get(), 1, dir.data(), static_cast<int>(dir.size()), SQLITE_STATIC);
+  return CommandResult::from_error(execute(db, stmt.get()));
+}
+
+// Equal as paths, element by element, without asking the disk: a trailing separator,
+// a doubled one or a "." element makes no difference.
+bool same_folder(const fs::path& a, const fs::path& b) {
+  auto elements = [](const fs::path& p) {
+    std::vector<std::string> out;
+    for (const auto& e : p)
+      if (!e.empty() && e != ".") out.push_back(e.string());
+    return out;
+  };
+  return elements(a) == elements(b);
+}
+
+// "" or the message of the failed check: the copy on disk must read back as a sound
+// database before anything refers to it.
+std::string check_copy(const fs::path& copy) {
+  OpenResult opened = open_plain(copy);
+  if (!opened.ok()) return "تعذر فتح النسخة الجديدة للفحص: " + opened.error;
+  std::string error;
+  Statement stmt = opened.connection.prepare("PRAGMA integrity_check", &error);
+  if (!stmt) return "فشل فحص السلامة: " + error;
+  int rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW) return "فشل فحص السلامة: " + opened.connection.error();
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+  std::string result = text ? text : "";
+  if (result != "ok") return "فحص السلامة رفض النسخة الجديدة: " + result + " — لم يتم النقل.";
+  return "";
+}
+
+void remove_database_files(const fs::path& db) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((db.string() + suffix).c_str());
+}
+
+CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
+  const DataPaths& paths = *ctx.paths;
+  if (paths.is_portable)
+    return CommandResult::failure(
+        "في الوضع المحمول تُحفظ البيانات بجانب ملف البرنامج. انقل مجلد البرنامج كاملاً بدلاً من ذلك.");
+  std::string target_text = trim_unicode_space(args.text("newDir"));
+  if (target_text.empty()) return CommandResult::failure("لم يتم اختيار مجلد");
+  fs::path target(target_text);
+  // The next start ignores a location file that does not hold an absolute path.
+  if (!target.is_absolute()) return CommandResult::failure("المجلد الجديد ليس مساراً كاملاً: " + target_text);
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  if (ec) return CommandResult::failure("تعذر إنشاء المجلد الجديد: " + ec.message());
+  if (same_folder(target, paths.data_root))
+    return CommandResult::failure("المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر.");
+  fs::path new_db = target / kDatabaseFileName;
+  // A log or journal left beside a database file would be replayed into the copy.
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    if (entry_exists(new_db.string() + suffix))
+      return CommandResult::failure(
+          "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات.");
+  }
+
+  fs::path copy = target / (std::string(kDatabaseFileName) + ".moving");
+  {
+    // Under the lock nothing writes while the pages are copied from the live
+    // connection, log included; the copy gets its real name only once checked.
+    auto guard = ctx.db->lock();
+    remove_database_files(copy);
+    std::string error = online_copy(guard.db(), copy);
+    if (!error.empty()) {
+      remove_database_files(copy);
+      return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
+    }
+    error = check_copy(copy);
+    if (!error.empty()) {
+      remove_database_files(copy);
+      return CommandResult::failure(error);
+    }
+    if (::rename(copy.c_str(), new_db.c_str()) != 0) {
+      error = system_error_text(errno);
+      remove_database_files(copy);
+      return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
+    }
+    sync_folder(target);
+    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644);
+    if (!error.empty()) {
+      // Nothing points at the copy: take it away, so that a second attempt can succeed.
+      remove_database_files(new_db);
+      return CommandResult::failure("تعذر حفظ المسار الجديد: " + error);
+    }
+  }
+  // From here on the next start opens the copy: a write to the old file would be lost.
+  ctx.db->set_write_refusal(kRestartAfterMove);
+  return CommandResult::text(new_db.string());
+}
+
+}  // namespace
+
+void register_data_paths_commands(Dispatcher& d) {
+  d.register_sync("get_data_paths", get_data_paths);
+  d.register_sync("set_backup_dir", set_backup_dir);
+  d.register_sync("move_database", move_database);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,138 @@
+// load_demo_scenario (the shipped demo salon, its dates moved to today) and
+// wipe_business_data (every business table emptied; users, currencies, rates and
+// settings kept).
+#include "commands/registry.hpp"
+#include "db/restore.hpp"
+#include "util/atomic_file.hpp"
+#include "util/text.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+
+namespace sorvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDemoFileName = "aleppo-demo.json";
+
+// The row members that the demo loader moves, in every table.
+const std::set<std::string, std::less<>> kDateFields = {
+    "date", "last_visit", "created_at", "updated_at", "due_date", "paid_date", "from_date", "to_date"};
+
+constexpr const char* kWipeTableOrder[] = {
+    "appointments",     "appointment_services", "payments",         "daily_closings", "customers",
+    "barbers",          "services",             "service_categories", "expense_categories", "expenses",
+    "advances",         "advance_installments", "packages",         "package_items",  "debts",
+    "payables",         "cash_transactions",    "partners",         "attendance",     "pay_adjustments",
+    "leaves",           "activity_log",
+};
+
+// The whole file, or the system's error text.
+std::string read_file(const fs::path& path, std::string* content) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return system_error_text(errno);
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return system_error_text(err);
+    }
+    if (n == 0) break;
+    content->append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!is_well_formed_utf8(*content)) return "the file is not valid UTF-8 text";
+  return "";
+}
+
+// Moves every date field of every row by `days`, keeping what follows the date (the
+// time of a timestamp). Values that do not begin with a date stay as they are.
+void shift_demo_dates(Json& data, long long days) {
+  for (auto& [table, rows] : data.items()) {
+    if (!rows.is_array()) continue;
+    for (Json& row : rows) {
+      if (!row.is_object()) continue;
+      for (auto it = row.begin(); it != row.end(); ++it) {
+        if (!it->is_string() || kDateFields.find(it.key()) == kDateFields.end()) continue;
+        std::string& text = it->get_ref<std::string&>();
+        if (text.size() < 10) continue;
+        std::optional<long long> date = parse_iso_date(std::string_view(text).substr(0, 10));
+        if (date) text = format_iso_date(*date + days) + text.substr(10);
+      }
+    }
+  }
+}
+
+CommandResult load_demo_scenario(const CallArgs&, CommandContext& ctx) {
+  fs::path folder = ctx.platform ? ctx.platform->resource_dir() : fs::path();
+  if (folder.empty()) return CommandResult::failure("the program's resource folder is unknown");
+  fs::path file = folder / kDemoFileName;
+  std::string text;
+  if (std::string error = read_file(file, &text); !error.empty())
+    return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + error);
+  // The reader would skip a byte-order mark; a demo file must not carry one.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    return CommandResult::failure("Invalid demo JSON: the text begins with a byte-order mark");
+  Json demo;
+  try {
+    demo = Json::parse(text);
+  } catch (const Json::exception& e) {
+    return CommandResult::failure(std::string("Invalid demo JSON: ") + e.what());
+  }
+
+  // The day the data set was taken becomes today.
+  if (demo.is_object() && demo.contains("exported_at") && demo["exported_at"].is_string()) {
+    const std::string& taken = demo["exported_at"].get_ref<const std::string&>();
+    std::optional<long long> base;
+    if (taken.size() >= 10) base = parse_iso_date(std::string_view(taken).substr(0, 10));
+    std::optional<long long> today = parse_iso_date(ctx.platform->local_today());
+    if (base && today && *today != *base && demo["data"].is_object()) shift_demo_dates(demo["data"], *today - *base);
+  }
+  if (!demo.is_object() || !demo.contains("data") || !demo["data"].is_object())
+    return CommandResult::failure("Invalid demo file format: missing 'data' object");
+
+  std::string data = to_json_text(demo["data"]);
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  // The demo replaces everything but the users: no PIN ships with the program, and
+  // whoever is logged in stays who she is.
+  RestoreOptions options;
+  options.keep_users = true;
+  return CommandResult::from_error(with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); }));
+}
+
+CommandResult wipe_business_data(const CallArgs&, CommandContext& ctx) {
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  return CommandResult::from_error(with_foreign_keys_off(db, [&] {
+    std::string error = db.exec("BEGIN DEFERRED");
+    if (!error.empty()) return error;
+    for (const char* table : kWipeTableOrder) {
+      error = db.exec((std::string("DELETE FROM ") + table).c_str());
+      if (!error.empty()) break;
+    }
+    if (error.empty())
+      error = db.exec(
+          "INSERT OR IGNORE INTO customers (id, name, visit_count, total_paid, created_at) "
+          "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))");
+    if (error.empty()) error = db.exec("COMMIT");
+    if (!error.empty() && !sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
+    return error;
+  }));
+}
+
+}  // namespace
+
+void register_demo_commands(Dispatcher& d) {
+  d.register_sync("load_demo_scenario", load_demo_scenario);
+  d.register_sync("wipe_business_data", wipe_business_data);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,48 @@
+// reset_owner_pin (a signed recovery code sets the first owner's PIN digest) and
+// get_installation_code (the code the owner sends to the maker to get one).
+#include "commands/registry.hpp"
+#include "db/convert.hpp"
+#include "paths/installation_code.hpp"
+#include "util/recovery_code.hpp"
+
+namespace sorvane {
+namespace {
+
+CommandResult get_installation_code(const CallArgs&, CommandContext& ctx) {
+  std::string error;
+  std::string code = installation_code(ctx.paths->app_data_dir, &error);
+  if (code.empty()) return CommandResult::failure(error);
+  return CommandResult::text(code);
+}
+
+CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
+  auto guard = ctx.db->lock();
+  if (!ctx.paths || !ctx.platform) return CommandResult::failure("state not managed for command `reset_owner_pin`");
+  std::string error;
+  std::string installation = installation_code(ctx.paths->app_data_dir, &error);
+  if (installation.empty()) return CommandResult::failure(error);
+  RecoveryCheck check =
+      verify_recovery_code(args.text("code"), installation, ctx.platform->local_today(), built_in_recovery_key());
+  if (!check.ok()) return CommandResult::failure(check.error);
+
+  const Connection& db = guard.connection();
+  Statement stmt = db.prepare(
+      "UPDATE users SET pin_hash = ?1, updated_at = datetime('now')\n"
+      "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)",
+      &error);
+  if (!stmt) return CommandResult::failure(error);
+  sqlite3_bind_text(stmt.get(), 1, check.digest.data(), static_cast<int>(check.digest.size()), SQLITE_STATIC);
+  error = execute(db, stmt.get());
+  if (!error.empty()) return CommandResult::failure(error);
+  if (sqlite3_changes(db.get()) == 0) return CommandResult::failure("لا يوجد مستخدم مدير لتعيين رقم السر له");
+  return CommandResult::text(check.digest);
+}
+
+}  // namespace
+
+void register_recovery_commands(Dispatcher& d) {
+  d.register_sync("reset_owner_pin", reset_owner_pin);
+  d.register_sync("get_installation_code", get_installation_code);
+}
+
+}  // namespace sorvane

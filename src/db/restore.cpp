@@ -1,0 +1,284 @@
+// The restore core: a validating pass over the JSON text, then one transaction that
+// empties the tables and inserts the rows table by table, each row parsed on its own.
+#include "db/restore.hpp"
+
+#include "db/convert.hpp"
+
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace sorvane {
+
+const char* const kRestoreTableOrder[26] = {
+    "users",        "currencies",          "service_categories", "barbers",         "services",
+    "customers",    "appointments",        "appointment_services", "payments",      "exchange_rates",
+    "daily_closings", "application_settings", "expense_categories", "expenses",     "advances",
+    "advance_installments", "activity_log", "packages",          "package_items",   "debts",
+    "payables",     "cash_transactions",   "partners",           "attendance",      "pay_adjustments",
+    "leaves",
+};
+
+namespace {
+
+// Accepts every event; keeps the reader's message of the first syntax error.
+class SyntaxCheck : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    error = e.what();
+    return false;
+  }
+  std::string error;
+};
+
+// Finds where values begin and end without decoding them. It checks only the
+// structure it walks (the data object and the tables' arrays); the values it hands
+// out are read by the JSON reader, so nothing is accepted unread.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : t_(text) {
+    if (t_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // the reader skips a byte-order mark too
+  }
+  // The next character after white space, or '\0' at the end.
+  char peek() {
+    while (pos_ < t_.size() && (t_[pos_] == ' ' || t_[pos_] == '\t' || t_[pos_] == '\n' || t_[pos_] == '\r')) ++pos_;
+    return pos_ < t_.size() ? t_[pos_] : '\0';
+  }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+  bool at_end() { return peek() == '\0' && pos_ == t_.size(); }
+  // Skips the value at the current position and gives its text; false when the text
+  // ends before the value does.
+  bool value(std::string_view* out) {
+    char c = peek();
+    size_t start = pos_;
+    if (c == '"') {
+      if (!skip_string()) return false;
+    } else if (c == '{' || c == '[') {
+      int depth = 0;
+      do {
+        if (pos_ >= t_.size()) return false;
+        char d = t_[pos_];
+        if (d == '"') {
+          if (!skip_string()) return false;
+          continue;
+        }
+        ++pos_;
+        if (d == '{' || d == '[') ++depth;
+        else if (d == '}' || d == ']') --depth;
+      } while (depth > 0);
+    } else {
+      while (pos_ < t_.size() && !std::strchr(",:]}[{\" \t\r\n", t_[pos_])) ++pos_;
+      if (pos_ == start) return false;
+    }
+    *out = t_.substr(start, pos_ - start);
+    return true;
+  }
+
+ private:
+  bool skip_string() {
+    ++pos_;  // the opening quote
+    while (true) {
+      const void* p = pos_ < t_.size() ? std::memchr(t_.data() + pos_, '"', t_.size() - pos_) : nullptr;
+      if (!p) return false;
+      size_t quote = static_cast<size_t>(static_cast<const char*>(p) - t_.data());
+      // The quote is escaped when an odd number of backslashes precedes it.
+      size_t backslashes = 0;
+      while (quote - backslashes > pos_ && t_[quote - backslashes - 1] == '\\') ++backslashes;
+      pos_ = quote + 1;
+      if (backslashes % 2 == 0) return true;
+    }
+  }
+
+  std::string_view t_;
+  size_t pos_ = 0;
+};
+
+// Stands for a text the scanner could not walk; the JSON reader then gives the real message.
+constexpr const char* kUnreadable = "the backup's JSON text could not be read";
+
+// "" when `text` is one valid JSON value (its content is not kept).
+std::string check_json(std::string_view text) {
+  SyntaxCheck check;
+  Json::sax_parse(text.begin(), text.end(), &check);
+  return check.error;
+}
+
+struct Members {
+  std::map<std::string, std::string_view, std::less<>> tables;  // the last value of each table name
+  std::vector<std::string_view> others;                          // every other member value
+};
+
+// Walks the data object's members; "" or the first failure.
+std::string index_members(std::string_view text, Members& members) {
+  Scanner s(text);
+  if (s.peek() != '{') return "Expected JSON object";
+  s.take('{');
+  if (!s.take('}')) {
+    while (true) {
+      std::string_view key_text, value;
+      if (s.peek() != '"' || !s.value(&key_text)) return kUnreadable;
+      std::string key;
+      try {
+        key = Json::parse(key_text).get<std::string>();
+      } catch (const Json::exception& e) {
+        return e.what();
+      }
+      if (!s.take(':') || !s.value(&value)) return kUnreadable;
+      if (is_allowed_collection(key)) {
+        auto [it, inserted] = members.tables.try_emplace(key, value);
+        if (!inserted) {
+          members.others.push_back(it->second);  // a repeated name keeps its last value, as the reader does
+          it->second = value;
+        }
+      } else {
+        members.others.push_back(value);
+      }
+      if (s.take(',')) continue;
+      if (s.take('}')) break;
+      return kUnreadable;
+    }
+  }
+  return s.at_end() ? "" : kUnreadable;
+}
+
+// One prepared INSERT per distinct set of row keys, reused for the rows that share it.
+using InsertCache = std::unordered_map<std::string, Statement>;
+
+std::string key_signature(const Json& row) {
+  std::string signature;
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    signature.append(std::to_string(it.key().size()));
+    signature.push_back(':');
+    signature.append(it.key());
+  }
+  return signature;
+}
+
+std::string insert_row(const Connection& db, const char* table, const Json& row, InsertCache& cache) {
+  std::string signature = key_signature(row);
+  auto found = cache.find(signature);
+  if (found == cache.end()) {
+    RecordColumns columns = record_columns(db, table, row, ColumnUse::Insert);
+    if (!columns.ok()) return columns.error;
+    std::string list;
+    for (size_t i = 0; i < columns.columns.size(); ++i) {
+      if (i > 0) list.append(", ");
+      list.append(columns.columns[i]);
+    }
+    std::string sql = std::string("INSERT OR REPLACE INTO ") + table + " (" + list + ") VALUES (" +
+                      numbered_placeholders(columns.columns.size(), 0) + ")";
+    std::string error;
+    Statement stmt = db.prepare(sql, &error);
+    if (!stmt) return error;
+    found = cache.emplace(std::move(signature), std::move(stmt)).first;
+  }
+  sqlite3_stmt* stmt = found->second.get();
+  int index = 1;
+  for (auto it = row.begin(); it != row.end(); ++it, ++index)
+    if (bind_json(stmt, index, *it) != SQLITE_OK) return db.error();
+  std::string error = execute(db, stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return error;
+}
+
+// Refills one table from the text of its member: an array of row objects; any other
+// value leaves the table empty (once the reader has accepted it).
+std::string refill_table(const Connection& db, const char* table, std::string_view value) {
+  if (value.front() != '[') return check_json(value);
+  InsertCache cache;
+  Scanner s(value);
+  s.take('[');
+  if (s.take(']')) return s.at_end() ? "" : kUnreadable;
+  while (true) {
+    std::string_view element;
+    if (!s.value(&element)) return kUnreadable;
+    if (element.front() != '{') return "Expected JSON object";
+    Json row;
+    try {
+      row = Json::parse(element);
+    } catch (const Json::exception& e) {
+      return e.what();
+    }
+    if (!row.empty()) {
+      std::string error = insert_row(db, table, row, cache);
+      if (!error.empty()) return error;
+    }
+    if (s.take(',')) continue;
+    if (s.take(']')) break;
+    return kUnreadable;
+  }
+  return s.at_end() ? "" : kUnreadable;
+}
+
+// The restore proper; "" or the first failure, with the transaction rolled back.
+std::string replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
+  Members members;
+  std::string error = index_members(text, members);
+  if (!error.empty()) return error;
+  // What is not read row by row must still be JSON.
+  for (std::string_view value : members.others)
+    if (error = check_json(value); !error.empty()) return error;
+  if (options.keep_users)
+    if (auto users = members.tables.find("users"); users != members.tables.end())
+      if (error = check_json(users->second); !error.empty()) return error;
+
+  error = db.exec("BEGIN DEFERRED");
+  if (!error.empty()) return error;
+  for (const char* table : kRestoreTableOrder) {
+    if (options.keep_users && std::strcmp(table, "users") == 0) continue;
+    error = db.exec((std::string("DELETE FROM ") + table).c_str());
+    if (!error.empty()) break;
+    auto member = members.tables.find(table);
+    if (member == members.tables.end()) continue;
+    error = refill_table(db, table, member->second);
+    if (!error.empty()) break;
+  }
+  if (error.empty()) error = db.exec("COMMIT");
+  if (!error.empty() && !sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
+  return error;
+}
+
+}  // namespace
+
+std::string check_data_object(std::string_view text) {
+  if (std::string error = check_json(text); !error.empty()) return error;
+  if (Scanner(text).peek() != '{') return "Expected JSON object";
+  return "";
+}
+
+std::string restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
+  std::string error = replace_tables(db, text, options);
+  if (error.empty()) return "";
+  // The JSON reader's message wins over anything the restore met on its way: text that
+  // is not JSON is refused as such, wherever the fault lies.
+  std::string reader = check_json(text);
+  return reader.empty() ? error : reader;
+}
+
+std::string with_foreign_keys_off(const Connection& db, const std::function<std::string()>& body) {
+  std::string error = db.exec("PRAGMA foreign_keys=OFF;");
+  if (!error.empty()) return error;
+  std::string outcome = body();
+  db.exec("PRAGMA foreign_keys=ON;");
+  return outcome;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,39 @@
+// Replacing the whole content of the database by the rows of a backup's data object
+// (table name -> array of row objects), in one transaction. Shared by the restore of a
+// backup and the demo loader.
+#pragma once
+
+#include "db/connection.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// The order in which the tables are emptied and refilled: parents first.
+extern const char* const kRestoreTableOrder[26];
+
+// "" when `text` is one JSON value and that value is an object; else the JSON reader's
+// own error text, or "Expected JSON object". Builds no document.
+std::string check_data_object(std::string_view text);
+
+struct RestoreOptions {
+  bool keep_users = false;  // leave the users table as it is (the demo data set)
+};
+
+// Empties every table of the order (but users when kept) and refills each from the
+// member of that name, all inside one transaction that is rolled back on the first
+// failure. The caller holds the lock and has switched foreign keys off. The text is
+// read in one pass: the data object's structure is walked, and each row is parsed on
+// its own just before it is inserted, so a backup of many years never exists as a
+// whole document. Whatever goes wrong, text that is not JSON fails with the JSON
+// reader's own message (and the database stays as it was). Returns "" or the error.
+std::string restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options);
+
+// Runs `body` with foreign keys off, and switches them on again afterwards whatever it
+// gave (a failure of that is ignored). Returns the message of switching them off, or
+// what `body` returned.
+std::string with_foreign_keys_off(const Connection& db, const std::function<std::string()>& body);
+
+}  // namespace sorvane

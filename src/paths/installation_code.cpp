@@ -1,0 +1,89 @@
+// Deriving and keeping the installation code.
+#include "paths/installation_code.hpp"
+
+#include "util/atomic_file.hpp"
+#include "util/text.hpp"
+
+#include <sodium.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace sorvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kIdBytes = 16;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The id as 32 lower-case hexadecimal characters; false when the text is anything else.
+bool parse_id(const std::string& text, unsigned char (&id)[kIdBytes]) {
+  std::string hex = trim_unicode_space(text);
+  size_t length = 0;
+  return hex.size() == 2 * kIdBytes &&
+         sodium_hex2bin(id, kIdBytes, hex.data(), hex.size(), nullptr, &length, nullptr) == 0 &&
+         length == kIdBytes;
+}
+
+std::string machine_id() {
+  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::string id = trim_unicode_space(read_file(path));
+    if (!id.empty()) return id;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string installation_code(const fs::path& app_data_dir, std::string* error) {
+  if (sodium_init() < 0) {
+    *error = "تعذر تهيئة مكتبة التشفير";
+    return "";
+  }
+  fs::path file = app_data_dir / kInstallationIdFile;
+  unsigned char id[kIdBytes];
+  if (!parse_id(read_file(file), id)) {
+    randombytes_buf(id, sizeof id);
+    char hex[2 * kIdBytes + 1];
+    sodium_bin2hex(hex, sizeof hex, id, sizeof id);
+    std::string content = std::string(hex) + "\n";
+    // A damaged file (never a valid one) is replaced; a file another start has just
+    // created wins over ours.
+    std::error_code ec;
+    bool damaged = fs::exists(fs::symlink_status(file, ec));
+    std::string written = damaged ? write_file_atomically(file, content, 0600)
+                                  : create_file_exclusively(file, content, 0600);
+    if (written == "exists") {
+      if (!parse_id(read_file(file), id)) {
+        *error = "تعذر قراءة رمز الجهاز من " + file.string();
+        return "";
+      }
+    } else if (!written.empty()) {
+      *error = "تعذر حفظ رمز الجهاز في " + file.string() + ": " + written;
+      return "";
+    }
+  }
+
+  std::string machine = machine_id();
+  unsigned char hash[8];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(machine.data()), machine.size(), id,
+                     sizeof id);
+  // 50 bits in ten characters; the alphabet leaves out I, L, O and U.
+  static const char* kAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+  unsigned long long bits = 0;
+  for (int i = 0; i < 8; ++i) bits = (bits << 8) | hash[i];
+  std::string code;
+  for (int i = 0; i < 10; ++i) {
+    if (i == 5) code.push_back('-');
+    code.push_back(kAlphabet[(bits >> (59 - 5 * i)) & 0x1F]);
+  }
+  return code;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,36 @@
+// Writing whole files so that a crash or a full disk never leaves a half-written file
+// under the real name: a temporary file in the same folder, flushed to disk, then
+// renamed over the target.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// The temporary name used for `target` while it is written: "." + its name +
+// ".tmp-" + six random characters, in the same folder.
+inline constexpr std::string_view kTempMarker = ".tmp-";
+
+// Replaces `target` with `content` in a file of exactly `mode` (the umask does not
+// apply). Returns "" or the system's error text; on failure the target is untouched
+// and no temporary file is left behind.
+std::string write_file_atomically(const std::filesystem::path& target, std::string_view content,
+                                  mode_t mode);
+
+// Creates `target` with `content` only when no entry of that name exists; the file
+// appears complete or not at all. Returns "" when created, "exists" when the name was
+// taken (by us or by anyone else), else the system's error text.
+std::string create_file_exclusively(const std::filesystem::path& target, std::string_view content,
+                                    mode_t mode);
+
+// Flushes a folder's entries (a rename or a new name) to disk; errors are ignored.
+void sync_folder(const std::filesystem::path& folder);
+
+// The system's error text for an errno value.
+std::string system_error_text(int error);
+
+}  // namespace sorvane

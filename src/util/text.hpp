@@ -1,0 +1,24 @@
+// Small text helpers shared by the whole-data commands: Unicode white-space trimming
+// and calendar dates written year-month-day.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// `text` without the Unicode white space (line breaks included) at either end.
+std::string trim_unicode_space(std::string_view text);
+
+// Well-formed UTF-8: no overlong forms, surrogates or values beyond U+10FFFF.
+bool is_well_formed_utf8(std::string_view text);
+
+// Days since 1970-01-01 of a date written exactly "YYYY-MM-DD" (four-digit year,
+// two-digit month and day, a real calendar day); nullopt for anything else.
+std::optional<long long> parse_iso_date(std::string_view text);
+
+// The date `days` after 1970-01-01, written "YYYY-MM-DD".
+std::string format_iso_date(long long days);
+
+}  // namespace sorvane

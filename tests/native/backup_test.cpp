@@ -1,0 +1,309 @@
+// Full backup and restore, and the rotating automatic backup, through the devhost.
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <thread>
+
+using namespace sorvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCollections[] = {
+    "users",        "barbers",          "service_categories", "services",        "customers",
+    "appointments", "appointment_services", "payments",       "currencies",      "exchange_rates",
+    "daily_closings", "application_settings", "expense_categories", "expenses",   "advances",
+    "advance_installments", "activity_log", "packages",       "package_items",   "debts",
+    "payables",     "cash_transactions", "partners",          "attendance",      "pay_adjustments",
+    "leaves",
+};
+
+const char* kOwner =
+    R"({"id":"u-owner","username":"admin","display_name":"صاحبة الصالون","pin_hash":"x","role":"owner","is_active":1,"created_at":"2025-01-01T08:00:00.000Z"})";
+
+// A database with every kind of row: the demo salon plus a user.
+class Restore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<Devhost>(home.path(), std::vector<std::string>{"--today", "2025-06-30"});
+    ASSERT_TRUE(host->call("init_db").ok);
+    ASSERT_TRUE(host->call("insert_row", {{"collection", "users"}, {"json", kOwner}}).ok);
+    Reply demo = host->call("load_demo_scenario");
+    ASSERT_TRUE(demo.ok) << demo.error;
+    db = db_path_for(home.path());
+  }
+
+  // Every collection as get_all answers it, in the backup's order.
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const char* c : kCollections) {
+      Reply r = host->call("get_all", {{"collection", c}});
+      EXPECT_TRUE(r.ok) << r.error;
+      out.push_back(r.value.get<std::string>());
+    }
+    return out;
+  }
+
+  // The backup's data object, built from the texts the way the interface joins them.
+  static std::string data_object(const std::vector<std::string>& texts) {
+    std::string out = "{";
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (i) out += ",";
+      out += "\"" + std::string(kCollections[i]) + "\":" + texts[i];
+    }
+    return out + "}";
+  }
+
+  Reply restore(const std::string& json) { return host->call("restore_backup", {{"json", json}}); }
+
+  // A dangling reference is refused only while foreign keys are on.
+  void expect_foreign_keys_on() {
+    Reply r = host->call("insert_row", {{"collection", "payments"},
+                                        {"json", R"({"id":"p-x","appointment_id":"missing","amount":1,"amount_syp":1,"created_at":"x"})"}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "FOREIGN KEY constraint failed");
+  }
+
+  TempDir home;
+  std::unique_ptr<Devhost> host;
+  fs::path db;
+};
+
+}  // namespace
+
+TEST_F(Restore, RoundTripGivesIdenticalTextsFromTheCompactAndTheIndentedForm) {
+  std::vector<std::string> before = texts();
+  std::string compact = data_object(before);
+  std::string indented = Json::parse(compact).dump(2);  // the manual backup's form
+  ASSERT_NE(compact, indented);
+
+  for (const std::string* form : {&compact, &indented}) {
+    ASSERT_TRUE(host->call("wipe_business_data").ok);
+    ASSERT_NE(texts(), before);
+    Reply r = restore(*form);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.value.is_null());
+    EXPECT_EQ(texts(), before);
+  }
+  EXPECT_EQ(sqlite(db, "PRAGMA foreign_key_check"), "");
+  expect_foreign_keys_on();
+}
+
+TEST_F(Restore, BadRowInTheLastTableLeavesEveryTableAsItWas) {
+  std::vector<std::string> good = texts();
+  ASSERT_TRUE(host->call("wipe_business_data").ok);
+  std::string before = dump(db);
+
+  Json data = Json::parse(data_object(good));
+  // Every earlier table is refilled inside the transaction before this row fails.
+  data["leaves"].push_back({{"id", "l-bad"}, {"barber_id", "b"}, {"kind", "paid"}, {"created_at", "x"}});
+  Reply r = restore(data.dump());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "NOT NULL constraint failed: leaves.from_date");
+  EXPECT_EQ(dump(db), before);
+  expect_foreign_keys_on();
+}
+
+TEST_F(Restore, EdgeCases) {
+  auto reader_error = [](const std::string& text) {
+    try {
+      Json::parse(text);
+    } catch (const Json::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("(valid)");
+  };
+  const std::string customer = R"({"id":"c1","name":"رنا","created_at":"2025-01-01T00:00:00.000Z")";
+
+  struct Case {
+    std::string json;
+    std::string error;  // "" for success
+    std::string table, query, expect;
+  };
+  const Case cases[] = {
+      // Every table is emptied, the users and the settings too.
+      {"{}", "", "users", "SELECT (SELECT count(*) FROM users) + (SELECT count(*) FROM application_settings)"
+                          " + (SELECT count(*) FROM customers) + (SELECT count(*) FROM appointments)", "0\n"},
+      // A whole backup file instead of its data object: no member is a table.
+      {R"({"app":"sorvane-pro","version":1,"exported_at":"x","data":{"customers":[)" + customer + "}]}}", "",
+       "customers", "SELECT count(*) FROM customers", "0\n"},
+      {R"({"customers":{},"application_settings":[{"key":"k","value":"v"}]})", "", "customers",
+       "SELECT (SELECT count(*) FROM customers) || '/' || (SELECT value FROM application_settings)", "0/v\n"},
+      // An empty row is skipped; a repeated id keeps the later row.
+      {R"({"customers":[{},)" + customer + R"(,"notes":"first"},)" + customer + R"(,"notes":"second"}]})", "",
+       "customers", "SELECT count(*) || ' ' || notes FROM customers", "1 second\n"},
+      // Arrays and objects are stored as compact JSON text (keys in order), true as 1.
+      {R"({"customers":[)" + customer + R"(,"notes":{"b":[1, 2],"a":null},"is_vip":true}]})", "", "customers",
+       "SELECT notes || ' ' || is_vip || ' ' || typeof(is_vip) FROM customers", "{\"a\":null,\"b\":[1,2]} 1 integer\n"},
+      // A repeated table name keeps its last array, as the JSON reader does.
+      {R"({"customers":[)" + customer + R"(}],"customers":[]})", "", "customers", "SELECT count(*) FROM customers", "0\n"},
+      {"[]", "Expected JSON object"},
+      {R"({"customers":[[1]]})", "Expected JSON object"},
+      {R"({"customers":[)" + customer + R"(}],"leaves":["x"]})", "Expected JSON object"},
+      {R"({"customers":[)" + customer + R"(,"nickname":"x"}]})", "table customers has no column named nickname"},
+      {R"({"appointments":[{"id":"a1"}]})", "NOT NULL constraint failed: appointments.customer_id"},
+      // Text that is not JSON fails with the reader's message, wherever the fault lies.
+      {R"({"users":)", reader_error(R"({"users":)")},
+      {R"({"customers":[[1]],"leaves":[tru]})", reader_error(R"({"customers":[[1]],"leaves":[tru]})")},
+      {R"({"customers":[],"app":"\q"})", reader_error(R"({"customers":[],"app":"\q"})")},
+      {R"({"customers":[]} x)", reader_error(R"({"customers":[]} x)")},
+  };
+  // A small database to start each case from.
+  const std::string start = std::string(R"({"users":[)") + kOwner + R"(],"customers":[{"id":"walk_in","name":"زبونة","created_at":"x"}],)"
+                            R"("application_settings":[{"key":"salon_name","value":"صالون"}]})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    ASSERT_TRUE(restore(start).ok);
+    std::string before = dump(db);
+    Reply r = restore(c.json);
+    if (c.error.empty()) {
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(sqlite(db, c.query), c.expect);
+    } else {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, c.error);
+      EXPECT_NE(c.error, "(valid)");
+      EXPECT_EQ(dump(db), before);
+    }
+    expect_foreign_keys_on();
+  }
+}
+
+namespace {
+
+// The automatic backup folder of a fresh database.
+class AutoBackup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<Devhost>(home.path());
+    ASSERT_TRUE(host->call("init_db").ok);
+    folder = home.path() / "com.orventa.sorvane-pro" / "Backups";
+  }
+  Reply save(const std::string& json, std::uint64_t keep) {
+    return host->call("save_auto_backup", {{"json", json}, {"keep", keep}});
+  }
+  std::set<std::string> names(const fs::path& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+  }
+  static void touch(const fs::path& file) { std::ofstream(file) << "{}"; }
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The file written by the last save: the only numbered name outside `before`.
+  std::string new_name(const std::set<std::string>& before, const fs::path& dir) {
+    for (const std::string& n : names(dir))
+      if (!before.count(n) && n.rfind("sorvane_pro_backup_1", 0) == 0) return n;
+    return "";
+  }
+
+  TempDir home;
+  std::unique_ptr<Devhost> host;
+  fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(AutoBackup, NamingKeepAndPruning) {
+  const std::string old1 = "sorvane_pro_backup_1000000000.json", old2 = "sorvane_pro_backup_1000000001.json",
+                    old3 = "sorvane_pro_backup_1000000002.json";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;    // already in the folder
+    std::vector<std::string> folders;  // sub-folders already in the folder
+    std::uint64_t keep;
+    std::uint64_t answer;
+    std::vector<std::string> left;  // besides the new backup
+  };
+  const Case cases[] = {
+      {"keep 0 keeps one", {old1, old2}, {}, 0, 1, {}},
+      {"keep 5 with three older deletes nothing", {old1, old2, old3}, {}, 5, 4, {old1, old2, old3}},
+      {"the oldest go first", {old1, old2, old3}, {}, 2, 2, {old3}},
+      {"a named one sorts after every numbered one", {old1, old2, "sorvane_pro_backup_manual.json"}, {}, 2, 2,
+       {"sorvane_pro_backup_manual.json"}},
+      {"other names are neither counted nor deleted",
+       {old1, "sorvane_pro_backup_1.JSON", "backup.json", "sorvane_pro_backup_2.json.bak", "notes.txt"}, {}, 1, 1,
+       {"sorvane_pro_backup_1.JSON", "backup.json", "sorvane_pro_backup_2.json.bak", "notes.txt"}},
+      {"a sub-folder is counted but never deleted", {}, {old1}, 1, 1, {old1}},
+      {"what a crash left half-written is removed and not counted",
+       {old1, ".sorvane_pro_backup_1000000005.json.tmp-a1B2c3"}, {}, 3, 2, {old1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& f : c.files) touch(folder / f);
+    for (const auto& d : c.folders) fs::create_directories(folder / d);
+    std::set<std::string> before = names(folder);
+
+    const std::string json = "not JSON at all {";  // stored unchanged
+    Reply r = save(json, c.keep);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.value, c.answer);
+    std::string created = new_name(before, folder);
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(read(folder / created), json);
+    struct stat st {};
+    ASSERT_EQ(stat((folder / created).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "backups hold PIN digests";
+    std::set<std::string> expected(c.left.begin(), c.left.end());
+    expected.insert(created);
+    EXPECT_EQ(names(folder), expected);
+  }
+}
+
+TEST_F(AutoBackup, TwoBackupsInOneSecondShareTheName) {
+  // Start right after a second begins, so both calls fall into it.
+  using namespace std::chrono;
+  auto now = system_clock::now().time_since_epoch();
+  std::this_thread::sleep_for(milliseconds(1000) - duration_cast<milliseconds>(now) % 1000 + milliseconds(5));
+  Reply first = save("{\"n\":1}", 7);
+  Reply second = save("{\"n\":2}", 7);
+  ASSERT_TRUE(first.ok && second.ok);
+  EXPECT_EQ(first.value, 1u);
+  EXPECT_EQ(second.value, 1u);
+  std::set<std::string> left = names(folder);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(read(folder / *left.begin()), "{\"n\":2}");
+}
+
+TEST_F(AutoBackup, FolderSetting) {
+  fs::path chosen = home.path() / "chosen" / "deeper";
+  fs::path default_folder = folder;
+  struct Case {
+    std::string setting;
+    fs::path used;
+  };
+  const Case cases[] = {
+      {"   ", default_folder},
+      {"  " + chosen.string() + " \n", chosen},  // trimmed; created with its parents
+      {"Backups2", default_folder},              // not absolute: unset
+      {"C:\\Users\\salon\\Backups", default_folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    fs::remove_all(default_folder);
+    fs::remove_all(home.path() / "chosen");
+    ASSERT_TRUE(host->call("set_setting", {{"key", "backup_dir"}, {"value", c.setting}}).ok);
+    Reply r = save("{}", 3);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(names(c.used).size(), 1u);
+    Json report = host->read("get_data_paths", Json::object());
+    EXPECT_EQ(report["backup_dir"], c.used.string());
+  }
+
+  // A folder that cannot be created: the file system's message, nothing written.
+  touch(home.path() / "a-file");
+  ASSERT_TRUE(host->call("set_setting", {{"key", "backup_dir"}, {"value", (home.path() / "a-file" / "sub").string()}}).ok);
+  Reply r = save("{}", 3);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "Not a directory");
+}

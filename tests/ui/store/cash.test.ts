@@ -1,0 +1,162 @@
+// The cash box against the real core: derived rows kept one per owner and rewritten in place,
+// their protection from deletion by hand, manual entries and payouts, and the drawer's balance
+// after every step of a mixed day, worked by hand.
+import { describe, expect, it } from "vitest";
+import { cashBalance } from "../../../ui/core/cashBox";
+import { upsertDerivedCashRow } from "../../../ui/core/store/cashRows";
+import { createWriteQueue, type StoreContext } from "../../../ui/core/store/context";
+import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
+import { useFreshStore } from "../fixtures/store";
+
+const h = useFreshStore();
+
+function context(): StoreContext {
+  return {
+    adapter: h.state().adapter,
+    clock: h.clock,
+    invoke: (cmd, args) => h.host.invoke(cmd, args),
+    logger: { error: () => {} },
+    queue: createWriteQueue(),
+    backgroundTasks: false,
+  };
+}
+
+async function insertCashRow(record: Record<string, unknown>) {
+  await h.host.invoke("insert_row", {
+    collection: "cash_transactions",
+    json: JSON.stringify({ direction: "in", currency: "SYP", exchange_rate: 1, date: today, created_at: "2025-01-01T00:00:00.000Z", ...record }),
+  });
+}
+
+describe("derived rows", () => {
+  it("keep one row per owner: the first is rewritten in place and any other deleted", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    // Left by an interrupted write.
+    await insertCashRow({ id: "first", type: "service_revenue", ref_type: "appointment", ref_id: visit.id, amount: 1, amount_syp: 1 });
+    await insertCashRow({ id: "second", type: "service_revenue", ref_type: "appointment", ref_id: visit.id, amount: 2, amount_syp: 2 });
+    await h.state().completeAppointment(checkout(visit.id, syp(1000)));
+    expect((await h.rows("cash_transactions")).map((r) => [r.id, r.amount, r.amount_syp, r.created_at])).toEqual([
+      ["first", 1000, 1000, "2025-01-01T00:00:00.000Z"],
+    ]);
+  });
+
+  it("store an amount without its sign and the given direction", async () => {
+    await h.startAsOwner();
+    const spec = { type: "closing", ref_type: "daily_closing", ref_id: today, currency: "USD", exchange_rate: 130, date: today };
+    const written = await upsertDerivedCashRow(context(), undefined, { ...spec, amount: -250, direction: "out" });
+    expect(written).toMatchObject({ direction: "out", amount: 250, amount_syp: 32500 });
+    expect(await h.rows("cash_transactions")).toEqual([
+      {
+        id: written.id, type: "closing", direction: "out", amount: 250, currency: "USD", exchange_rate: 130, amount_syp: 32500,
+        party_name: null, ref_type: "daily_closing", ref_id: today, period_from: null, period_to: null, date: today, notes: null,
+        created_by: null, created_at: "2025-03-01T09:15:00.000Z",
+      },
+    ]);
+  });
+
+  it("follow the day's closing difference: out, then in on the same row, then gone", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon, { services: [{ service_id: salon.cut }, { service_id: salon.cut }] });
+    await h.state().completeAppointment(checkout(visit.id, syp(1200)));
+    const closingRows = async () => (await h.rows("cash_transactions")).filter((r) => r.type === "closing");
+
+    await h.state().closeDay({ cash_actual: 0 });
+    const [out] = await closingRows();
+    expect(out).toMatchObject({ direction: "out", amount: 1200, amount_syp: 1200, party_name: `تسوية إغلاق ${today}` });
+    await h.state().closeDay({ cash_actual: 1500, notes: "زيادة" });
+    expect(await closingRows()).toEqual([{ ...out, direction: "in", amount: 300, amount_syp: 300, notes: "زيادة" }]);
+    await h.state().closeDay({ cash_actual: 1200 });
+    expect(await closingRows()).toEqual([]);
+    expect((await h.rows("daily_closings")).length).toBe(1);
+  });
+});
+
+describe("entries by hand", () => {
+  it("adds a movement in a foreign currency with its SYP value and the type's direction", async () => {
+    await h.startAsOwner();
+    const row = await h.state().addCashTransaction({ type: "other_in", amount: 100, currency: "USD", exchange_rate: 130, date: today });
+    await h.state().addCashTransaction({ type: "other_out", amount: -40, currency: "SYP", exchange_rate: 1, date: today, party_name: "سوق" });
+    const owner = h.state().currentUser?.id;
+    expect(await h.rows("cash_transactions")).toEqual([
+      {
+        id: row.id, type: "other_in", direction: "in", amount: 100, currency: "USD", exchange_rate: 130, amount_syp: 13000,
+        party_name: null, ref_type: null, ref_id: null, period_from: null, period_to: null, date: today, notes: null,
+        created_by: owner, created_at: "2025-03-01T09:15:00.000Z",
+      },
+      expect.objectContaining({ type: "other_out", direction: "out", amount: 40, amount_syp: 40, party_name: "سوق" }),
+    ]);
+    await expect(
+      h.state().addCashTransaction({ type: "other_in", amount: Number.NaN, currency: "SYP", exchange_rate: 1, date: today }),
+    ).rejects.toThrow("INVALID_AMOUNT");
+  });
+
+  it("pays a barber out as an ordinary row that can be deleted", async () => {
+    const salon = await openSalon(h);
+    const row = await h.state().payBarber({ barber_id: salon.hiba, amount: 3000, currency: "SYP", exchange_rate: 1, date: today, notes: "أسبوع" });
+    expect((await h.rows("cash_transactions"))[0]).toMatchObject({
+      id: row.id, type: "barber_payment", direction: "out", amount_syp: 3000, party_name: "هبة", ref_type: "barber", ref_id: salon.hiba, notes: "أسبوع",
+    });
+    await h.state().deleteCashTransaction(row.id);
+    expect(await h.rows("cash_transactions")).toEqual([]);
+  });
+
+  it("refuses to delete a row that a business record owns, even one the store has not loaded", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    await h.state().completeAppointment(checkout(visit.id, syp(500), { discount: 100 }));
+    await h.state().payDebt(h.state().debts[0]?.id ?? "", 100, 1);
+    await insertCashRow({ id: "behind", type: "expense_payment", direction: "out", ref_type: "expense", ref_id: "e1", amount: 5, amount_syp: 5 });
+    await insertCashRow({ id: "hand", type: "debt_collection", amount: 70, amount_syp: 70 });
+    const rows = await h.rows("cash_transactions");
+
+    for (const type of ["service_revenue", "debt_collection", "expense_payment"]) {
+      const row = rows.find((r) => r.type === type && r.ref_id);
+      await expect(h.state().deleteCashTransaction(row?.id ?? "")).rejects.toThrow("DERIVED_CASH_ROW_PROTECTED");
+    }
+    await h.state().deleteCashTransaction("hand");
+    expect((await h.rows("cash_transactions")).map((r) => r.id).sort()).toEqual(rows.filter((r) => r.id !== "hand").map((r) => r.id).sort());
+  });
+});
+
+describe("the drawer's balance", () => {
+  it("equals the rows in minus the rows out after every step of a mixed day", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    const a = await bookVisit(h, salon, { start: "09:00" });
+    const b = await bookVisit(h, salon, { start: "11:00" });
+    const only = <T extends { id: string }>(rows: T[]) => rows[0]?.id ?? "";
+    const steps: [string, (salon: Salon) => Promise<unknown>, number][] = [
+      ["opening cash", () => s().addCashTransaction({ type: "opening_cash", amount: 10000, currency: "SYP", exchange_rate: 1, date: today }), 10000],
+      ["a checkout of 500 in cash, 400 left as debt", () => s().completeAppointment(checkout(a.id, syp(500), { discount: 100 })), 10500],
+      ["a checkout by card", () => s().completeAppointment(checkout(b.id, { amount: 10, currency: "USD", exchange_rate: 130, method: "card" })), 10500],
+      ["an expense of 50 USD at 130", () => s().addExpense({ amount: 50, currency: "USD", exchange_rate: 130, date: "2025-02-28", method: "cash" }), 4000],
+      ["the expense cut to 20 USD", () => s().updateExpense(only(s().expenses), { amount: 20, currency: "USD", exchange_rate: 130 }), 7900],
+      ["an advance of 1000", (x) => s().addAdvance({ barber_id: x.lama, amount: 1000, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 }), 6900],
+      ["a manual debt, no cash", (x) => s().addDebt({ customer_id: x.salma, amount: 100, currency: "USD", exchange_rate: 130, date: today }), 6900],
+      ["40 USD of it repaid at 140", () => s().payDebt(s().debts.find((d) => d.currency === "USD")?.id ?? "", 40, 140), 12500],
+      ["a payable, no cash", () => s().addPayable({ party_name: "مورد", amount: 10, currency: "USD", exchange_rate: 130, date: today }), 12500],
+      ["the payable paid at 140", () => s().payPayable(only(s().payables), 10, 140), 11100],
+      ["a barber paid 300", (x) => s().payBarber({ barber_id: x.hiba, amount: 300, currency: "SYP", exchange_rate: 1, date: today }), 10800],
+      ["the day closed 50 short", () => s().closeDay({ cash_actual: 450 }), 10750],
+      ["the cash checkout undone", () => s().undoCompletion(a.id), 10250],
+      ["the day reopened", () => s().reopenDay(today), 10300],
+      ["the expense deleted", () => s().deleteExpense(only(s().expenses)), 12900],
+      ["the advance deleted", () => s().deleteAdvance(only(s().advances)), 13900],
+      ["the USD debt deleted", () => s().deleteDebt(s().debts.find((d) => d.currency === "USD")?.id ?? ""), 8300],
+      ["the payable deleted", () => s().deletePayable(only(s().payables)), 9700],
+      ["a partner paid half of 1000", async () => {
+        await s().addPartner({ name: "سارة", share_percent: 50 });
+        return s().distributeProfits({ netProfit: 1000, period_from: "2025-03-01", period_to: "2025-03-31", date: today });
+      }, 9200],
+    ];
+    for (const [name, act, balance] of steps) {
+      await act(salon);
+      const rows = await h.rows("cash_transactions");
+      const inMinusOut = rows.reduce((sum, r) => sum + (r.direction === "in" ? r.amount_syp : -r.amount_syp), 0);
+      expect({ step: name, balance: cashBalance(rows), inMinusOut, store: cashBalance(s().cashTransactions) }).toEqual({
+        step: name, balance, inMinusOut: balance, store: balance,
+      });
+    }
+  });
+});

@@ -1,0 +1,154 @@
+// Debts and payables against the real core: repayments capped at what is owed, exchange
+// differences, one cash row per repayment, the barbers' reward shares of a checkout debt, edits
+// and their refusal, deletions that reverse the cash rows, and repayments judged by the row as the
+// database holds it.
+import { describe, expect, it } from "vitest";
+import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
+import { useFreshStore } from "../fixtures/store";
+
+const h = useFreshStore();
+
+async function usdDebt(): Promise<string> {
+  const salon = await openSalon(h);
+  await h.state().addDebt({ customer_id: salon.salma, amount: 100, currency: "USD", exchange_rate: 130, date: "2025-02-10", notes: "قديم" });
+  return h.state().debts[0]?.id ?? "";
+}
+
+async function debtRow(id: string) {
+  return (await h.rows("debts")).find((d) => d.id === id);
+}
+
+async function cashFor(refId: string) {
+  return (await h.rows("cash_transactions")).filter((r) => r.ref_id === refId);
+}
+
+describe("debts", () => {
+  it("records a debt in its currency, and repays it at today's rate with the exchange gain", async () => {
+    const id = await usdDebt();
+    expect(await debtRow(id)).toMatchObject({ amount: 100, currency: "USD", exchange_rate: 130, amount_syp: 13000, paid_amount: 0, status: "open" });
+    expect(await h.rows("cash_transactions")).toEqual([]);
+
+    await h.state().payDebt(id, 40, 140, undefined, "دفعة أولى");
+    expect(await debtRow(id)).toMatchObject({ paid_amount: 40, exchange_diff_syp: 400, status: "open" });
+    // A second repayment of 100 repays only the 60 left.
+    await h.state().payDebt(id, 100, 140, "2025-03-03");
+    expect(await debtRow(id)).toMatchObject({ paid_amount: 100, exchange_diff_syp: 1000, status: "paid" });
+    expect((await cashFor(id)).map((r) => [r.type, r.direction, r.amount, r.currency, r.exchange_rate, r.amount_syp, r.party_name, r.ref_type, r.date, r.notes])).toEqual([
+      ["debt_collection", "in", 40, "USD", 140, 5600, "سلمى", "debt", today, "دفعة أولى"],
+      ["debt_collection", "in", 60, "USD", 140, 8400, "سلمى", "debt", "2025-03-03", null],
+    ]);
+  });
+
+  it.each([
+    ["0", 0],
+    ["a negative amount", -5],
+    ["anything on a paid debt", 10],
+  ])("writes nothing for a repayment of %s", async (name, amount) => {
+    const id = await usdDebt();
+    if (name.includes("paid")) await h.state().payDebt(id, 100, 130);
+    const before = [await debtRow(id), await h.rows("cash_transactions"), (await h.rows("activity_log")).length];
+    await h.state().payDebt(id, amount, 130);
+    expect([await debtRow(id), await h.rows("cash_transactions"), (await h.rows("activity_log")).length]).toEqual(before);
+  });
+
+  it("pays the barbers their held-back shares as rewards, each repayment its part", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    await h.state().completeAppointment(checkout(visit.id, syp(500), { discount: 100 }));
+    const debt = h.state().debts[0];
+    await h.state().payDebt(debt?.id ?? "", 200, 1);
+
+    // Shares 107 and 89 of a debt of 400; 200 repaid gives round(53.5) and round(44.5).
+    expect((await h.rows("pay_adjustments")).map((r) => [r.barber_id, r.kind, r.amount, r.reason, r.date, r.ref_type, r.ref_id])).toEqual([
+      [salon.hiba, "reward", 54, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة هبة`, today, "debt", debt?.id],
+      [salon.lama, "reward", 45, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة لمى`, today, "debt", debt?.id],
+    ]);
+    const reward = h.state().payAdjustments[0];
+    await expect(h.state().deleteAdjustment(reward?.id ?? "")).rejects.toThrow("DERIVED_ADJUSTMENT_PROTECTED");
+
+    await h.state().payDebt(debt?.id ?? "", 500, 1);
+    expect((await h.rows("pay_adjustments")).map((r) => r.amount)).toEqual([54, 45, 54, 45]);
+    expect(await debtRow(debt?.id ?? "")).toMatchObject({ paid_amount: 400, status: "paid" });
+
+    await h.state().deleteDebt(debt?.id ?? "");
+    expect(await h.rows("pay_adjustments")).toEqual([]);
+    expect(await cashFor(debt?.id ?? "")).toEqual([]);
+    expect(await h.rows("debts")).toEqual([]);
+    expect((await h.rows("appointments"))[0]?.status).toBe("completed");
+    expect((await h.rows("activity_log")).at(-1)?.details).toBe("معكوس: 2 دفعة و4 حصة صانعة");
+  });
+
+  it("refuses an edit below what was paid; an edit down to it marks the debt paid, and up again open", async () => {
+    const salon = await openSalon(h);
+    await h.state().addDebt({ customer_id: salon.salma, amount: 100, currency: "SYP", exchange_rate: 1, date: today });
+    const id = h.state().debts[0]?.id ?? "";
+    await h.state().payDebt(id, 40, 1);
+    await expect(h.state().editDebt(id, { amount: 30 })).rejects.toThrow("AMOUNT_BELOW_PAID");
+    expect(await debtRow(id)).toMatchObject({ amount: 100, status: "open" });
+    await h.state().editDebt(id, { amount: 40 });
+    expect(await debtRow(id)).toMatchObject({ amount: 40, amount_syp: 40, status: "paid" });
+    await h.state().editDebt(id, { amount: 120, notes: null });
+    expect(await debtRow(id)).toMatchObject({ amount: 120, amount_syp: 120, paid_amount: 40, status: "open", notes: null });
+    await expect(h.state().editDebt(id, { amount: 1 })).rejects.toThrow("AMOUNT_BELOW_PAID");
+  });
+
+  it("works from the row as stored: two quick repayments never pay the same rest twice", async () => {
+    const id = await usdDebt();
+    await Promise.all([h.state().payDebt(id, 100, 130), h.state().payDebt(id, 100, 130)]);
+    expect((await cashFor(id)).map((r) => r.amount)).toEqual([100]);
+
+    // Repaid elsewhere since the store last loaded it: nothing is left to pay.
+    const other = await usdDebt2();
+    await h.host.invoke("update_row", { collection: "debts", id: other, json: JSON.stringify({ paid_amount: 100, status: "paid" }) });
+    await h.state().payDebt(other, 100, 130);
+    expect(await cashFor(other)).toEqual([]);
+  });
+
+  async function usdDebt2(): Promise<string> {
+    await h.state().addDebt({ customer_id: "walk_in", amount: 100, currency: "USD", exchange_rate: 130, date: today });
+    return h.state().debts.find((d) => d.customer_id === "walk_in")?.id ?? "";
+  }
+});
+
+describe("payables", () => {
+  async function usdPayable(): Promise<string> {
+    await h.startAsOwner();
+    await h.state().addPayable({ party_name: "مستودع الأمل", description: "مواد", amount: 100, currency: "USD", exchange_rate: 130, date: "2025-02-01", due_date: "2025-04-01" });
+    return h.state().payables[0]?.id ?? "";
+  }
+
+  it("pays at a higher rate than recorded as a loss, with one supplier row out per payment", async () => {
+    const id = await usdPayable();
+    await h.state().payPayable(id, 30, 140);
+    await h.state().payPayable(id, 100, 120);
+    expect((await h.rows("payables"))[0]).toMatchObject({ amount_syp: 13000, paid_amount: 100, exchange_diff_syp: -300 + 700, status: "paid" });
+    expect((await cashFor(id)).map((r) => [r.type, r.direction, r.amount, r.currency, r.exchange_rate, r.amount_syp, r.party_name, r.ref_type])).toEqual([
+      ["supplier_payment", "out", 30, "USD", 140, 4200, "مستودع الأمل", "payable"],
+      ["supplier_payment", "out", 70, "USD", 120, 8400, "مستودع الأمل", "payable"],
+    ]);
+  });
+
+  it("pays 100 USD at 140 of a payable recorded at 130: a loss of 1000 and 14000 out", async () => {
+    const id = await usdPayable();
+    await h.state().payPayable(id, 100, 140);
+    expect((await h.rows("payables"))[0]).toMatchObject({ exchange_diff_syp: -1000, status: "paid" });
+    expect((await cashFor(id))[0]).toMatchObject({ amount_syp: 14000, direction: "out" });
+  });
+
+  it("refuses an edit below what was paid, and deleting reverses its payments in the cash box", async () => {
+    const id = await usdPayable();
+    await h.state().payPayable(id, 60, 130);
+    await expect(h.state().editPayable(id, { amount: 50 })).rejects.toThrow("AMOUNT_BELOW_PAID");
+    await h.state().editPayable(id, { party_name: "مستودع النور", amount: 60, due_date: null });
+    expect((await h.rows("payables"))[0]).toMatchObject({ party_name: "مستودع النور", amount: 60, amount_syp: 7800, status: "paid", due_date: null });
+    await h.state().deletePayable(id);
+    expect(await h.rows("payables")).toEqual([]);
+    expect(await h.rows("cash_transactions")).toEqual([]);
+  });
+
+  it("works from the row as stored", async () => {
+    const id = await usdPayable();
+    await Promise.all([h.state().payPayable(id, 100, 130), h.state().payPayable(id, 100, 130)]);
+    expect((await cashFor(id)).map((r) => r.amount)).toEqual([100]);
+  });
+});

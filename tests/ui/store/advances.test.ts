@@ -1,0 +1,130 @@
+// Barbers' advances against the real core: the cash row out, the weekly schedule, paying an
+// installment (once), settling, editing while keeping what was repaid, opening advances without a
+// cash row, deletion, and a schedule that never holds a negative installment.
+import { describe, expect, it } from "vitest";
+import type { AdvanceForm } from "../../../ui/core/store";
+import { openSalon, type Salon } from "../fixtures/salon";
+import { useFreshStore } from "../fixtures/store";
+
+const h = useFreshStore();
+
+function form(salon: Salon, extra: Partial<AdvanceForm> = {}): AdvanceForm {
+  return {
+    barber_id: salon.lama,
+    amount: 1000,
+    currency: "SYP",
+    exchange_rate: 1,
+    date: "2025-03-01",
+    reason: "إيجار",
+    deduction_type: "installments",
+    installments_count: 3,
+    ...extra,
+  };
+}
+
+async function schedule() {
+  return (await h.rows("advance_installments")).map((r) => [r.amount, r.due_date, r.paid]);
+}
+
+async function advanceRow() {
+  return (await h.rows("advances"))[0];
+}
+
+async function cashRows() {
+  return (await h.rows("cash_transactions")).map((r) => [r.type, r.direction, r.amount, r.amount_syp, r.party_name, r.ref_type, r.notes]);
+}
+
+describe("advances", () => {
+  it("pays an advance out of the drawer and plans weekly installments that add up to it", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon));
+    expect(await advanceRow()).toMatchObject({ amount_syp: 1000, remaining: 1000, approved_by: h.state().currentUser?.id });
+    expect(await schedule()).toEqual([
+      [333, "2025-03-08", 0],
+      [333, "2025-03-15", 0],
+      [334, "2025-03-22", 0],
+    ]);
+    expect(await cashRows()).toEqual([["advance_payment", "out", 1000, 1000, "لمى", "advance", "إيجار"]]);
+  });
+
+  it("pays an installment once, lowering what remains", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon));
+    const first = h.state().advanceInstallments[0]?.id ?? "";
+    await Promise.all([h.state().payInstallment(first), h.state().payInstallment(first)]);
+    expect((await advanceRow())?.remaining).toBe(667);
+    expect((await h.rows("advance_installments"))[0]).toMatchObject({ paid: 1, paid_date: "2025-03-01" });
+  });
+
+  it("keeps what was repaid when edited, re-plans the rest and rewrites its cash row in place", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon));
+    await h.state().payInstallment(h.state().advanceInstallments[0]?.id ?? "");
+    const cashId = (await h.rows("cash_transactions"))[0]?.id;
+    await h.state().updateAdvance(h.state().advances[0]?.id ?? "", form(salon, { amount: 1500, installments_count: 2, date: "2025-03-05", barber_id: salon.hiba }));
+
+    expect(await advanceRow()).toMatchObject({ amount: 1500, amount_syp: 1500, remaining: 1167, barber_id: salon.hiba, date: "2025-03-05" });
+    expect(await schedule()).toEqual([
+      [333, "2025-03-08", 1],
+      [584, "2025-03-12", 0],
+      [583, "2025-03-19", 0],
+    ]);
+    expect((await h.rows("cash_transactions")).map((r) => [r.id, r.amount_syp, r.party_name, r.date])).toEqual([[cashId, 1500, "هبة", "2025-03-05"]]);
+  });
+
+  it("settles a foreign-currency advance in full", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon, { amount: 100, currency: "USD", exchange_rate: 130, deduction_type: "full", installments_count: 1 }));
+    expect(await advanceRow()).toMatchObject({ amount: 100, amount_syp: 13000, remaining: 13000 });
+    expect(await schedule()).toEqual([]);
+    await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
+    await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
+    expect((await advanceRow())?.remaining).toBe(0);
+    expect((await h.rows("activity_log")).filter((r) => r.entity_type === "advance").map((r) => r.details)).toEqual([
+      "تحصيل كامل سلفة لمى: 13000 SYP",
+    ]);
+  });
+
+  it("marks every open installment paid today when settled", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon));
+    await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
+    expect((await schedule()).map(([, , paid]) => paid)).toEqual([1, 1, 1]);
+    expect((await advanceRow())?.remaining).toBe(0);
+  });
+
+  it.each([
+    ["an opening advance writes no cash row but its schedule", { is_opening: true }, 3, 0],
+    ["installments with a count of 1 plan none", { installments_count: 1 }, 0, 1],
+  ])("%s", async (_name, extra, installments, cash) => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon, extra));
+    expect((await h.rows("advance_installments")).length).toBe(installments);
+    expect((await h.rows("cash_transactions")).length).toBe(cash);
+  });
+
+  it("deletes an advance with its installments, paid ones too, and its cash row", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon));
+    await h.state().payInstallment(h.state().advanceInstallments[0]?.id ?? "");
+    await h.state().deleteAdvance(h.state().advances[0]?.id ?? "");
+    expect([await h.rows("advances"), await h.rows("advance_installments"), await h.rows("cash_transactions")]).toEqual([[], [], []]);
+  });
+
+  it("never plans a negative installment: 500 in 40", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon, { amount: 500, installments_count: 40 }));
+    const amounts = (await h.rows("advance_installments")).map((r) => r.amount);
+    expect(amounts).toHaveLength(40);
+    expect(amounts.reduce((a, b) => a + b, 0)).toBe(500);
+    expect(Math.min(...amounts)).toBeGreaterThanOrEqual(12);
+    expect(Math.max(...amounts)).toBeLessThanOrEqual(13);
+  });
+
+  it("refuses an amount that is not a number or below 0", async () => {
+    const salon = await openSalon(h);
+    await expect(h.state().addAdvance(form(salon, { amount: -100 }))).rejects.toThrow("INVALID_AMOUNT");
+    await expect(h.state().addAdvance(form(salon, { amount: Number.NaN }))).rejects.toThrow("INVALID_AMOUNT");
+    expect(await h.rows("advances")).toEqual([]);
+  });
+});

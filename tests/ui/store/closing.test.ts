@@ -1,0 +1,156 @@
+// Expenses, exchange rates, the daily closing, reopening and the partners' distribution against
+// the real core.
+import { describe, expect, it } from "vitest";
+import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
+import { useFreshStore } from "../fixtures/store";
+
+const h = useFreshStore();
+
+describe("expenses", () => {
+  it("mirror every expense by a cash row out, rewritten with it and deleted with it", async () => {
+    await h.startAsOwner();
+    const category = h.state().expenseCategories[0]?.id;
+    await h.state().addExpense({ category_id: category, amount: 50, currency: "USD", exchange_rate: 130, date: today, method: "transfer", notes: "فاتورة" });
+    const expense = h.state().expenses[0];
+    expect(expense).toMatchObject({ amount: 50, amount_syp: 6500, method: "transfer", created_by: h.state().currentUser?.id });
+    const [row] = await h.rows("cash_transactions");
+    expect(row).toMatchObject({ type: "expense_payment", direction: "out", amount: 50, currency: "USD", amount_syp: 6500, party_name: "مصروف", ref_type: "expense", ref_id: expense?.id, notes: "فاتورة" });
+
+    await h.state().updateExpense(expense?.id ?? "", { amount: 20, currency: "USD", exchange_rate: 140, beneficiary: "أبو سمير", notes: null });
+    expect((await h.rows("expenses"))[0]).toMatchObject({ amount: 20, exchange_rate: 140, amount_syp: 2800, beneficiary: "أبو سمير", notes: null });
+    expect(await h.rows("cash_transactions")).toEqual([{ ...row, amount: 20, exchange_rate: 140, amount_syp: 2800, party_name: "أبو سمير", notes: null }]);
+
+    await h.state().deleteExpense(expense?.id ?? "");
+    expect([await h.rows("expenses"), await h.rows("cash_transactions")]).toEqual([[], []]);
+  });
+
+  it("keep their categories in order, and a category in use is not deleted", async () => {
+    await h.startAsOwner();
+    await h.state().addExpenseCategory("عطور");
+    const added = h.state().expenseCategories.at(-1);
+    expect(added).toMatchObject({ name: "عطور", sort_order: 7 });
+    await h.state().updateExpenseCategory(added?.id ?? "", "عطور ومستلزمات");
+    await h.state().addExpense({ category_id: added?.id, amount: 10, currency: "SYP", exchange_rate: 1, date: today, method: "cash" });
+    await h.state().deleteExpenseCategory(added?.id ?? "");
+    expect((await h.rows("expense_categories")).find((c) => c.id === added?.id)?.name).toBe("عطور ومستلزمات");
+    const unused = h.state().expenseCategories[0]?.id ?? "";
+    await h.state().deleteExpenseCategory(unused);
+    expect((await h.rows("expense_categories")).some((c) => c.id === unused)).toBe(false);
+  });
+});
+
+describe("exchange rates", () => {
+  it("append a rate that becomes the newest; a rate that is not above 0 is refused", async () => {
+    await h.startAsOwner();
+    h.clock.advance(60_000);
+    await h.state().setExchangeRate("USD", 135);
+    expect(h.state().exchangeRates.find((r) => r.currency_code === "USD")).toMatchObject({ rate: 135, set_by: h.state().currentUser?.id });
+    expect((await h.rows("exchange_rates")).filter((r) => r.currency_code === "USD").map((r) => r.rate)).toEqual([130, 135]);
+    await expect(h.state().setExchangeRate("USD", 0)).rejects.toThrow("INVALID_AMOUNT");
+  });
+});
+
+describe("the daily closing", () => {
+  /** Cash 3000 and card 1000 from two visits, a cancelled visit, and 500 of expenses. */
+  async function busyDay() {
+    const salon = await openSalon(h);
+    await h.state().addService({ name: "تسريحة عروس", price: 3000, currency: "SYP", duration_minutes: 60, is_active: true });
+    const bridal = h.state().services.find((s) => s.name === "تسريحة عروس")?.id ?? "";
+    const a = await bookVisit(h, salon, { start: "09:00", services: [{ service_id: bridal, barber_id: salon.hiba }] });
+    const b = await bookVisit(h, salon, { start: "11:00" });
+    const c = await bookVisit(h, salon, { start: "13:00" });
+    await h.state().completeAppointment(checkout(a.id, syp(3000)));
+    await h.state().completeAppointment(checkout(b.id, syp(1000, "card")));
+    await h.state().updateAppointmentStatus(c.id, "cancelled");
+    await h.state().addExpense({ amount: 500, currency: "SYP", exchange_rate: 1, date: today, method: "card" });
+    return salon;
+  }
+
+  const closingCashRows = async () => (await h.rows("cash_transactions")).filter((r) => r.type === "closing");
+
+  it("books the day's figures and a short drawer as a closing row out", async () => {
+    await busyDay();
+    await h.state().closeDay({ date: today, cash_actual: 2400, notes: "نقص" });
+    expect(await h.rows("daily_closings")).toEqual([
+      {
+        id: expect.any(String), date: today, total_revenue: 4000, total_cash: 3000, total_other: 1000, total_expenses: 500,
+        appointments_count: 3, completed_count: 2, cancelled_count: 1, barber_dues: 1200 + 240 + 200, cash_expected: 2500,
+        cash_actual: 2400, difference: -100, notes: "نقص", closed_by: h.state().currentUser?.id, created_at: "2025-03-01T09:15:00.000Z",
+      },
+    ]);
+    expect(await closingCashRows()).toEqual([
+      expect.objectContaining({ direction: "out", amount: 100, amount_syp: 100, currency: "SYP", party_name: "تسوية إغلاق 2025-03-01", ref_type: "daily_closing", ref_id: today, date: today, notes: "نقص" }),
+    ]);
+
+    // Closed again with the right count: one closing row, no difference, no cash row.
+    await h.state().closeDay({ cash_actual: 2500 });
+    expect((await h.rows("daily_closings")).map((r) => [r.cash_actual, r.difference, r.notes])).toEqual([[2500, 0, null]]);
+    expect(await closingCashRows()).toEqual([]);
+  });
+
+  it("reopens a day: its closing and closing cash row go, the visits and payments stay", async () => {
+    await busyDay();
+    await h.state().closeDay({ cash_actual: 2400 });
+    const payments = await h.rows("payments");
+    await h.state().reopenDay(today);
+    expect([await h.rows("daily_closings"), await closingCashRows()]).toEqual([[], []]);
+    expect(await h.rows("payments")).toEqual(payments);
+    expect(h.state().dailyClosings).toEqual([]);
+  });
+
+  it("closes a day other than the selected one from that day's visits", async () => {
+    const salon = await openSalon(h);
+    await h.state().setSelectedDate("2025-02-28");
+    const visit = await bookVisit(h, salon, { date: "2025-02-28" });
+    await h.state().completeAppointment(checkout(visit.id, syp(1000)));
+    await h.state().setSelectedDate(today);
+    await h.state().closeDay({ date: "2025-02-28", cash_actual: 1000 });
+    expect((await h.rows("daily_closings"))[0]).toMatchObject({ date: "2025-02-28", total_revenue: 1000, total_cash: 1000, completed_count: 1, difference: 0 });
+  });
+});
+
+describe("partners", () => {
+  async function threePartners() {
+    await h.startAsOwner();
+    await h.state().addPartner({ name: "سارة", share_percent: 60, phone: "0944" });
+    await h.state().addPartner({ name: "ديما", share_percent: 40 });
+    await h.state().addPartner({ name: "نور", share_percent: 25 });
+    await h.state().updatePartner(h.state().partners.find((p) => p.name === "نور")?.id ?? "", { is_active: 0 });
+  }
+  const period = { period_from: "2025-03-01", period_to: "2025-03-31", date: today };
+  const distributions = async () => (await h.rows("cash_transactions")).filter((r) => r.type === "partner_distribution");
+
+  it("pays each active partner her rounded share once per period", async () => {
+    await threePartners();
+    expect(await h.state().distributeProfits({ netProfit: 10001, ...period })).toEqual({ count: 2, total: 10001 });
+    const sara = h.state().partners.find((p) => p.name === "سارة")?.id;
+    expect((await distributions()).map((r) => [r.party_name, r.direction, r.amount, r.amount_syp, r.currency, r.ref_type, r.period_from, r.period_to, r.notes])).toEqual([
+      ["سارة", "out", 6001, 6001, "SYP", "partner", "2025-03-01", "2025-03-31", "توزيع أرباح عن الفترة 2025-03-01 ← 2025-03-31 (60%)"],
+      ["ديما", "out", 4000, 4000, "SYP", "partner", "2025-03-01", "2025-03-31", "توزيع أرباح عن الفترة 2025-03-01 ← 2025-03-31 (40%)"],
+    ]);
+    expect((await distributions())[0]?.ref_id).toBe(sara);
+
+    const logged = (await h.rows("activity_log")).length;
+    expect(await h.state().distributeProfits({ netProfit: 10001, ...period })).toEqual({ count: 0, total: 0 });
+    expect((await distributions()).length).toBe(2);
+    expect((await h.rows("activity_log")).length).toBe(logged);
+
+    // A partner deleted keeps her payouts in the cash box.
+    await h.state().deletePartner(sara ?? "");
+    expect((await distributions()).length).toBe(2);
+  });
+
+  it("writes nothing for a loss", async () => {
+    await threePartners();
+    expect(await h.state().distributeProfits({ netProfit: -5000, ...period })).toEqual({ count: 0, total: 0 });
+    expect(await distributions()).toEqual([]);
+  });
+
+  it("pays only the partner not yet paid for the period", async () => {
+    await threePartners();
+    await h.state().distributeProfits({ netProfit: 1000, ...period });
+    await h.state().addPartner({ name: "هالة", share_percent: 10 });
+    expect(await h.state().distributeProfits({ netProfit: 1000, ...period })).toEqual({ count: 1, total: 100 });
+    expect(await h.state().distributeProfits({ netProfit: 1000, ...period, period_to: "2025-03-15" })).toEqual({ count: 3, total: 1100 });
+  });
+});

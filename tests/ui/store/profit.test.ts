@@ -1,0 +1,57 @@
+// Pay and profit over rows the store really wrote: a small salon's day, read back from the core
+// as the partners page reads it, worked by hand, and its net profit distributed.
+import { describe, expect, it } from "vitest";
+import { computeBarberPay } from "../../../ui/core/pay";
+import { computePeriodProfit } from "../../../ui/core/profit";
+import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
+import { useFreshStore } from "../fixtures/store";
+
+const h = useFreshStore();
+
+describe("pay and profit over the store's own rows", () => {
+  it("gives the figures worked by hand, and distributes the net profit", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().addBarber({ name: "رنا", commission_rate: 0, pay_model: "daily", fixed_wage: 100, is_active: true });
+    const rana = s().barbers.find((b) => b.name === "رنا")?.id ?? "";
+    await s().saveAttendanceDay(today, [{ barber_id: rana, status: "present" }]);
+    await s().saveAttendanceDay("2025-03-02", [{ barber_id: rana, status: "late" }]);
+
+    // 1000 paid in full: commissions 240 and 200.
+    const visit = await bookVisit(h, salon);
+    await s().completeAppointment(checkout(visit.id, syp(1000)));
+    // A walk-in's colour of 400 paid 500: a tip, commission round(200 x 1.25) = 250.
+    const walkIn = await s().addQuickService({ customer_id: "walk_in", barber_id: salon.lama, services: [{ service_id: salon.colour }] });
+    await s().completeAppointment(checkout(walkIn.id, syp(500)));
+    await s().addExpense({ amount: 5, currency: "USD", exchange_rate: 130, date: today, method: "cash" });
+    await s().addDebt({ customer_id: salon.salma, amount: 10, currency: "USD", exchange_rate: 130, date: today });
+    await s().payDebt(s().debts[0]?.id ?? "", 10, 140);
+    await s().addAdvance({ barber_id: salon.lama, amount: 100, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 });
+
+    const from = "2025-03-01";
+    const to = "2025-03-31";
+    const inRange = <T extends { date: string }>(rows: T[]) => rows.filter((r) => from <= r.date && r.date <= to);
+    const [appointments, appointmentServices, expenses, debts, payables, attendance, adjustments, advances] = await Promise.all([
+      h.rows("appointments"), h.rows("appointment_services"), h.rows("expenses"), h.rows("debts"), h.rows("payables"),
+      h.rows("attendance"), h.rows("pay_adjustments"), h.rows("advances"),
+    ]);
+    const profit = computePeriodProfit({
+      appointments: inRange(appointments), appointmentServices, expenses: inRange(expenses), debts: inRange(debts),
+      payables: inRange(payables), barbers: s().barbers, attendance, from, to,
+    });
+    expect(profit).toEqual({
+      revenue: 1500, walkInRevenue: 500, bookedRevenue: 1000, walkInCount: 1, totalExpenses: 650,
+      commissions: 690, baseWages: 200, exchangeDiff: 100, netProfit: 1500 - 650 - 690 - 200 + 100,
+    });
+
+    const lama = s().barbers.find((b) => b.id === salon.lama);
+    expect(lama).toBeDefined();
+    if (!lama) return;
+    expect(
+      computeBarberPay({ barber: lama, from, to, appointmentServices, appointments, attendance, payAdjustments: adjustments, advances }),
+    ).toMatchObject({ completedCount: 2, totalRevenue: 800, commissionDues: 450, remainingAdvances: 100, netDue: 350 });
+
+    await s().addPartner({ name: "سارة", share_percent: 50 });
+    expect(await s().distributeProfits({ netProfit: profit.netProfit, period_from: from, period_to: to, date: today })).toEqual({ count: 1, total: 30 });
+  });
+});

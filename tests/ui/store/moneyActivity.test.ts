@@ -1,0 +1,288 @@
+// The activity-log rows of booking, checkout and money actions, read back from the core: exact
+// action, entity, entity id and details, signed by the logged-in user; and the actions that log
+// nothing.
+import { describe, expect, it } from "vitest";
+import type { AppStore } from "../../../ui/core/store";
+import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
+import { useFreshStore } from "../fixtures/store";
+
+const h = useFreshStore();
+
+type Step = (s: () => AppStore, salon: Salon) => Promise<unknown>;
+
+interface LoggedRow {
+  action: string;
+  entity_type: string;
+  /** Read after the action; null for a row without an entity id. */
+  entity_id: (() => string | undefined) | null;
+  details: string | null;
+}
+
+interface Case {
+  name: string;
+  setup?: Step;
+  act: Step;
+  row: LoggedRow;
+}
+
+// Ids noted by a case's setup or act, read by its row.
+let noted: string | undefined;
+const note = (id: string | undefined) => {
+  noted = id;
+  return id ?? "";
+};
+const notedId = () => noted;
+const firstVisit = () => h.state().appointments[0]?.id;
+const firstDebt = () => h.state().debts[0]?.id;
+const firstPayable = () => h.state().payables[0]?.id;
+const firstPartner = () => h.state().partners[0]?.id;
+
+const book: Step = async (_s, salon) => note((await bookVisit(h, salon, { barber: null })).id);
+const usdDebt: Step = (s, salon) => s().addDebt({ customer_id: salon.salma, amount: 100, currency: "USD", exchange_rate: 130, date: today });
+const payable: Step = (s) => s().addPayable({ party_name: "مستودع", amount: 100, currency: "USD", exchange_rate: 130, date: today });
+const partner: Step = (s) => s().addPartner({ name: "سارة", share_percent: 60 });
+const paidVisit: Step = async (s, salon) => {
+  await book(s, salon);
+  await s().completeAppointment(checkout(notedId() ?? "", syp(1000)));
+};
+
+const cases: Case[] = [
+  { name: "addAppointment", act: book, row: { action: "create", entity_type: "appointment", entity_id: notedId, details: null } },
+  {
+    name: "addQuickService",
+    act: async (s, salon) => note((await s().addQuickService({ customer_id: "walk_in", services: [{ service_id: salon.cut }] })).id),
+    row: { action: "create", entity_type: "appointment", entity_id: notedId, details: "خدمة سريعة — زبونة مباشرة" },
+  },
+  {
+    name: "updateAppointmentStatus",
+    setup: book,
+    act: (s) => s().updateAppointmentStatus(notedId() ?? "", "confirmed"),
+    row: { action: "update", entity_type: "appointment", entity_id: notedId, details: "الحالة: مؤكد" },
+  },
+  {
+    name: "updateAppointmentStatus with a reason",
+    setup: book,
+    act: (s) => s().updateAppointmentStatus(notedId() ?? "", "cancelled", "مرض"),
+    row: { action: "update", entity_type: "appointment", entity_id: notedId, details: "الحالة: ملغى — السبب: مرض" },
+  },
+  {
+    name: "autoAssignBarber",
+    setup: book,
+    act: (s) => s().autoAssignBarber(notedId() ?? ""),
+    row: { action: "update", entity_type: "appointment", entity_id: notedId, details: "توزيع تلقائي: هبة" },
+  },
+  {
+    name: "postponeAppointments",
+    setup: book,
+    act: (s) => s().postponeAppointments([notedId() ?? ""], "2025-03-02"),
+    row: { action: "update", entity_type: "appointment", entity_id: null, details: "ترحيل 1 موعد إلى 2025-03-02" },
+  },
+  {
+    name: "deleteAppointment",
+    setup: book,
+    act: (s) => s().deleteAppointment(notedId() ?? ""),
+    row: { action: "delete", entity_type: "appointment", entity_id: notedId, details: "حذف موعد 2025-03-01 10:00" },
+  },
+  {
+    name: "deleteAppointment with a reason",
+    setup: book,
+    act: (s) => s().deleteAppointment(notedId() ?? "", "مكرر"),
+    row: { action: "delete", entity_type: "appointment", entity_id: notedId, details: "السبب: مكرر" },
+  },
+  {
+    name: "completeAppointment",
+    setup: book,
+    act: (s) => s().completeAppointment(checkout(notedId() ?? "", syp(300, "credit"), { discount: 100, forgive_remainder: true })),
+    row: { action: "complete", entity_type: "appointment", entity_id: notedId, details: "مقبوض 300 · إعفاء 600" },
+  },
+  {
+    name: "bulkCompleteAppointments",
+    setup: book,
+    act: (s) => s().bulkCompleteAppointments([notedId() ?? ""]),
+    row: { action: "complete", entity_type: "appointment", entity_id: notedId, details: "إغلاق جماعي: 1000" },
+  },
+  {
+    name: "undoCompletion",
+    setup: paidVisit,
+    act: (s) => s().undoCompletion(notedId() ?? ""),
+    row: { action: "undo_complete", entity_type: "appointment", entity_id: notedId, details: "تراجع عن الإكمال: أُرجع 1000" },
+  },
+  { name: "addDebt", act: usdDebt, row: { action: "create", entity_type: "debt", entity_id: firstDebt, details: "100 USD" } },
+  {
+    name: "editDebt",
+    setup: usdDebt,
+    act: (s) => s().editDebt(firstDebt() ?? "", { amount: 80 }),
+    row: { action: "update", entity_type: "debt", entity_id: firstDebt, details: "تعديل دين: 80 USD" },
+  },
+  {
+    name: "payDebt",
+    setup: usdDebt,
+    act: (s) => s().payDebt(firstDebt() ?? "", 40, 135),
+    row: { action: "update", entity_type: "debt", entity_id: firstDebt, details: "سداد 40 USD بتاريخ 2025-03-01" },
+  },
+  {
+    name: "deleteDebt after a repayment",
+    setup: async (s, salon) => {
+      await usdDebt(s, salon);
+      await s().payDebt(note(firstDebt()), 10, 130);
+    },
+    act: (s) => s().deleteDebt(notedId() ?? ""),
+    row: { action: "delete", entity_type: "debt", entity_id: notedId, details: "معكوس: 1 دفعة و0 حصة صانعة" },
+  },
+  {
+    name: "deleteDebt without repayments",
+    setup: async (s, salon) => {
+      await usdDebt(s, salon);
+      note(firstDebt());
+    },
+    act: (s) => s().deleteDebt(notedId() ?? ""),
+    row: { action: "delete", entity_type: "debt", entity_id: notedId, details: null },
+  },
+  { name: "addPayable", act: payable, row: { action: "create", entity_type: "payable", entity_id: firstPayable, details: "مستودع — 100 USD" } },
+  {
+    name: "editPayable",
+    setup: payable,
+    act: (s) => s().editPayable(firstPayable() ?? "", { amount: 90 }),
+    row: { action: "update", entity_type: "payable", entity_id: firstPayable, details: "تعديل التزام: 90 USD" },
+  },
+  {
+    name: "payPayable",
+    setup: payable,
+    act: (s) => s().payPayable(firstPayable() ?? "", 30, 130, "2025-02-27"),
+    row: { action: "update", entity_type: "payable", entity_id: firstPayable, details: "سداد 30 USD بتاريخ 2025-02-27" },
+  },
+  {
+    name: "deletePayable after a payment",
+    setup: async (s, salon) => {
+      await payable(s, salon);
+      await s().payPayable(note(firstPayable()), 30, 130);
+    },
+    act: (s) => s().deletePayable(notedId() ?? ""),
+    row: { action: "delete", entity_type: "payable", entity_id: notedId, details: "معكوس: 1 دفعة مورّد" },
+  },
+  {
+    name: "deletePayable without payments",
+    setup: async (s, salon) => {
+      await payable(s, salon);
+      note(firstPayable());
+    },
+    act: (s) => s().deletePayable(notedId() ?? ""),
+    row: { action: "delete", entity_type: "payable", entity_id: notedId, details: null },
+  },
+  {
+    name: "settleAdvance",
+    setup: (s, salon) => s().addAdvance({ barber_id: salon.lama, amount: 1000, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 }),
+    act: (s) => s().settleAdvance(note(s().advances[0]?.id)),
+    row: { action: "update", entity_type: "advance", entity_id: notedId, details: "تحصيل كامل سلفة لمى: 1000 SYP" },
+  },
+  {
+    name: "addCashTransaction",
+    act: async (s) => note((await s().addCashTransaction({ type: "other_in", amount: 100, currency: "USD", exchange_rate: 130, date: today })).id),
+    row: { action: "create", entity_type: "cash_transaction", entity_id: notedId, details: "دخل آخر — 100 USD" },
+  },
+  {
+    name: "deleteCashTransaction",
+    setup: async (s) => note((await s().addCashTransaction({ type: "owner_withdrawal", amount: 50, currency: "SYP", exchange_rate: 1, date: today })).id),
+    act: (s) => s().deleteCashTransaction(notedId() ?? ""),
+    row: { action: "delete", entity_type: "cash_transaction", entity_id: notedId, details: "مسحوبات صاحبة الصالون" },
+  },
+  {
+    name: "payBarber",
+    act: async (s, salon) => note((await s().payBarber({ barber_id: salon.hiba, amount: 300, currency: "SYP", exchange_rate: 1, date: today })).id),
+    row: { action: "create", entity_type: "cash_transaction", entity_id: notedId, details: "تسوية مستحقات صانعة — 300 SYP" },
+  },
+  {
+    name: "closeDay",
+    act: (s) => s().closeDay({ cash_actual: 0 }),
+    row: { action: "close_day", entity_type: "system", entity_id: () => h.state().dailyClosings[0]?.id, details: today },
+  },
+  {
+    name: "reopenDay",
+    setup: (s) => s().closeDay({ cash_actual: 10 }),
+    act: (s) => s().reopenDay(today),
+    row: { action: "update", entity_type: "system", entity_id: null, details: "إعادة فتح يوم 2025-03-01" },
+  },
+  { name: "addPartner", act: partner, row: { action: "create", entity_type: "partner", entity_id: firstPartner, details: "سارة — 60%" } },
+  {
+    name: "updatePartner with a name",
+    setup: partner,
+    act: (s) => s().updatePartner(firstPartner() ?? "", { name: "سارة أحمد", share_percent: 55 }),
+    row: { action: "update", entity_type: "partner", entity_id: firstPartner, details: "سارة أحمد" },
+  },
+  {
+    name: "updatePartner without a name",
+    setup: partner,
+    act: (s) => s().updatePartner(firstPartner() ?? "", { is_active: 0 }),
+    row: { action: "update", entity_type: "partner", entity_id: firstPartner, details: null },
+  },
+  {
+    name: "deletePartner",
+    setup: async (s, salon) => {
+      await partner(s, salon);
+      note(firstPartner());
+    },
+    act: (s) => s().deletePartner(notedId() ?? ""),
+    row: { action: "delete", entity_type: "partner", entity_id: notedId, details: "سارة" },
+  },
+  {
+    name: "distributeProfits",
+    setup: partner,
+    act: (s) => s().distributeProfits({ netProfit: 1000, period_from: "2025-03-01", period_to: "2025-03-31", date: today }),
+    row: { action: "create", entity_type: "partner_distribution", entity_id: null, details: "توزيع أرباح على 1 شريك — إجمالي 600 ل.س" },
+  },
+];
+
+describe("activity rows of booking and money", () => {
+  for (const c of cases) {
+    it(c.name, async () => {
+      noted = undefined;
+      const salon = await openSalon(h);
+      await c.setup?.(h.state, salon);
+      h.clock.advance(60_000);
+      await c.act(h.state, salon);
+
+      const owner = h.state().currentUser;
+      const logged = (await h.rows("activity_log")).filter((r) => r.created_at === "2025-03-01T09:16:00.000Z");
+      expect(logged).toEqual([
+        {
+          id: expect.any(String),
+          user_id: owner?.id,
+          user_name: "صاحبة الصالون",
+          action: c.row.action,
+          entity_type: c.row.entity_type,
+          entity_id: c.row.entity_id ? c.row.entity_id() : null,
+          details: c.row.details,
+          created_at: "2025-03-01T09:16:00.000Z",
+        },
+      ]);
+    });
+  }
+});
+
+describe("actions that write no activity row", () => {
+  const advance: Step = (s, salon) =>
+    s().addAdvance({ barber_id: salon.lama, amount: 1000, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "installments", installments_count: 2 });
+  const expense: Step = (s) => s().addExpense({ amount: 10, currency: "SYP", exchange_rate: 1, date: today, method: "cash" });
+
+  it.each<[string, Step | undefined, Step]>([
+    ["updateAppointment", book, (s) => s().updateAppointment(firstVisit() ?? "", { start_time: "11:00", notes: "x" })],
+    ["assignBarber", book, (s, salon) => s().assignBarber(firstVisit() ?? "", salon.lama)],
+    ["addAdvance", undefined, advance],
+    ["payInstallment", advance, (s) => s().payInstallment(s().advanceInstallments[0]?.id ?? "")],
+    ["updateAdvance", advance, (s, salon) => s().updateAdvance(s().advances[0]?.id ?? "", { barber_id: salon.hiba, amount: 900, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 })],
+    ["deleteAdvance", advance, (s) => s().deleteAdvance(s().advances[0]?.id ?? "")],
+    ["addExpense", undefined, expense],
+    ["updateExpense", expense, (s) => s().updateExpense(s().expenses[0]?.id ?? "", { beneficiary: "x" })],
+    ["deleteExpense", expense, (s) => s().deleteExpense(s().expenses[0]?.id ?? "")],
+    ["addExpenseCategory", undefined, (s) => s().addExpenseCategory("جديد")],
+    ["updateExpenseCategory", undefined, (s) => s().updateExpenseCategory(s().expenseCategories[0]?.id ?? "", "جديد")],
+    ["deleteExpenseCategory", undefined, (s) => s().deleteExpenseCategory(s().expenseCategories[0]?.id ?? "")],
+    ["setExchangeRate", undefined, (s) => s().setExchangeRate("TRY", 3)],
+  ])("%s", async (_name, setup, act) => {
+    const salon = await openSalon(h);
+    await setup?.(h.state, salon);
+    const before = await h.rows("activity_log");
+    await act(h.state, salon);
+    expect(await h.rows("activity_log")).toEqual(before);
+  });
+});

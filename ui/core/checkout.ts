@@ -63,7 +63,7 @@ export interface BarberShare {
 }
 
 /** A credit figure as the checkout counts it: rounded, 0 when missing or below 0. */
-function creditSyp(value: number | null | undefined): number {
+export function creditSyp(value: number | null | undefined): number {
   if (value === null || value === undefined || !Number.isFinite(value)) return 0;
   return Math.max(0, exact(value).round());
 }

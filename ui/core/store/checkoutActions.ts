@@ -3,11 +3,20 @@
 // bulk close of a day's served visits in cash. A visit is completed only while it is open, so a
 // second checkout of the same visit can never double its money; corrections and undos are the
 // owner's alone.
-import { computeCheckout, isValidCheckoutInput, sumPrices, fullCommission, checkoutDetails, type CheckoutFigures, type CheckoutInput } from "../checkout";
+import {
+  checkoutDetails,
+  computeCheckout,
+  creditSyp,
+  fullCommission,
+  isValidCheckoutInput,
+  sumPrices,
+  type CheckoutFigures,
+  type CheckoutInput,
+} from "../checkout";
 import { buildCreditLedger, checkCreditOrphan } from "../creditLedger";
 import { appointmentPaidValue, openAppointmentStatuses } from "../domain";
 import { exact } from "../money";
-import type { AppointmentRow, CustomerRow } from "../records";
+import type { AppointmentRow } from "../records";
 import { localToday, newId, nowIso } from "../time";
 import { deleteDerivedCashRows, upsertDerivedCashRow } from "./cashRows";
 import type { StoreContext } from "./context";
@@ -40,10 +49,6 @@ const serviceRevenueParty = "إيراد خدمة نقدي";
 
 /** The text of a visit's day having been closed already, in undo and correction details. */
 const afterClosingNote = "تعديل بعد الإغلاق";
-
-function creditSyp(value: number | null | undefined): number {
-  return value === null || value === undefined || !Number.isFinite(value) ? 0 : Math.max(0, exact(value).round());
-}
 
 function addTo(amount: number | null | undefined, delta: number): number {
   return exact(amount ?? 0).plus(delta).toNumber();
@@ -231,7 +236,7 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (_s
         await get().refreshAll();
         const f = await applyCheckout(visit, checkout);
 
-        const customer = get().customers.find((c: CustomerRow) => c.id === visit.customer_id);
+        const customer = get().customers.find((c) => c.id === visit.customer_id);
         if (customer) {
           // The completion set today; the corrected visit may be older than the latest one.
           const latest = await latestCompletedDate(ctx, customer.id);

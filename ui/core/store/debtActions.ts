@@ -69,15 +69,10 @@ function repaymentStep(total: number, alreadyPaid: number, amount: number): { ne
   return step > 0 ? { newPaid, step } : null;
 }
 
-interface Owed {
-  amount: number;
-  paid_amount: number;
-}
-
 /** The status rule of an edit: once something was paid, paid when it covers the new amount. */
-function editedStatus(row: Owed, amount: number): { status?: string } {
-  if (!(row.paid_amount > 0)) return {};
-  return { status: row.paid_amount >= amount ? "paid" : "open" };
+function editedStatus(paid: number, amount: number): { status?: string } {
+  if (!(paid > 0)) return {};
+  return { status: paid >= amount ? "paid" : "open" };
 }
 
 export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get) => {
@@ -156,7 +151,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
           if (key in patch) (write as Record<string, unknown>)[key] = patch[key];
         }
         write.amount_syp = sypValue(amount, currency, rate);
-        Object.assign(write, editedStatus({ amount, paid_amount: debt.paid_amount ?? 0 }, amount));
+        Object.assign(write, editedStatus(debt.paid_amount ?? 0, amount));
         await adapter.update("debts", id, write);
         await get().logActivity("update", "debt", id, `تعديل دين: ${amount} ${currency}`);
         await get().refreshAll();
@@ -265,7 +260,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
           if (key in patch) (write as Record<string, unknown>)[key] = patch[key];
         }
         write.amount_syp = sypValue(amount, currency, rate);
-        Object.assign(write, editedStatus({ amount, paid_amount: payable.paid_amount ?? 0 }, amount));
+        Object.assign(write, editedStatus(payable.paid_amount ?? 0, amount));
         await adapter.update("payables", id, write);
         await get().logActivity("update", "payable", id, `تعديل التزام: ${amount} ${currency}`);
         await get().refreshAll();

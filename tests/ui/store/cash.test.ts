@@ -43,8 +43,8 @@ describe("derived rows", () => {
 
   it("store an amount without its sign and the given direction", async () => {
     await h.startAsOwner();
-    const spec = { type: "closing", ref_type: "daily_closing", ref_id: today, currency: "USD", exchange_rate: 130, date: today };
-    const written = await upsertDerivedCashRow(context(), undefined, { ...spec, amount: -250, direction: "out" });
+    const closing = { type: "closing", ref_type: "daily_closing", ref_id: today, currency: "USD", exchange_rate: 130, date: today };
+    const written = await upsertDerivedCashRow(context(), undefined, { ...closing, amount: -250, direction: "out" });
     expect(written).toMatchObject({ direction: "out", amount: 250, amount_syp: 32500 });
     expect(await h.rows("cash_transactions")).toEqual([
       {

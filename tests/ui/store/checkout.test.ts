@@ -280,7 +280,7 @@ describe("checkout", () => {
 });
 
 describe("correction and undo", () => {
-  /** The spec's visit: discount 100, 500 paid in cash, a debt of 400. */
+  /** Discount 100, 500 paid in cash, a debt of 400. */
   async function visitWithDebt(salon: Salon) {
     const visit = await bookVisit(h, salon);
     await h.state().completeAppointment(checkout(visit.id, syp(500), { discount: 100 }));

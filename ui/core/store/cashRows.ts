@@ -33,20 +33,20 @@ export function defaultDirection(type: string): CashDirection {
 export async function upsertDerivedCashRow(
   ctx: StoreContext,
   createdBy: string | undefined,
-  spec: DerivedCashRowSpec,
+  wanted: DerivedCashRowSpec,
 ): Promise<CashTransactionRow> {
-  const { amount, amount_syp } = unsignedAmounts(spec.amount, spec.currency, spec.exchange_rate);
+  const { amount, amount_syp } = unsignedAmounts(wanted.amount, wanted.currency, wanted.exchange_rate);
   const values = {
-    direction: spec.direction ?? defaultDirection(spec.type),
+    direction: wanted.direction ?? defaultDirection(wanted.type),
     amount,
-    currency: spec.currency,
-    exchange_rate: spec.exchange_rate,
+    currency: wanted.currency,
+    exchange_rate: wanted.exchange_rate,
     amount_syp,
-    party_name: spec.party_name ?? null,
-    notes: spec.notes ?? null,
-    date: spec.date,
+    party_name: wanted.party_name ?? null,
+    notes: wanted.notes ?? null,
+    date: wanted.date,
   };
-  const existing = await ctx.adapter.query("cash_transactions", { type: spec.type, ref_type: spec.ref_type, ref_id: spec.ref_id });
+  const existing = await ctx.adapter.query("cash_transactions", { type: wanted.type, ref_type: wanted.ref_type, ref_id: wanted.ref_id });
   const [first, ...others] = existing;
   if (first) {
     await ctx.adapter.update("cash_transactions", first.id, values);
@@ -55,10 +55,10 @@ export async function upsertDerivedCashRow(
   }
   const row: RecordOf<"cash_transactions"> & CashTransactionRow = {
     id: newId(),
-    type: spec.type,
+    type: wanted.type,
     ...values,
-    ref_type: spec.ref_type,
-    ref_id: spec.ref_id,
+    ref_type: wanted.ref_type,
+    ref_id: wanted.ref_id,
     created_at: nowIso(ctx.clock),
   };
   if (createdBy) row.created_by = createdBy;

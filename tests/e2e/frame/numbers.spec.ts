@@ -5,15 +5,12 @@ import { expect, test } from "../support/fixtures";
 test("the wheel leaves a focused number field alone and focusing it selects its text", async ({ page, devhost }) => {
   await openApp(page, devhost);
   await page.evaluate(() => {
-    const before = document.createElement("input");
-    before.setAttribute("aria-label", "before");
     const field = document.createElement("input");
     field.type = "number";
     field.value = "150";
     field.setAttribute("aria-label", "amount");
     field.style.cssText = "position:fixed;top:10px;left:10px;width:120px;z-index:99";
-    before.style.cssText = "position:fixed;top:60px;left:10px;z-index:99";
-    document.body.append(before, field);
+    document.body.append(field);
   });
   const field = page.getByLabel("amount");
 

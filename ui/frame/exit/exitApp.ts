@@ -7,7 +7,12 @@ import { isDesktopRuntime, showMessage } from "../runtime";
 export const autoBackupFailedText =
   "تعذّر حفظ النسخة الاحتياطية التلقائية عند الإغلاق، وسيُغلق التطبيق الآن دون هذه النسخة.";
 
+let leaving = false;
+
+/** Runs once: a second click while the backup is being written does not write another. */
 export async function exitApp(): Promise<void> {
+  if (leaving) return;
+  leaving = true;
   if (isDesktopRuntime()) {
     try {
       await appStore.getState().saveAutoBackup();

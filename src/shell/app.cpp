@@ -131,6 +131,8 @@ void App::start() {
 
   GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
       "enable-developer-extras", devtools, "javascript-can-access-clipboard", TRUE,
+      // Safe here: every new window is refused and allowed addresses go to the desktop.
+      "javascript-can-open-windows-automatically", TRUE,
       "enable-write-console-messages-to-stdout", devtools || automation_, "default-charset", "utf-8", nullptr));
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                        content.get(), "settings", settings.get(), "is-controlled-by-automation",

@@ -4,6 +4,7 @@
 #include "shell/gobject.hpp"
 
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 
 #include <string>
 
@@ -18,7 +19,12 @@ void answer(WebKitURISchemeRequest* request, int status, std::string body, std::
   g_bytes_unref(bytes);
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(owned->size())));
   webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), std::string(type).c_str());
+  std::string content_type(type);
+  webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+  // The page's fetch sees headers only when they are given as such.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

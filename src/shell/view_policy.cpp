@@ -8,6 +8,12 @@
 namespace sorvane::shell {
 namespace {
 
+void hand_off_if_allowed(Platform& platform, const std::string& address, bool new_window) {
+  if (judge_navigation(address, new_window) != NavigationVerdict::HandOff) return;
+  std::string error = platform.open_with_default_handler(address);
+  if (!error.empty()) std::cerr << "cannot open " << address << ": " << error << "\n";
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -20,17 +26,23 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     case NavigationVerdict::Load:
       webkit_policy_decision_use(decision);
       break;
-    case NavigationVerdict::HandOff: {
+    case NavigationVerdict::HandOff:
       webkit_policy_decision_ignore(decision);
-      std::string error = platform->open_with_default_handler(address);
-      if (!error.empty()) std::cerr << "cannot open " << address << ": " << error << "\n";
+      hand_off_if_allowed(*platform, address, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
       break;
-    }
     case NavigationVerdict::Block:
       webkit_policy_decision_ignore(decision);
       break;
   }
   return TRUE;
+}
+
+// window.open asks for a view of its own: there is none, but an allowed address still
+// reaches the desktop.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  hand_off_if_allowed(*static_cast<Platform*>(data), uri ? uri : "", true);
+  return nullptr;
 }
 
 bool keeps(WebKitContextMenuAction action, bool with_inspector) {
@@ -75,6 +87,7 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 void install_navigation_guard(WebKitWebView* view, Platform& platform) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &platform);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), &platform);
 }
 
 void install_context_menu_filter(WebKitWebView* view, bool with_inspector) {

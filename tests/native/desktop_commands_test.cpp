@@ -138,6 +138,18 @@ TEST(OpenHelp, SearchesTheResourceFolderThenTheProgramFolder) {
                                (exe / "resources/help/07.html").string() + " | " + (exe / "help/07.html").string());
 }
 
+TEST(OpenHelp, TheShippedIndexAndEveryPageExist) {
+  fs::path help = fs::path(SORVANE_TEST_SOURCE_DIR) / ".." / ".." / "resources" / "help";
+  EXPECT_TRUE(fs::is_regular_file(help / "index.html"));
+  for (int page = 1; page <= 21; ++page) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.html", page);
+    std::string text = read_file(help / name);
+    EXPECT_NE(text.find("lang=\"ar\""), std::string::npos) << name;
+    EXPECT_NE(text.find("dir=\"rtl\""), std::string::npos) << name;
+  }
+}
+
 TEST(OpenExternal, AllowList) {
   TempDir home;
   auto resources = home.path() / "res";

@@ -1,0 +1,314 @@
+// The real program under Xvfb: its window, the embedded documents, the bridge, native
+// boxes and dialogs, links leaving through the desktop's handler, the close request,
+// restart, installation, and the start-up's fatal stops.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import {
+  boxTitle,
+  buildDir,
+  mainTitle,
+  makeHome,
+  programProcesses,
+  repo,
+  resultsDir,
+  runToExit,
+  screenPng,
+  sleep,
+  sqlite,
+  startProgram,
+  waitFor,
+  x11,
+} from "./support/program.mjs";
+
+mkdirSync(resultsDir, { recursive: true });
+
+describe("one running program", () => {
+  let home;
+  let app;
+
+  before(async () => {
+    home = makeHome();
+    app = await startProgram(home);
+  });
+
+  after(async () => {
+    await app?.stop();
+    home?.remove();
+  });
+
+  test("serves the interface from its own scheme, as a secure context", async () => {
+    assert.equal(await app.session.url(), "sorvane://localhost/index.html");
+    const page = await app.session.execute(`return {
+      title: document.title, lang: document.documentElement.lang, dir: document.documentElement.dir,
+      secure: isSecureContext, uuid: crypto.randomUUID(), root: !!document.getElementById("root") };`);
+    assert.equal(page.title, "سورفان برو");
+    assert.equal(page.lang, "ar");
+    assert.equal(page.dir, "rtl");
+    assert.equal(page.secure, true);
+    assert.match(page.uuid, /^[0-9a-f-]{36}$/);
+    assert.equal(page.root, true);
+
+    // A style sheet comes decompressed, byte for byte as built; a page name the
+    // interface routes itself gets index.html; another host under the scheme nothing.
+    const css = readdirSync(join(repo, "dist", "assets")).find((f) => f.endsWith(".css"));
+    const fetched = await app.session.executeAsync(
+      `const [css, done] = arguments;
+       const size = (r) => r.arrayBuffer().then((b) => b.byteLength);
+       Promise.all([
+         fetch("./assets/" + css).then((r) => Promise.all([r.headers.get("content-type"), size(r)])),
+         fetch("./customers").then((r) => r.text()),
+         fetch("sorvane://elsewhere/index.html").then((r) => r.status, () => "refused"),
+       ]).then(done, (e) => done(String(e)));`,
+      css,
+    );
+    assert.deepEqual(fetched[0], ["text/css", statSync(join(repo, "dist", "assets", css)).size]);
+    assert.match(fetched[1], /<div id="root"><\/div>/);
+    assert.notEqual(fetched[2], 200);
+  });
+
+  test("init_db through the bridge gives the data file its 26 tables", async () => {
+    assert.deepEqual(await app.invoke("init_db"), { ok: null });
+    const tables = sqlite(home.dbPath, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    assert.equal(tables, "26");
+    const read = await app.invoke("get_all", { collection: "customers" });
+    assert.equal(JSON.parse(read.ok)[0].id, "walk_in");
+  });
+
+  test("a failing command rejects with its message", async () => {
+    const cases = [
+      ["get_all", { collection: "nope" }, "Collection not allowed: nope"],
+      ["Init_db", {}, "command Init_db not found"],
+      ["init_db ", {}, "command init_db  not found"],
+      ["get_all", {}, "invalid args `collection` for command `get_all`: command get_all missing required key collection"],
+      ["set_setting", { key: "k", value: 5 }, "invalid args `value` for command `set_setting`: invalid type: an integer, expected a string"],
+      ["devhost_records", {}, "command devhost_records not found"],
+      ["window.set_size", {}, "shell command window.set_size not allowed"],
+      ["updater.check", {}, "shell command updater.check not available in this build"],
+      ["read_import_file", { filePath: "/nonexistent/contacts.vcf" }, "No such file or directory"],
+    ];
+    for (const [cmd, args, message] of cases) assert.deepEqual(await app.invoke(cmd, args), { error: message }, cmd);
+    assert.deepEqual(await app.invoke("app.version"), { ok: "2.4.0" });
+    assert.deepEqual(await app.invoke("app.name"), { ok: "سورفان برو" });
+  });
+
+  test("commands are answered in order, and while a file dialog is open", async () => {
+    const order = await app.session.executeAsync(`const done = arguments[0];
+      const shell = window.__SORVANE_SHELL__;
+      Promise.all([
+        shell.invoke("set_setting", { key: "order", value: "first" }),
+        shell.invoke("get_setting", { key: "order" }),
+        shell.invoke("set_setting", { key: "order", value: "second" }),
+        shell.invoke("get_setting", { key: "order" }),
+      ]).then(done, (e) => done(String(e)));`);
+    assert.deepEqual(order, [null, '"first"', null, '"second"']);
+
+    await app.session.execute(`window.__dialog = "pending";
+      window.__SORVANE_SHELL__.invoke("save_backup_dialog", { defaultName: "sorvane_backup.json" })
+        .then((v) => { window.__dialog = v; }, (e) => { window.__dialog = "error: " + e.message; });`);
+    x11("wait", "حفظ نسخة احتياطية");
+    const meanwhile = await app.invoke("get_setting", { key: "order" });
+    assert.deepEqual(meanwhile, { ok: '"second"' });
+    assert.equal(await app.session.execute("return window.__dialog;"), "pending");
+    x11("key", "حفظ نسخة احتياطية", "Escape");
+    assert.equal(await waitFor(() => app.session.execute("return window.__dialog !== 'pending' ? [window.__dialog] : null;"))
+      .then((r) => r[0]), null);
+  });
+
+  test("confirm answers before the script goes on; alert waits for its box", async () => {
+    const ask = async (key) => {
+      await app.session.execute(`window.__asked = "waiting";
+        setTimeout(() => { window.__asked = confirm("هل تريدين حذف الموعد؟"); }, 0);`);
+      x11("wait", boxTitle);
+      if (key === "Escape") screenPng(join(resultsDir, "confirm.png"), mainTitle);
+      x11("key", boxTitle, key);
+      return waitFor(() => app.session.execute("return window.__asked === 'waiting' ? null : [window.__asked];"))
+        .then((r) => r[0]);
+    };
+    assert.equal(await ask("Escape"), false);
+    assert.equal(await ask("Return"), true);
+
+    await app.session.execute(`window.__alerted = "before";
+      setTimeout(() => { alert("تم الحفظ"); window.__alerted = "after"; }, 0);`);
+    x11("wait", boxTitle);
+    await sleep(300);
+    assert.equal(x11("count", boxTitle), "1");
+    x11("key", boxTitle, "Return");
+    await waitFor(() => app.session.execute("return window.__alerted === 'after';"), { what: "alert to return" });
+  });
+
+  test("links and navigations leave the window only through the desktop's handler", async () => {
+    const before = home.opened().length;
+    await app.session.execute(`window.__samePage = true;
+      const link = (href, target) => {
+        const a = document.createElement("a");
+        a.href = href;
+        if (target) a.target = target;
+        a.innerHTML = "<span>رابط</span>";
+        document.body.appendChild(a);
+        a.firstChild.click();
+        a.remove();
+      };
+      link("https://orventa.example/news", "_blank");   // the link opener
+      link("https://orventa.example/inline");           // a plain navigation, handed off
+      link("whatsapp://send?phone=963944000111", "_blank"); // a new window of an allowed scheme
+      link("file:///etc/passwd", "_blank");             // neither
+      window.open("https://orventa.example/popup");
+      window.open("sorvane://localhost/index.html");   // no second window of our own`);
+    await app.session.execute(`location.href = "file:///etc/hostname";`).catch(() => {});
+    const wanted = [
+      "https://orventa.example/news",
+      "https://orventa.example/inline",
+      "whatsapp://send?phone=963944000111",
+      "https://orventa.example/popup",
+    ];
+    await waitFor(() => home.opened().length >= before + wanted.length, { what: "the handler" }).catch(() => {});
+    await sleep(500);
+    // Each hand-off is its own process, so they may log in any order.
+    assert.deepEqual(home.opened().slice(before).sort(), [...wanted].sort());
+    assert.equal(await app.session.url(), "sorvane://localhost/index.html");
+    assert.equal(await app.session.execute("return window.__samePage === true;"), true);
+  });
+
+  test("help pages, allowed addresses and URL schemes go through GIO", async () => {
+    const before = home.opened().length;
+    assert.deepEqual(await app.invoke("open_help", { page: "index.html" }), { ok: null });
+    assert.deepEqual(await app.invoke("open_external", { url: "mailto:support@orventa.example" }), { ok: null });
+    const refused = await app.invoke("open_external", { url: "/etc/passwd" });
+    assert.match(refused.error, /^لا يُسمح بفتح هذا العنوان: \/etc\/passwd/);
+    await waitFor(() => home.opened().length >= before + 2, { what: "the handler" });
+    const [help, mail] = home.opened().slice(before).sort((a, b) => (a.startsWith("file:") ? -1 : 1));
+    assert.match(help, /^file:\/\/\/.*\/help\/index\.html$/);
+    assert.equal(mail, "mailto:support@orventa.example");
+
+    assert.deepEqual(await app.invoke("is_protocol_registered", { scheme: " whatsapp:// " }), { ok: true });
+    assert.deepEqual(await app.invoke("is_protocol_registered", { scheme: "sorvane-nothing" }), { ok: false });
+  });
+
+  test("the window shows Arabic right to left in the Cairo font", async () => {
+    // Past the splash, so that the picture shows the interface's first real screen.
+    await waitFor(() => app.session.execute("return !document.body.innerText.includes('التحميل');"), {
+      timeout: 10000,
+    }).catch(() => {});
+    const look = await app.session.executeAsync(`const done = arguments[0];
+      document.fonts.ready.then(() => {
+        const faces = [...document.fonts].filter((f) => /cairo/i.test(f.family));
+        done({
+          direction: getComputedStyle(document.body).direction,
+          family: getComputedStyle(document.body).fontFamily,
+          cairoLoaded: faces.some((f) => f.status === "loaded"),
+          text: document.body.innerText.slice(0, 200),
+        });
+      });`);
+    screenPng(join(resultsDir, "window.png"), mainTitle);
+    assert.equal(look.direction, "rtl");
+    assert.match(look.family, /^"?Cairo/i);
+    assert.equal(look.cairoLoaded, true);
+    assert.match(look.text, /[\u0600-\u06FF]/);
+  });
+});
+
+describe("ending the program", () => {
+  test("the close request reaches the page; window.destroy ends the program with 0", async () => {
+    const home = makeHome();
+    const app = await startProgram(home);
+    try {
+      await app.session.execute(`window.__closeAsked = 0;
+        window.__SORVANE_SHELL__.listen("window.close_requested", () => { window.__closeAsked++; })
+          .then((unlisten) => { window.__unlistenClose = unlisten; });`);
+      await waitFor(() => app.session.execute("return typeof window.__unlistenClose === 'function';"));
+      x11("close", mainTitle);
+      await waitFor(() => app.session.execute("return window.__closeAsked === 1;"), { what: "the close request" });
+      await sleep(300);
+      assert.equal(x11("count", mainTitle), "1", "the window stays while the page decides");
+      await app.session.execute("window.__SORVANE_SHELL__.invoke('window.destroy', {});");
+      assert.deepEqual(await app.exited, { code: 0, signal: null });
+    } finally {
+      await app.stop();
+      home.remove();
+    }
+  });
+
+  test("restart_app starts the program anew and ends this one", async () => {
+    const home = makeHome();
+    const app = await startProgram(home);
+    let others = [];
+    try {
+      // The program goes away under the script, so the driver may report an error.
+      await app.session.execute("window.__SORVANE_SHELL__.invoke('restart_app', {}); return null;").catch(() => {});
+      assert.deepEqual(await app.exited, { code: 0, signal: null });
+      others = await waitFor(() => {
+        const pids = programProcesses(app.tag).filter((p) => p !== app.pid);
+        return pids.length ? pids : null;
+      }, { what: "the restarted program" });
+      x11("wait", mainTitle, 15000);
+      await sleep(1500);
+      assert.deepEqual(programProcesses(app.tag), others, "the new program keeps running");
+    } finally {
+      for (const pid of others) {
+        try {
+          process.kill(pid, "SIGTERM");
+        } catch {}
+      }
+      await app.stop();
+      home.remove();
+    }
+  });
+});
+
+describe("fatal stops at start", () => {
+  const base = { DISPLAY: process.env.DISPLAY, PATH: process.env.PATH, WEBKIT_DISABLE_DMABUF_RENDERER: "1", WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: "1" };
+  const scratch = mkdtempSync(join(tmpdir(), "sorvane-fatal-"));
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  const file = join(scratch, "a-file");
+  writeFileSync(file, "");
+  const blocked = join(scratch, "blocked");
+  mkdirSync(join(blocked, "com.orventa.sorvane-pro", "sorvane_pro.db"), { recursive: true });
+
+  const cases = [
+    ["no data folder can be determined", { ...base }, /^failed to get app data dir: neither XDG_DATA_HOME nor HOME is set$/m],
+    ["the data folder cannot be created", { ...base, XDG_DATA_HOME: file }, /^failed to create app data dir: Not a directory$/m],
+    ["the database cannot be opened", { ...base, XDG_DATA_HOME: blocked }, /^failed to open database: .+$/m],
+    ["no display", { ...base, DISPLAY: "", XDG_DATA_HOME: scratch }, /^error while running the application: cannot open the display$/m],
+  ];
+  for (const [name, env, text] of cases) {
+    test(name, async () => {
+      const result = await runToExit(env);
+      assert.equal(result.code, 101, result.stderr);
+      assert.match(result.stderr, text);
+    });
+  }
+});
+
+describe("installed", () => {
+  test("cmake --install puts the program, its resources, the desktop entry and icons under a prefix", async () => {
+    const prefix = mkdtempSync(join(tmpdir(), "sorvane-prefix-"));
+    const home = makeHome();
+    let app;
+    try {
+      const install = spawnSync("cmake", ["--install", buildDir, "--prefix", prefix], { encoding: "utf8" });
+      assert.equal(install.status, 0, install.stderr);
+      for (const path of [
+        "bin/sorvane-pro",
+        "share/sorvane-pro/help/index.html",
+        "share/sorvane-pro/help/21.html",
+        "share/applications/com.orventa.sorvane-pro.desktop",
+        "share/icons/hicolor/256x256/apps/com.orventa.sorvane-pro.png",
+      ])
+        assert.ok(existsSync(join(prefix, path)), path);
+
+      app = await startProgram(home, { program: join(prefix, "bin", "sorvane-pro") });
+      assert.deepEqual(await app.invoke("open_help", { page: "01.html" }), { ok: null });
+      await waitFor(() => home.opened().length > 0, { what: "the handler" });
+      assert.equal(home.opened()[0], `file://${join(prefix, "share", "sorvane-pro", "help", "01.html")}`);
+    } finally {
+      await app?.stop();
+      home.remove();
+      rmSync(prefix, { recursive: true, force: true });
+    }
+  });
+});

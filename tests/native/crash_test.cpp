@@ -1,0 +1,275 @@
+// Real crashes: the devhost is killed with SIGKILL in the middle of a restore of five
+// years of salon data, and in the middle of writing an automatic backup. Afterwards the
+// database passes its integrity check and holds the old content whole, and the backup
+// folder holds no truncated backup.
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+using namespace sorvane::test;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char* const kCollections[] = {
+    "users",        "barbers",          "service_categories", "services",        "customers",
+    "appointments", "appointment_services", "payments",       "currencies",      "exchange_rates",
+    "daily_closings", "application_settings", "expense_categories", "expenses",   "advances",
+    "advance_installments", "activity_log", "packages",       "package_items",   "debts",
+    "payables",     "cash_transactions", "partners",          "attendance",      "pay_adjustments",
+    "leaves",
+};
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The bench generator's five years of visits (without its activity log, which only
+// makes the file bigger), made once per build tree and kept for later runs.
+fs::path five_year_data_set() {
+  std::string script = read_file(SORVANE_BENCH_GENERATE);
+  fs::path cache = fs::path(SORVANE_TEST_DATA_DIR);
+  fs::create_directories(cache);
+  fs::path dir = cache / ("salon-5y-" + std::to_string(std::hash<std::string>{}(script) % 1000000007));
+  int lock = ::open((cache / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  flock(lock, LOCK_EX);  // one test process generates, the others wait for it
+  if (!fs::exists(dir / "ready")) {
+    fs::remove_all(dir);
+    int status = -1;
+    std::string out = run(shell_quote(SORVANE_BENCH_GENERATE) + " --years 5 --no-activity-log --devhost " +
+                              shell_quote(SORVANE_DEVHOST) + " --out " + shell_quote(dir.string()) + " 2>&1",
+                          &status);
+    if (status != 0) {
+      ::close(lock);
+      throw std::runtime_error("bench/generate failed: " + out);
+    }
+    std::ofstream(dir / "ready") << "";
+  }
+  ::close(lock);
+  return dir;
+}
+
+// Appends `text` as the inside of a JSON string literal.
+void append_escaped(std::string& out, std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (u < 0x20) {
+      out.append("\\u00");
+      out.push_back(hex[u >> 4]);
+      out.push_back(hex[u & 0xF]);
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
+// A devhost fed one request line that the test writes piece by piece, killed at will.
+class Victim {
+ public:
+  explicit Victim(const fs::path& home, const fs::path& answers) {
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      int out = ::open(answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      execl(SORVANE_DEVHOST, SORVANE_DEVHOST, "--data-home", home.c_str(), "--stdio", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(in[0]);
+    to_child_ = in[1];
+  }
+  ~Victim() {
+    kill();
+    if (to_child_ >= 0) ::close(to_child_);
+  }
+  void write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(to_child_, bytes.data(), bytes.size());
+      if (n <= 0) throw std::runtime_error("the devhost stopped reading");
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+  }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int pid_ = -1;
+  int to_child_ = -1;
+};
+
+// Waits until `ready` holds or `limit` passes; polls every millisecond.
+bool wait_for(const std::function<bool()>& ready, std::chrono::seconds limit) {
+  auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return ready();
+}
+
+// A hash of everything the program can read from a data home: get_all of every collection.
+std::string content_hash(const fs::path& home) {
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, 32);
+  for (const char* c : kCollections) {
+    std::string text = run(shell_quote(SORVANE_DEVHOST) + " --data-home " + shell_quote(home.string()) +
+                           " call get_all " + shell_quote(std::string(R"({"collection":")") + c + "\"}"));
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
+  unsigned char out[32];
+  crypto_generichash_final(&state, out, sizeof out);
+  char hex[65];
+  sodium_bin2hex(hex, sizeof hex, out, sizeof out);
+  return hex;
+}
+
+std::uintmax_t size_of(const fs::path& file) {
+  std::error_code ec;
+  auto size = fs::file_size(file, ec);
+  return ec ? 0 : size;
+}
+
+}  // namespace
+
+TEST(Crash, KilledDuringARestoreOfFiveYearsKeepsTheOldContentWhole) {
+  ASSERT_GE(sodium_init(), 0);
+  fs::path five = five_year_data_set();
+
+  // The old content: the demo salon and a user.
+  TempDir home;
+  {
+    Devhost host(home.path());
+    ASSERT_TRUE(host.call("init_db").ok);
+    ASSERT_TRUE(host.call("insert_row", {{"collection", "users"},
+                                         {"json", R"({"id":"u1","username":"admin","display_name":"صاحبة الصالون","pin_hash":"x","created_at":"x"})"}})
+                    .ok);
+    ASSERT_TRUE(host.call("load_demo_scenario").ok);
+  }
+  std::string old_content = content_hash(home.path());
+  fs::path db = db_path_for(home.path());
+
+  // The restore request, streamed: five years' collections read one by one from the
+  // other data set, each hashed as it goes by (the new content, should it win).
+  Victim victim(home.path(), home.path() / "answers");
+  victim.write(R"({"id":1,"cmd":"restore_backup","args":{"json":"{)");
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, 32);
+  std::string chunk;
+  for (size_t i = 0; i < std::size(kCollections); ++i) {
+    std::string text = run(shell_quote(SORVANE_DEVHOST) + " --data-home " + shell_quote(five.string()) +
+                           " call get_all " + shell_quote(std::string(R"({"collection":")") + kCollections[i] + "\"}"));
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    text.pop_back();  // the line break of `call`
+    chunk = (i ? "," : "") + std::string("\\\"") + kCollections[i] + "\\\":";
+    append_escaped(chunk, text);
+    victim.write(chunk);
+  }
+  victim.write("}\"}}\n");
+  unsigned char digest[32];
+  crypto_generichash_final(&state, digest, sizeof digest);
+  char new_content[65];
+  sodium_bin2hex(new_content, sizeof new_content, digest, sizeof digest);
+
+  // Kill it once the restore has written a good part of its transaction to the log.
+  fs::path wal = db.string() + "-wal";
+  bool midway = wait_for([&] { return size_of(wal) > 64u << 20 || !victim.running(); }, std::chrono::seconds(900));
+  bool answered = size_of(home.path() / "answers") > 0;
+  victim.kill();
+  ASSERT_TRUE(midway) << "the restore never got going";
+  ASSERT_FALSE(answered) << "the restore ended before it could be interrupted";
+
+  EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok\n");
+  std::string after = content_hash(home.path());
+  EXPECT_TRUE(after == old_content || after == new_content) << "a mix of old and new content";
+  EXPECT_EQ(after, old_content) << "killed before its commit, the restore leaves the old content";
+  EXPECT_EQ(sqlite(db, "PRAGMA foreign_key_check"), "");
+}
+
+TEST(Crash, KilledDuringAnAutomaticBackupLeavesNoTruncatedBackup) {
+  TempDir home;
+  fs::path folder = home.path() / "com.orventa.sorvane-pro" / "Backups";
+  {
+    Devhost host(home.path());
+    ASSERT_TRUE(host.call("init_db").ok);
+  }
+  // Two complete backups from earlier exits.
+  fs::create_directories(folder);
+  std::vector<std::string> complete = {R"({"app":"sorvane-pro","data":{"n":1}})", R"({"app":"sorvane-pro","data":{"n":2}})"};
+  std::ofstream(folder / "sorvane_pro_backup_1700000000.json") << complete[0];
+  std::ofstream(folder / "sorvane_pro_backup_1700000100.json") << complete[1];
+
+  // A backup of about 200 MB, big enough that writing it takes a while.
+  std::string big = R"({"app":"sorvane-pro","version":1,"exported_at":"2025-06-30T10:00:00.000Z","data":{"activity_log":[)";
+  const std::string row = R"({"action":"complete","created_at":"2025-06-30T10:00:00.000Z","details":"مقبوض 1500 · دين 400","entity_type":"appointment","id":")";
+  for (int i = 0; big.size() < (200u << 20); ++i) {
+    if (i) big += ",";
+    big += row + std::to_string(i) + "\"}";
+  }
+  big += "]}}";
+  std::string request = R"({"id":1,"cmd":"save_auto_backup","args":{"keep":5,"json":")";
+  append_escaped(request, big);
+  request += "\"}}\n";
+  complete.push_back(std::move(big));
+
+  auto unfinished = [&] {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind(".sorvane_pro_backup_", 0) == 0) return true;
+    return false;
+  };
+  Victim victim(home.path(), home.path() / "answers");
+  victim.write(request);
+  bool caught = wait_for([&] { return unfinished() || !victim.running(); }, std::chrono::seconds(600));
+  victim.kill();
+  ASSERT_TRUE(caught);
+  EXPECT_TRUE(unfinished()) << "killed while the new backup was being written";
+
+  // Whatever counts as an automatic backup is one of the complete texts.
+  int backups = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("sorvane_pro_backup_", 0) != 0 || e.path().extension() != ".json") continue;
+    ++backups;
+    std::string text = read_file(e.path());
+    EXPECT_TRUE(std::find(complete.begin(), complete.end(), text) != complete.end())
+        << name << " is truncated: " << text.size() << " bytes";
+  }
+  EXPECT_EQ(backups, 2);
+
+  // The next exit's backup counts the complete ones and clears what the crash left.
+  Devhost host(home.path());
+  Reply r = host.call("save_auto_backup", {{"json", "{}"}, {"keep", 5}});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, 3u);
+  EXPECT_FALSE(unfinished());
+}

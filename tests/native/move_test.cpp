@@ -1,0 +1,218 @@
+// The data paths report, the backup folder and moving the database, through the
+// devhost. Read-only folders are read-only mounts: the tests run as root, for whom
+// permission bits do not stop a write.
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+#include <fstream>
+
+using namespace sorvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kRestart =
+    "نُقلت قاعدة البيانات إلى المجلد الجديد. أعيدي تشغيل البرنامج الآن لمتابعة العمل؛ "
+    "لن يُحفظ أي تعديل قبل إعادة التشغيل.";
+
+// A folder on a read-only file system for the life of the object.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
+    fs::create_directories(dir);
+    int status = -1;
+    run("mount -t tmpfs -o ro,size=1m tmpfs " + shell_quote(dir.string()) + " 2>&1", &status);
+    mounted_ = status == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) run("umount " + shell_quote(dir_.string()));
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path dir_;
+  bool mounted_ = false;
+};
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DataPaths : public ::testing::Test {
+ protected:
+  void SetUp() override { start(); }
+  void start(std::vector<std::string> args = {}) {
+    host.reset();  // first: a devhost started meanwhile would hold its input open
+    host = std::make_unique<Devhost>(home.path(), std::move(args));
+    ASSERT_TRUE(host->call("init_db").ok);
+  }
+  Reply move(const std::string& dir) { return host->call("move_database", {{"newDir", dir}}); }
+  Reply set_backup_dir(const std::string& dir) { return host->call("set_backup_dir", {{"dir", dir}}); }
+  Reply write_something() { return host->call("set_setting", {{"key", "salon_name"}, {"value", "صالون"}}); }
+  std::string setting(const std::string& key) {
+    return host->call("get_setting", {{"key", key}}).value.get<std::string>();
+  }
+
+  TempDir home, elsewhere;
+  std::unique_ptr<Devhost> host;
+  fs::path root = home.path() / "com.orventa.sorvane-pro";
+  fs::path location_file = root / "db_location.txt";
+};
+
+}  // namespace
+
+TEST_F(DataPaths, ReportOfTheDefaultAndThePortableLocation) {
+  Reply r = host->call("get_data_paths");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, R"({"backup_dir":")" + (root / "Backups").string() + R"(","data_root":")" + root.string() +
+                         R"(","db_path":")" + (root / "sorvane_pro.db").string() +
+                         R"(","is_portable":false,"pointer_broken":false})");
+
+  fs::path program = elsewhere.path() / "program";
+  fs::create_directories(program);
+  std::ofstream(program / "portable.flag") << "";
+  start({"--exe-dir", program.string()});
+  Json report = host->read("get_data_paths", Json::object());
+  EXPECT_EQ(report["is_portable"], true);
+  EXPECT_EQ(report["data_root"], (program / "Data").string());
+  EXPECT_EQ(report["backup_dir"], (program / "Data" / "Backups").string());
+}
+
+TEST_F(DataPaths, BackupFolderIsTrimmedCreatedAndChecked) {
+  fs::path chosen = elsewhere.path() / "new" / "backups";
+  Reply r = set_backup_dir(" \t" + chosen.string() + "  \n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(fs::is_directory(chosen));
+  EXPECT_EQ(setting("backup_dir"), "\"" + chosen.string() + "\"");
+  EXPECT_EQ(host->read("get_data_paths", Json::object())["backup_dir"], chosen.string());
+  EXPECT_TRUE(fs::is_empty(chosen)) << "the write test leaves nothing behind";
+
+  std::ofstream(elsewhere.path() / "a-file") << "x";
+  struct Case {
+    std::string dir, error;
+  };
+  const Case cases[] = {
+      {"   ", "المجلد فارغ"},
+      {"backups", "المجلد ليس مساراً كاملاً: backups"},
+      {(elsewhere.path() / "a-file" / "sub").string(), "تعذر إنشاء/فتح المجلد: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    Reply refused = set_backup_dir(c.dir);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, c.error);
+    EXPECT_EQ(setting("backup_dir"), "\"" + chosen.string() + "\"") << "the setting keeps its value";
+  }
+
+  ReadOnlyFolder read_only(elsewhere.path() / "ro");
+  if (!read_only.mounted()) GTEST_SKIP() << "mounting a read-only folder is not permitted here";
+  const Case read_only_cases[] = {
+      {(elsewhere.path() / "ro").string(), "المجلد غير قابل للكتابة: Read-only file system"},
+      {(elsewhere.path() / "ro" / "sub").string(), "تعذر إنشاء/فتح المجلد: Read-only file system"},
+  };
+  for (const Case& c : read_only_cases) {
+    Reply refused = set_backup_dir(c.dir);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, c.error);
+    EXPECT_EQ(setting("backup_dir"), "\"" + chosen.string() + "\"");
+  }
+}
+
+TEST_F(DataPaths, MoveChecksComeInTheirOrderWithTheirTexts) {
+  fs::path taken = elsewhere.path() / "taken", logged = elsewhere.path() / "logged";
+  fs::create_directories(taken);
+  fs::create_directories(logged);
+  std::ofstream(taken / "sorvane_pro.db") << "someone else's data";
+  std::ofstream(logged / "sorvane_pro.db-wal") << "a log without its database";
+  struct Case {
+    std::string dir, error;
+  };
+  const Case cases[] = {
+      {"  \t", "لم يتم اختيار مجلد"},
+      {"Data", "المجلد الجديد ليس مساراً كاملاً: Data"},
+      {root.string() + "/", "المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر."},
+      {root.string() + "/./", "المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر."},
+      {" " + taken.string() + " ", "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات."},
+      {logged.string(), "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    Reply r = move(c.dir);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_FALSE(fs::exists(location_file));
+    EXPECT_TRUE(write_something().ok) << "a refused move changes nothing";
+  }
+  EXPECT_EQ(read_file(taken / "sorvane_pro.db"), "someone else's data");
+  EXPECT_EQ(fs::directory_iterator(taken)->path().filename(), "sorvane_pro.db") << "nothing copied beside it";
+
+  // Portable mode is refused before anything else, even an empty folder name.
+  fs::path program = elsewhere.path() / "program";
+  fs::create_directories(program);
+  std::ofstream(program / "portable.flag") << "";
+  start({"--exe-dir", program.string()});
+  Reply r = move("");
+  EXPECT_EQ(r.error, "في الوضع المحمول تُحفظ البيانات بجانب ملف البرنامج. انقل مجلد البرنامج كاملاً بدلاً من ذلك.");
+}
+
+TEST_F(DataPaths, MoveIntoReadOnlyFolders) {
+  ReadOnlyFolder read_only(elsewhere.path() / "ro");
+  if (!read_only.mounted()) GTEST_SKIP() << "mounting a read-only folder is not permitted here";
+  Reply r = move((elsewhere.path() / "ro" / "sub").string());
+  EXPECT_EQ(r.error, "تعذر إنشاء المجلد الجديد: Read-only file system");
+  r = move((elsewhere.path() / "ro").string());
+  EXPECT_EQ(r.error, "فشل نسخ قاعدة البيانات: unable to open database file");
+  EXPECT_FALSE(fs::exists(location_file));
+  EXPECT_TRUE(write_something().ok);
+}
+
+TEST_F(DataPaths, MovedDatabaseIsUsedAfterTheRestartAndWritesWaitForIt) {
+  const char* customer = R"({"id":"c1","name":"رنا","created_at":"2025-01-01T00:00:00.000Z"})";
+  ASSERT_TRUE(host->call("insert_row", {{"collection", "customers"}, {"json", customer}}).ok);
+  fs::path target = elsewhere.path() / "salon data";
+  Reply r = move("  " + target.string() + "\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, (target / "sorvane_pro.db").string());
+  EXPECT_EQ(read_file(location_file), target.string());
+  EXPECT_TRUE(fs::exists(root / "sorvane_pro.db")) << "a move copies";
+  EXPECT_EQ(sqlite(target / "sorvane_pro.db", "PRAGMA integrity_check; SELECT name FROM customers WHERE id = 'c1'"),
+            "ok\nرنا\n") << "the row still in the log is in the copy";
+
+  // Until the restart every write is refused; reads go on.
+  struct Write {
+    const char* cmd;
+    Json args;
+  };
+  const Write writes[] = {
+      {"insert_row", {{"collection", "customers"}, {"json", R"({"id":"c2","name":"x","created_at":"x"})"}}},
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"name":"y"})"}}},
+      {"delete_row", {{"collection", "customers"}, {"id", "c1"}}},
+      {"set_setting", {{"key", "salon_name"}, {"value", "x"}}},
+      {"restore_backup", {{"json", "{}"}}},
+      {"wipe_business_data", Json::object()},
+      {"load_demo_scenario", Json::object()},
+      {"set_backup_dir", {{"dir", elsewhere.path().string()}}},
+      {"move_database", {{"newDir", (elsewhere.path() / "again").string()}}},
+      {"reset_owner_pin", {{"code", "x.y"}}},
+      {"init_db", Json::object()},
+  };
+  for (const Write& w : writes) {
+    Reply refused = host->call(w.cmd, w.args);
+    EXPECT_FALSE(refused.ok) << w.cmd;
+    EXPECT_EQ(refused.error, kRestart) << w.cmd;
+  }
+  EXPECT_EQ(host->read("get_all", {{"collection", "customers"}}).size(), 2u);
+  EXPECT_EQ(host->read("get_data_paths", Json::object())["db_path"], (root / "sorvane_pro.db").string());
+
+  start();
+  Json report = host->read("get_data_paths", Json::object());
+  EXPECT_EQ(report["db_path"], (target / "sorvane_pro.db").string());
+  EXPECT_EQ(report["data_root"], target.string());
+  EXPECT_EQ(report["backup_dir"], (target / "Backups").string());
+  ASSERT_TRUE(write_something().ok);
+  EXPECT_EQ(sqlite(target / "sorvane_pro.db", "SELECT value FROM application_settings WHERE key = 'salon_name'"),
+            "صالون\n");
+  EXPECT_EQ(sqlite(root / "sorvane_pro.db", "SELECT count(*) FROM application_settings WHERE key = 'salon_name'"),
+            "0\n");
+}

@@ -3,7 +3,7 @@
 // restart, installation, and the start-up's fatal stops.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -292,6 +292,10 @@ describe("installed", () => {
     try {
       const install = spawnSync("cmake", ["--install", buildDir, "--prefix", prefix], { encoding: "utf8" });
       assert.equal(install.status, 0, install.stderr);
+      const entry = readFileSync(join(prefix, "share/applications/com.orventa.sorvane-pro.desktop"), "utf8");
+      assert.match(entry, new RegExp(`^Exec=${join(prefix, "bin", "sorvane-pro")}$`, "m"));
+      assert.match(entry, /^Icon=com\.orventa\.sorvane-pro$/m);
+      assert.ok(!existsSync(join(prefix, "share/sorvane-pro/icons")));
       for (const path of [
         "bin/sorvane-pro",
         "share/sorvane-pro/help/index.html",

@@ -265,7 +265,16 @@ std::string check_data_object(std::string_view text) {
 }
 
 std::string restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
+  // Random ids put every insert on another index page; with a page cache of 64 MiB for
+  // the transaction they stay in memory instead of being read back from the log (a
+  // five-year restore takes about two thirds of the time). The setting is put back.
+  std::string cache_size;
+  std::string ignored;
+  if (Statement stmt = db.prepare("PRAGMA cache_size", &ignored); stmt && sqlite3_step(stmt.get()) == SQLITE_ROW)
+    cache_size = std::to_string(sqlite3_column_int64(stmt.get(), 0));
+  db.exec("PRAGMA cache_size=-65536");
   std::string error = replace_tables(db, text, options);
+  if (!cache_size.empty()) db.exec(("PRAGMA cache_size=" + cache_size).c_str());
   if (error.empty()) return "";
   // The JSON reader's message wins over anything the restore met on its way: text that
   // is not JSON is refused as such, wherever the fault lies.

@@ -8,6 +8,7 @@
 #include "util/atomic_file.hpp"
 #include "util/text.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -137,6 +138,9 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
       remove_database_files(copy);
       return CommandResult::failure(error);
     }
+    // The copy is as private as the file it copies: both hold the users' PIN digests.
+    struct stat original {};
+    if (::stat(paths.db_path.c_str(), &original) == 0) ::chmod(copy.c_str(), original.st_mode & 07777);
     if (::rename(copy.c_str(), new_db.c_str()) != 0) {
       error = system_error_text(errno);
       remove_database_files(copy);

@@ -6,6 +6,7 @@
 #include "support.hpp"
 
 #include <fstream>
+#include <iterator>
 
 using namespace sorvane::test;
 namespace fs = std::filesystem;
@@ -145,7 +146,7 @@ TEST_F(DataPaths, MoveChecksComeInTheirOrderWithTheirTexts) {
     EXPECT_TRUE(write_something().ok) << "a refused move changes nothing";
   }
   EXPECT_EQ(read_file(taken / "sorvane_pro.db"), "someone else's data");
-  EXPECT_EQ(fs::directory_iterator(taken)->path().filename(), "sorvane_pro.db") << "nothing copied beside it";
+  EXPECT_EQ(std::distance(fs::directory_iterator(taken), fs::directory_iterator()), 1) << "nothing copied beside it";
 
   // Portable mode is refused before anything else, even an empty folder name.
   fs::path program = elsewhere.path() / "program";
@@ -171,8 +172,12 @@ TEST_F(DataPaths, MovedDatabaseIsUsedAfterTheRestartAndWritesWaitForIt) {
   const char* customer = R"({"id":"c1","name":"رنا","created_at":"2025-01-01T00:00:00.000Z"})";
   ASSERT_TRUE(host->call("insert_row", {{"collection", "customers"}, {"json", customer}}).ok);
   fs::path target = elsewhere.path() / "salon data";
+  fs::permissions(root / "sorvane_pro.db", fs::perms::owner_read | fs::perms::owner_write);
   Reply r = move("  " + target.string() + "\n");
   ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(fs::status(target / "sorvane_pro.db").permissions(), fs::perms::owner_read | fs::perms::owner_write)
+      << "the copy is as private as the original";
+  EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1) << "nothing else left there";
   EXPECT_EQ(r.value, (target / "sorvane_pro.db").string());
   EXPECT_EQ(read_file(location_file), target.string());
   EXPECT_TRUE(fs::exists(root / "sorvane_pro.db")) << "a move copies";

@@ -193,6 +193,7 @@ describe("one running program", () => {
     await waitFor(() => app.session.execute("return !document.body.innerText.includes('التحميل');"), {
       timeout: 10000,
     }).catch(() => {});
+    await sleep(1000); // the screen's fade-in
     const look = await app.session.executeAsync(`const done = arguments[0];
       document.fonts.ready.then(() => {
         const faces = [...document.fonts].filter((f) => /cairo/i.test(f.family));

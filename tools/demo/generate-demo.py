@@ -164,7 +164,7 @@ class Demo:
                                          ("TRY", "ليرة تركية", "₺", 0)]:
             self.add("currencies", {"id": self.new_id(), "code": code, "name": name, "symbol": symbol,
                                     "is_base": base, "created_at": self.stamp(start, 600)})
-        for code, rate, offset in [("USD", 130, 0), ("TRY", 2.8, 0)]:
+        for code, rate in [("USD", 130), ("TRY", 2.8)]:
             self.add("exchange_rates", {"id": self.new_id(), "currency_code": code, "rate": rate,
                                         "created_at": self.stamp(start, 601)})
         # The rate moves during the month; the closing page appends a row each time.

@@ -94,7 +94,7 @@ std::vector<fs::path> help_folders(const fs::path& resource_dir, const fs::path&
 }
 
 std::optional<std::string> normalize_scheme_name(std::string_view text) {
-  std::string name = trim_white_space(text);
+  std::string name = trim_unicode_space(text);
   auto ends_with = [&](std::string_view suffix) {
     return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
   };

@@ -16,7 +16,7 @@ CommandResult read_text_file(const CallArgs& args, CommandContext&) {
   std::string error = read_file_bytes(args.text("filePath"), bytes);
   if (!error.empty()) return CommandResult::failure(error);
   // A leading byte-order mark stays: only read_import_file interprets marks.
-  if (!is_valid_utf8(bytes)) return CommandResult::failure(kNotUtf8Error);
+  if (!is_well_formed_utf8(bytes)) return CommandResult::failure(kNotUtf8Error);
   return CommandResult::text(std::move(bytes));
 }
 
@@ -46,7 +46,7 @@ CommandResult load_products_cache(const CallArgs&, CommandContext& ctx) {
   // No file, or no folder for it: nothing has been cached yet.
   if (error_number == ENOENT || error_number == ENOTDIR) return CommandResult::text_or_null(std::nullopt);
   if (!error.empty()) return CommandResult::failure("تعذر قراءة كاش المنتجات: " + error);
-  if (!is_valid_utf8(bytes)) return CommandResult::failure(std::string("تعذر قراءة كاش المنتجات: ") + kNotUtf8Error);
+  if (!is_well_formed_utf8(bytes)) return CommandResult::failure(std::string("تعذر قراءة كاش المنتجات: ") + kNotUtf8Error);
   return CommandResult::text(std::move(bytes));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/text.hpp"
+
 namespace sorvane {
 
 // Reads every byte of `path` into `out`. Returns "" or the system's error text;
@@ -18,13 +20,7 @@ std::string read_file_bytes(const std::filesystem::path& path, std::string& out,
 // or the system's error text.
 std::string write_file_atomically(const std::filesystem::path& path, std::string_view content);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::string_view bytes);
-
 // The text that reading a file as UTF-8 reports for bytes that are not UTF-8.
 inline constexpr const char* kNotUtf8Error = "stream did not contain valid UTF-8";
-
-// `text` without Unicode white space at either end.
-std::string trim_white_space(std::string_view text);
 
 }  // namespace sorvane

@@ -43,7 +43,7 @@ fs::path backup_folder(CommandContext& ctx) {
     if (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_type(stmt.get(), 0) == SQLITE_TEXT)
       setting = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   }
-  std::string trimmed = trim_white_space(setting);
+  std::string trimmed = trim_unicode_space(setting);
   if (!trimmed.empty()) return fs::path(trimmed);
   return ctx.paths->data_root / "Backups";
 }

@@ -93,12 +93,12 @@ bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(
 DecodedText decode_import_bytes(std::string_view bytes) {
   if (bytes.size() >= 3 && starts_with(bytes, "\xEF\xBB\xBF")) {
     std::string_view rest = bytes.substr(3);
-    if (!is_valid_utf8(rest)) return failure(kBadUtf8Message);
+    if (!is_well_formed_utf8(rest)) return failure(kBadUtf8Message);
     return DecodedText{true, std::string(rest), ""};
   }
   if (bytes.size() >= 2 && starts_with(bytes, "\xFF\xFE")) return decode_utf16(bytes.substr(2), "UTF-16LE");
   if (bytes.size() >= 2 && starts_with(bytes, "\xFE\xFF")) return decode_utf16(bytes.substr(2), "UTF-16BE");
-  if (is_valid_utf8(bytes)) return DecodedText{true, std::string(bytes), ""};
+  if (is_well_formed_utf8(bytes)) return DecodedText{true, std::string(bytes), ""};
   return decode_windows_1256(bytes);
 }
 

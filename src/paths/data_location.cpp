@@ -3,6 +3,7 @@
 
 #include "db/connection.hpp"
 #include "db/copy.hpp"
+#include "util/text.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,58 +13,6 @@
 
 namespace sorvane {
 namespace fs = std::filesystem;
-
-namespace {
-
-bool valid_utf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
-// Length of the Unicode white space at `s[i]` (0 when none). Covers the code points
-// that count as white space, line breaks included.
-size_t white_space_at(const std::string& s, size_t i, bool backwards) {
-  static const char* const kSpaces[] = {
-      " ", "\t", "\n", "\v", "\f", "\r", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
-      "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
-      "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
-      "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-      "\xE3\x80\x80"};
-  for (const char* sp : kSpaces) {
-    std::string_view w(sp);
-    if (!backwards) {
-      if (s.compare(i, w.size(), w) == 0) return w.size();
-    } else if (i >= w.size() && s.compare(i - w.size(), w.size(), w) == 0) {
-      return w.size();
-    }
-  }
-  return 0;
-}
-
-std::string trim_unicode(const std::string& s) {
-  size_t begin = 0, end = s.size();
-  while (begin < end) {
-    size_t n = white_space_at(s, begin, false);
-    if (n == 0) break;
-    begin += n;
-  }
-  while (end > begin) {
-    size_t n = white_space_at(s, end, true);
-    if (n == 0) break;
-    end -= n;
-  }
-  return s.substr(begin, end - begin);
-}
-
-}  // namespace
 
 bool entry_exists(const fs::path& path) {
   std::error_code ec;
@@ -110,8 +59,8 @@ DataPaths resolve_data_paths(const fs::path& app_data, const fs::path& exe_dir) 
   std::ifstream in(app_data / kLocationFileName, std::ios::binary);
   if (in) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad() && valid_utf8(text)) {
-      std::string folder = trim_unicode(text);
+    if (!in.bad() && is_well_formed_utf8(text)) {
+      std::string folder = trim_unicode_space(text);
       if (!folder.empty()) {
         fs::path root(folder);
         // A folder that is not absolute (such as a path written on another system)

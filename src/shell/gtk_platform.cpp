@@ -1,6 +1,8 @@
 // GTK and GIO behind the commands' Platform.
 #include "shell/gtk_platform.hpp"
 
+#include "util/text.hpp"
+
 #include "paths/data_location.hpp"
 #include "shell/gobject.hpp"
 
@@ -79,12 +81,7 @@ GtkPlatform::GtkPlatform() {
 }
 
 std::string GtkPlatform::local_today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return buf;
+  return local_date_today();
 }
 
 std::string GtkPlatform::open_with_default_handler(const std::string& target) {

@@ -2,6 +2,7 @@
 #include "util/text.hpp"
 
 #include <cstdio>
+#include <ctime>
 
 namespace sorvane {
 namespace {
@@ -111,6 +112,15 @@ std::string format_iso_date(long long days) {
   civil_from_days(days, y, m, d);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", y, m, d);
+  return buf;
+}
+
+std::string local_date_today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
   return buf;
 }
 

@@ -21,4 +21,7 @@ std::optional<long long> parse_iso_date(std::string_view text);
 // The date `days` after 1970-01-01, written "YYYY-MM-DD".
 std::string format_iso_date(long long days);
 
+// The computer's local calendar date now, written "YYYY-MM-DD".
+std::string local_date_today();
+
 }  // namespace sorvane

@@ -1,6 +1,7 @@
 // Test support implementation.
 #include "support.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ fs::path db_path_for(const fs::path& data_home) {
 
 Devhost::Devhost(const fs::path& data_home, std::vector<std::string> extra_args) {
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], 0);

@@ -1,6 +1,8 @@
 // Test doubles of the desktop facilities and the devhost's test commands.
 #include "devhost_platform.hpp"
 
+#include "util/text.hpp"
+
 #include <algorithm>
 #include <ctime>
 
@@ -8,12 +10,7 @@ namespace sorvane::devhost {
 
 std::string DevhostPlatform::local_today() {
   if (!today_.empty()) return today_;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return buf;
+  return local_date_today();
 }
 
 std::string DevhostPlatform::open_with_default_handler(const std::string& target) {

@@ -44,16 +44,18 @@ int run_call(Host& host, const std::string& cmd, const std::string& args_text) {
   std::optional<Json> reply = host.invoke(cmd, args);
   if (!reply) return 0;
   if (reply->contains("error")) {
-    std::cerr << (*reply)["error"].get<std::string>() << "\n";
+    std::cerr << (*reply)["error"].get_ref<const std::string&>() << "\n";
     return 1;
   }
   const Json& value = (*reply)["ok"];
-  if (value.is_string()) std::cout << value.get<std::string>() << "\n";
+  if (value.is_string()) std::cout << value.get_ref<const std::string&>() << "\n";
   else std::cout << to_json_text(value) << "\n";
   return 0;
 }
 
 int run_stdio(Host& host) {
+  // Requests can be hundreds of megabytes (a restore); read them unsynced.
+  std::ios::sync_with_stdio(false);
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;

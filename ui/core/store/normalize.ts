@@ -55,7 +55,8 @@ export function bySortOrder<T extends { sort_order?: number | null }>(a: T, b: T
 export function newestRates(rows: ExchangeRateRow[]): ExchangeRateRow[] {
   const seen = new Set<string>();
   const newest: ExchangeRateRow[] = [];
-  for (const row of [...rows].sort(descendingBy((r) => r.created_at))) {
+  // Reversed first, so that of two rows stamped alike the one stored later wins.
+  for (const row of [...rows].reverse().sort(descendingBy((r) => r.created_at))) {
     if (seen.has(row.currency_code)) continue;
     seen.add(row.currency_code);
     newest.push(row);

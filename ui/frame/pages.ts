@@ -1,6 +1,6 @@
 // The vocabulary of pages as the frame shows it: titles, icons, the sidebar's groups and the
 // permission groups of the users form. Which user may open which page is decided in ui/core/access.
-import { grantablePages, type PageId } from "../core/access";
+import { financePages, grantablePages, type PageId } from "../core/access";
 
 export const pageTitles: Record<PageId, string> = {
   dashboard: "الرئيسية",
@@ -68,19 +68,8 @@ function group(title: string, pages: PageId[]): MenuGroup {
 /** The sidebar's groups; the system group lists settings before the activity log. */
 export const sidebarMenu: readonly MenuGroup[] = [
   group("التشغيل", ["dashboard", "appointments", "barbers", "services", "packages", "customers"]),
-  group("المالية", [
-    "customer_statement",
-    "expenses",
-    "advances",
-    "debts",
-    "payables",
-    "financial_statements",
-    "cash_box",
-    "partners",
-    "barber_statement",
-    "closing",
-    "reports",
-  ]),
+  // The finance group is exactly the pages that show money figures, in their order.
+  group("المالية", [...financePages]),
   group("شؤون الصانعات", ["hr", "hr_reports"]),
   group("النظام", ["settings", "activity"]),
 ];

@@ -45,6 +45,22 @@ describe("login", () => {
   });
 });
 
+describe("the new-booking request", () => {
+  it("is raised only for a user who may open appointments, and never outlives a logout", async () => {
+    await h.startAsOwner("1234");
+    const custom = await addStaff("custom", "4444");
+    await h.state().updateUser(custom.id, { allowed_pages: ["customers"] });
+    h.state().requestNewBooking();
+    expect(h.state()).toMatchObject({ currentPage: "appointments", bookingRequestOpen: true });
+    h.state().logout();
+    expect(h.state()).toMatchObject({ currentPage: "dashboard", bookingRequestOpen: false, navFocus: null });
+
+    await loginAs("4444");
+    h.state().requestNewBooking();
+    expect(h.state()).toMatchObject({ currentPage: "dashboard", bookingRequestOpen: false });
+  });
+});
+
 describe("managing users", () => {
   it("stores the digest of the PIN and logs who added whom", async () => {
     await h.startAsOwner();

@@ -1,5 +1,5 @@
 // Moving between pages and days.
-import type { PageId } from "../access";
+import { canAccessPage, type PageId } from "../access";
 import type { SliceCreator } from "./slice";
 import type { NavFocus } from "./types";
 
@@ -7,6 +7,7 @@ export interface NavigationActions {
   setPage(page: PageId): void;
   navigateTo(page: PageId, focus?: NavFocus): void;
   consumeNavFocus(): void;
+  /** Opens the appointments page with a new booking; a user who may not open it gets the dashboard. */
   requestNewBooking(): void;
   consumeBookingRequest(): void;
   /** Changes the working day and reloads its appointments; the same day reloads nothing. */
@@ -17,7 +18,10 @@ export const createNavigationActions: SliceCreator<NavigationActions> = () => (s
   setPage: (page) => set({ currentPage: page, navFocus: null }),
   navigateTo: (page, focus) => set({ currentPage: page, navFocus: focus ?? null }),
   consumeNavFocus: () => set({ navFocus: null }),
-  requestNewBooking: () => set({ currentPage: "appointments", bookingRequestOpen: true }),
+  requestNewBooking: () =>
+    canAccessPage(get().currentUser, "appointments")
+      ? set({ currentPage: "appointments", bookingRequestOpen: true })
+      : set({ currentPage: "dashboard", bookingRequestOpen: false }),
   consumeBookingRequest: () => set({ bookingRequestOpen: false }),
   async setSelectedDate(date) {
     if (date === get().selectedDate) return;

@@ -96,7 +96,8 @@ export const createUserActions: SliceCreator<UserActions> = (ctx) => (set, get) 
         return false;
       }),
 
-    logout: () => set({ currentUser: null, currentPage: "dashboard" }),
+    // Nothing the last user asked for is left for the next one.
+    logout: () => set({ currentUser: null, currentPage: "dashboard", bookingRequestOpen: false, navFocus: null }),
 
     addUser: (form) =>
       queue.run(async () => {

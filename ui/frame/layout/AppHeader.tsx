@@ -1,18 +1,7 @@
 // The bar above the page: the working day on the start side, help and a new booking on the end side.
-import { canAccessPage } from "../../core/access";
 import { appStore } from "../appStore";
 import { openHelpIndex } from "../help/openHelp";
 import { DayNavigator } from "../widgets/DayNavigator";
-
-/**
- * A new booking is asked of the appointments page; a user who may not open it is shown the
- * dashboard instead, and no request is left behind for the page to find later.
- */
-function requestNewBooking(): void {
-  const store = appStore.getState();
-  if (canAccessPage(store.currentUser, "appointments")) store.requestNewBooking();
-  else store.setPage("dashboard");
-}
 
 export function AppHeader() {
   return (
@@ -31,7 +20,7 @@ export function AppHeader() {
         <button
           type="button"
           title="يفتح نافذة حجز جديد مباشرة من أي صفحة"
-          onClick={requestNewBooking}
+          onClick={() => appStore.getState().requestNewBooking()}
           className="whitespace-nowrap rounded-lg bg-primary px-3 py-1.5 text-sm font-bold text-white shadow-sm hover:bg-primary-dark"
         >
           + حجز جديد

@@ -11,9 +11,7 @@ function PulseDot() {
 
 /** Logging out also drops a new-booking request the next user must not inherit. */
 function logout(): void {
-  const store = appStore.getState();
-  store.consumeBookingRequest();
-  store.logout();
+  appStore.getState().logout();
 }
 
 /** Opens the maker's news, once the store has the news actions. */

@@ -79,6 +79,11 @@ TEST(BadInput, IsRefusedWithAMessageAndChangesNothing) {
       {"query_rows", {{"collection", "customers"}, {"filter", R"({"id;":1})"}}, "no such column: id;"},
       {"insert_row", {{"collection", "customers"}, {"json", "{\"" + std::string(100000, 'k') + "\":1}"}},
        "table customers has no column named " + std::string(100000, 'k')},
+      {"bulk_insert", {{"collection", "customers"}, {"json", R"([{"id":"c3","name":"x","created_at":"t","name) VALUES ('a','b','c'); --":1}])"}},
+       "table customers has no column named name) VALUES ('a','b','c'); --"},
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", "{name: 'x'}"}}, "*"},
+      {"bulk_insert", {{"collection", "customers"}, {"json", "[{\"id\":\"z\"}"}}, "*"},
+      {"bulk_delete", {{"collection", "customers"}, {"json", "['c1']"}}, "*"},
       // Hostile values are data: bound, never SQL.
       {"delete_row", {{"collection", "customers"}, {"id", "x' OR '1'='1"}}, "", true},
       {"update_row", {{"collection", "customers"}, {"id", "c1' --"}, {"json", R"({"name":"pwned"})"}}, "", true},

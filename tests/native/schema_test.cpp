@@ -47,8 +47,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
   TempDir home;
   auto db = db_path_for(home.path());
   std::filesystem::create_directories(db.parent_path());
-  // A file of an older version: fewer columns, no markers, a debt kept only in SYP,
-  // a monthly barber with a commission rate.
+  // A file of an older version: fewer columns, no markers, a debt kept only in SYP.
   sqlite(db, R"(
     CREATE TABLE application_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at TEXT);
     CREATE TABLE barbers (id TEXT PRIMARY KEY, name TEXT NOT NULL, commission_rate REAL NOT NULL DEFAULT 0,

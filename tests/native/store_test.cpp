@@ -70,6 +70,15 @@ TEST_F(Store, ValuesAreStoredAndReadBackByTheirJsonKind) {
   }
 }
 
+TEST_F(Store, CellsOnlyAnotherProgramWritesStillReadAsJson) {
+  sqlite(db, "INSERT INTO customers (id, name, notes, phone, total_paid, created_at) "
+             "VALUES ('o', 'Other', X'00FF', X'', 1e999, 't')");
+  Json c = customer("o");
+  EXPECT_EQ(c["notes"], "00ff");
+  EXPECT_EQ(c["phone"], "");
+  EXPECT_TRUE(c["total_paid"].is_null());  // an infinity
+}
+
 TEST_F(Store, RecordKeysComeBackInByteOrderAndTheLaterDuplicateWins) {
   ASSERT_TRUE(insert_text("customers", R"({"name":"first","id":"d","created_at":"t","name":"second"})").ok);
   Json all = host->read("get_all", {{"collection", "customers"}});

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -20,6 +21,7 @@ namespace {
 struct Request {
   std::string method, path, body;
   std::map<std::string, std::string> headers;  // lower-case names
+  bool malformed = false;                       // answered 400 without being looked at
 };
 
 bool read_request(int fd, Request& req) {
@@ -50,8 +52,15 @@ bool read_request(int fd, Request& req) {
     req.headers[name] = value;
   }
   size_t length = 0;
-  if (auto it = req.headers.find("content-length"); it != req.headers.end()) length = std::stoul(it->second);
-  if (length > (256u << 20)) return false;
+  if (auto it = req.headers.find("content-length"); it != req.headers.end()) {
+    const std::string& text = it->second;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+    // A restore of several years is large, but nothing the page sends comes near 2 GiB.
+    if (ec != std::errc() || end != text.data() + text.size() || length > (size_t{2} << 30)) {
+      req.malformed = true;
+      return true;
+    }
+  }
   req.body = data.substr(header_end + 4);
   while (req.body.size() < length) {
     ssize_t n = recv(fd, buf, sizeof buf, 0);
@@ -90,6 +99,10 @@ std::string bridge_script(const std::string& token) {
 void handle(Host& host, int fd, const std::string& token, int port) {
   Request req;
   if (!read_request(fd, req)) return;
+  if (req.malformed) {
+    respond(fd, 400, "text/plain", "bad request");
+    return;
+  }
   // Only pages of our own origin: a foreign Host header is a rebinding attempt.
   std::string host_header = req.headers["host"];
   if (host_header != "127.0.0.1:" + std::to_string(port) && host_header != "localhost:" + std::to_string(port)) {

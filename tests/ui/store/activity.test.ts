@@ -2,7 +2,7 @@
 // entity id and details, signed by the logged-in user; and the actions that write none.
 import { describe, expect, it } from "vitest";
 import type { AppStore } from "../../../ui/core/store";
-import { nativeHasCommand, useFreshStore } from "../fixtures/store";
+import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
 
@@ -21,7 +21,6 @@ interface Case {
   setup?: Step;
   act: Step;
   row: { action: string; entity_type: string; entity_id: (() => string | undefined) | null; details: string | null };
-  skip?: boolean;
 }
 
 const cases: Case[] = [
@@ -105,20 +104,17 @@ const cases: Case[] = [
     name: "importAll",
     act: async (s) => s().importAll((await h.state().exportAll()).data),
     row: { action: "restore", entity_type: "system", entity_id: null, details: null },
-    skip: !nativeHasCommand("restore_backup"),
   },
   {
     name: "wipeBusinessData",
     act: (s) => s().wipeBusinessData(),
     row: { action: "wipe", entity_type: "system", entity_id: null, details: "تصفير بيانات العمل" },
-    skip: !nativeHasCommand("wipe_business_data"),
   },
 ];
 
 describe("activity rows", () => {
   for (const c of cases) {
-    // A case whose native command is not registered yet is skipped, not passed.
-    it.skipIf(c.skip === true)(c.name, async () => {
+    it(c.name, async () => {
       await h.startAsOwner("1234");
       await c.setup?.(h.state);
       h.clock.advance(60_000);

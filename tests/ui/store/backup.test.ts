@@ -1,7 +1,5 @@
 // The whole data set in and out against the real core: full backup and restore, the demo salon,
 // the wipe and the automatic backup, with the session and mirrored settings after each.
-// These native commands were written alongside this store: until the core registers one, its
-// tests are skipped (see nativeHasCommand).
 import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -9,7 +7,7 @@ import { describe, expect, it } from "vitest";
 import { allowedCollections } from "../../../ui/core/collections";
 import { hashPin } from "../../../ui/core/pin";
 import type { BackupFile } from "../../../ui/core/store";
-import { nativeHasCommand, useFreshStore } from "../fixtures/store";
+import { useFreshStore } from "../fixtures/store";
 
 // A small demo salon, taken two days before the tests' today.
 const resourceDir = mkdtempSync(path.join(tmpdir(), "sorvane-demo-"));
@@ -61,7 +59,7 @@ describe("exportAll", () => {
   });
 });
 
-describe.skipIf(!nativeHasCommand("restore_backup"))("importAll", () => {
+describe("importAll", () => {
   it("brings back exactly the exported data, plus its own restore row", async () => {
     await someSalon();
     const file: BackupFile = JSON.parse(JSON.stringify(await h.state().exportAll()));
@@ -117,7 +115,7 @@ describe.skipIf(!nativeHasCommand("restore_backup"))("importAll", () => {
   });
 });
 
-describe.skipIf(!nativeHasCommand("load_demo_scenario"))("the demo salon", () => {
+describe("the demo salon", () => {
   it("replaces the data but keeps the users and the session, and logs the load", async () => {
     await someSalon();
     const users = await h.rows("users");
@@ -144,7 +142,7 @@ describe.skipIf(!nativeHasCommand("load_demo_scenario"))("the demo salon", () =>
   });
 });
 
-describe.skipIf(!nativeHasCommand("wipe_business_data"))("wiping business data", () => {
+describe("wiping business data", () => {
   it("empties the business tables, keeps users and settings, reloads and logs the wipe", async () => {
     await someSalon();
     // A setting changed under the store's feet shows once the wipe has re-read them.
@@ -164,7 +162,7 @@ describe.skipIf(!nativeHasCommand("wipe_business_data"))("wiping business data",
   });
 });
 
-describe.skipIf(!nativeHasCommand("save_auto_backup"))("the automatic backup", () => {
+describe("the automatic backup", () => {
   it("writes the full backup as compact JSON and keeps the number the setting asks for", async () => {
     await someSalon();
     await h.host.invoke("set_setting", { key: "auto_backup_count", value: "1" });

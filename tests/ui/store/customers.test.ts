@@ -6,7 +6,7 @@ import { describe, expect, it } from "vitest";
 import { buildCustomersFile, customersFileText, parseCustomersFile } from "../../../ui/core/customersFile";
 import { exportCustomersFile } from "../../../ui/core/customersExport";
 import { customerDeletionReasons } from "../../../ui/core/store";
-import { nativeHasCommand, useFreshStore } from "../fixtures/store";
+import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
 
@@ -138,7 +138,7 @@ describe("import and the customer-list file", () => {
   });
 });
 
-describe.skipIf(!nativeHasCommand("devhost_answer_dialog"))("exporting to a file", () => {
+describe("exporting to a file", () => {
   it("writes the list where the save dialog says, under the proposed name, or nothing when cancelled", async () => {
     await h.startAsOwner();
     await h.state().importCustomers([{ name: "ريم", phone: "0933" }]);

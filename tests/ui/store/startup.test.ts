@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { hashPin } from "../../../ui/core/pin";
 import { defaultWaTemplates } from "../../../ui/core/templates";
-import { nativeHasCommand, useFreshStore } from "../fixtures/store";
+import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
 
@@ -220,7 +220,7 @@ describe("partial reloads", () => {
   });
 });
 
-describe.skipIf(!nativeHasCommand("get_data_paths"))("runtime detection", () => {
+describe("runtime detection", () => {
   it("reads the data-paths report and the running version from the shell", async () => {
     await h.state().init();
     await h.state().detectRuntime();

@@ -160,6 +160,7 @@ describe("settings the store mirrors", () => {
 
 describe("navigation", () => {
   it("hands a focus to the page it opens and clears it on the next plain page change", async () => {
+    await h.startAsOwner();
     h.state().navigateTo("customer_statement", { kind: "customer_statement", customerId: "c1" });
     expect(h.state()).toMatchObject({ currentPage: "customer_statement", navFocus: { customerId: "c1" } });
     h.state().setPage("debts");

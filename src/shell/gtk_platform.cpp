@@ -17,24 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "*.[jJ][sS][oO][nN]": GTK 3's patterns match case-sensitively.
-std::string any_case_pattern(const std::string& extension) {
-  std::string pattern = "*.";
-  for (char c : extension) {
-    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (lower == upper) {
-      pattern += c;
-    } else {
-      pattern += '[';
-      pattern += lower;
-      pattern += upper;
-      pattern += ']';
-    }
-  }
-  return pattern;
-}
-
 struct OpenChooser {
   GtkFileChooserNative* chooser;
   std::function<void(std::optional<std::string>)> done;
@@ -138,7 +120,7 @@ void GtkPlatform::show_dialog(const DialogRequest& request, std::function<void(s
     GtkFileFilter* f = gtk_file_filter_new();
     gtk_file_filter_set_name(f, filter.name.c_str());
     for (const std::string& extension : filter.extensions)
-      gtk_file_filter_add_pattern(f, any_case_pattern(extension).c_str());
+      gtk_file_filter_add_pattern(f, any_case_glob(extension).c_str());
     gtk_file_chooser_add_filter(files, f);  // takes the floating reference
   }
   if (request.kind == DialogKind::SaveFile) {

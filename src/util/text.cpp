@@ -1,6 +1,7 @@
 // Trimming and calendar dates.
 #include "util/text.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -113,6 +114,23 @@ std::string format_iso_date(long long days) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", y, m, d);
   return buf;
+}
+
+std::string any_case_glob(std::string_view extension) {
+  std::string pattern = "*.";
+  for (char c : extension) {
+    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (lower == upper) {
+      pattern += c;
+    } else {
+      pattern += '[';
+      pattern += lower;
+      pattern += upper;
+      pattern += ']';
+    }
+  }
+  return pattern;
 }
 
 std::string local_date_today() {

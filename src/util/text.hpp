@@ -21,6 +21,10 @@ std::optional<long long> parse_iso_date(std::string_view text);
 // The date `days` after 1970-01-01, written "YYYY-MM-DD".
 std::string format_iso_date(long long days);
 
+// A file-name pattern for an extension that matches it in any case ("json" gives
+// "*.[jJ][sS][oO][nN]"), for dialogs whose patterns match case-sensitively.
+std::string any_case_glob(std::string_view extension);
+
 // The computer's local calendar date now, written "YYYY-MM-DD".
 std::string local_date_today();
 

@@ -1,6 +1,6 @@
 // Typed dates, the month grid of the day navigator and the time picker's dial.
 import { describe, expect, it } from "vitest";
-import { isMarkedInvalid, isoToDisplayDate, parseDisplayDate } from "../../../ui/frame/widgets/dateText";
+import { dateEntry, isMarkedInvalid, isoToDisplayDate, parseDisplayDate } from "../../../ui/frame/widgets/dateText";
 import { monthCells, saturdayFirstIndex, stepMonth } from "../../../ui/frame/widgets/monthGrid";
 import { minuteOptions, parseTime12, toTime24 } from "../../../ui/frame/widgets/time12";
 
@@ -94,5 +94,19 @@ describe("time picker dial", () => {
     expect(minuteOptions(15, 0)).toEqual([0, 15, 30, 45]);
     expect(minuteOptions(5, 7)).toEqual([0, 5, 7, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55]);
     expect(minuteOptions(0, 0)).toHaveLength(12);
+  });
+});
+
+describe("dateEntry", () => {
+  it.each([
+    ["emptied, may be emptied", "", "1990-04-12", true, { report: "", invalid: false }],
+    ["emptied, may not be emptied", "  ", "2026-12-16", false, { invalid: false }],
+    ["emptied, already empty", "", "", true, { invalid: false }],
+    ["a new complete date", "13/4/1990", "1990-04-12", true, { report: "1990-04-13", invalid: false }],
+    ["the same date again", "12/04/1990", "1990-04-12", false, { invalid: false }],
+    ["still being typed", "12/04", "1990-04-12", true, { invalid: false }],
+    ["not a calendar day", "31/02/2026", "2026-02-01", false, { invalid: true }],
+  ])("%s", (_label, text, value, clearable, expected) => {
+    expect(dateEntry(text, value, clearable)).toEqual(expected);
   });
 });

@@ -1,6 +1,6 @@
 // A typed date field: the user writes day/month/year, the owner of the field gets YYYY-MM-DD.
 import { useEffect, useState } from "react";
-import { isMarkedInvalid, isoToDisplayDate, parseDisplayDate } from "./dateText";
+import { dateEntry, isoToDisplayDate } from "./dateText";
 
 export interface DateInputProps {
   value: string;
@@ -24,18 +24,9 @@ export function DateInput({ value, onChange, className = "", hint = true, cleara
 
   const onType = (next: string) => {
     setText(next);
-    if (next.trim() === "") {
-      setInvalid(false);
-      if (clearable && value !== "") onChange("");
-      return;
-    }
-    const parsed = parseDisplayDate(next);
-    if (parsed) {
-      setInvalid(false);
-      if (parsed !== value) onChange(parsed);
-    } else {
-      setInvalid(isMarkedInvalid(next));
-    }
+    const entry = dateEntry(next, value, clearable);
+    setInvalid(entry.invalid);
+    if (entry.report !== undefined) onChange(entry.report);
   };
 
   return (

@@ -35,3 +35,20 @@ export function isoToDisplayDate(iso: string | null | undefined): string {
 export function isMarkedInvalid(text: string): boolean {
   return text.trim().length >= 8 && parseDisplayDate(text) === null;
 }
+
+/** What a field does with a newly typed text: the date to report (if any) and whether it is marked wrong. */
+export interface DateEntry {
+  report?: string;
+  invalid: boolean;
+}
+
+/**
+ * An empty text reports "" only for a field that may be emptied (a birthday) and only when it held
+ * a date, so the stored date can be cleared; a complete date reports itself when it changed.
+ */
+export function dateEntry(text: string, value: string, clearable: boolean): DateEntry {
+  if (text.trim() === "") return clearable && value !== "" ? { report: "", invalid: false } : { invalid: false };
+  const parsed = parseDisplayDate(text);
+  if (parsed) return parsed !== value ? { report: parsed, invalid: false } : { invalid: false };
+  return { invalid: isMarkedInvalid(text) };
+}

@@ -5,6 +5,7 @@
 #include "shell/doc_scheme.hpp"
 #include "shell/gobject.hpp"
 #include "shell/page_scripts.hpp"
+#include "shell/print.hpp"
 #include "shell/script_dialogs.hpp"
 #include "shell/view_policy.hpp"
 
@@ -168,6 +169,7 @@ void App::start() {
   platform_.set_quit([this] { close_soon(); });
   install_navigation_guard(view_, platform_);
   install_context_menu_filter(view_, devtools);
+  install_printing(view_, window_, content.get(), config.document_origin);
   for (const Plugin& plugin : plugins_)
     if (plugin.install) plugin.install(*this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);

@@ -5,14 +5,16 @@ import { appTitle } from "../branding";
 export type PrintIsolation = "printing-receipt" | "printing-statement" | "printing-board";
 
 /**
- * Prints the page. The title and the body class are restored by the after-print event, which both
- * Chromium and WebKitGTK fire once the print has been made; a print function that returns only after
- * the print (as window.print does in both) restores at once too. Restoring twice is harmless.
+ * Prints the page. The title and the body class are restored by the after-print event, which Chromium
+ * fires once the print has been made and the desktop shell once its print has ended (made, cancelled
+ * or failed); a print function that returns only after the print (Chromium's) restores at once too.
+ * Restoring twice is harmless.
  */
 let pendingRestore: (() => void) | null = null;
 
 export function printDocument(title: string, isolation?: PrintIsolation): void {
-  // A print cancelled in its dialog fires no after-print event in WebKitGTK: undo it now.
+  // A print whose end was never told (an engine without an after-print event for a cancelled
+  // dialog) is undone now.
   pendingRestore?.();
   const previousTitle = document.title;
   document.title = title;
@@ -36,9 +38,9 @@ export function printDocument(title: string, isolation?: PrintIsolation): void {
 }
 
 /**
- * WebKitGTK's print() returns as soon as its print dialog has been shown, while the page is still
- * being laid out for paper; restoring then would print the unisolated page. It fires afterprint once
- * the operation ends, so there only the event restores. Chromium's print() blocks until done.
+ * In the desktop program (WebKitGTK) window.print() is the shell's: it returns at once, before the
+ * print dialog is answered and the page laid out for paper; restoring then would print the
+ * unisolated page, so there only the after-print event restores. Chromium's print() blocks until done.
  */
 function printReturnsAfterPrinting(): boolean {
   const agent = navigator.userAgent;

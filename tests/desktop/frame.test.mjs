@@ -116,7 +116,9 @@ describe("the frame in the real window", () => {
               theme: root.dataset.theme, dir: root.dir, width: innerWidth, height: innerHeight,
               overflow: root.scrollWidth > root.clientWidth,
               font: getComputedStyle(document.body).fontFamily,
-              cairo: document.fonts.check("700 16px Cairo") && document.fonts.check("400 16px Cairo"),
+              // check() is true even when no Cairo face is declared: look at the loaded faces.
+              cairo: ["400", "700"].every((weight) => [...document.fonts].some(
+                (f) => /cairo/i.test(f.family) && f.weight === weight && f.status === "loaded")),
               sidebarRight: side ? Math.round(side.right) === innerWidth && side.left > main.left : null,
             };`);
           const what = `${screen} ${theme} ${width}x${height}`;

@@ -157,6 +157,69 @@ TEST_F(DataPaths, MoveChecksComeInTheirOrderWithTheirTexts) {
   EXPECT_EQ(r.error, "في الوضع المحمول تُحفظ البيانات بجانب ملف البرنامج. انقل مجلد البرنامج كاملاً بدلاً من ذلك.");
 }
 
+// Each target below fails several checks at once: the answer is the earliest one's.
+TEST_F(DataPaths, MoveAnswersTheEarliestOfSeveralFailedChecks) {
+  const std::string portable =
+      "في الوضع المحمول تُحفظ البيانات بجانب ملف البرنامج. انقل مجلد البرنامج كاملاً بدلاً من ذلك.";
+  const std::string empty = "لم يتم اختيار مجلد";
+  const std::string relative = "المجلد الجديد ليس مساراً كاملاً: ";
+  const std::string same = "المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر.";
+
+  fs::path taken = elsewhere.path() / "taken", program = elsewhere.path() / "program";
+  fs::create_directories(taken);
+  fs::create_directories(program);
+  std::ofstream(taken / "sorvane_pro.db") << "someone else's data";
+  std::ofstream(elsewhere.path() / "a-file") << "x";
+  std::ofstream(program / "portable.flag") << "";
+  // The devhost runs in this process's working folder: these relative names reach real
+  // folders from there, so only the order of the checks can refuse them as relative.
+  const std::string to_taken = fs::relative(taken, fs::current_path()).string();
+  const std::string under_file = fs::relative(elsewhere.path() / "a-file", fs::current_path()).string() + "/sub";
+  const std::string fresh = fs::relative(elsewhere.path() / "fresh", fs::current_path()).string();
+  ASSERT_TRUE(fs::path(to_taken).is_relative());
+  fs::path portable_root = program / "Data";
+
+  struct Case {
+    bool portable;
+    std::string dir, error;
+  };
+  const Case cases[] = {
+      // Empty, and so neither absolute nor creatable.
+      {false, " \t\n ", empty},
+      // Relative, and holding a database once resolved.
+      {false, to_taken, relative + to_taken},
+      // Relative, and not creatable once resolved (a file is in the way).
+      {false, " " + under_file + " ", relative + under_file},
+      // Relative and creatable: refused before anything is made there.
+      {false, fresh + "/sub", relative + fresh + "/sub"},
+      // The current folder, which holds a database.
+      {false, " " + root.string() + "//", same},
+      {false, root.string() + "/./.", same},
+      // Portable mode comes first whatever else fails.
+      {true, "", portable},
+      {true, "Data", portable},
+      {true, portable_root.string() + "/", portable},
+      {true, taken.string(), portable},
+      {true, (elsewhere.path() / "a-file" / "sub").string(), portable},
+  };
+  bool portable_host = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    if (c.portable != portable_host) {
+      start(c.portable ? std::vector<std::string>{"--exe-dir", program.string()} : std::vector<std::string>{});
+      portable_host = c.portable;
+    }
+    Reply r = move(c.dir);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_TRUE(write_something().ok) << "a refused move changes nothing";
+  }
+  EXPECT_FALSE(fs::exists(location_file));
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "fresh")) << "a refused folder is not created";
+  EXPECT_EQ(read_file(taken / "sorvane_pro.db"), "someone else's data");
+  EXPECT_EQ(std::distance(fs::directory_iterator(taken), fs::directory_iterator()), 1);
+}
+
 TEST_F(DataPaths, MoveIntoReadOnlyFolders) {
   ReadOnlyFolder read_only(elsewhere.path() / "ro");
   if (!read_only.mounted()) GTEST_SKIP() << "mounting a read-only folder is not permitted here";

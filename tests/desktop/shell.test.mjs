@@ -173,6 +173,40 @@ describe("one running program", () => {
     assert.equal(await app.session.execute("return window.__samePage === true;"), true);
   });
 
+  test("the link opener stops at the first anchor, even one without an address", async () => {
+    // The outer anchor's own listener keeps the view from following it, as a page does
+    // with a link it handles itself; the opener, listening on the body, still sees the click.
+    const click = (innerHref) =>
+      app.session.execute(
+        `const [innerHref] = arguments;
+         const outer = document.createElement("a");
+         outer.href = "https://orventa.example/outer";
+         outer.target = "_blank";
+         outer.addEventListener("click", (e) => e.preventDefault());
+         const inner = document.createElement("a");
+         if (innerHref !== null) inner.href = innerHref;
+         inner.target = "_blank";
+         inner.innerHTML = "<b>رابط</b>";
+         outer.appendChild(inner);
+         document.body.appendChild(outer);
+         inner.firstChild.click();
+         outer.remove();`,
+        innerHref,
+      );
+    const cases = [
+      [null, []],
+      ["https://orventa.example/inner", ["https://orventa.example/inner"]],
+    ];
+    for (const [innerHref, wanted] of cases) {
+      const before = home.opened().length;
+      await click(innerHref);
+      if (wanted.length) await waitFor(() => home.opened().length >= before + wanted.length, { what: "the handler" });
+      await sleep(1000);
+      assert.deepEqual(home.opened().slice(before), wanted, String(innerHref));
+    }
+    assert.equal(await app.session.url(), "sorvane://localhost/index.html");
+  });
+
   test("help pages, allowed addresses and URL schemes go through GIO", async () => {
     const before = home.opened().length;
     assert.deepEqual(await app.invoke("open_help", { page: "index.html" }), { ok: null });

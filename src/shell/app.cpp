@@ -126,7 +126,8 @@ void App::start() {
   }
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  add_page_script(content.get(), kBridgeScript, config.document_origin);
+  const std::string bridge_key = new_bridge_key();
+  add_page_script(content.get(), bridge_script(bridge_key), config.document_origin);
   for (const Plugin& plugin : plugins_)
     if (!plugin.page_script.empty()) add_page_script(content.get(), plugin.page_script, config.document_origin);
 
@@ -163,7 +164,7 @@ void App::start() {
                    }),
                    this);
 
-  bridge_ = std::make_unique<Bridge>(view_, platform_, [this] { close_soon(); });
+  bridge_ = std::make_unique<Bridge>(view_, platform_, bridge_key, [this] { close_soon(); });
   bridge_->attach(content.get());
   platform_.set_window(window_);
   platform_.set_quit([this] { close_soon(); });

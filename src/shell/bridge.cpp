@@ -4,7 +4,10 @@
 #include "shell/gobject.hpp"
 #include "shell/page_scripts.hpp"
 
+#include <sys/random.h>
+
 #include <iostream>
+#include <stdexcept>
 
 namespace sorvane::shell {
 
@@ -59,8 +62,21 @@ class Bridge::PendingReply {
   bool abandoned_ = false;
 };
 
-Bridge::Bridge(WebKitWebView* view, Platform& platform, std::function<void()> destroy_window)
-    : view_(view), platform_(platform), destroy_window_(std::move(destroy_window)) {}
+std::string new_bridge_key() {
+  unsigned char bytes[16];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+    throw std::runtime_error("no random bytes for the bridge key");
+  static const char digits[] = "0123456789abcdef";
+  std::string key;
+  for (unsigned char b : bytes) {
+    key += digits[b >> 4];
+    key += digits[b & 15];
+  }
+  return key;
+}
+
+Bridge::Bridge(WebKitWebView* view, Platform& platform, std::string key, std::function<void()> destroy_window)
+    : view_(view), platform_(platform), key_(std::move(key)), destroy_window_(std::move(destroy_window)) {}
 
 void Bridge::attach(WebKitUserContentManager* manager) {
   g_signal_connect(manager, "script-message-with-reply-received::sorvane", G_CALLBACK(on_message), this);
@@ -106,14 +122,17 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 }
 
 void Bridge::handle(JSCValue* value, const std::shared_ptr<PendingReply>& pending) {
-  // Only the program's own pages may call native code.
+  // Only the program's own pages may call native code. The view's address is the top
+  // frame's; a frame inside it posts to the same channel, but only the bridge script,
+  // put into our own top-level documents, knows the key.
+  const CommandResult foreign = CommandResult::failure("native commands are answered only for the program's own pages");
   const char* page = webkit_web_view_get_uri(view_);
-  if (!page || !is_document_address(page))
-    return pending->send(CommandResult::failure("native commands are answered only for the program's own pages"));
-  if (!jsc_value_is_string(value)) return pending->send(CommandResult::failure("malformed invocation"));
+  if (!page || !is_document_address(page)) return pending->send(foreign);
+  if (!jsc_value_is_string(value)) return pending->send(foreign);
   GCharPtr text(jsc_value_to_string(value));
   Json message = Json::parse(text ? text.get() : "", nullptr, false);
-  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string())
+  if (!message.is_object() || !message.contains("key") || message["key"] != key_) return pending->send(foreign);
+  if (!message.contains("cmd") || !message["cmd"].is_string())
     return pending->send(CommandResult::failure("malformed invocation"));
   const std::string cmd = message["cmd"].get<std::string>();
   Json args = message.contains("args") ? message["args"] : Json::object();

@@ -16,9 +16,13 @@
 
 namespace sorvane::shell {
 
+// A fresh random key for the bridge script of one run.
+std::string new_bridge_key();
+
 class Bridge : public ShellHost {
  public:
-  Bridge(WebKitWebView* view, Platform& platform, std::function<void()> destroy_window);
+  // Answers only invocations that carry `key`, the one given to bridge_script.
+  Bridge(WebKitWebView* view, Platform& platform, std::string key, std::function<void()> destroy_window);
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
@@ -47,6 +51,7 @@ class Bridge : public ShellHost {
 
   WebKitWebView* view_;
   Platform& platform_;
+  std::string key_;
   std::function<void()> destroy_window_;
   const Dispatcher* dispatcher_ = nullptr;
   CommandContext context_;

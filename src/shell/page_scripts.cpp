@@ -1,9 +1,14 @@
 // The page scripts' sources.
 #include "shell/page_scripts.hpp"
 
+#include "util/json_text.hpp"
+
 namespace sorvane::shell {
 
-const char* const kBridgeScript = R"JS((function () {
+namespace {
+
+// Called with the key as its one argument.
+const char* const kBridgeFunction = R"JS((function (key) {
   "use strict";
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.sorvane;
@@ -19,7 +24,7 @@ const char* const kBridgeScript = R"JS((function () {
   function invoke(cmd, args) {
     var message;
     try {
-      message = JSON.stringify({ cmd: String(cmd), args: args === undefined || args === null ? {} : args });
+      message = JSON.stringify({ cmd: String(cmd), args: args === undefined || args === null ? {} : args, key: key });
     } catch (e) {
       return Promise.reject(toError(e));
     }
@@ -69,7 +74,13 @@ const char* const kBridgeScript = R"JS((function () {
   Object.defineProperty(window, "__SORVANE_SHELL__",
     Object.assign({ value: Object.freeze({ invoke: invoke, listen: listen }) }, hidden));
   Object.defineProperty(window, "__SORVANE_SHELL_EVENT__", Object.assign({ value: emit }, hidden));
-})();)JS";
+}))JS";
+
+}  // namespace
+
+std::string bridge_script(const std::string& key) {
+  return std::string(kBridgeFunction) + "(" + to_json_text(Json(key)) + ");";
+}
 
 const char* const kLinkOpenerScript = R"JS((function () {
   "use strict";

@@ -207,6 +207,34 @@ describe("one running program", () => {
     assert.equal(await app.session.url(), "sorvane://localhost/index.html");
   });
 
+  test("a frame of another origin in the window reaches the channel but runs no command", async () => {
+    // A sandboxed frame loads (about:srcdoc) with an opaque origin; the channel is open
+    // in every frame, so the frame posts to it directly, as the bridge script would.
+    const frame = await app.session.executeAsync(`const done = arguments[0];
+      window.addEventListener("message", function got(e) {
+        if (e.data && e.data.fromFrame) { window.removeEventListener("message", got); done(e.data); }
+      });
+      const f = document.createElement("iframe");
+      f.sandbox = "allow-scripts";
+      f.srcdoc = "<script>(" + String(() => {
+        const report = (r) => parent.postMessage(Object.assign({ fromFrame: true, origin }, r), "*");
+        let borrowed;
+        try { borrowed = typeof parent.__SORVANE_SHELL__; } catch (e) { borrowed = e.name; }
+        const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sorvane;
+        if (!channel) return report({ borrowed, reply: "no channel" });
+        const late = setTimeout(() => report({ borrowed, reply: "no answer" }), 5000);
+        channel.postMessage(JSON.stringify({ cmd: "set_setting", args: { key: "from_frame", value: "x" } })).then(
+          (v) => { clearTimeout(late); report({ borrowed, reply: String(v) }); },
+          (e) => { clearTimeout(late); report({ borrowed, reply: "rejected: " + e.message }); });
+      }) + ")()<\/script>";
+      document.body.appendChild(f);`);
+    assert.equal(frame.origin, "null");
+    assert.equal(frame.borrowed, "SecurityError", "the page's bridge is out of the frame's reach");
+    assert.equal(frame.reply, "enative commands are answered only for the program's own pages");
+    assert.equal(sqlite(home.dbPath, "SELECT count(*) FROM application_settings WHERE key = 'from_frame'"), "0");
+    await app.session.execute(`document.querySelectorAll("iframe").forEach((f) => f.remove());`);
+  });
+
   test("help pages, allowed addresses and URL schemes go through GIO", async () => {
     const before = home.opened().length;
     assert.deepEqual(await app.invoke("open_help", { page: "index.html" }), { ok: null });

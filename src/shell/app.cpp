@@ -170,7 +170,7 @@ void App::start() {
   platform_.set_quit([this] { close_soon(); });
   install_navigation_guard(view_, platform_);
   install_context_menu_filter(view_, devtools);
-  install_printing(view_, window_, content.get(), config.document_origin);
+  install_printing(view_, window_, content.get(), config.document_origin, bridge_key);
   for (const Plugin& plugin : plugins_)
     if (plugin.install) plugin.install(*this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);

@@ -2,6 +2,7 @@
 #include "shell/print.hpp"
 
 #include "lib/shell_commands.hpp"
+#include "util/json_text.hpp"
 
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@ namespace {
 
 // Replaces window.print in the program's pages. A call while a print is still being
 // made is ignored, as in Chromium.
+// The key stands for "__SORVANE_PRINT_KEY__": the one only the program's own page holds.
 const char* const kPrintScript = R"JS((function () {
   "use strict";
   var handlers = window.webkit && window.webkit.messageHandlers;
@@ -41,7 +43,7 @@ const char* const kPrintScript = R"JS((function () {
       job.ended = true;
       window.dispatchEvent(new Event("afterprint"));
     }
-    channel.postMessage("print").then(end, function (e) {
+    channel.postMessage(__SORVANE_PRINT_KEY__).then(end, function (e) {
       console.error("print: " + (e && e.message ? e.message : String(e)));
       end();
     });
@@ -60,9 +62,10 @@ const char* const kPrintStyle = "@media print { body { min-height: 1px; } }";
 struct Printing {
   WebKitWebView* view = nullptr;
   GtkWindow* parent = nullptr;
+  std::string key;  // what the program's own page posts; a frame of another origin lacks it
   bool busy = false;
 
-  Printing(WebKitWebView* v, GtkWindow* p) : view(v), parent(p) {
+  Printing(WebKitWebView* v, GtkWindow* p, std::string k) : view(v), parent(p), key(std::move(k)) {
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&view));
     g_object_add_weak_pointer(G_OBJECT(parent), reinterpret_cast<gpointer*>(&parent));
   }
@@ -167,7 +170,15 @@ gboolean on_print_request(WebKitUserContentManager*, JSCValue* value, WebKitScri
                           gpointer data) {
   const std::shared_ptr<Printing>& printing = *static_cast<std::shared_ptr<Printing>*>(data);
   const char* page = printing->view ? webkit_web_view_get_uri(printing->view) : nullptr;
-  if (!page || !is_document_address(page)) {
+  // The main view's address is always our own page; a frame inside it need not be, so
+  // the request must also carry the key that only our page's script holds.
+  bool own_page = false;
+  if (jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    own_page = text && printing->key == text;
+    g_free(text);
+  }
+  if (!page || !is_document_address(page) || !own_page) {
     webkit_script_message_reply_return_error_message(reply, "printing is offered only to the program's own pages");
     return TRUE;
   }
@@ -184,10 +195,13 @@ gboolean on_print_request(WebKitUserContentManager*, JSCValue* value, WebKitScri
 }  // namespace
 
 void install_printing(WebKitWebView* view, GtkWindow* parent, WebKitUserContentManager* content,
-                      const std::string& document_origin) {
+                      const std::string& document_origin, const std::string& key) {
   std::string pattern = document_origin + "/*";
   const gchar* allow[] = {pattern.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(kPrintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  std::string source = kPrintScript;
+  const std::string placeholder = "__SORVANE_PRINT_KEY__";
+  source.replace(source.rfind(placeholder), placeholder.size(), to_json_text(key));
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
@@ -196,7 +210,7 @@ void install_printing(WebKitWebView* view, GtkWindow* parent, WebKitUserContentM
   webkit_user_content_manager_add_style_sheet(content, style);
   webkit_user_style_sheet_unref(style);
 
-  auto* printing = new std::shared_ptr<Printing>(std::make_shared<Printing>(view, parent));
+  auto* printing = new std::shared_ptr<Printing>(std::make_shared<Printing>(view, parent, key));
   std::string signal = std::string("script-message-with-reply-received::") + kPrintChannel;
   g_signal_connect_data(
       content, signal.c_str(), G_CALLBACK(on_print_request), printing,

@@ -23,8 +23,9 @@ inline constexpr const char* kPrintChannel = "sorvanePrint";
 
 // Puts the print script (and a print style rule, see print.cpp) into the pages of
 // `document_origin` and serves the channel on `content` for `view`, with dialogs
-// transient for `parent`. Only the program's own pages are served.
+// transient for `parent`. Only the program's own pages are served: a request must carry
+// `key`, which the script injected into them holds and frames of another origin cannot read.
 void install_printing(WebKitWebView* view, GtkWindow* parent, WebKitUserContentManager* content,
-                      const std::string& document_origin);
+                      const std::string& document_origin, const std::string& key);
 
 }  // namespace sorvane::shell

@@ -233,6 +233,26 @@ describe("one running program", () => {
     assert.equal(frame.reply, "enative commands are answered only for the program's own pages");
     assert.equal(sqlite(home.dbPath, "SELECT count(*) FROM application_settings WHERE key = 'from_frame'"), "0");
     await app.session.execute(`document.querySelectorAll("iframe").forEach((f) => f.remove());`);
+
+    // The print channel is open in every frame too; the frame cannot start a print.
+    const print = await app.session.executeAsync(`const done = arguments[0];
+      window.addEventListener("message", function got(e) {
+        if (e.data && e.data.fromFrame) { window.removeEventListener("message", got); done(e.data.reply); }
+      });
+      const f = document.createElement("iframe");
+      f.sandbox = "allow-scripts";
+      f.srcdoc = "<script>(" + String(() => {
+        const report = (reply) => parent.postMessage({ fromFrame: true, reply }, "*");
+        const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sorvanePrint;
+        if (!channel) return report("no channel");
+        const late = setTimeout(() => report("no answer"), 5000);
+        channel.postMessage("print").then(
+          (v) => { clearTimeout(late); report("answered " + String(v)); },
+          (e) => { clearTimeout(late); report("rejected: " + e.message); });
+      }) + ")()<\/script>";
+      document.body.appendChild(f);`);
+    assert.equal(print, "rejected: printing is offered only to the program's own pages");
+    await app.session.execute(`document.querySelectorAll("iframe").forEach((f) => f.remove());`);
   });
 
   test("help pages, allowed addresses and URL schemes go through GIO", async () => {

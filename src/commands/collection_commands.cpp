@@ -25,37 +25,26 @@ CommandResult get_all(const CallArgs& args, CommandContext& ctx) {
   return rows_of(guard.connection(), "SELECT * FROM " + collection, nullptr, nullptr);
 }
 
-// A value read by the first step of `stmt`; nullopt when there is no row. Any failure
-// after preparing is a failure of the command, never "not found".
-CommandResult first_row(const Connection& db, sqlite3_stmt* stmt, bool value_only) {
-  int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_DONE) return CommandResult::text("null");
-  if (rc != SQLITE_ROW) return CommandResult::failure(db.error());
-  std::string out;
-  if (value_only) {
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return CommandResult::text("null");
-    append_cell(out, stmt, 0);
-  } else {
-    RowWriter(stmt).append_row(out);
-  }
-  return CommandResult::text(std::move(out));
-}
-
 CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   const std::string& id = args.text("id");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  bool settings = collection == "application_settings";
-  std::string sql = settings ? "SELECT value FROM application_settings WHERE key = ?1"
-                             : "SELECT * FROM " + collection + " WHERE id = ?1";
+  // Settings have no id column: the id is the setting's key.
+  if (collection == "application_settings") return setting_reply(read_setting(db, id));
   std::string error;
-  Statement stmt = db.prepare(sql, &error);
+  Statement stmt = db.prepare("SELECT * FROM " + collection + " WHERE id = ?1", &error);
   if (!stmt) return CommandResult::failure(error);
   if (sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC) != SQLITE_OK)
     return CommandResult::failure(db.error());
-  return first_row(db, stmt.get(), settings);
+  // A failure after preparing fails the command; null only ever means "no such row".
+  int rc = sqlite3_step(stmt.get());
+  if (rc == SQLITE_DONE) return CommandResult::text("null");
+  if (rc != SQLITE_ROW) return CommandResult::failure(db.error());
+  std::string out;
+  RowWriter(stmt.get()).append_row(out);
+  return CommandResult::text(std::move(out));
 }
 
 CommandResult query_rows(const CallArgs& args, CommandContext& ctx) {
@@ -93,19 +82,14 @@ CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx)
   return CommandResult::text(to_json_text(counts));
 }
 
-// Builds and runs "INSERT [OR IGNORE] INTO T (cols) VALUES (?1, ...)" for one record.
-std::string insert_record(const Connection& db, const std::string& table, const Json& record, bool or_ignore) {
-  RecordColumns columns = record_columns(db, table, record, ColumnUse::Insert);
+// Checks one record against the table's columns and inserts it ("INSERT" or
+// "INSERT OR IGNORE").
+std::string insert_record(const Connection& db, const std::string& table, const std::vector<std::string>& existing,
+                          const Json& record, std::string_view verb) {
+  RecordColumns columns = record_columns(existing, table, record, ColumnUse::Insert);
   if (!columns.ok()) return columns.error;
-  std::string joined;
-  for (size_t i = 0; i < columns.columns.size(); ++i) {
-    if (i) joined.append(", ");
-    joined.append(columns.columns[i]);
-  }
-  std::string sql = std::string(or_ignore ? "INSERT OR IGNORE INTO " : "INSERT INTO ") + table + " (" + joined +
-                    ") VALUES (" + numbered_placeholders(columns.columns.size(), 0) + ")";
   std::string error;
-  Statement stmt = db.prepare(sql, &error);
+  Statement stmt = db.prepare(insert_sql(verb, table, columns.columns), &error);
   if (!stmt) return error;
   if (bind_record(stmt.get(), columns, record) != SQLITE_OK) return db.error();
   return execute(db, stmt.get());
@@ -117,7 +101,9 @@ CommandResult insert_row(const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   ParsedJson record = parse_record(args.text("json"));
   if (!record.ok()) return CommandResult::failure(record.error);
-  return CommandResult::from_error(insert_record(guard.connection(), collection, record.value, false));
+  const Connection& db = guard.connection();
+  return CommandResult::from_error(
+      insert_record(db, collection, table_columns(db, collection), record.value, "INSERT"));
 }
 
 CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
@@ -165,9 +151,11 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
   if (!list.value.is_array())
     return CommandResult::failure("invalid type: expected a JSON array of records, found " +
                                   std::string(list.value.type_name()));
+  // The table's columns are read once for the whole list.
+  const std::vector<std::string> existing = table_columns(db, collection);
   for (const Json& element : list.value) {
     if (!element.is_object()) return CommandResult::failure("Expected JSON object");
-    std::string error = insert_record(db, collection, element, true);
+    std::string error = insert_record(db, collection, existing, element, "INSERT OR IGNORE");
     if (!error.empty()) return CommandResult::failure(error);
   }
   return CommandResult::null();

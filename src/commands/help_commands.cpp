@@ -3,6 +3,7 @@
 #include "commands/external_targets.hpp"
 #include "commands/file_io.hpp"
 #include "commands/registry.hpp"
+#include "paths/backup_folder.hpp"
 
 #include <stdexcept>
 
@@ -31,21 +32,14 @@ CommandResult open_help(const CallArgs& args, CommandContext& ctx) {
   return CommandResult::failure(message);
 }
 
-// The automatic backup folder: the trimmed `backup_dir` setting, else "Backups" in
-// the data folder. A setting that cannot be read counts as none.
+// The automatic backup folder, resolved as the automatic backup resolves it.
 fs::path backup_folder(CommandContext& ctx) {
-  std::string setting;
+  std::optional<std::string> setting;
   if (ctx.db) {
     auto guard = ctx.db->lock();
-    std::string error;
-    Statement stmt =
-        guard.connection().prepare("SELECT value FROM application_settings WHERE key = 'backup_dir'", &error);
-    if (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_type(stmt.get(), 0) == SQLITE_TEXT)
-      setting = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    setting = read_backup_dir_setting(guard.connection());
   }
-  std::string trimmed = trim_unicode_space(setting);
-  if (!trimmed.empty()) return fs::path(trimmed);
-  return ctx.paths->data_root / "Backups";
+  return effective_backup_dir(setting, ctx.paths->data_root);
 }
 
 // Only addresses the interface has reason to open, and the program's own folders:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commands/dispatcher.hpp"
+#include "db/settings.hpp"
 
 namespace sorvane {
 
@@ -15,6 +16,10 @@ void register_recovery_commands(Dispatcher& dispatcher);    // reset_owner_pin, 
 void register_file_commands(Dispatcher& dispatcher);        // text files, import decoding, products cache
 void register_help_commands(Dispatcher& dispatcher);        // help, external links, URL schemes, restart
 void register_dialog_commands(Dispatcher& dispatcher);      // the six file dialogs
+
+// A setting read answered as get_setting answers: its value as a JSON string, null for
+// a missing key (or a value that is not text), the database's message on failure.
+CommandResult setting_reply(const SettingRead& read);
 
 // Every command the program's build provides.
 void register_all_commands(Dispatcher& dispatcher);

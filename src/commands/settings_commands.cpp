@@ -1,25 +1,24 @@
 // get_setting and set_setting: one text value per key in application_settings.
 #include "commands/registry.hpp"
 #include "db/convert.hpp"
+#include "db/settings.hpp"
 
 namespace sorvane {
+
+CommandResult setting_reply(const SettingRead& read) {
+  if (!read.error.empty()) return CommandResult::failure(read.error);
+  if (!read.value) return CommandResult::text("null");
+  std::string out;
+  append_json_string(out, *read.value);
+  return CommandResult::text(std::move(out));
+}
+
 namespace {
 
 CommandResult get_setting(const CallArgs& args, CommandContext& ctx) {
   const std::string& key = args.text("key");
   auto guard = ctx.db->lock();
-  const Connection& db = guard.connection();
-  std::string error;
-  Statement stmt = db.prepare("SELECT value FROM application_settings WHERE key = ?1", &error);
-  if (!stmt) return CommandResult::failure(error);
-  sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  int rc = sqlite3_step(stmt.get());
-  if (rc == SQLITE_DONE) return CommandResult::text("null");
-  if (rc != SQLITE_ROW) return CommandResult::failure(db.error());
-  if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return CommandResult::text("null");
-  std::string out;
-  append_cell(out, stmt.get(), 0);
-  return CommandResult::text(std::move(out));
+  return setting_reply(read_setting(guard.connection(), key));
 }
 
 CommandResult set_setting(const CallArgs& args, CommandContext& ctx) {

@@ -184,9 +184,14 @@ bool same_column_name(std::string_view a, std::string_view b) {
 
 RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
                              ColumnUse use) {
+  if (record.empty()) return {};
+  return record_columns(table_columns(db, table), table, record, use);
+}
+
+RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
+                             const Json& record, ColumnUse use) {
   RecordColumns result;
   if (record.empty()) return result;
-  std::vector<std::string> existing = table_columns(db, table);
   if (existing.empty()) {
     result.error = "no such table: " + std::string(table);
     return result;
@@ -207,6 +212,17 @@ RecordColumns record_columns(const Connection& db, std::string_view table, const
     result.columns.push_back(*found);
   }
   return result;
+}
+
+std::string insert_sql(std::string_view verb, std::string_view table, const std::vector<std::string>& columns) {
+  std::string sql(verb);
+  sql.append(" INTO ").append(table).append(" (");
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i) sql.append(", ");
+    sql.append(columns[i]);
+  }
+  sql.append(") VALUES (").append(numbered_placeholders(columns.size(), 0)).append(")");
+  return sql;
 }
 
 std::string numbered_placeholders(size_t count, size_t offset) {

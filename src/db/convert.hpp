@@ -72,6 +72,15 @@ struct RecordColumns {
 RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
                              ColumnUse use);
 
+// The same against the table's columns already read with table_columns, for commands
+// that check many records of one table.
+RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
+                             const Json& record, ColumnUse use);
+
+// "{verb} INTO {table} (a, b) VALUES (?1, ?2)" for the checked columns; `verb` is
+// "INSERT", "INSERT OR IGNORE" or "INSERT OR REPLACE".
+std::string insert_sql(std::string_view verb, std::string_view table, const std::vector<std::string>& columns);
+
 // The table's column names in declaration order (empty when the table is missing).
 std::vector<std::string> table_columns(const Connection& db, std::string_view table);
 

@@ -177,15 +177,8 @@ std::string insert_row(const Connection& db, const char* table, const Json& row,
   if (found == cache.end()) {
     RecordColumns columns = record_columns(db, table, row, ColumnUse::Insert);
     if (!columns.ok()) return columns.error;
-    std::string list;
-    for (size_t i = 0; i < columns.columns.size(); ++i) {
-      if (i > 0) list.append(", ");
-      list.append(columns.columns[i]);
-    }
-    std::string sql = std::string("INSERT OR REPLACE INTO ") + table + " (" + list + ") VALUES (" +
-                      numbered_placeholders(columns.columns.size(), 0) + ")";
     std::string error;
-    Statement stmt = db.prepare(sql, &error);
+    Statement stmt = db.prepare(insert_sql("INSERT OR REPLACE", table, columns.columns), &error);
     if (!stmt) return error;
     found = cache.emplace(std::move(signature), std::move(stmt)).first;
   }

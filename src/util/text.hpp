@@ -14,6 +14,10 @@ std::string trim_unicode_space(std::string_view text);
 // Well-formed UTF-8: no overlong forms, surrogates or values beyond U+10FFFF.
 bool is_well_formed_utf8(std::string_view text);
 
+// Length of the well-formed UTF-8 sequence at `p` (of `left` bytes), or 0 when the
+// bytes there are not one.
+size_t utf8_sequence_length(const unsigned char* p, size_t left);
+
 // Days since 1970-01-01 of a date written exactly "YYYY-MM-DD" (four-digit year,
 // two-digit month and day, a real calendar day); nullopt for anything else.
 std::optional<long long> parse_iso_date(std::string_view text);

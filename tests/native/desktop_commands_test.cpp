@@ -210,6 +210,14 @@ TEST(OpenExternal, AllowList) {
   ASSERT_TRUE(host.call("set_setting", {{"key", "backup_dir"}, {"value", "  " + (elsewhere / "mybackups").string() + " "}}).ok);
   EXPECT_TRUE(host.call("open_external", {{"url", (elsewhere / "mybackups" / "b.json").string()}}).ok);
   opened.push_back((elsewhere / "mybackups" / "b.json").string());
+  // A relative setting counts as unset, as for the automatic backup: it widens nothing.
+  std::filesystem::path relative = std::filesystem::current_path() / "sorvane-relative-backups";
+  std::filesystem::create_directories(relative);
+  std::ofstream(relative / "b.json") << "{}";
+  ASSERT_TRUE(host.call("set_setting", {{"key", "backup_dir"}, {"value", "sorvane-relative-backups"}}).ok);
+  std::string inside = (relative / "b.json").string();
+  EXPECT_EQ(host.call("open_external", {{"url", inside}}).error, external_target_refusal(inside));
+  std::filesystem::remove_all(relative);
   EXPECT_EQ(records(host)["opened"], Json(opened));
 }
 

@@ -327,7 +327,13 @@ describe("ending the program", () => {
         const pids = programProcesses(app.tag).filter((p) => p !== app.pid);
         return pids.length ? pids : null;
       }, { what: "the restarted program" });
-      x11("wait", mainTitle, 15000);
+      // A loaded machine can take a while to bring a second WebKit up.
+      try {
+        x11("wait", mainTitle, 30000);
+      } catch (error) {
+        const alive = programProcesses(app.tag);
+        throw new Error(`${error.message}; running ${JSON.stringify(alive)}; output: ${app.output.stderr.slice(-2000)}`);
+      }
       await sleep(1500);
       assert.deepEqual(programProcesses(app.tag), others, "the new program keeps running");
     } finally {

@@ -194,7 +194,9 @@ export function invoke(session, cmd, args = {}) {
 
 /** The X helper: waits for windows by title, closes them, presses keys in them. */
 export function x11(...args) {
-  const result = spawnSync(x11Helper, args.map(String), { encoding: "utf8", timeout: 20000 });
+  // "wait TITLE MS" may run past the usual bound.
+  const waits = args[0] === "wait" && args.length > 2 ? Number(args[2]) : 0;
+  const result = spawnSync(x11Helper, args.map(String), { encoding: "utf8", timeout: Math.max(20000, waits + 5000) });
   if (result.status !== 0) throw new Error(`x11 ${args.join(" ")}: ${result.stderr || result.error}`);
   return result.stdout.trim();
 }

@@ -254,6 +254,20 @@ describe("checkout", () => {
     expect(got.customer).toMatchObject({ visit_count: 1, total_paid: 500 });
   });
 
+  it("keeps a completed visit completed, so no status change opens it to a second checkout", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    await h.state().completeAppointment(checkout(visit.id, syp(1000)));
+    for (const status of ["in_progress", "arrived", "booked", "cancelled"]) {
+      await expect(h.state().updateAppointmentStatus(visit.id, status)).rejects.toThrow("COMPLETED_APPOINTMENT");
+    }
+    await expect(h.state().completeAppointment(checkout(visit.id, syp(1000)))).rejects.toThrow("APPOINTMENT_NOT_OPEN");
+    expect((await h.rows("appointments")).find((a) => a.id === visit.id)?.status).toBe("completed");
+    const got = await visitMoney(visit.id, salon);
+    expect(got.payments).toHaveLength(1);
+    expect(got.customer).toMatchObject({ visit_count: 1, total_paid: 1000 });
+  });
+
   it.each([
     ["a cancelled visit", "cancelled"],
     ["a visit marked no-show", "no_show"],

@@ -60,6 +60,7 @@ export interface BookingActions {
   addAppointment(input: BookingInput): Promise<AppointmentRow | null>;
   addQuickService(input: QuickServiceInput): Promise<AppointmentRow>;
   updateAppointment(id: string, patch: AppointmentPatch): Promise<AppointmentUpdateResult>;
+  /** Writes any status but moves no completed visit out of it (COMPLETED_APPOINTMENT: use the undo). */
   updateAppointmentStatus(id: string, status: string, reason?: string): Promise<void>;
   assignBarber(id: string, barberId: string): Promise<void>;
   /** The first barber free for the visit, written to it; null when none fits. */
@@ -213,6 +214,10 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
 
     updateAppointmentStatus: (id, status, reason) =>
       queue.run(async () => {
+        // A completed visit leaves that state only through the undo, which reverses its money;
+        // reopened by a status it could be checked out again and its payments counted twice.
+        const stored = await adapter.getById("appointments", id);
+        if (stored?.status === "completed" && status !== "completed") refuse("COMPLETED_APPOINTMENT");
         const write: RecordOf<"appointments"> = { status };
         const withReason = reason !== undefined && reason !== "";
         if (withReason) write.cancel_reason = reason;

@@ -56,6 +56,16 @@ describe("Exact", () => {
     expect(() => Exact.of(value)).toThrow(RangeError);
   });
 
+  it.each([
+    // 0.7 / 0.1 is 6.999... in binary floating point
+    ["0.7", "0.1", 7],
+    [500, 40, 12],
+    [-1, 3, -1],
+    [-6, 3, -2],
+  ])("floors %s / %s exactly to %d", (n, d, expected) => {
+    expect(exact(n).dividedBy(d).floor()).toBe(expected);
+  });
+
   it("refuses a division by zero", () => {
     expect(() => exact(5).dividedBy(0)).toThrow(RangeError);
   });

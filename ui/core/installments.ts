@@ -20,8 +20,8 @@ export function installmentAmounts(total: number, installments: number): number[
   const part = share.round();
   const last = exact(total).minus(exact(part).times(count - 1)).toNumber();
   if (last >= 0) return [...Array<number>(count - 1).fill(part), last];
-  const down = Math.floor(share.toNumber());
-  const whole = Math.floor(exact(total).minus(exact(down).times(count)).toNumber());
+  const down = share.floor();
+  const whole = exact(total).minus(exact(down).times(count)).floor();
   const amounts = Array.from({ length: count }, (_, i) => (i >= count - whole ? down + 1 : down));
   // A total with a fraction leaves that fraction to the last installment.
   const spread = amounts.reduce((sum, a) => sum + a, 0);

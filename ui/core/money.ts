@@ -95,6 +95,11 @@ export class Exact {
     return Number(floorDiv(2n * this.numerator + this.denominator, 2n * this.denominator));
   }
 
+  /** The whole number at or below the value. */
+  floor(): number {
+    return Number(floorDiv(this.numerator, this.denominator));
+  }
+
   /** The nearest double, for display and for fields that keep fractions (a rate, a share). */
   toNumber(): number {
     return Number(this.numerator) / Number(this.denominator);

@@ -72,9 +72,17 @@ describe("users form record", () => {
   });
 
   it("names the store's refusals in Arabic and keeps other messages", () => {
-    expect(saveFailureText(new Error("LAST_OWNER"))).toBe(t.lastOwnerRole);
-    expect(saveFailureText(new Error("PIN_IN_USE"))).toBe(t.pinTaken);
-    expect(saveFailureText(new Error("database is locked"))).toBe(`${t.saveFailed}: database is locked`);
+    const cases: [string, string][] = [
+      ["LAST_OWNER", t.lastOwnerRole],
+      ["PIN_IN_USE", t.pinTaken],
+      ["PIN_INVALID", t.pinFormat],
+      ["USERNAME_IN_USE", t.usernameTaken],
+      ["OWNER_ONLY", t.ownerOnly],
+      ["NOT_LOGGED_IN", t.notLoggedIn],
+      ["ROLE_INVALID", t.roleInvalid],
+      ["database is locked", `${t.saveFailed}: database is locked`],
+    ];
+    for (const [message, text] of cases) expect(saveFailureText(new Error(message))).toBe(text);
   });
 });
 

@@ -12,6 +12,9 @@ export const userFormTexts = {
   customNeedsPage: "اختاري قسماً واحداً على الأقل لإتاحته لهذه المستخدمة المخصصة",
   lastOwnerRole: "لا يمكن تغيير دور آخر صاحبة صالون نشطة في النظام.",
   saveFailed: "تعذّر حفظ المستخدمة",
+  ownerOnly: "إدارة المستخدمات لصاحبة الصالون فقط — سجّلي الدخول بحساب صاحبة الصالون.",
+  notLoggedIn: "انتهت الجلسة — سجّلي الدخول من جديد.",
+  roleInvalid: "اختاري دوراً من الأدوار المتاحة",
 } as const;
 
 export interface UserFormValues {
@@ -94,6 +97,12 @@ export function saveFailureText(error: unknown): string {
       return userFormTexts.pinFormat;
     case "USERNAME_IN_USE":
       return userFormTexts.usernameTaken;
+    case "OWNER_ONLY":
+      return userFormTexts.ownerOnly;
+    case "NOT_LOGGED_IN":
+      return userFormTexts.notLoggedIn;
+    case "ROLE_INVALID":
+      return userFormTexts.roleInvalid;
     default:
       return message ? `${userFormTexts.saveFailed}: ${message}` : userFormTexts.saveFailed;
   }

@@ -1,12 +1,12 @@
 // The whole data set in and out against the real core: full backup and restore, the demo salon,
 // the wipe and the automatic backup, with the session and mirrored settings after each.
-import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { allowedCollections } from "../../../ui/core/collections";
 import { hashPin } from "../../../ui/core/pin";
-import type { BackupFile } from "../../../ui/core/store";
+import { autoBackupKeep, type BackupFile } from "../../../ui/core/store";
 import { useFreshStore } from "../fixtures/store";
 
 // A small demo salon, taken two days before the tests' today.
@@ -88,6 +88,15 @@ describe("importAll", () => {
     expect((await h.rows("customers")).filter((c) => c.id !== "walk_in").map((c) => c.name)).toEqual(["ريم", "هند"]);
   });
 
+  it("shows the product's name, not the previous salon's, when the restored data has none", async () => {
+    await someSalon();
+    await h.state().setSalonName("صالون ريم");
+    const { data } = await h.state().exportAll();
+    await h.state().importAll({ ...data, application_settings: data.application_settings?.filter((row) => row.key !== "salon_name") });
+    expect(await h.setting("salon_name")).toBeNull();
+    expect(h.state().salonName).toBe("سورفان برو");
+  });
+
   it.each([
     ["the same account, still active", (id: string) => ({ id }), true],
     ["another id with the same username", () => ({ id: "other-id" }), false],
@@ -163,18 +172,57 @@ describe("wiping business data", () => {
 });
 
 describe("the automatic backup", () => {
-  it("writes the full backup as compact JSON and keeps the number the setting asks for", async () => {
-    await someSalon();
-    await h.host.invoke("set_setting", { key: "auto_backup_count", value: "1" });
-    const kept = await h.state().saveAutoBackup();
-    expect(kept).toBe(1);
+  it.each([
+    [null, 7],
+    ["", 7],
+    ["abc", 7],
+    ["0", 7],
+    ["-4", 7],
+    ["1", 3],
+    ["3.6", 4],
+    ["12", 12],
+    ["31", 30],
+  ])("keeps %j as %d backups", (setting, keep) => {
+    expect(autoBackupKeep(setting)).toBe(keep);
+  });
 
+  it("writes the full backup as compact JSON and prunes to the number the setting asks for", async () => {
+    await someSalon();
     const folder = path.join(h.host.dataHome, "com.orventa.sorvane-pro", "Backups");
-    const [name] = readdirSync(folder);
-    expect(name).toMatch(/^sorvane_pro_backup_\d+\.json$/);
-    const text = readFileSync(path.join(folder, name ?? ""), "utf8");
+    mkdirSync(folder, { recursive: true });
+    const older = [1, 2, 3, 4].map((n) => `sorvane_pro_backup_${1_700_000_000_000 + n}.json`);
+    for (const name of older) writeFileSync(path.join(folder, name), "{}");
+    // 4 is the nearest whole number to 3.6, within 3..30.
+    await h.host.invoke("set_setting", { key: "auto_backup_count", value: "3.6" });
+    expect(await h.state().saveAutoBackup()).toBe(4);
+
+    const names = readdirSync(folder).sort();
+    expect(names).toHaveLength(4);
+    expect(names.slice(0, 3)).toEqual(older.slice(1));
+    const newest = names[3] ?? "";
+    expect(newest).toMatch(/^sorvane_pro_backup_\d+\.json$/);
+    const text = readFileSync(path.join(folder, newest), "utf8");
     expect(text).not.toContain("\n");
     const file = JSON.parse(text) as BackupFile;
     expect(file.data.customers?.map((c) => c.name)).toContain("ريم");
+  });
+});
+
+describe("after the database was moved, until the restart", () => {
+  it("still backs up, exports and logs in, though no activity row can be written", async () => {
+    await someSalon();
+    const target = mkdtempSync(path.join(tmpdir(), "sorvane-moved-"));
+    await h.host.invoke("move_database", { newDir: target });
+    const logBefore = await h.rows("activity_log");
+    await expect(h.state().addCustomer({ name: "منى" })).rejects.toThrow("أعيدي تشغيل البرنامج");
+
+    expect((await h.state().exportAll()).data.customers?.map((c) => c.name)).toContain("ريم");
+    expect((await h.state().exportCustomers()).count).toBeGreaterThan(0);
+    expect(await h.state().saveAutoBackup()).toBe(1);
+    h.state().logout();
+    expect(await h.state().login("1234")).toBe(true);
+
+    expect(await h.rows("activity_log")).toEqual(logBefore);
+    expect(h.logged.length).toBeGreaterThan(0);
   });
 });

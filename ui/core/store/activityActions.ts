@@ -2,6 +2,7 @@
 import { newId, nowIso } from "../time";
 import type { ActivityRow } from "../records";
 import { requirePage } from "./guards";
+import type { StoreContext } from "./context";
 import type { SliceCreator } from "./slice";
 
 export interface ActivityActions {
@@ -12,6 +13,19 @@ export interface ActivityActions {
 }
 
 const dayMs = 86_400_000;
+
+/**
+ * For actions that only read (a backup, an export, a login): a log row that cannot be written must
+ * not fail what the user asked for. After the database has been moved every write is refused until
+ * the restart, and the backup at exit is exactly what must still work then.
+ */
+export async function logWithoutFailing(ctx: Pick<StoreContext, "logger">, write: () => Promise<void>): Promise<void> {
+  try {
+    await write();
+  } catch (error) {
+    ctx.logger.error("activity row not written:", error);
+  }
+}
 
 export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (set, get) => {
   async function logActivity(action: string, entityType: string, entityId?: string, details?: string) {

@@ -7,6 +7,7 @@ import { buildCustomersFile, type CustomersFile } from "../customersFile";
 import type { BackupData, RowOf } from "../records";
 import { nowIso } from "../time";
 import type { StoreContext } from "./context";
+import { logWithoutFailing } from "./activityActions";
 import { requireOwner } from "./guards";
 import type { SliceCreator } from "./slice";
 import { loadMirroredSettings } from "./startupActions";
@@ -81,14 +82,16 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
     exportAll: () =>
       queue.run(async () => {
         const file = await readEverything();
-        await get().logActivity("backup", "system");
+        await logWithoutFailing(ctx, () => get().logActivity("backup", "system"));
         return file;
       }),
 
     exportCustomers: () =>
       queue.run(async () => {
         const file = buildCustomersFile(await adapter.getAll("customers"), nowIso(clock));
-        await get().logActivity("export", "customer", undefined, `تصدير قائمة الزبونات: ${file.count} زبونة`);
+        await logWithoutFailing(ctx, () =>
+          get().logActivity("export", "customer", undefined, `تصدير قائمة الزبونات: ${file.count} زبونة`),
+        );
         return file;
       }),
 
@@ -123,7 +126,7 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
       queue.run(async () => {
         const keep = autoBackupKeep(await adapter.getSetting("auto_backup_count"));
         const file = await readEverything();
-        await get().logActivity("backup", "system");
+        await logWithoutFailing(ctx, () => get().logActivity("backup", "system"));
         const left = await ctx.invoke("save_auto_backup", { json: JSON.stringify(file), keep });
         return typeof left === "number" ? left : Number(left);
       }),

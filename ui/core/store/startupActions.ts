@@ -171,8 +171,8 @@ export async function loadMirroredSettings(ctx: StoreContext): Promise<Partial<A
   const { adapter } = ctx;
   const read = (key: string) => adapter.getSetting(key);
   const mirrored: Partial<AppState> = {};
-  const salonName = await read("salon_name");
-  if (salonName) mirrored.salonName = salonName;
+  // Data restored without a salon name shows the product's name, not the previous salon's.
+  mirrored.salonName = (await read("salon_name")) || productName;
   const [ownerName, ownerMobile, ownerWhatsapp] = await Promise.all([
     read("owner_name"),
     read("owner_mobile"),

@@ -6,6 +6,7 @@ import { isRole } from "../access";
 import { hashPin, isPinHash, isValidPin, verifyPin } from "../pin";
 import type { RecordOf, UserRow } from "../records";
 import { newId, nowIso } from "../time";
+import { logWithoutFailing } from "./activityActions";
 import type { StoreContext } from "./context";
 import { requireOwner } from "./guards";
 import { normalizeUser } from "./normalize";
@@ -90,7 +91,7 @@ export const createUserActions: SliceCreator<UserActions> = (ctx) => (set, get) 
             }
           }
           set({ currentUser: normalizeUser(user) });
-          await get().logActivity("login", "user", user.id, user.display_name);
+          await logWithoutFailing(ctx, () => get().logActivity("login", "user", user.id, user.display_name));
           return true;
         }
         return false;

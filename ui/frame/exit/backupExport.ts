@@ -3,14 +3,14 @@ import { invoke } from "../../core/platform";
 import { appStore } from "../appStore";
 import { isDesktopRuntime } from "../runtime";
 
-export function manualBackupFileName(now: Date = new Date()): string {
+export function manualBackupFileName(now: Date): string {
   return `sorvane-pro-backup-${now.toISOString().slice(0, 10)}.json`;
 }
 
 /** Saves the full backup; answers the file's path, or null when the user cancelled the dialog. */
 export async function exportFullBackup(): Promise<string | null> {
   const text = JSON.stringify(await appStore.getState().exportAll(), null, 2);
-  const name = manualBackupFileName();
+  const name = manualBackupFileName(appStore.getState().clock.now());
   if (!isDesktopRuntime()) {
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));

@@ -1,6 +1,6 @@
 // The header's control of the working day: previous, today, next, a typed date and the month calendar.
 import { useState } from "react";
-import { addDays, formatDateLabel, localToday, systemClock } from "../../core/time";
+import { addDays, formatDateLabel, localToday } from "../../core/time";
 import { appStore, useAppStore } from "../appStore";
 import { DateInput } from "./DateInput";
 import { MonthCalendar } from "./MonthCalendar";
@@ -10,7 +10,8 @@ const navButton = "rounded-lg border border-slate-200 bg-white px-2 py-1 text-sm
 export function DayNavigator() {
   const selectedDate = useAppStore((s) => s.selectedDate);
   const [calendarOpen, setCalendarOpen] = useState(false);
-  const today = localToday(systemClock);
+  const clock = useAppStore((s) => s.clock);
+  const today = localToday(clock);
   const select = (date: string) => void appStore.getState().setSelectedDate(date);
 
   return (

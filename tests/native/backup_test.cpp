@@ -26,8 +26,10 @@ const char* const kCollections[] = {
 
 const char* kOwner =
     R"({"id":"u-owner","username":"admin","display_name":"صاحبة الصالون","pin_hash":"x","role":"owner","is_active":1,"created_at":"2025-01-01T08:00:00.000Z"})";
+const char* kPartner =
+    R"({"id":"pt-1","name":"شريكة","share_percent":12.5,"phone":"0933 111 222","is_active":0,"notes":"حصة من الأرباح","created_at":"2025-01-02T08:00:00.000Z"})";
 
-// A database with every kind of row: the demo salon plus a user.
+// A database with every kind of row: the demo salon plus a user and a partner.
 class Restore : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,6 +38,8 @@ class Restore : public ::testing::Test {
     ASSERT_TRUE(host->call("insert_row", {{"collection", "users"}, {"json", kOwner}}).ok);
     Reply demo = host->call("load_demo_scenario");
     ASSERT_TRUE(demo.ok) << demo.error;
+    // After the demo, which empties the partners.
+    ASSERT_TRUE(host->call("insert_row", {{"collection", "partners"}, {"json", kPartner}}).ok);
     db = db_path_for(home.path());
   }
 
@@ -79,6 +83,7 @@ class Restore : public ::testing::Test {
 
 TEST_F(Restore, RoundTripGivesIdenticalTextsFromTheCompactAndTheIndentedForm) {
   std::vector<std::string> before = texts();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NE(before[i], "[]") << kCollections[i] << " has no row to carry";
   std::string compact = data_object(before);
   std::string indented = Json::parse(compact).dump(2);  // the manual backup's form
   ASSERT_NE(compact, indented);

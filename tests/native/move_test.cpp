@@ -256,6 +256,9 @@ TEST_F(DataPaths, MovedDatabaseIsUsedAfterTheRestartAndWritesWaitForIt) {
       {"insert_row", {{"collection", "customers"}, {"json", R"({"id":"c2","name":"x","created_at":"x"})"}}},
       {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"name":"y"})"}}},
       {"delete_row", {{"collection", "customers"}, {"id", "c1"}}},
+      {"bulk_insert", {{"collection", "customers"}, {"json", R"([{"id":"c3","name":"x","created_at":"x"}])"}}},
+      {"bulk_delete", {{"collection", "customers"}, {"json", R"(["c1"])"}}},
+      {"clear_collection", {{"collection", "customers"}}},
       {"set_setting", {{"key", "salon_name"}, {"value", "x"}}},
       {"restore_backup", {{"json", "{}"}}},
       {"wipe_business_data", Json::object()},
@@ -265,11 +268,13 @@ TEST_F(DataPaths, MovedDatabaseIsUsedAfterTheRestartAndWritesWaitForIt) {
       {"reset_owner_pin", {{"code", "x.y"}}},
       {"init_db", Json::object()},
   };
+  const std::string before = dump(root / "sorvane_pro.db");
   for (const Write& w : writes) {
     Reply refused = host->call(w.cmd, w.args);
     EXPECT_FALSE(refused.ok) << w.cmd;
     EXPECT_EQ(refused.error, kRestart) << w.cmd;
   }
+  EXPECT_EQ(dump(root / "sorvane_pro.db"), before) << "no refused write reached the old file";
   EXPECT_EQ(host->read("get_all", {{"collection", "customers"}}).size(), 2u);
   EXPECT_EQ(host->read("get_data_paths", Json::object())["db_path"], (root / "sorvane_pro.db").string());
 

@@ -231,6 +231,84 @@ TEST_F(DataPaths, MoveIntoReadOnlyFolders) {
   EXPECT_TRUE(write_something().ok);
 }
 
+// The copy is in place but the location file cannot be written: the copy is taken away
+// again and the program goes on with the database it has.
+TEST_F(DataPaths, MoveWhoseLocationCannotBeSavedLeavesNoCopy) {
+  auto expect_unmoved = [&](const fs::path& target, const fs::path& db, const std::string& name) {
+    EXPECT_TRUE(fs::is_empty(target)) << "no copy left in " << target;
+    for (const auto& e : fs::directory_iterator(root))
+      EXPECT_EQ(e.path().filename().string().rfind(".db_location.txt", 0), std::string::npos)
+          << "half-written location file " << e.path();
+    EXPECT_EQ(host->read("get_data_paths", Json::object())["db_path"], db.string());
+    ASSERT_TRUE(host->call("set_setting", {{"key", "salon_name"}, {"value", name}}).ok) << "no refusal was set";
+    EXPECT_EQ(sqlite(db, "SELECT value FROM application_settings WHERE key = 'salon_name'"), name + "\n");
+  };
+
+  // A folder in the location file's place.
+  fs::create_directories(location_file);
+  fs::path first = elsewhere.path() / "first";
+  Reply r = move(first.string());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "تعذر حفظ المسار الجديد: Is a directory");
+  expect_unmoved(first, root / "sorvane_pro.db", "صالون ١");
+  fs::remove(location_file);
+
+  // A second move, after the application-data folder has become read-only.
+  ASSERT_TRUE(move(first.string()).ok) << "the first attempt leaves nothing in the way";
+  start();
+  fs::path second = elsewhere.path() / "second";
+  {
+    ReadOnlyFolder read_only(root);
+    if (!read_only.mounted()) GTEST_SKIP() << "mounting a read-only folder is not permitted here";
+    r = move(second.string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "تعذر حفظ المسار الجديد: Read-only file system");
+    expect_unmoved(second, first / "sorvane_pro.db", "صالون ٢");
+  }
+  EXPECT_EQ(read_file(location_file), first.string());
+}
+
+// The running connection keeps the schema it read at its start, so damage made to the
+// file behind its back goes unseen there; the page-by-page copy carries it, and the
+// check of the copy finds it.
+TEST_F(DataPaths, MoveOfADamagedDatabaseIsRefusedByTheCheckOfTheCopy) {
+  struct Case {
+    const char* damage;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"PRAGMA writable_schema = ON;"
+       "INSERT INTO sqlite_master VALUES ('table', 'broken', 'broken', 0, 'CREATE TABLE broken (');",
+       "فشل فحص السلامة: malformed database schema (broken) - incomplete input"},
+      {"CREATE TABLE scratch (a, b); INSERT INTO scratch VALUES (1, 2); CREATE INDEX scratch_a ON scratch (a);"
+       "PRAGMA writable_schema = ON;"
+       "UPDATE sqlite_master SET sql = 'CREATE INDEX scratch_a ON scratch (b)' WHERE name = 'scratch_a';",
+       "فحص السلامة رفض النسخة الجديدة: row 1 missing from index scratch_a — لم يتم النقل."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    fs::path data_home = elsewhere.path() / ("home" + std::to_string(++n));
+    fs::path target = elsewhere.path() / ("target" + std::to_string(n));
+    host.reset();
+    host = std::make_unique<Devhost>(data_home);
+    ASSERT_TRUE(host->call("init_db").ok);
+    fs::path db = db_path_for(data_home);
+    int status = -1;
+    EXPECT_EQ(run("sqlite3 " + shell_quote(db.string()) + " " + shell_quote(c.damage) + " 2>&1", &status), "");
+    ASSERT_EQ(status, 0);
+
+    Reply r = move(target.string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_TRUE(fs::is_empty(target)) << "no copy left behind";
+    EXPECT_FALSE(fs::exists(db.parent_path() / "db_location.txt"));
+    EXPECT_EQ(host->read("get_data_paths", Json::object())["db_path"], db.string());
+    ASSERT_TRUE(write_something().ok) << "no refusal was set";
+    EXPECT_EQ(setting("salon_name"), "\"صالون\"");
+  }
+}
+
 TEST_F(DataPaths, MovedDatabaseIsUsedAfterTheRestartAndWritesWaitForIt) {
   const char* customer = R"({"id":"c1","name":"رنا","created_at":"2025-01-01T00:00:00.000Z"})";
   ASSERT_TRUE(host->call("insert_row", {{"collection", "customers"}, {"json", customer}}).ok);

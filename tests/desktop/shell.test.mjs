@@ -123,7 +123,10 @@ describe("one running program", () => {
       await app.session.execute(`window.__asked = "waiting";
         setTimeout(() => { window.__asked = confirm("هل تريدين حذف الموعد؟"); }, 0);`);
       x11("wait", boxTitle);
-      if (key === "Escape") screenPng(join(resultsDir, "confirm.png"), mainTitle);
+      if (key === "Escape") {
+        await sleep(500); // mapped is not yet painted
+        screenPng(join(resultsDir, "confirm.png"), mainTitle);
+      }
       x11("key", boxTitle, key);
       return waitFor(() => app.session.execute("return window.__asked === 'waiting' ? null : [window.__asked];"))
         .then((r) => r[0]);

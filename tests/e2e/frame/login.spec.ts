@@ -61,6 +61,21 @@ test("a wrong PIN turns the dots red with the error line and empties the entry",
   await expect(login.filledDots).toHaveCount(1);
   await login.press("⌫");
 
+  // Four digits are being checked: "⌫" in that moment changes nothing, and the four are checked.
+  await login.press("999");
+  const dotsRightAfter = await page.evaluate(async () => {
+    const key = (name: string) => document.querySelector<HTMLButtonElement>(`[data-testid="pin-keypad"] button[aria-label="${name}"]`);
+    const rendered = () => new Promise((done) => setTimeout(done, 0));
+    key("9")?.click();
+    await rendered();
+    key("حذف")?.click();
+    await rendered();
+    return document.querySelectorAll('[data-testid="pin-dots"] [data-filled]').length;
+  });
+  expect(dotsRightAfter).toBe(4);
+  await login.expectFailed();
+  await expect(login.filledDots).toHaveCount(0);
+
   // A disabled account's PIN is refused like one that nobody has.
   await login.press("8642");
   await login.expectFailed();

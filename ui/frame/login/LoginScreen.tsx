@@ -73,11 +73,12 @@ export function LoginScreen() {
   };
 
   const press = (key: string) => {
+    // Four digits are on their way to the check: the entry stays as it is until it answers.
+    if (entry.length >= pinLength) return;
     if (key === "⌫") {
       setEntry((e) => e.slice(0, -1));
       return;
     }
-    if (entry.length >= pinLength) return;
     const next = entry + key;
     setEntry(next);
     setFailed(false);

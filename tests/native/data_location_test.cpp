@@ -34,6 +34,7 @@ TEST(DataLocation, LocationFileCases) {
     std::optional<std::string> content;  // nothing = no location file
     fs::path db_folder;
     bool broken;
+    bool unreadable = false;  // the location file is a folder
   };
   const Case cases[] = {
       {"no file", std::nullopt, app, false},
@@ -41,16 +42,19 @@ TEST(DataLocation, LocationFileCases) {
       {"line break after", moved.string() + "\r\n", moved, false},
       {"blanks around", "  \t" + moved.string() + " \n", moved, false},
       {"only white space", " \n\t\xC2\xA0 ", app, false},
-      {"byte-order mark", "\xEF\xBB\xBF" + moved.string(), app, false},  // not absolute: unset
+      {"byte-order mark", "\xEF\xBB\xBF" + moved.string(), app, true},
       {"folder without a database", empty.string(), app, true},
       {"missing folder", (tmp.path() / "gone").string(), app, true},
-      {"relative path", "moved", app, false},
-      {"windows path", "C:\\Users\\salon\\data", app, false},
+      // Would find the database from the working folder, but is never resolved against it.
+      {"relative path", fs::relative(moved).string(), app, true},
+      {"windows path", "C:\\Users\\salon\\data", app, true},
+      {"unreadable", std::nullopt, app, false, true},
       {"not UTF-8", moved.string() + "\xff", app, false},
   };
   for (const auto& c : cases) {
     fs::remove(app / "db_location.txt");
     if (c.content) write_file(app / "db_location.txt", *c.content);
+    if (c.unreadable) fs::create_directory(app / "db_location.txt");
     sorvane::DataPaths p = sorvane::resolve_data_paths(app, exe);
     EXPECT_EQ(p.db_path, c.db_folder / "sorvane_pro.db") << c.label;
     EXPECT_EQ(p.data_root, c.db_folder) << c.label;

@@ -155,7 +155,7 @@ std::string Dispatcher::extract(const CommandSpec& spec, const Json& args, const
       bool whole = value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0);
       if (value.is_number_float()) {
         double d = value.get<double>();
-        whole = d >= 0 && std::floor(d) == d && d <= 18446744073709551615.0;
+        whole = d >= 0 && std::floor(d) == d && d < 18446744073709551616.0;  // 2^64, exactly
       }
       if (!whole)
         return invalid_arg(spec, arg.key,

@@ -43,6 +43,23 @@ fs::path program_dir(const LocationOptions& options) {
   return exe.parent_path();
 }
 
+namespace {
+
+// The file's bytes, or nothing when it cannot be opened or read (a folder, an I/O error).
+std::optional<std::string> read_whole_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  try {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+  } catch (const std::ios_base::failure&) {  // the file buffer throws on a failed read
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 DataPaths resolve_data_paths(const fs::path& app_data, const fs::path& exe_dir) {
   DataPaths paths;
   paths.app_data_dir = app_data;
@@ -56,22 +73,21 @@ DataPaths resolve_data_paths(const fs::path& app_data, const fs::path& exe_dir) 
     paths.is_portable = true;
     return paths;
   }
-  std::ifstream in(app_data / kLocationFileName, std::ios::binary);
-  if (in) {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad() && is_well_formed_utf8(text)) {
-      std::string folder = trim_unicode_space(text);
-      if (!folder.empty()) {
-        fs::path root(folder);
-        // A folder that is not absolute (such as a path written on another system)
-        // cannot be meant for this computer and counts as unset.
-        if (root.is_absolute() && entry_exists(root / kDatabaseFileName)) {
-          paths.db_path = root / kDatabaseFileName;
-          paths.data_root = root;
-          return paths;
-        }
-        paths.pointer_broken = root.is_absolute();
+  // Unreadable or not UTF-8 counts as no location file.
+  std::optional<std::string> text = read_whole_file(app_data / kLocationFileName);
+  if (text && is_well_formed_utf8(*text)) {
+    std::string folder = trim_unicode_space(*text);
+    if (!folder.empty()) {
+      fs::path root(folder);
+      // A folder that is not absolute (a path written on another system, or one
+      // behind a byte-order mark) would resolve against the working folder, so it is
+      // never used; like a folder without a database, it is a broken pointer.
+      if (root.is_absolute() && entry_exists(root / kDatabaseFileName)) {
+        paths.db_path = root / kDatabaseFileName;
+        paths.data_root = root;
+        return paths;
       }
+      paths.pointer_broken = true;
     }
   }
   paths.db_path = app_data / kDatabaseFileName;

@@ -130,7 +130,14 @@ void Bridge::handle(JSCValue* value, const std::shared_ptr<PendingReply>& pendin
   if (!page || !is_document_address(page)) return pending->send(foreign);
   if (!jsc_value_is_string(value)) return pending->send(foreign);
   GCharPtr text(jsc_value_to_string(value));
-  Json message = Json::parse(text ? text.get() : "", nullptr, false);
+  Json message;
+  try {
+    message = Json::parse(text ? text.get() : "");
+  } catch (const Json::parse_error& e) {
+    // Also what the page's own JSON.stringify gives for text holding a lone surrogate
+    // ("\ud800", which is not Unicode): name the cause rather than blame the sender.
+    return pending->send(CommandResult::failure(std::string("invalid JSON in the invocation: ") + e.what()));
+  }
   if (!message.is_object() || !message.contains("key") || message["key"] != key_) return pending->send(foreign);
   if (!message.contains("cmd") || !message["cmd"].is_string())
     return pending->send(CommandResult::failure("malformed invocation"));

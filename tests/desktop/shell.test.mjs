@@ -91,6 +91,13 @@ describe("one running program", () => {
       ["read_import_file", { filePath: "/nonexistent/contacts.vcf" }, "No such file or directory"],
     ];
     for (const [cmd, args, message] of cases) assert.deepEqual(await app.invoke(cmd, args), { error: message }, cmd);
+    // JSON.stringify writes a lone surrogate as "\ud800", which is no Unicode text: the
+    // invocation is refused as such, and nothing is stored.
+    const lone = await app.session.executeAsync(`const done = arguments[0];
+      window.__SORVANE_SHELL__.invoke("set_setting", { key: "lone", value: "a" + String.fromCharCode(0xd800) }).then(
+        () => done("answered"), (e) => done(e.message));`);
+    assert.match(lone, /^invalid JSON in the invocation: .*surrogate U\+D800/);
+    assert.equal(sqlite(home.dbPath, "SELECT count(*) FROM application_settings WHERE key = 'lone'"), "0");
     assert.deepEqual(await app.invoke("app.version"), { ok: "2.4.0" });
     assert.deepEqual(await app.invoke("app.name"), { ok: "سورفان برو" });
   });

@@ -19,6 +19,34 @@ void write_file(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A database that copies page by page without complaint but fails its integrity check:
+// the stored definition of an index is switched to another column, so the index's
+// entries no longer match the rows.
+void write_mismatched_index_database(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE customers (id TEXT PRIMARY KEY, name TEXT, phone TEXT);"
+                         "CREATE INDEX customers_phone ON customers (phone);"
+                         "INSERT INTO customers VALUES ('c1', 'هالة', '0944'), ('c2', 'ريم', '0933');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA writable_schema=ON;"
+                         "UPDATE sqlite_schema SET sql = 'CREATE INDEX customers_phone ON customers (name)'"
+                         " WHERE name = 'customers_phone';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
 }  // namespace
 
 TEST(DataLocation, LocationFileCases) {
@@ -34,6 +62,7 @@ TEST(DataLocation, LocationFileCases) {
     std::optional<std::string> content;  // nothing = no location file
     fs::path db_folder;
     bool broken;
+    bool unreadable = false;  // the location file is a folder
   };
   const Case cases[] = {
       {"no file", std::nullopt, app, false},
@@ -41,16 +70,19 @@ TEST(DataLocation, LocationFileCases) {
       {"line break after", moved.string() + "\r\n", moved, false},
       {"blanks around", "  \t" + moved.string() + " \n", moved, false},
       {"only white space", " \n\t\xC2\xA0 ", app, false},
-      {"byte-order mark", "\xEF\xBB\xBF" + moved.string(), app, false},  // not absolute: unset
+      {"byte-order mark", "\xEF\xBB\xBF" + moved.string(), app, true},
       {"folder without a database", empty.string(), app, true},
       {"missing folder", (tmp.path() / "gone").string(), app, true},
-      {"relative path", "moved", app, false},
-      {"windows path", "C:\\Users\\salon\\data", app, false},
+      // Would find the database from the working folder, but is never resolved against it.
+      {"relative path", fs::relative(moved).string(), app, true},
+      {"windows path", "C:\\Users\\salon\\data", app, true},
+      {"unreadable", std::nullopt, app, false, true},
       {"not UTF-8", moved.string() + "\xff", app, false},
   };
   for (const auto& c : cases) {
     fs::remove(app / "db_location.txt");
     if (c.content) write_file(app / "db_location.txt", *c.content);
+    if (c.unreadable) fs::create_directory(app / "db_location.txt");
     sorvane::DataPaths p = sorvane::resolve_data_paths(app, exe);
     EXPECT_EQ(p.db_path, c.db_folder / "sorvane_pro.db") << c.label;
     EXPECT_EQ(p.data_root, c.db_folder) << c.label;
@@ -58,9 +90,7 @@ TEST(DataLocation, LocationFileCases) {
     EXPECT_FALSE(p.is_portable) << c.label;
   }
   // The location file is never rewritten.
-  std::ifstream in(app / "db_location.txt", std::ios::binary);
-  std::string left((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(left, moved.string() + "\xff");
+  EXPECT_EQ(read_bytes(app / "db_location.txt"), moved.string() + "\xff");
 }
 
 TEST(DataLocation, PortableFlagFileOrFolderWinsOverTheLocationFile) {
@@ -110,20 +140,41 @@ TEST(DataLocation, LegacyDatabaseIsCopiedWithItsUncheckpointedLog) {
 }
 
 TEST(DataLocation, ABrokenLegacyDatabaseIsReportedAndStartUpGoesOn) {
-  TempDir tmp;
-  fs::path home = tmp.path() / "home", exe = tmp.path() / "exe";
-  fs::path legacy = home / "com.orventa.sorvane-pro" / "sorvane_pro.db";
-  write_file(legacy, std::string(8192, 'j'));  // not a database at all
-  write_file(exe / "portable.flag", "");
-  int status = 0;
-  std::string err = run(std::string(SORVANE_DEVHOST) + " --data-home " + shell_quote(home.string()) + " --exe-dir " +
-                            shell_quote(exe.string()) + " call init_db 2>&1",
-                        &status);
-  EXPECT_EQ(status, 0) << err;
-  EXPECT_NE(err.find("portable legacy data migration failed: "), std::string::npos) << err;
-  EXPECT_FALSE(fs::exists(exe / "Data" / "sorvane_pro.db.import"));
-  EXPECT_EQ(sqlite(exe / "Data" / "sorvane_pro.db", "SELECT count(*) FROM customers"), "1\n");
-  EXPECT_EQ(fs::file_size(legacy), 8192u);
+  struct Case {
+    const char* label;
+    void (*make)(const fs::path&);
+    const char* message;  // what the standard-error line says after the common prefix
+  };
+  const Case cases[] = {
+      {"not a database", [](const fs::path& p) { write_file(p, std::string(8192, 'j')); },
+       "نسخ القاعدة القديمة: "},
+      {"index out of step with its table", write_mismatched_index_database,
+       "فحص سلامة القاعدة المهاجرة فشل: row 1 missing from index customers_phone"},
+  };
+  for (const auto& c : cases) {
+    TempDir tmp;
+    fs::path home = tmp.path() / "home", exe = tmp.path() / "exe";
+    fs::path legacy = home / "com.orventa.sorvane-pro" / "sorvane_pro.db";
+    c.make(legacy);
+    write_file(exe / "portable.flag", "");
+    const std::string legacy_bytes = read_bytes(legacy);
+    const std::string start = std::string(SORVANE_DEVHOST) + " --data-home " + shell_quote(home.string()) +
+                              " --exe-dir " + shell_quote(exe.string()) + " call init_db 2>&1";
+    int status = 0;
+    std::string err = run(start, &status);
+    EXPECT_EQ(status, 0) << c.label << ": " << err;
+    const std::string line = std::string("portable legacy data migration failed: ") + c.message;
+    EXPECT_EQ(err.rfind(line, 0), 0u) << c.label << ": " << err;
+    EXPECT_FALSE(fs::exists(exe / "Data" / "sorvane_pro.db.import")) << c.label;
+    // Start-up went on with a new, empty portable database.
+    EXPECT_EQ(sqlite(exe / "Data" / "sorvane_pro.db", "SELECT count(*) FROM customers"), "1\n") << c.label;
+    // The next start finds it and does not try again; the legacy file is never touched.
+    err = run(start, &status);
+    EXPECT_EQ(status, 0) << c.label << ": " << err;
+    EXPECT_EQ(err.find("migration"), std::string::npos) << c.label << ": " << err;
+    EXPECT_EQ(sqlite(exe / "Data" / "sorvane_pro.db", "SELECT count(*) FROM customers"), "1\n") << c.label;
+    EXPECT_EQ(read_bytes(legacy), legacy_bytes) << c.label;
+  }
 }
 
 TEST(DataLocation, FatalStopsExitWith101AndTheirText) {

@@ -3,6 +3,8 @@
 
 #include "commands/dispatcher.hpp"
 
+#include <limits>
+
 using namespace sorvane;
 
 TEST(Dispatcher, TableHoldsEveryCommandOnce) {
@@ -26,13 +28,27 @@ TEST(Dispatcher, UnsignedIntegerArguments) {
   DbState db(std::move(opened.connection));
   CommandContext ctx{&db, &paths, nullptr};
   struct Case { Json keep; bool ok; };
-  const Case cases[] = {{0, true}, {7, true}, {3.0, true}, {3.5, false}, {-1, false}, {"3", false}, {nullptr, false}};
+  const Case cases[] = {{0, true},
+                        {7, true},
+                        {3.0, true},
+                        {3.5, false},
+                        {-1, false},
+                        {"3", false},
+                        {nullptr, false},
+                        {std::numeric_limits<std::uint64_t>::max(), true},
+                        {18446744073709549568.0, true},  // the largest double below 2^64
+                        {Json::parse("18446744073709551616"), false},  // 2^64, read as a double
+                        {1e300, false}};
   for (const auto& c : cases) {
     CommandResult r = d.call("save_auto_backup", {{"json", "{}"}, {"keep", c.keep}}, ctx);
     EXPECT_EQ(r.ok, c.ok) << c.keep.dump() << ": " << r.message;
-    if (!c.ok) EXPECT_NE(r.message.find("`keep`"), std::string::npos) << r.message;
+    if (!c.ok) {
+      EXPECT_NE(r.message.find("`keep`"), std::string::npos) << r.message;
+    }
   }
   EXPECT_EQ(d.call("save_auto_backup", {{"json", "{}"}, {"keep", 3.0}}, ctx).value, 3u);
+  EXPECT_EQ(d.call("save_auto_backup", {{"json", "{}"}, {"keep", 18446744073709549568.0}}, ctx).value,
+            18446744073709549568u);
   // The shell-supplied states are checked before anything the page sends.
   CommandContext no_paths{&db, nullptr, nullptr};
   CommandResult r = d.call("save_auto_backup", {{"json", "{}"}, {"keep", 1}}, no_paths);

@@ -59,7 +59,15 @@ int run_stdio(Host& host) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
-    Json request = Json::parse(line, nullptr, false);
+    Json request;
+    try {
+      request = Json::parse(line);
+    } catch (const Json::parse_error& e) {
+      // No id can be read from the line: the client fails what it has in flight.
+      std::cout << to_json_text(Json{{"id", nullptr}, {"error", std::string("invalid JSON in the request: ") + e.what()}})
+                << std::endl;
+      continue;
+    }
     Json id = request.is_object() && request.contains("id") ? request["id"] : Json();
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
       std::cout << to_json_text(Json{{"id", id}, {"error", "expected {\"id\":..,\"cmd\":..,\"args\":{..}}"}})

@@ -6,14 +6,21 @@
 namespace sorvane {
 namespace {
 
+// How many rows the table holds, or -1 when that cannot be read (the read itself then reports).
+std::int64_t row_count(const Connection& db, const std::string& table) {
+  Statement stmt = db.prepare("SELECT count(*) FROM " + table, nullptr);
+  if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(stmt.get(), 0);
+}
+
 CommandResult rows_of(const Connection& db, const std::string& sql, const RecordColumns* filter,
-                      const Json* record) {
+                      const Json* record, std::int64_t expected_rows = -1) {
   std::string error;
   Statement stmt = db.prepare(sql, &error);
   if (!stmt) return CommandResult::failure(error);
   if (filter && bind_record(stmt.get(), *filter, *record) != SQLITE_OK) return CommandResult::failure(db.error());
   std::string out;
-  error = collect_rows(db, stmt.get(), out);
+  error = collect_rows(db, stmt.get(), out, expected_rows);
   if (!error.empty()) return CommandResult::failure(error);
   return CommandResult::text(std::move(out));
 }
@@ -22,7 +29,8 @@ CommandResult get_all(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   auto guard = ctx.db->lock();
-  return rows_of(guard.connection(), "SELECT * FROM " + collection, nullptr, nullptr);
+  const Connection& db = guard.connection();
+  return rows_of(db, "SELECT * FROM " + collection, nullptr, nullptr, row_count(db, collection));
 }
 
 CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {

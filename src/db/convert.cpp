@@ -139,15 +139,21 @@ void RowWriter::append_row(std::string& out) const {
   out.push_back('}');
 }
 
-std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out) {
+std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows) {
+  constexpr std::int64_t kSample = 64;
   RowWriter writer(stmt);
+  const size_t start = out.size();
   out.push_back('[');
-  bool first = true;
+  std::int64_t rows = 0;
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    if (!first) out.push_back(',');
-    first = false;
+    if (rows > 0) out.push_back(',');
     writer.append_row(out);
+    if (++rows == kSample && expected_rows > kSample) {
+      // The rest sized like the first rows, with an eighth to spare.
+      const size_t per_row = (out.size() - start) / kSample + 1;
+      out.reserve(out.size() + per_row * static_cast<size_t>(expected_rows - kSample) * 9 / 8);
+    }
   }
   if (rc != SQLITE_DONE) return db.error();
   out.push_back(']');

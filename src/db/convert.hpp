@@ -6,6 +6,7 @@
 #include "db/connection.hpp"
 #include "util/json_text.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,10 @@ class RowWriter {
 
 // Steps `stmt` to the end and appends a JSON array of its rows to `out`. Returns "" or
 // the database's message for a failing step; the caller then must not answer rows.
-std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out);
+// `expected_rows`, when known, lets the text be reserved once from the first rows' size
+// instead of growing (and being copied) step by step.
+std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out,
+                         std::int64_t expected_rows = -1);
 
 enum class ColumnUse { Insert, Other };
 

@@ -85,25 +85,20 @@ export function buildUserRecord(values: UserFormValues): UserRecord {
   return record;
 }
 
+const refusalTexts: Partial<Record<string, string>> = {
+  LAST_OWNER: userFormTexts.lastOwnerRole,
+  PIN_IN_USE: userFormTexts.pinTaken,
+  PIN_INVALID: userFormTexts.pinFormat,
+  USERNAME_IN_USE: userFormTexts.usernameTaken,
+  OWNER_ONLY: userFormTexts.ownerOnly,
+  NOT_LOGGED_IN: userFormTexts.notLoggedIn,
+  ROLE_INVALID: userFormTexts.roleInvalid,
+};
+
 /** The text for a refusal of the store, or the form's own failure line with the message. */
 export function saveFailureText(error: unknown): string {
   const message = error instanceof Error ? error.message : String(error);
-  switch (message) {
-    case "LAST_OWNER":
-      return userFormTexts.lastOwnerRole;
-    case "PIN_IN_USE":
-      return userFormTexts.pinTaken;
-    case "PIN_INVALID":
-      return userFormTexts.pinFormat;
-    case "USERNAME_IN_USE":
-      return userFormTexts.usernameTaken;
-    case "OWNER_ONLY":
-      return userFormTexts.ownerOnly;
-    case "NOT_LOGGED_IN":
-      return userFormTexts.notLoggedIn;
-    case "ROLE_INVALID":
-      return userFormTexts.roleInvalid;
-    default:
-      return message ? `${userFormTexts.saveFailed}: ${message}` : userFormTexts.saveFailed;
-  }
+  const known = Object.hasOwn(refusalTexts, message) ? refusalTexts[message] : undefined;
+  if (known) return known;
+  return message ? `${userFormTexts.saveFailed}: ${message}` : userFormTexts.saveFailed;
 }

@@ -317,7 +317,8 @@ describe("ending the program", () => {
       await waitFor(() => app.session.execute("return window.__closeAsked === 1;"), { what: "the close request" });
       await sleep(300);
       assert.equal(x11("count", mainTitle), "1", "the window stays while the page decides");
-      await app.session.execute("window.__SORVANE_SHELL__.invoke('window.destroy', {});");
+      // The window may be gone before the driver answers the script, which it then reports as an error.
+      await app.session.execute("window.__SORVANE_SHELL__.invoke('window.destroy', {}); return null;").catch(() => {});
       assert.deepEqual(await app.exited, { code: 0, signal: null });
     } finally {
       await app.stop();

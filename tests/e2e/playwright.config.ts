@@ -6,7 +6,8 @@ export default defineConfig({
   testDir: ".",
   testMatch: "**/*.spec.ts",
   outputDir: "../../test-results/e2e",
-  timeout: 30_000,
+  // A whole test: the longest take about 10 s alone and three times that on a loaded machine.
+  timeout: 90_000,
   expect: { timeout: 10_000 },
   forbidOnly: !!process.env.CI,
   reporter: process.env.CI ? "line" : "list",

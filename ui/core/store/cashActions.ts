@@ -1,23 +1,14 @@
 // The cash box's own actions: movements entered by hand, their deletion (never of a row that a
 // business record owns) and the payout of a barber's dues.
 import { unsignedAmounts } from "../cashBox";
-import { cashTypeLabels, isCashType, isDerivedCashRow, type CashDirection } from "../domain";
+import { cashTypeLabels, isCashType, isDerivedCashRow } from "../domain";
 import type { CashTransactionRow, RecordOf } from "../records";
 import { newId, nowIso } from "../time";
-import { defaultDirection } from "./cashRows";
+import { defaultDirection, type CashMovement } from "./cashRows";
 import { refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
-export interface CashEntry {
-  type: string;
-  /** In its currency; stored without sign. */
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  party_name?: string | null;
-  notes?: string | null;
-  direction?: CashDirection;
+export interface CashEntry extends CashMovement {
   ref_type?: string | null;
   ref_id?: string | null;
   period_from?: string | null;

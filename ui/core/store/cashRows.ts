@@ -7,10 +7,10 @@ import type { CashTransactionRow, RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import type { StoreContext } from "./context";
 
-export interface DerivedCashRowSpec {
+/** A movement of the drawer as an action describes it. */
+export interface CashMovement {
   type: string;
-  ref_type: string;
-  ref_id: string;
+  /** In its currency; stored without sign. */
   amount: number;
   currency: string;
   exchange_rate: number;
@@ -19,6 +19,11 @@ export interface DerivedCashRowSpec {
   notes?: string | null;
   /** Default: the type's own direction, else "in". */
   direction?: CashDirection;
+}
+
+export interface DerivedCashRowSpec extends CashMovement {
+  ref_type: string;
+  ref_id: string;
 }
 
 export function defaultDirection(type: string): CashDirection {

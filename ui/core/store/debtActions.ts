@@ -69,10 +69,34 @@ function repaymentStep(total: number, alreadyPaid: number, amount: number): { ne
   return step > 0 ? { newPaid, step } : null;
 }
 
-/** The status rule of an edit: once something was paid, paid when it covers the new amount. */
-function editedStatus(paid: number, amount: number): { status?: string } {
-  if (!(paid > 0)) return {};
-  return { status: paid >= amount ? "paid" : "open" };
+interface OwedAmount {
+  amount: number;
+  currency: string;
+  exchange_rate: number;
+  paid_amount?: number | null;
+}
+
+/**
+ * The write of an edit of a debt or a payable: the patch's own fields among `keys`, the SYP value
+ * of the new amount and, once something was paid, the status (paid when it covers the new amount).
+ * Refuses INVALID_AMOUNT, then AMOUNT_BELOW_PAID. Answers the amount and currency for the log.
+ */
+function owedAmountEdit<P extends Partial<OwedAmount>>(
+  stored: OwedAmount,
+  patch: P,
+  keys: readonly (keyof P & string)[],
+): { write: Record<string, unknown>; amount: number; currency: string } {
+  const amount = patch.amount ?? stored.amount;
+  const currency = patch.currency ?? stored.currency;
+  const rate = patch.exchange_rate ?? stored.exchange_rate;
+  if (!finite(amount) || !finite(rate)) refuse("INVALID_AMOUNT");
+  const paid = stored.paid_amount ?? 0;
+  if (amount < paid) refuse("AMOUNT_BELOW_PAID");
+  const write: Record<string, unknown> = {};
+  for (const key of keys) if (key in patch) write[key] = patch[key];
+  write.amount_syp = sypValue(amount, currency, rate);
+  if (paid > 0) write.status = paid >= amount ? "paid" : "open";
+  return { write, amount, currency };
 }
 
 export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get) => {
@@ -141,18 +165,8 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
       queue.run(async () => {
         const debt = await adapter.getById("debts", id);
         if (!debt) return;
-        const amount = patch.amount ?? debt.amount;
-        const currency = patch.currency ?? debt.currency;
-        const rate = patch.exchange_rate ?? debt.exchange_rate;
-        requireAmount(amount, rate);
-        if (amount < (debt.paid_amount ?? 0)) refuse("AMOUNT_BELOW_PAID");
-        const write: RecordOf<"debts"> = {};
-        for (const key of ["amount", "currency", "exchange_rate", "date", "notes"] as const) {
-          if (key in patch) (write as Record<string, unknown>)[key] = patch[key];
-        }
-        write.amount_syp = sypValue(amount, currency, rate);
-        Object.assign(write, editedStatus(debt.paid_amount ?? 0, amount));
-        await adapter.update("debts", id, write);
+        const { write, amount, currency } = owedAmountEdit(debt, patch, ["amount", "currency", "exchange_rate", "date", "notes"]);
+        await adapter.update("debts", id, write as RecordOf<"debts">);
         await get().logActivity("update", "debt", id, `تعديل دين: ${amount} ${currency}`);
         await get().refreshAll();
       }),
@@ -249,19 +263,9 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
       queue.run(async () => {
         const payable = await adapter.getById("payables", id);
         if (!payable) return;
-        const amount = patch.amount ?? payable.amount;
-        const currency = patch.currency ?? payable.currency;
-        const rate = patch.exchange_rate ?? payable.exchange_rate;
-        requireAmount(amount, rate);
-        if (amount < (payable.paid_amount ?? 0)) refuse("AMOUNT_BELOW_PAID");
-        const write: RecordOf<"payables"> = {};
         const keys = ["party_name", "description", "amount", "currency", "exchange_rate", "date", "due_date", "notes"] as const;
-        for (const key of keys) {
-          if (key in patch) (write as Record<string, unknown>)[key] = patch[key];
-        }
-        write.amount_syp = sypValue(amount, currency, rate);
-        Object.assign(write, editedStatus(payable.paid_amount ?? 0, amount));
-        await adapter.update("payables", id, write);
+        const { write, amount, currency } = owedAmountEdit(payable, patch, keys);
+        await adapter.update("payables", id, write as RecordOf<"payables">);
         await get().logActivity("update", "payable", id, `تعديل التزام: ${amount} ${currency}`);
         await get().refreshAll();
       }),

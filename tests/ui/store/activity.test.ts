@@ -2,7 +2,7 @@
 // entity id and details, signed by the logged-in user; and the actions that write none.
 import { describe, expect, it } from "vitest";
 import type { AppStore } from "../../../ui/core/store";
-import { useFreshStore } from "../fixtures/store";
+import { expectOnlyActivityRowAt, useFreshStore, type ExpectedActivityRow } from "../fixtures/store";
 
 const h = useFreshStore();
 
@@ -20,7 +20,7 @@ interface Case {
   name: string;
   setup?: Step;
   act: Step;
-  row: { action: string; entity_type: string; entity_id: (() => string | undefined) | null; details: string | null };
+  row: ExpectedActivityRow;
 }
 
 const cases: Case[] = [
@@ -121,20 +121,8 @@ describe("activity rows", () => {
       await c.act(h.state);
 
       const owner = (await h.rows("users")).find((u) => u.role === "owner");
-      const logged = (await h.rows("activity_log")).filter((r) => r.created_at === "2025-03-01T09:16:00.000Z");
-      expect(logged).toEqual([
-        {
-          id: expect.any(String),
-          user_id: owner?.id,
-          user_name: "صاحبة الصالون",
-          action: c.row.action,
-          entity_type: c.row.entity_type,
-          entity_id: c.row.entity_id ? c.row.entity_id() : null,
-          details: c.row.details,
-          created_at: "2025-03-01T09:16:00.000Z",
-        },
-      ]);
-      expect(h.state().activityLog[0]?.id).toBe(logged[0]?.id);
+      const logged = await expectOnlyActivityRowAt(h, "2025-03-01T09:16:00.000Z", owner?.id, c.row);
+      expect(h.state().activityLog[0]?.id).toBe(logged?.id);
     });
   }
 });

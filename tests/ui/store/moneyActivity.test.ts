@@ -4,25 +4,17 @@
 import { describe, expect, it } from "vitest";
 import type { AppStore } from "../../../ui/core/store";
 import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
-import { useFreshStore } from "../fixtures/store";
+import { expectOnlyActivityRowAt, useFreshStore, type ExpectedActivityRow } from "../fixtures/store";
 
 const h = useFreshStore();
 
 type Step = (s: () => AppStore, salon: Salon) => Promise<unknown>;
 
-interface LoggedRow {
-  action: string;
-  entity_type: string;
-  /** Read after the action; null for a row without an entity id. */
-  entity_id: (() => string | undefined) | null;
-  details: string | null;
-}
-
 interface Case {
   name: string;
   setup?: Step;
   act: Step;
-  row: LoggedRow;
+  row: ExpectedActivityRow;
 }
 
 // Ids noted by a case's setup or act, read by its row.
@@ -241,20 +233,7 @@ describe("activity rows of booking and money", () => {
       h.clock.advance(60_000);
       await c.act(h.state, salon);
 
-      const owner = h.state().currentUser;
-      const logged = (await h.rows("activity_log")).filter((r) => r.created_at === "2025-03-01T09:16:00.000Z");
-      expect(logged).toEqual([
-        {
-          id: expect.any(String),
-          user_id: owner?.id,
-          user_name: "صاحبة الصالون",
-          action: c.row.action,
-          entity_type: c.row.entity_type,
-          entity_id: c.row.entity_id ? c.row.entity_id() : null,
-          details: c.row.details,
-          created_at: "2025-03-01T09:16:00.000Z",
-        },
-      ]);
+      await expectOnlyActivityRowAt(h, "2025-03-01T09:16:00.000Z", h.state().currentUser?.id, c.row);
     });
   }
 });

@@ -1,0 +1,34 @@
+// The screens' kit: what every form of every area uses, so that they behave alike.
+//
+// - Rates: `rateFor(code, rates)` / `useRate(code)` answer 1 for SYP, the newest stored rate above 0
+//   for another currency, else null. A null rate refuses the save with `missingRateText`
+//   ("حدّد سعر الصرف أولاً"); a foreign amount is never valued at 1.
+// - Numbers: `NumberField` keeps the typed text (Arabic-script digits accepted); the form reads it on
+//   save with `readNumber(text, rule)` / `readNumbers([...])`, whose rules (min, max, whole, what an
+//   empty field means) are checked there and answered with a line that names the field.
+//   `AmountCurrencyField` is an amount beside its currency choice.
+// - Saving: `useSave(refusalLines)` runs one save at a time (a double click writes once) and keeps
+//   its state; a save step may answer a check's line to stop before writing. `SaveButton` is
+//   disabled while its save runs; `FormMessage` shows the check's line, or "تعذّر الحفظ — حاولي
+//   مجدداً" with the reason (a store refusal's Arabic line from the screen's table or
+//   `commonRefusalLines`, else the failure's own message). The form's input is never cleared.
+// - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
+//   enabled only while the fixed word is typed (blanks around it allowed).
+export { AmountCurrencyField, NumberField, fieldClass, type CurrencyOption } from "./NumberField";
+export { FormMessage, SaveButton } from "./FormMessage";
+export { TypedWordDialog } from "./TypedWordDialog";
+export { missingRateText, rateFor, type RateRow } from "./rates";
+export { numberText, parseTypedNumber, readNumber, readNumbers, type NumberReading, type NumberRule } from "./numbers";
+export {
+  commonRefusalLines,
+  failureReason,
+  idleSave,
+  SaveGate,
+  saveFailedText,
+  typedWordMatches,
+  type RefusalLines,
+  type SaveState,
+  type SaveStep,
+} from "./save";
+export { useRate } from "./useRate";
+export { useSave, type SaveHandle } from "./useSave";

@@ -1,0 +1,79 @@
+// What a form shows when its save did not work, and the gate that lets one save run at a time.
+export const saveFailedText = "تعذّر الحفظ — حاولي مجدداً";
+
+/** The store's refusals that any screen can meet, in Arabic. Screens add their own codes. */
+export const commonRefusalLines: Readonly<Record<string, string>> = {
+  NOT_LOGGED_IN: "انتهت الجلسة — سجّلي الدخول من جديد.",
+  OWNER_ONLY: "هذه العملية لصاحبة الصالون فقط.",
+  ACCESS_DENIED: "ليست لديكِ صلاحية لهذه العملية.",
+  INVALID_AMOUNT: "المبلغ أو السعر غير صالح.",
+};
+
+export type RefusalLines = Readonly<Record<string, string>>;
+
+/**
+ * The reason behind a failed save: the Arabic line of a store refusal (its code before any ":"),
+ * the message of any other failure as it came, or nothing.
+ */
+export function failureReason(error: unknown, lines: RefusalLines = {}): string {
+  const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
+  const code = message.split(":", 1)[0] ?? "";
+  if (Object.hasOwn(lines, code)) return lines[code] ?? message;
+  if (Object.hasOwn(commonRefusalLines, code)) return commonRefusalLines[code] ?? message;
+  return message;
+}
+
+export interface SaveState {
+  saving: boolean;
+  /** The reason of the last failed save, or null. */
+  failure: string | null;
+  /** The line of a check that stopped the last save before it wrote anything, or null. */
+  check: string | null;
+}
+
+export const idleSave: SaveState = { saving: false, failure: null, check: null };
+
+/**
+ * A save: it may answer the line of a check that stops it before anything is written (shown as it
+ * is), and a failure it throws is shown behind the save-failure line.
+ */
+export type SaveStep = () => Promise<string | null | undefined | void>;
+
+/**
+ * Runs one save at a time: a call while a save runs is ignored, so a double click writes once.
+ * Each change of state is reported; the input of the form is never touched. Answers whether the
+ * save ran to its end.
+ */
+export class SaveGate {
+  private running = false;
+
+  constructor(
+    private readonly report: (state: SaveState) => void,
+    private readonly lines: RefusalLines = {},
+  ) {}
+
+  get busy(): boolean {
+    return this.running;
+  }
+
+  async run(save: SaveStep): Promise<boolean> {
+    if (this.running) return false;
+    this.running = true;
+    this.report({ saving: true, failure: null, check: null });
+    try {
+      const check = await save();
+      this.running = false;
+      this.report({ saving: false, failure: null, check: check || null });
+      return !check;
+    } catch (error) {
+      this.running = false;
+      this.report({ saving: false, failure: failureReason(error, this.lines), check: null });
+      return false;
+    }
+  }
+}
+
+/** Whether the text typed into a confirmation box is the fixed word (blanks around it allowed). */
+export function typedWordMatches(typed: string, word: string): boolean {
+  return typed.trim() === word;
+}

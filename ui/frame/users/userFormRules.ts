@@ -1,7 +1,7 @@
 // The users form's checks, in the order the owner meets them, and the record it hands to the store.
 import { grantablePages, type PageId } from "../../core/access";
 import { hashPin } from "../../core/pin";
-import { foldDigits } from "../digits";
+import { foldArabicDigits } from "../../customers/contacts";
 
 export const userFormTexts = {
   displayNameRequired: "الاسم المعروض مطلوب",
@@ -38,7 +38,7 @@ export interface UserFormContext {
 
 /** The PIN as it will be kept: trimmed, digits folded to ASCII. */
 export function normalizedPin(typed: string): string {
-  return foldDigits(typed.trim());
+  return foldArabicDigits(typed.trim());
 }
 
 /** The first failing check's text, or null when the form may be saved. */

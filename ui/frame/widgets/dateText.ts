@@ -1,5 +1,5 @@
 // Calendar dates as users type and read them (DD/MM/YYYY) against the stored form (YYYY-MM-DD).
-import { foldDigits } from "../digits";
+import { foldArabicDigits } from "../../customers/contacts";
 
 const displayPattern = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/;
 
@@ -14,7 +14,7 @@ const pad2 = (n: number) => String(n).padStart(2, "0");
  * or ".") as YYYY-MM-DD; null for anything that is not a real calendar day.
  */
 export function parseDisplayDate(text: string): string | null {
-  const match = displayPattern.exec(foldDigits(text).trim());
+  const match = displayPattern.exec(foldArabicDigits(text).trim());
   if (!match) return null;
   const day = Number(match[1]);
   const month = Number(match[2]);

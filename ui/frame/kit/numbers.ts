@@ -1,7 +1,7 @@
 // Numbers typed into forms. A field keeps its text as typed; the form reads it when it saves, and
 // the field's range and whole-number rules are checked then, whatever way the text got there.
 // Arabic-Indic and Eastern Arabic digits and the Arabic decimal sign are accepted.
-import { foldDigits } from "../digits";
+import { foldArabicDigits } from "../../customers/contacts";
 
 export interface NumberRule {
   /** The field's label as the form shows it, named in the refusal line. */
@@ -25,7 +25,7 @@ export function numberText(value: number | null | undefined): string {
 
 /** The typed text as a number, or null when it is not one. */
 export function parseTypedNumber(text: string): number | null {
-  const folded = foldDigits(text.trim()).replace(/\u066B/g, ".").replace(/^\u2212/, "-");
+  const folded = foldArabicDigits(text.trim()).replace(/\u066B/g, ".").replace(/^\u2212/, "-");
   if (!/^-?(\d+(\.\d*)?|\.\d+)$/.test(folded)) return null;
   return Number(folded);
 }

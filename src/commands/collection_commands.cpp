@@ -2,6 +2,7 @@
 // insert_row, update_row, delete_row, bulk_insert, bulk_delete, clear_collection.
 #include "commands/registry.hpp"
 #include "db/convert.hpp"
+#include "db/record_writes.hpp"
 
 namespace sorvane {
 namespace {
@@ -90,19 +91,6 @@ CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx)
   return CommandResult::text(to_json_text(counts));
 }
 
-// Checks one record against the table's columns and inserts it ("INSERT" or
-// "INSERT OR IGNORE").
-std::string insert_record(const Connection& db, const std::string& table, const std::vector<std::string>& existing,
-                          const Json& record, std::string_view verb) {
-  RecordColumns columns = record_columns(existing, table, record, ColumnUse::Insert);
-  if (!columns.ok()) return columns.error;
-  std::string error;
-  Statement stmt = db.prepare(insert_sql(verb, table, columns.columns), &error);
-  if (!stmt) return error;
-  if (bind_record(stmt.get(), columns, record) != SQLITE_OK) return db.error();
-  return execute(db, stmt.get());
-}
-
 CommandResult insert_row(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
@@ -122,18 +110,7 @@ CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   ParsedJson record = parse_record(args.text("json"));
   if (!record.ok()) return CommandResult::failure(record.error);
-  RecordColumns columns = record_columns(db, collection, record.value, ColumnUse::Other);
-  if (!columns.ok()) return CommandResult::failure(columns.error);
-  std::string sql = "UPDATE " + collection + " SET " + assignment_list(columns.columns, 0) +
-                    " WHERE id = ?" + std::to_string(columns.columns.size() + 1);
-  std::string error;
-  Statement stmt = db.prepare(sql, &error);
-  if (!stmt) return CommandResult::failure(error);
-  if (bind_record(stmt.get(), columns, record.value) != SQLITE_OK ||
-      sqlite3_bind_text(stmt.get(), static_cast<int>(columns.columns.size() + 1), id.data(),
-                        static_cast<int>(id.size()), SQLITE_STATIC) != SQLITE_OK)
-    return CommandResult::failure(db.error());
-  return CommandResult::from_error(execute(db, stmt.get()));
+  return CommandResult::from_error(update_record(db, collection, id, record.value));
 }
 
 CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
@@ -141,12 +118,7 @@ CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
   if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   const std::string& id = args.text("id");
   auto guard = ctx.db->lock();
-  const Connection& db = guard.connection();
-  std::string error;
-  Statement stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1", &error);
-  if (!stmt) return CommandResult::failure(error);
-  sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-  return CommandResult::from_error(execute(db, stmt.get()));
+  return CommandResult::from_error(delete_record(guard.connection(), collection, id));
 }
 
 CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {

@@ -52,6 +52,7 @@ std::vector<CommandSpec> build_table() {
       {"open_backup_dialog", {app}, true, false},
       {"save_backup_dialog", {app, {"defaultName", K::Text}}, true, false},
       {"get_installation_code", {paths}, false, false},
+      {"apply_writes", {db, json}, false, true},
   };
 }
 

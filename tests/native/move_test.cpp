@@ -337,6 +337,7 @@ TEST_F(DataPaths, MovedDatabaseIsUsedAfterTheRestartAndWritesWaitForIt) {
       {"bulk_insert", {{"collection", "customers"}, {"json", R"([{"id":"c3","name":"x","created_at":"x"}])"}}},
       {"bulk_delete", {{"collection", "customers"}, {"json", R"(["c1"])"}}},
       {"clear_collection", {{"collection", "customers"}}},
+      {"apply_writes", {{"json", R"([{"op":"delete","collection":"customers","id":"c1"}])"}}},
       {"set_setting", {{"key", "salon_name"}, {"value", "x"}}},
       {"restore_backup", {{"json", "{}"}}},
       {"wipe_business_data", Json::object()},

@@ -1,0 +1,125 @@
+// apply_writes: a business action's inserts, updates and deletes in one transaction.
+#include "commands/registry.hpp"
+#include "db/convert.hpp"
+#include "db/record_writes.hpp"
+
+#include <algorithm>
+
+namespace sorvane {
+namespace {
+
+enum class Op { Insert, Update, Delete };
+
+// One checked write of the list; pointers into the parsed list.
+struct Write {
+  Op op;
+  const std::string* collection;
+  const std::string* id;    // the row's id (for an insert, the record's own)
+  const Json* record;       // null for a delete
+};
+
+std::string member_text(const Json& write, const char* key, const std::string** out) {
+  auto it = write.find(key);
+  if (it == write.end()) return std::string("missing member ") + key;
+  if (!it->is_string()) return std::string("member ") + key + " must be a string, found " + it->type_name();
+  *out = &it->get_ref<const std::string&>();
+  return "";
+}
+
+// The shape of one write, before anything touches the database.
+std::string read_write(const Json& element, Write& out) {
+  if (!element.is_object()) return "Expected JSON object";
+  const std::string* op = nullptr;
+  if (auto e = member_text(element, "op", &op); !e.empty()) return e;
+  if (*op == "insert") out.op = Op::Insert;
+  else if (*op == "update") out.op = Op::Update;
+  else if (*op == "delete") out.op = Op::Delete;
+  else return "unknown op: " + *op + " (insert, update or delete)";
+  if (auto e = member_text(element, "collection", &out.collection); !e.empty()) return e;
+  if (auto e = check_collection(*out.collection); !e.empty()) return e;
+  // Settings have no id column; they are written with set_setting.
+  if (*out.collection == "application_settings") return "application_settings is written with set_setting";
+
+  const std::vector<std::string_view> allowed =
+      out.op == Op::Insert ? std::vector<std::string_view>{"op", "collection", "record"}
+      : out.op == Op::Update ? std::vector<std::string_view>{"op", "collection", "id", "record"}
+                             : std::vector<std::string_view>{"op", "collection", "id"};
+  for (auto it = element.begin(); it != element.end(); ++it)
+    if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+      return "unknown member " + it.key() + " for " + *op;
+
+  out.record = nullptr;
+  if (out.op != Op::Delete) {
+    auto it = element.find("record");
+    if (it == element.end()) return "missing member record";
+    if (!it->is_object()) return "Expected JSON object";
+    if (it->empty()) return "the record has no fields";
+    out.record = &*it;
+  }
+  if (out.op == Op::Insert) {
+    auto id = out.record->find("id");
+    if (id == out.record->end() || !id->is_string()) return "an inserted record needs its id as a string";
+    out.id = &id->get_ref<const std::string&>();
+    return "";
+  }
+  if (auto e = member_text(element, "id", &out.id); !e.empty()) return e;
+  if (out.op == Op::Update) {
+    auto id = out.record->find("id");
+    if (id != out.record->end() && !(id->is_string() && id->get_ref<const std::string&>() == *out.id))
+      return "the record's id differs from the row's id";
+  }
+  return "";
+}
+
+std::string apply(const Connection& db, const Write& w) {
+  if (w.op == Op::Insert)
+    return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT");
+  int changed = 0;
+  std::string error = w.op == Op::Update ? update_record(db, *w.collection, *w.id, *w.record, &changed)
+                                         : delete_record(db, *w.collection, *w.id, &changed);
+  if (error.empty() && changed == 0) error = "not found: no row of " + *w.collection + " has the id " + *w.id;
+  return error;
+}
+
+std::string indexed(size_t index, const std::string& message) {
+  return "write " + std::to_string(index) + ": " + message;
+}
+
+CommandResult apply_writes(const CallArgs& args, CommandContext& ctx) {
+  ParsedJson list = parse_json(args.text("json"));
+  if (!list.ok()) return CommandResult::failure(list.error);
+  if (!list.value.is_array())
+    return CommandResult::failure("invalid type: expected a JSON array of writes, found " +
+                                  std::string(list.value.type_name()));
+  if (list.value.empty()) return CommandResult::failure("no writes: the list is empty");
+  std::vector<Write> writes(list.value.size());
+  for (size_t i = 0; i < writes.size(); ++i)
+    if (auto e = read_write(list.value[i], writes[i]); !e.empty()) return CommandResult::failure(indexed(i, e));
+
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  if (auto e = db.exec("BEGIN IMMEDIATE"); !e.empty()) return CommandResult::failure(e);
+  std::string error;
+  for (size_t i = 0; i < writes.size() && error.empty(); ++i)
+    if (auto e = apply(db, writes[i]); !e.empty()) error = indexed(i, e);
+  if (error.empty()) error = db.exec("COMMIT");
+  if (!error.empty()) {
+    if (!sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
+    return CommandResult::failure(error);
+  }
+
+  // Each collection's ids in the order of their first write.
+  Json changed = Json::object();
+  for (const Write& w : writes) {
+    Json& ids = changed[*w.collection];
+    if (ids.is_null()) ids = Json::array();
+    if (std::find(ids.begin(), ids.end(), *w.id) == ids.end()) ids.push_back(*w.id);
+  }
+  return CommandResult::text(to_json_text(Json{{"changed", std::move(changed)}}));
+}
+
+}  // namespace
+
+void register_batch_commands(Dispatcher& d) { d.register_sync("apply_writes", apply_writes); }
+
+}  // namespace sorvane

@@ -1,0 +1,56 @@
+// The single-record write statements of the collection store.
+#include "db/record_writes.hpp"
+
+#include "db/convert.hpp"
+
+namespace sorvane {
+namespace {
+
+int bind_id(sqlite3_stmt* stmt, int index, const std::string& id) {
+  return sqlite3_bind_text(stmt, index, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+}
+
+// Runs a prepared write and reports how many rows it changed.
+std::string run_write(const Connection& db, sqlite3_stmt* stmt, int* changed) {
+  std::string error = execute(db, stmt);
+  if (error.empty() && changed) *changed = sqlite3_changes(db.get());
+  return error;
+}
+
+}  // namespace
+
+std::string insert_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
+                          const Json& record, std::string_view verb) {
+  RecordColumns columns = record_columns(existing, table, record, ColumnUse::Insert);
+  if (!columns.ok()) return columns.error;
+  std::string error;
+  Statement stmt = db.prepare(insert_sql(verb, table, columns.columns), &error);
+  if (!stmt) return error;
+  if (bind_record(stmt.get(), columns, record) != SQLITE_OK) return db.error();
+  return execute(db, stmt.get());
+}
+
+std::string update_record(const Connection& db, std::string_view table, const std::string& id, const Json& record,
+                          int* changed) {
+  RecordColumns columns = record_columns(db, table, record, ColumnUse::Other);
+  if (!columns.ok()) return columns.error;
+  std::string sql = "UPDATE " + std::string(table) + " SET " + assignment_list(columns.columns, 0) +
+                    " WHERE id = ?" + std::to_string(columns.columns.size() + 1);
+  std::string error;
+  Statement stmt = db.prepare(sql, &error);
+  if (!stmt) return error;
+  if (bind_record(stmt.get(), columns, record) != SQLITE_OK ||
+      bind_id(stmt.get(), static_cast<int>(columns.columns.size() + 1), id) != SQLITE_OK)
+    return db.error();
+  return run_write(db, stmt.get(), changed);
+}
+
+std::string delete_record(const Connection& db, std::string_view table, const std::string& id, int* changed) {
+  std::string error;
+  Statement stmt = db.prepare("DELETE FROM " + std::string(table) + " WHERE id = ?1", &error);
+  if (!stmt) return error;
+  bind_id(stmt.get(), 1, id);
+  return run_write(db, stmt.get(), changed);
+}
+
+}  // namespace sorvane

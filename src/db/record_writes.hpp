@@ -1,0 +1,29 @@
+// Writing one record of a collection: the statements and checks shared by insert_row,
+// update_row, delete_row, bulk_insert and apply_writes. The caller has checked the
+// collection against the allow-list and holds the database lock.
+#pragma once
+
+#include "db/connection.hpp"
+#include "util/json_text.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane {
+
+// Checks the record's keys against `existing` (the table's columns) and inserts it;
+// `verb` is "INSERT" or "INSERT OR IGNORE". Returns "" or the message.
+std::string insert_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
+                          const Json& record, std::string_view verb);
+
+// Sets the record's columns of the row with `id`; `changed` (when given) receives the
+// number of rows the statement changed. Returns "" or the message.
+std::string update_record(const Connection& db, std::string_view table, const std::string& id, const Json& record,
+                          int* changed = nullptr);
+
+// Deletes the row with `id`; `changed` as above.
+std::string delete_record(const Connection& db, std::string_view table, const std::string& id,
+                          int* changed = nullptr);
+
+}  // namespace sorvane

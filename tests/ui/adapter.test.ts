@@ -62,6 +62,28 @@ describe("DesktopAdapter", () => {
     expect(await adapter.getAppointmentDateCounts("2025-04-01", "2025-05-31")).toEqual({});
   });
 
+  it("decodes flags to booleans and JSON-text lists to lists, and encodes them on the way back", async () => {
+    await adapter.insert("barbers", { id: "b1", name: "هبة", commission_rate: 40, work_days: [1, 2], is_active: true, created_at: "t" });
+    await adapter.insert("debts", {
+      id: "d1", customer_id: "walk_in", amount: 5, currency: "SYP", exchange_rate: 1, amount_syp: 5, paid_amount: 0,
+      exchange_diff_syp: 0, barber_shares: [{ barber_id: "b1", amount: 2 }], status: "open", date: "2025-03-01", created_at: "t",
+    });
+    // A list whose stored text cannot be read comes back as null, never as the text.
+    await host.invoke("insert_row", { collection: "barbers", json: JSON.stringify({ id: "b2", name: "لمى", commission_rate: 0, work_days: "oops", is_active: 0, created_at: "t" }) });
+    const stored = JSON.parse(await host.invoke<string>("get_all", { collection: "barbers" })) as Record<string, unknown>[];
+    expect(stored.map((r) => [r.is_active, r.work_days])).toEqual([[1, "[1,2]"], [0, "oops"]]);
+
+    const decoded = (await adapter.getAll("barbers")).map((r) => [r.is_active, r.work_days]);
+    expect(decoded).toEqual([[true, [1, 2]], [false, null]]);
+    expect((await adapter.getById("barbers", "b2"))?.is_active).toBe(false);
+    expect((await adapter.query("barbers", { is_active: true })).map((r) => r.id)).toEqual(["b1"]);
+    expect((await adapter.getById("debts", "d1"))?.barber_shares).toEqual([{ barber_id: "b1", amount: 2 }]);
+    // The backup's reader keeps the stored form.
+    expect((await adapter.getAllStored("barbers")).map((r) => r.work_days)).toEqual(["[1,2]", "oops"]);
+    await adapter.bulkDelete("barbers", ["b1", "b2"]);
+    await adapter.delete("debts", "d1");
+  });
+
   it("passes a failing command's message through unchanged", async () => {
     await expect(adapter.insert("customers", { id: "x", name: "n", bogus: 1 } as never)).rejects.toThrow(/bogus/);
   });

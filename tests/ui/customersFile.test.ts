@@ -13,9 +13,9 @@ describe("buildCustomersFile", () => {
     const file = buildCustomersFile(
       [
         { id: "walk_in", name: "زبونة غير دائمة", phone: "0" },
-        { id: "a", name: "  ", phone: " 0933 ", visit_count: 4, is_archived: 1 },
+        { id: "a", name: "  ", phone: " 0933 ", visit_count: 4, is_archived: true },
         { id: "b", name: "", phone: null },
-        { id: "c", name: " ريم ", whatsapp: 963944, email: "", birthday: "1990-05-01", notes: " x ", is_vip: 1 },
+        { id: "c", name: " ريم ", whatsapp: 963944, email: "", birthday: "1990-05-01", notes: " x ", is_vip: true },
         {},
       ],
       "2025-03-01T09:15:00.000Z",

@@ -132,7 +132,7 @@ describe("pay by model", () => {
 describe("the statement's service lines", () => {
   const debt = (extra: Partial<DebtRow>): DebtRow => ({
     id: "d1", customer_id: "c1", appointment_id: "v1", amount: 400, currency: "SYP", exchange_rate: 1, amount_syp: 400, paid_amount: 100,
-    exchange_diff_syp: 0, barber_shares: JSON.stringify([{ barber_id: HER, amount: 107 }, { barber_id: "other", amount: 89 }]),
+    exchange_diff_syp: 0, barber_shares: [{ barber_id: HER, amount: 107 }, { barber_id: "other", amount: 89 }],
     status: "open", date: "2025-03-02", created_at: "t", ...extra,
   });
 

@@ -29,13 +29,13 @@ const input: PeriodProfitInput = {
   appointments: [
     visit("booked", "completed", { paid_amount_syp: 1000, final_amount: 1000 }),
     // Paid value missing: its final amount counts.
-    visit("walkin", "completed", { paid_amount_syp: null, final_amount: 800, is_walk_in: 1 }),
+    visit("walkin", "completed", { paid_amount_syp: null, final_amount: 800, is_walk_in: true }),
     // Granted more credit than it was paid: 0, not below.
     visit("granted", "completed", { paid_amount_syp: 500, final_amount: 500, credit_granted_syp: 700 }),
     visit("used", "completed", { paid_amount_syp: 900, final_amount: 1000, credit_used_syp: 100 }),
     visit("cancelled", "cancelled", { paid_amount_syp: 2000, final_amount: 2000 }),
     // The walk-in customer booked in advance counts as booked.
-    visit("walkinBooked", "completed", { customer_id: "walk_in", paid_amount_syp: 300, final_amount: 300, is_walk_in: 0 }),
+    visit("walkinBooked", "completed", { customer_id: "walk_in", paid_amount_syp: 300, final_amount: 300, is_walk_in: false }),
   ],
   appointmentServices: [
     line("booked", "A", 240),

@@ -1,12 +1,55 @@
 // The interface's only road to stored data: one method per native command, records, lists and
-// filters sent as JSON text, read answers parsed from JSON text. Failures travel unchanged.
+// filters sent as JSON text, read answers parsed from JSON text. Rows are decoded once here from
+// the column table (flags to booleans, JSON-text lists to lists) and records encoded on the way
+// back. Failures travel unchanged.
 import { assertAllowed, type CollectionName } from "./collections";
+import { decodeRow, decodeRows, encodeRecord } from "./columns";
 import { invoke as bridgeInvoke, type CommandArgs } from "./platform";
-import type { BackupData, RecordOf, RowOf } from "./records";
+import type { BackupData, JsonValue, RecordOf, RowOf, StoredRow } from "./records";
+
+/** One write of a batch; a batch is applied in one transaction, all or nothing. */
+export type Write =
+  | { [C in CollectionName]: { op: "insert"; collection: C; record: RecordOf<C> } }[CollectionName]
+  | { [C in CollectionName]: { op: "update"; collection: C; id: string; record: RecordOf<C> } }[CollectionName]
+  | { op: "delete"; collection: CollectionName; id: string };
+
+/** What a batch changed: the ids written, by collection. */
+export type Changed = Partial<Record<CollectionName, string[]>>;
+
+export type Operator = "=" | "!=" | "<" | "<=" | ">" | ">=" | "in" | "is null" | "is not null";
+
+/** One condition on a column: [column, operator, value]; "in" takes a list; the null tests take none. */
+export type Condition<C extends CollectionName> =
+  | [column: keyof RowOf<C> & string, op: Exclude<Operator, "in" | "is null" | "is not null">, value: JsonValue]
+  | [column: keyof RowOf<C> & string, op: "in", values: JsonValue[]]
+  | [column: keyof RowOf<C> & string, op: "is null" | "is not null"];
+
+export interface RowQuery<C extends CollectionName> {
+  /** All conditions must hold. */
+  where?: Condition<C>[];
+  order?: [column: keyof RowOf<C> & string, direction: "asc" | "desc"][];
+  limit?: number;
+  offset?: number;
+}
+
+export interface SumQuery<C extends CollectionName> {
+  where?: Condition<C>[];
+  /** One answer row per distinct value of these columns (none: one row in all). */
+  group?: (keyof RowOf<C> & string)[];
+  /** Answered as `sum_<column>`, 0 over no rows. */
+  sum?: (keyof RowOf<C> & string)[];
+  /** Answered as `count`. */
+  count?: boolean;
+}
+
+/** One group's totals: its group columns' values, `sum_<column>` and `count`. */
+export type SumRow = Record<string, JsonValue> & { count?: number };
 
 export interface DataAdapter {
   initialize(): Promise<void>;
   getAll<C extends CollectionName>(collection: C): Promise<RowOf<C>[]>;
+  /** Every row as the data file holds it, undecoded: what the full backup file carries. */
+  getAllStored(collection: CollectionName): Promise<StoredRow[]>;
   /** The row, or null; for application_settings the id is a key and the answer its value text. */
   getById<C extends CollectionName>(
     collection: C,
@@ -17,6 +60,12 @@ export interface DataAdapter {
   delete(collection: CollectionName, id: string): Promise<void>;
   /** The rows whose every filter key equals the filter's value. */
   query<C extends CollectionName>(collection: C, filter: RecordOf<C>): Promise<RowOf<C>[]>;
+  /** The rows matching the conditions, in the order, within the limit. */
+  selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>): Promise<RowOf<C>[]>;
+  /** Sums and counts computed by the database, never by reading the rows here. */
+  sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
+  /** Applies every write in one transaction; the first failure undoes them all and is the answer. */
+  applyWrites(writes: readonly Write[]): Promise<Changed>;
   /** Each date from..to that has appointments, mapped to how many. */
   getAppointmentDateCounts(from: string, to: string): Promise<Record<string, number>>;
   /** Rows whose id already exists are skipped by the native side. */
@@ -54,6 +103,10 @@ export class DesktopAdapter implements DataAdapter {
     return parseAnswer<T>(cmd, await this.#invoke(cmd, args));
   }
 
+  async #rows<C extends CollectionName>(collection: C, cmd: string, args: CommandArgs): Promise<RowOf<C>[]> {
+    return decodeRows(collection, await this.#read<RowOf<C>[]>(cmd, args));
+  }
+
   async #write(cmd: string, args: CommandArgs): Promise<void> {
     await this.#invoke(cmd, args);
   }
@@ -64,7 +117,12 @@ export class DesktopAdapter implements DataAdapter {
 
   async getAll<C extends CollectionName>(collection: C): Promise<RowOf<C>[]> {
     assertAllowed(collection);
-    return this.#read<RowOf<C>[]>("get_all", { collection });
+    return this.#rows(collection, "get_all", { collection });
+  }
+
+  async getAllStored(collection: CollectionName): Promise<StoredRow[]> {
+    assertAllowed(collection);
+    return this.#read<StoredRow[]>("get_all", { collection });
   }
 
   async getById<C extends CollectionName>(
@@ -72,17 +130,18 @@ export class DesktopAdapter implements DataAdapter {
     id: string,
   ): Promise<(C extends "application_settings" ? string : RowOf<C>) | null> {
     assertAllowed(collection);
-    return this.#read("get_by_id", { collection, id });
+    const row = await this.#read<(C extends "application_settings" ? string : RowOf<C>) | null>("get_by_id", { collection, id });
+    return collection === "application_settings" ? row : decodeRow(collection, row);
   }
 
   async insert<C extends CollectionName>(collection: C, record: RecordOf<C>): Promise<void> {
     assertAllowed(collection);
-    await this.#write("insert_row", { collection, json: JSON.stringify(record) });
+    await this.#write("insert_row", { collection, json: JSON.stringify(encodeRecord(collection, record)) });
   }
 
   async update<C extends CollectionName>(collection: C, id: string, patch: RecordOf<C>): Promise<void> {
     assertAllowed(collection);
-    await this.#write("update_row", { collection, id, json: JSON.stringify(patch) });
+    await this.#write("update_row", { collection, id, json: JSON.stringify(encodeRecord(collection, patch)) });
   }
 
   async delete(collection: CollectionName, id: string): Promise<void> {
@@ -92,7 +151,27 @@ export class DesktopAdapter implements DataAdapter {
 
   async query<C extends CollectionName>(collection: C, filter: RecordOf<C>): Promise<RowOf<C>[]> {
     assertAllowed(collection);
-    return this.#read<RowOf<C>[]>("query_rows", { collection, filter: JSON.stringify(filter) });
+    return this.#rows(collection, "query_rows", { collection, filter: JSON.stringify(encodeRecord(collection, filter)) });
+  }
+
+  async selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>): Promise<RowOf<C>[]> {
+    assertAllowed(collection);
+    return this.#rows(collection, "select_rows", { collection, query: JSON.stringify(query) });
+  }
+
+  async sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]> {
+    assertAllowed(collection);
+    return this.#read<SumRow[]>("sum_rows", { collection, query: JSON.stringify(query) });
+  }
+
+  async applyWrites(writes: readonly Write[]): Promise<Changed> {
+    if (writes.length === 0) return {};
+    const encoded = writes.map((w) => {
+      assertAllowed(w.collection);
+      return w.op === "delete" ? w : { ...w, record: encodeRecord(w.collection, w.record) };
+    });
+    const answer = await this.#read<{ changed?: Changed } | null>("apply_writes", { json: JSON.stringify(encoded) });
+    return answer?.changed ?? {};
   }
 
   async getAppointmentDateCounts(from: string, to: string): Promise<Record<string, number>> {
@@ -101,7 +180,10 @@ export class DesktopAdapter implements DataAdapter {
 
   async bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void> {
     assertAllowed(collection);
-    await this.#write("bulk_insert", { collection, json: JSON.stringify(records) });
+    await this.#write("bulk_insert", {
+      collection,
+      json: JSON.stringify(records.map((r) => encodeRecord(collection, r))),
+    });
   }
 
   async bulkDelete(collection: CollectionName, ids: string[]): Promise<void> {

@@ -1,6 +1,5 @@
 // The rules of a booking before its checkout: how long a visit takes, what each service line costs
 // and earns its barber, and whether a barber is free at a time.
-import type { DataAdapter } from "./adapter";
 import { openAppointmentStatuses } from "./domain";
 import { percentOf } from "./money";
 import type { AppointmentRow, ServiceRow } from "./records";
@@ -102,21 +101,4 @@ export function firstConflict(
       openAppointmentStatuses.has(row.status) &&
       windowsOverlap(start, duration, timeToMinutes(row.start_time), row.duration_minutes, pause),
   );
-}
-
-/**
- * Whether the barber has an open visit on the date whose window overlaps the new one (read from
- * the database). `excludeId` leaves out the visit being placed itself.
- */
-export async function hasBarberConflict(
-  adapter: DataAdapter,
-  barberId: string,
-  date: string,
-  startTime: string,
-  duration: number,
-  breakMinutes: number,
-  excludeId?: string,
-): Promise<boolean> {
-  const rows = await adapter.query("appointments", { date, barber_id: barberId });
-  return firstConflict(rows, startTime, duration, breakMinutes, excludeId) !== undefined;
 }

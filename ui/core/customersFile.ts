@@ -64,13 +64,13 @@ function isObject(value: unknown): value is Record<string, unknown> {
 
 /**
  * The file object for the given customer rows (the walk-in customer and empty rows dropped,
- * archived customers kept). A stored VIP flag reads back as 1 and counts as VIP.
+ * archived customers kept); the rows come decoded, so the VIP flag is a boolean.
  */
 export function buildCustomersFile(rows: unknown, exportedAt: string): CustomersFile {
   const customers: CustomerFileEntry[] = [];
   for (const row of Array.isArray(rows) ? rows : []) {
     if (!isObject(row) || Object.keys(row).length === 0 || row.id === walkInCustomerId) continue;
-    const entry = toEntry({ ...row, is_vip: row.is_vip === true || row.is_vip === 1 });
+    const entry = toEntry({ ...row, is_vip: row.is_vip === true });
     if (entry) customers.push(entry);
   }
   return { app: customersFileApp, version: 1, exported_at: exportedAt, count: customers.length, customers };

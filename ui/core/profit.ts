@@ -4,7 +4,6 @@
 import { appointmentPaidValue } from "./domain";
 import { exact, sumAmounts as sum } from "./money";
 import { computeBarberPay, type PayBarber } from "./pay";
-import { isSet } from "./records";
 import type {
   AppointmentRow,
   AppointmentServiceRow,
@@ -51,7 +50,7 @@ export function computePeriodProfit(input: PeriodProfitInput): PeriodProfit {
   const completed = input.appointments.filter((a) => a.status === "completed");
   const ids = new Set(completed.map((a) => a.id));
   const revenue = sum(completed.map(appointmentPaidValue));
-  const walkIns = completed.filter((a) => isSet(a.is_walk_in));
+  const walkIns = completed.filter((a) => a.is_walk_in === true);
   const walkInRevenue = sum(walkIns.map(appointmentPaidValue));
   const totalExpenses = sum(input.expenses.map((e) => e.amount_syp));
   const commissions = sum(input.appointmentServices.filter((r) => ids.has(r.appointment_id)).map((r) => r.commission_amount));

@@ -1,15 +1,17 @@
-// The rows of each collection as the native core stores and returns them. Flags come back as 1 or
-// 0 and lists as their JSON text; the store normalises the few it relies on when it loads them.
+// The rows of each collection as the interface sees them: decoded by the adapter from the column
+// table (`columns.json`), so flags are booleans and JSON-text lists are lists (null when the stored
+// text is missing or unreadable). Numbers and texts are as stored.
 import type { CollectionName } from "./collections";
 
 export type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
 
-/** A flag as written (true/false) or as read back (1/0). */
-export type Flag = boolean | number;
+/** A flag column (stored as 1 or 0). */
+export type Flag = boolean;
 
-/** True for a flag stored as true or 1. */
-export function isSet(flag: unknown): boolean {
-  return flag === true || flag === 1;
+/** One barber's part of a checkout debt, as the debt's `barber_shares` list holds it. */
+export interface BarberShare {
+  barber_id: string;
+  amount: number;
 }
 
 export interface UserRow {
@@ -19,7 +21,7 @@ export interface UserRow {
   pin_hash: string;
   role: string;
   is_active: Flag;
-  allowed_pages?: string | string[] | null;
+  allowed_pages?: string[] | null;
   created_at: string;
   updated_at?: string | null;
 }
@@ -35,7 +37,7 @@ export interface BarberRow {
   fixed_wage?: number;
   week_start_day?: number;
   annual_leave_days?: number;
-  work_days?: string | number[] | null;
+  work_days?: number[] | null;
   start_time?: string | null;
   end_time?: string | null;
   break_minutes?: number | null;
@@ -268,7 +270,7 @@ export interface DebtRow {
   amount_syp: number;
   paid_amount: number;
   exchange_diff_syp: number;
-  barber_shares?: string | JsonValue[] | null;
+  barber_shares?: JsonValue[] | null;
   status: string;
   date: string;
   notes?: string | null;
@@ -398,5 +400,8 @@ export type RowOf<C extends CollectionName> = CollectionRows[C];
  */
 export type RecordOf<C extends CollectionName> = { [K in keyof RowOf<C>]?: RowOf<C>[K] | null };
 
-/** The whole data set, collection by collection, as the full backup file carries it. */
-export type BackupData = { [C in CollectionName]?: RowOf<C>[] };
+/** A row exactly as the data file holds it (flags 1/0, lists as text): what the full backup carries. */
+export type StoredRow = Record<string, JsonValue>;
+
+/** The whole data set, collection by collection, as the full backup file carries it (stored rows). */
+export type BackupData = { [C in CollectionName]?: StoredRow[] };

@@ -40,9 +40,9 @@ describe("advances", () => {
     await h.state().addAdvance(form(salon));
     expect(await advanceRow()).toMatchObject({ amount_syp: 1000, remaining: 1000, approved_by: h.state().currentUser?.id });
     expect(await schedule()).toEqual([
-      [333, "2025-03-08", 0],
-      [333, "2025-03-15", 0],
-      [334, "2025-03-22", 0],
+      [333, "2025-03-08", false],
+      [333, "2025-03-15", false],
+      [334, "2025-03-22", false],
     ]);
     expect(await cashRows()).toEqual([["advance_payment", "out", 1000, 1000, "لمى", "advance", "إيجار"]]);
   });
@@ -53,7 +53,7 @@ describe("advances", () => {
     const first = h.state().advanceInstallments[0]?.id ?? "";
     await Promise.all([h.state().payInstallment(first), h.state().payInstallment(first)]);
     expect((await advanceRow())?.remaining).toBe(667);
-    expect((await h.rows("advance_installments"))[0]).toMatchObject({ paid: 1, paid_date: "2025-03-01" });
+    expect((await h.rows("advance_installments"))[0]).toMatchObject({ paid: true, paid_date: "2025-03-01" });
   });
 
   it("keeps what was repaid when edited, re-plans the rest and rewrites its cash row in place", async () => {
@@ -65,9 +65,9 @@ describe("advances", () => {
 
     expect(await advanceRow()).toMatchObject({ amount: 1500, amount_syp: 1500, remaining: 1167, barber_id: salon.hiba, date: "2025-03-05" });
     expect(await schedule()).toEqual([
-      [333, "2025-03-08", 1],
-      [584, "2025-03-12", 0],
-      [583, "2025-03-19", 0],
+      [333, "2025-03-08", true],
+      [584, "2025-03-12", false],
+      [583, "2025-03-19", false],
     ]);
     expect((await h.rows("cash_transactions")).map((r) => [r.id, r.amount_syp, r.party_name, r.date])).toEqual([[cashId, 1500, "هبة", "2025-03-05"]]);
   });
@@ -89,7 +89,7 @@ describe("advances", () => {
     const salon = await openSalon(h);
     await h.state().addAdvance(form(salon));
     await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
-    expect((await schedule()).map(([, , paid]) => paid)).toEqual([1, 1, 1]);
+    expect((await schedule()).map(([, , paid]) => paid)).toEqual([true, true, true]);
     expect((await advanceRow())?.remaining).toBe(0);
   });
 

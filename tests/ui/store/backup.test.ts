@@ -31,7 +31,7 @@ const h = useFreshStore({ extraArgs: ["--resource-dir", resourceDir, "--today", 
 
 async function everything(): Promise<Record<string, unknown[]>> {
   const data: Record<string, unknown[]> = {};
-  for (const collection of allowedCollections) data[collection] = await h.rows(collection);
+  for (const collection of allowedCollections) data[collection] = await h.stored(collection);
   return data;
 }
 

@@ -28,10 +28,12 @@ describe("the barber-conflict test", () => {
   ])("a booking that %s: booked %s", async (_name, start, minutes, accepted) => {
     const salon = await hibaBusyAtTen();
     const long = minutes === 45 ? [{ service_id: salon.cut }] : [{ service_id: salon.colour }];
-    const row = await h.state().addAppointment({
+    // Refused with BARBER_CONFLICT (it used to answer null).
+    const booking = h.state().addAppointment({
       customer_id: salon.salma, barber_id: salon.hiba, date: today, start_time: start, source: "phone", services: long,
     });
-    expect(row !== null).toBe(accepted);
+    if (accepted) await expect(booking).resolves.toMatchObject({ start_time: start });
+    else await expect(booking).rejects.toMatchObject({ code: "BARBER_CONFLICT", detail: { start_time: "10:00", break_minutes: 15 } });
     expect((await h.rows("appointments")).length).toBe(accepted ? 2 : 1);
   });
 
@@ -73,7 +75,7 @@ describe("booking", () => {
     // 45 + 30 for the service without a duration + 20.
     expect((await h.rows("appointments"))[0]).toMatchObject({
       id: visit.id, customer_id: salon.salma, barber_id: salon.hiba, actual_barber_id: null, date: today, start_time: "10:00",
-      duration_minutes: 95, status: "booked", source: "phone", total_amount: 0, discount: 0, final_amount: 0, is_walk_in: 0,
+      duration_minutes: 95, status: "booked", source: "phone", total_amount: 0, discount: 0, final_amount: 0, is_walk_in: false,
     });
     expect((await serviceRows(visit.id)).map((r) => [r.service_id, r.barber_id, r.price_at_time, r.commission_rate, r.commission_amount])).toEqual([
       [salon.cut, salon.hiba, 600, 40, 240],
@@ -101,19 +103,20 @@ describe("booking", () => {
     expect(h.state().appointments.map((a) => a.id)).toEqual([row.id]);
     expect((await h.rows("appointments"))[0]).toMatchObject({
       customer_id: "walk_in", barber_id: salon.lama, actual_barber_id: salon.lama, date: today, start_time: "12:15",
-      duration_minutes: 30, status: "in_progress", source: "walk_in", is_walk_in: 1,
+      duration_minutes: 30, status: "in_progress", source: "walk_in", is_walk_in: true,
     });
   });
 });
 
 describe("editing", () => {
-  it("answers the conflicting visit and the break, and writes nothing", async () => {
+  it("refuses with the conflicting visit and the break, and writes nothing", async () => {
     const salon = await hibaBusyAtTen();
+    const [busy] = h.state().appointments;
     const other = await bookVisit(h, salon, { barber: salon.lama, start: "10:30" });
-    expect(await h.state().updateAppointment(other.id, { barber_id: salon.hiba })).toEqual({
-      ok: false,
-      conflictWith: { start_time: "10:00", customer_name: "سلمى" },
-      break_minutes: 15,
+    // A refusal carrying the visit (it used to answer {ok: false, conflictWith, break_minutes}).
+    await expect(h.state().updateAppointment(other.id, { barber_id: salon.hiba })).rejects.toMatchObject({
+      message: "BARBER_CONFLICT",
+      detail: { appointment_id: busy?.id, start_time: "10:00", duration_minutes: 90, customer_name: "سلمى", break_minutes: 15 },
     });
     expect((await h.rows("appointments")).find((a) => a.id === other.id)?.barber_id).toBe(salon.lama);
   });
@@ -121,10 +124,11 @@ describe("editing", () => {
   it("removes the barber without a conflict test, and does not conflict with itself", async () => {
     const salon = await hibaBusyAtTen();
     const [busy] = h.state().appointments;
-    expect(await h.state().updateAppointment(busy?.id ?? "", { start_time: "10:15" })).toEqual({ ok: true });
-    expect(await h.state().updateAppointment(busy?.id ?? "", { barber_id: null, notes: "" })).toEqual({ ok: true });
+    await h.state().updateAppointment(busy?.id ?? "", { start_time: "10:15" });
+    await h.state().updateAppointment(busy?.id ?? "", { barber_id: null, notes: "" });
     expect((await h.rows("appointments"))[0]).toMatchObject({ start_time: "10:15", barber_id: null, actual_barber_id: null, notes: null });
-    expect(await h.state().updateAppointment("not-loaded", { notes: "x" })).toEqual({ ok: false });
+    // NOT_FOUND (it used to answer {ok: false}).
+    await expect(h.state().updateAppointment("not-loaded", { notes: "x" })).rejects.toThrow(/^NOT_FOUND$/);
   });
 
   it("rewrites the service rows of a package booking at list prices when the services are sent", async () => {
@@ -134,7 +138,7 @@ describe("editing", () => {
       services: [{ service_id: salon.cut, price: 450 }, { service_id: salon.colour, price: 300 }],
     });
     const lines = [{ service_id: salon.cut }, { service_id: salon.colour }];
-    expect(await h.state().updateAppointment(visit.id, { start_time: "11:00", services: lines })).toEqual({ ok: true });
+    await h.state().updateAppointment(visit.id, { start_time: "11:00", services: lines });
     expect((await serviceRows(visit.id)).map((r) => [r.price_at_time, r.barber_id, r.commission_amount])).toEqual([
       [600, salon.hiba, 240],
       [400, salon.hiba, 160],
@@ -170,11 +174,12 @@ describe("status, assignment and carrying over", () => {
     const rana = h.state().barbers.find((b) => b.name === "رنا")?.id;
 
     // لمى is busy until 10:45 with her break; رنا starts at 12:00.
-    expect(await h.state().autoAssignBarber(visit.id)).toBeNull();
+    // NO_BARBER_FREE (it used to answer null).
+    await expect(h.state().autoAssignBarber(visit.id)).rejects.toThrow(/^NO_BARBER_FREE$/);
     expect(await h.state().autoAssignBarber(lateVisit.id)).toBe(salon.lama);
     expect((await h.rows("appointments")).find((a) => a.id === lateVisit.id)).toMatchObject({ barber_id: salon.lama, actual_barber_id: salon.lama });
     const evening = await bookVisit(h, salon, { start: "20:30", services: [{ service_id: salon.cut }, { service_id: salon.colour }] });
-    expect(await h.state().autoAssignBarber(evening.id)).toBeNull();
+    await expect(h.state().autoAssignBarber(evening.id)).rejects.toThrow(/^NO_BARBER_FREE$/);
     expect(rana).toBeDefined();
   });
 

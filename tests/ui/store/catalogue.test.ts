@@ -15,10 +15,10 @@ describe("barbers and services", () => {
   it("stores a barber's work days as a list and deactivates instead of deleting", async () => {
     await h.startAsOwner();
     const id = await addBarber("هبة");
-    expect((await h.rows("barbers"))[0]).toMatchObject({ work_days: "[0,1,2]", created_at: "2025-03-01T09:15:00.000Z" });
+    expect((await h.stored("barbers"))[0]).toMatchObject({ work_days: "[0,1,2]", created_at: "2025-03-01T09:15:00.000Z" });
     expect(h.state().barbers[0]?.work_days).toEqual([0, 1, 2]);
     await h.state().deleteBarber(id);
-    expect((await h.rows("barbers"))[0]?.is_active).toBe(0);
+    expect((await h.rows("barbers"))[0]?.is_active).toBe(false);
     expect(h.state().barbers).toEqual([]);
 
     const service = h.state().services[0];
@@ -41,7 +41,7 @@ describe("packages", () => {
       service_ids: [first ?? "", second ?? ""],
     });
     const [pkg] = await h.rows("packages");
-    expect(pkg).toMatchObject({ name: "باقة العروس", price: 2600, currency: "USD", orig_amount: 20, exchange_rate: 130, is_active: 1 });
+    expect(pkg).toMatchObject({ name: "باقة العروس", price: 2600, currency: "USD", orig_amount: 20, exchange_rate: 130, is_active: true });
 
     await h.state().updatePackage(pkg?.id ?? "", {
       name: "باقة العروس",
@@ -56,7 +56,7 @@ describe("packages", () => {
 
     await h.state().deletePackage(pkg?.id ?? "");
     expect(await h.rows("package_items")).toEqual([]);
-    expect((await h.rows("packages"))[0]?.is_active).toBe(0);
+    expect((await h.rows("packages"))[0]?.is_active).toBe(false);
     expect(h.state().packages).toEqual([]);
   });
 

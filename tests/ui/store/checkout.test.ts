@@ -223,7 +223,7 @@ describe("checkout", () => {
               {
                 id: expect.any(String), customer_id: salon.salma, appointment_id: visit.id, amount: e.debt.amount, currency: "SYP",
                 exchange_rate: 1, amount_syp: e.debt.amount, paid_amount: 0, exchange_diff_syp: 0,
-                barber_shares: JSON.stringify([{ amount: e.debt.shares[0], barber_id: salon.hiba }, { amount: e.debt.shares[1], barber_id: salon.lama }]),
+                barber_shares: [{ amount: e.debt.shares[0], barber_id: salon.hiba }, { amount: e.debt.shares[1], barber_id: salon.lama }],
                 status: "open", date: today, notes: null, created_by: owner, created_at: "2025-03-01T09:15:00.000Z",
               },
             ],

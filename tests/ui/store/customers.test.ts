@@ -27,21 +27,23 @@ async function link(customerId: string, kind: "appointment" | "debt", extra: Rec
 
 describe("deleting one customer", () => {
   it.each([
-    ["the walk-in customer", "walk_in", null, customerDeletionReasons.walkIn],
-    ["a customer with a cancelled appointment", "c", "appointment", customerDeletionReasons.appointments],
-    ["a customer with only a paid debt", "c", "debt", customerDeletionReasons.debts],
-  ] as const)("refuses %s with its reason and keeps the row", async (_case, who, linked, reason) => {
+    ["the walk-in customer", "walk_in", null, "WALK_IN_PROTECTED"],
+    ["a customer with a cancelled appointment", "c", "appointment", "CUSTOMER_HAS_APPOINTMENTS"],
+    ["a customer with only a paid debt", "c", "debt", "CUSTOMER_HAS_DEBTS"],
+  ] as const)("refuses %s with its code and keeps the row", async (_case, who, linked, code) => {
     await h.startAsOwner();
     const [id] = who === "walk_in" ? ["walk_in"] : await addCustomers("سلمى");
     if (linked) await link(id ?? "", linked, linked === "appointment" ? { status: "cancelled" } : { status: "paid", paid_amount: 100 });
-    expect(await h.state().deleteCustomer(id ?? "")).toEqual({ ok: false, reason });
+    // A refusal whose code has its Arabic line (it used to answer {ok: false, reason}).
+    await expect(h.state().deleteCustomer(id ?? "")).rejects.toMatchObject({ code });
+    expect(customerDeletionReasons[code]).toMatch(/لا يمكن/);
     expect((await h.rows("customers")).some((c) => c.id === id)).toBe(true);
   });
 
   it("deletes a free customer and logs her name", async () => {
     await h.startAsOwner();
     const [id] = await addCustomers("سلمى");
-    expect(await h.state().deleteCustomer(id ?? "")).toEqual({ ok: true });
+    await h.state().deleteCustomer(id ?? "");
     expect((await h.rows("customers")).map((c) => c.id)).toEqual(["walk_in"]);
     expect((await h.rows("activity_log")).at(-1)).toMatchObject({ action: "delete", entity_type: "customer", entity_id: id, details: "سلمى" });
   });
@@ -81,12 +83,12 @@ describe("archiving", () => {
     const [id] = await addCustomers("سلمى");
     await h.state().archiveCustomer(id ?? "", "  انتقلت ");
     expect((await h.rows("customers")).find((c) => c.id === id)).toMatchObject({
-      is_archived: 1,
+      is_archived: true,
       archive_reason: "انتقلت",
       archived_at: "2025-03-01T09:15:00.000Z",
     });
     await h.state().unarchiveCustomer(id ?? "");
-    expect((await h.rows("customers")).find((c) => c.id === id)).toMatchObject({ is_archived: 0, archive_reason: "", archived_at: "" });
+    expect((await h.rows("customers")).find((c) => c.id === id)).toMatchObject({ is_archived: false, archive_reason: "", archived_at: "" });
     const log = (await h.rows("activity_log")).slice(-2);
     expect(log.map((r) => [r.action, r.entity_id, r.details])).toEqual([
       ["archive", id, "سلمى"],
@@ -113,8 +115,8 @@ describe("import and the customer-list file", () => {
     expect(n).toBe(2);
     const rows = (await h.rows("customers")).filter((c) => c.id !== "walk_in");
     expect(rows.map((c) => [c.name, c.phone, c.email, c.whatsapp, c.is_vip, c.visit_count])).toEqual([
-      ["ريم", null, "r@x.sy", null, 0, 0],
-      ["هند", null, null, "963944", 1, 0],
+      ["ريم", null, "r@x.sy", null, false, 0],
+      ["هند", null, null, "963944", true, 0],
     ]);
     expect((await h.rows("activity_log")).at(-1)?.details).toBe("استيراد دفعة: 2 زبونة");
   });

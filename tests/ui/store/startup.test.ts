@@ -18,9 +18,9 @@ describe("first run", () => {
 
     const currencies = await h.rows("currencies");
     expect(currencies.map((c) => [c.code, c.name, c.symbol, c.is_base])).toEqual([
-      ["SYP", "ليرة سورية", "ل.س", 1],
-      ["USD", "دولار أمريكي", "$", 0],
-      ["TRY", "ليرة تركية", "₺", 0],
+      ["SYP", "ليرة سورية", "ل.س", true],
+      ["USD", "دولار أمريكي", "$", false],
+      ["TRY", "ليرة تركية", "₺", false],
     ]);
     const rates = await h.rows("exchange_rates");
     expect(rates.map((r) => [r.currency_code, r.rate, r.set_by])).toEqual([
@@ -51,7 +51,7 @@ describe("first run", () => {
       ["مساج جسم", "العناية بالجسم", 1500, 60],
       ["حنّة عروس", "العرائس والحنّة", 1000, 45],
     ]);
-    expect(services.every((s) => s.currency === "SYP" && s.is_active === 1 && s.commission_override === null)).toBe(true);
+    expect(services.every((s) => s.currency === "SYP" && s.is_active === true && s.commission_override === null)).toBe(true);
     expect((await h.rows("expense_categories")).map((c) => c.name)).toEqual([
       "إيجار", "كهرباء وماء", "مواد ومستلزمات", "صيانة", "رواتب وأجور", "تسويق", "أخرى",
     ]);
@@ -92,7 +92,7 @@ describe("first run", () => {
       username: "admin",
       display_name: "صاحبة الصالون",
       role: "owner",
-      is_active: 1,
+      is_active: true,
       pin_hash: hashPin("4826"),
       created_at: "2025-03-01T09:15:00.000Z",
     });

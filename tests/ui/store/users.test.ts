@@ -66,7 +66,7 @@ describe("managing users", () => {
     await h.startAsOwner();
     await h.state().addUser({ username: " reem ", display_name: " ريم ", pin_hash: " 5555 ", role: "custom" });
     const row = (await h.rows("users")).find((u) => u.username === "reem");
-    expect(row).toMatchObject({ display_name: "ريم", pin_hash: hashPin("5555"), role: "custom", is_active: 1, allowed_pages: "[]" });
+    expect(row).toMatchObject({ display_name: "ريم", pin_hash: hashPin("5555"), role: "custom", is_active: true, allowed_pages: [] });
     const log = await h.rows("activity_log");
     expect(log.at(-1)).toMatchObject({ action: "add", entity_type: "user", entity_id: row?.id, details: "صاحبة الصالون أضافت المستخدمة ريم" });
   });
@@ -77,7 +77,7 @@ describe("managing users", () => {
     await h.state().updateUser(row.id, { display_name: " ريم ", pin_hash: "" });
     expect((await h.rows("users")).find((u) => u.id === row.id)).toMatchObject({ display_name: "ريم", pin_hash: hashPin("2222") });
     await h.state().updateUser(row.id, { pin_hash: "2323", allowed_pages: ["expenses"] });
-    expect((await h.rows("users")).find((u) => u.id === row.id)).toMatchObject({ pin_hash: hashPin("2323"), allowed_pages: '["expenses"]' });
+    expect((await h.stored("users")).find((u) => u.id === row.id)).toMatchObject({ pin_hash: hashPin("2323"), allowed_pages: '["expenses"]' });
   });
 
   it.each([
@@ -109,7 +109,7 @@ describe("managing users", () => {
     // Bringing the disabled account back would make two active accounts share the PIN.
     await expect(h.state().updateUser(gone.id, { is_active: true })).rejects.toThrow(/^PIN_IN_USE$/);
     await expect(h.state().updateUser(reuse.id, { pin_hash: "1234" })).rejects.toThrow(/^PIN_IN_USE$/);
-    expect((await h.rows("users")).find((u) => u.id === gone.id)?.is_active).toBe(0);
+    expect((await h.rows("users")).find((u) => u.id === gone.id)?.is_active).toBe(false);
   });
 
   it("refuses a username in use and a role that does not exist", async () => {
@@ -138,8 +138,8 @@ describe("the last active owner", () => {
     await h.state().deleteUser(second.id);
     await expect(h.state().deleteUser(ownerId)).rejects.toThrow(/^LAST_OWNER$/);
     expect((await h.rows("users")).map((u) => [u.role, u.is_active])).toEqual([
-      ["owner", 1],
-      ["owner", 0],
+      ["owner", true],
+      ["owner", false],
     ]);
   });
 });
@@ -209,7 +209,7 @@ describe("the write queue", () => {
     const first = h.state().currentUser?.id ?? "";
     const results = await Promise.allSettled([h.state().deleteUser(second.id), h.state().deleteUser(first)]);
     expect(results.map((r) => r.status)).toEqual(["fulfilled", "rejected"]);
-    expect((await h.rows("users")).filter((u) => u.is_active === 1 && u.role === "owner")).toHaveLength(1);
+    expect((await h.rows("users")).filter((u) => u.is_active && u.role === "owner")).toHaveLength(1);
   });
 
   it("creates one first owner from two quick calls", async () => {

@@ -4,11 +4,10 @@
 import { installmentPlan } from "../installments";
 import { exact, sypValue } from "../money";
 import type { AdvanceRow, RecordOf } from "../records";
-import { isSet } from "../records";
 import { localToday, newId, nowIso } from "../time";
 import { deleteDerivedCashRows, upsertDerivedCashRow } from "./cashRows";
 import type { StoreContext } from "./context";
-import { refuse } from "./refusals";
+import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
 export interface AdvanceForm {
@@ -27,9 +26,9 @@ export interface AdvanceForm {
 
 export interface AdvanceActions {
   addAdvance(form: AdvanceForm): Promise<void>;
-  /** Marks an unpaid installment paid today; a paid one is left as it is. */
+  /** Marks an unpaid installment paid today; refuses ALREADY_PAID for a paid one. */
   payInstallment(id: string): Promise<void>;
-  /** Collects the whole remaining at once. */
+  /** Collects the whole remaining at once; refuses ALREADY_PAID when nothing remains. */
   settleAdvance(id: string): Promise<void>;
   /** Keeps what was repaid and plans the rest again. */
   updateAdvance(id: string, form: AdvanceForm): Promise<void>;
@@ -114,9 +113,9 @@ export const createAdvanceActions: SliceCreator<AdvanceActions> = (ctx: StoreCon
 
     payInstallment: (id) =>
       queue.run(async () => {
-        const installment = await adapter.getById("advance_installments", id);
+        const installment = found(await adapter.getById("advance_installments", id));
         // Paying an installment twice would lower the advance twice.
-        if (!installment || isSet(installment.paid)) return;
+        if (installment.paid) refuse("ALREADY_PAID");
         await adapter.update("advance_installments", id, { paid: true, paid_date: localToday(clock) });
         const advance = await adapter.getById("advances", installment.advance_id);
         if (advance) {
@@ -127,13 +126,13 @@ export const createAdvanceActions: SliceCreator<AdvanceActions> = (ctx: StoreCon
 
     settleAdvance: (id) =>
       queue.run(async () => {
-        const advance = await adapter.getById("advances", id);
-        if (!advance || !(advance.remaining > 0)) return;
+        const advance = found(await adapter.getById("advances", id));
+        if (!(advance.remaining > 0)) refuse("ALREADY_PAID");
         const remaining = advance.remaining;
         await adapter.update("advances", id, { remaining: 0 });
         const today = localToday(clock);
         for (const installment of await adapter.query("advance_installments", { advance_id: id })) {
-          if (!isSet(installment.paid)) {
+          if (!installment.paid) {
             await adapter.update("advance_installments", installment.id, { paid: true, paid_date: today });
           }
         }
@@ -144,8 +143,7 @@ export const createAdvanceActions: SliceCreator<AdvanceActions> = (ctx: StoreCon
 
     updateAdvance: (id, form) =>
       queue.run(async () => {
-        const advance = await adapter.getById("advances", id);
-        if (!advance) return;
+        const advance = found(await adapter.getById("advances", id));
         const total = checkedTotal(form);
         const repaid = Math.max(0, exact(advance.amount_syp).minus(advance.remaining).toNumber());
         const remaining = Math.max(0, exact(total).minus(repaid).toNumber());
@@ -153,7 +151,7 @@ export const createAdvanceActions: SliceCreator<AdvanceActions> = (ctx: StoreCon
         await adapter.update("advances", id, { ...fields, amount_syp: total, remaining });
         await writeCashRow({ id, ...fields });
         for (const installment of await adapter.query("advance_installments", { advance_id: id })) {
-          if (!isSet(installment.paid)) await adapter.delete("advance_installments", installment.id);
+          if (!installment.paid) await adapter.delete("advance_installments", installment.id);
         }
         if (wantsSchedule(form) && remaining > 0) await insertSchedule(id, remaining, form.installments_count, form.date);
         await get().refreshAll();

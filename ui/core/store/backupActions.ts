@@ -2,9 +2,9 @@
 // the demo salon, the wipe of business data and the automatic backup. Restore, demo and wipe
 // replace or destroy data and are the owner's alone. Afterwards the session goes on only for the
 // same account, still active, and the settings mirrored in the state are read again.
-import { allowedCollections, type CollectionName } from "../collections";
+import { allowedCollections } from "../collections";
 import { buildCustomersFile, type CustomersFile } from "../customersFile";
-import type { BackupData, RowOf } from "../records";
+import type { BackupData } from "../records";
 import { nowIso } from "../time";
 import type { StoreContext } from "./context";
 import { logWithoutFailing } from "./activityActions";
@@ -54,8 +54,8 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
   async function readEverything(): Promise<BackupFile> {
     const data: BackupData = {};
     for (const collection of allowedCollections) {
-      const rows: RowOf<CollectionName>[] = await adapter.getAll(collection);
-      (data as Record<CollectionName, unknown>)[collection] = rows;
+      // As stored: the file keeps flags as 1/0 and lists as their text, whatever they hold.
+      data[collection] = await adapter.getAllStored(collection);
     }
     return { app: "sorvane-pro", version: 1, exported_at: nowIso(clock), data };
   }

@@ -4,7 +4,6 @@
 import {
   breakOf,
   firstConflict,
-  hasBarberConflict,
   priceLine,
   visitDuration,
   type ServiceLine,
@@ -13,7 +12,7 @@ import { appointmentStatusLabels, type AppointmentStatus } from "../domain";
 import type { AppointmentRow, RecordOf } from "../records";
 import { localTimeNow, localToday, newId, nowIso, timeToMinutes, weekdayOf } from "../time";
 import type { StoreContext } from "./context";
-import { refuse } from "./refusals";
+import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 import type { AppStore } from "./types";
 
@@ -50,22 +49,18 @@ export interface AppointmentPatch {
   services?: ServiceLine[];
 }
 
-export type AppointmentUpdateResult =
-  | { ok: true }
-  | { ok: false }
-  | { ok: false; conflictWith: { start_time: string; customer_name: string }; break_minutes: number };
-
 export interface BookingActions {
-  /** The new appointment, or null when the barber is busy at that time (nothing written). */
-  addAppointment(input: BookingInput): Promise<AppointmentRow | null>;
+  /** The new appointment; refuses BARBER_CONFLICT (with the visit she is busy with) and writes nothing. */
+  addAppointment(input: BookingInput): Promise<AppointmentRow>;
   addQuickService(input: QuickServiceInput): Promise<AppointmentRow>;
-  updateAppointment(id: string, patch: AppointmentPatch): Promise<AppointmentUpdateResult>;
+  /** Refuses NOT_FOUND for a visit not on the selected day, BARBER_CONFLICT as a booking does. */
+  updateAppointment(id: string, patch: AppointmentPatch): Promise<void>;
   /** Writes any status but moves no completed visit out of it (COMPLETED_APPOINTMENT: use the undo). */
   updateAppointmentStatus(id: string, status: string, reason?: string): Promise<void>;
   assignBarber(id: string, barberId: string): Promise<void>;
-  /** The first barber free for the visit, written to it; null when none fits. */
+  /** The first barber free for the visit, written to it; refuses NO_BARBER_FREE when none fits. */
   autoAssignBarber(id: string): Promise<string | null>;
-  /** Refuses COMPLETED_APPOINTMENT, then HAS_PAYMENTS, then HAS_DEBTS. */
+  /** Refuses NOT_FOUND, COMPLETED_APPOINTMENT, then HAS_PAYMENTS, then HAS_DEBTS. */
   deleteAppointment(id: string, reason?: string): Promise<void>;
   /** Moves the visits to the date; answers how many. */
   postponeAppointments(ids: string[], date: string): Promise<number>;
@@ -95,6 +90,43 @@ function barberOrNull(id: string | null | undefined): string | null {
   return id ? id : null;
 }
 
+/** The barber's first open visit that day overlapping the window (her break around each), if any. */
+async function barberConflict(
+  ctx: StoreContext,
+  state: AppStore,
+  barberId: string,
+  date: string,
+  start: string,
+  duration: number,
+  excludeId?: string,
+): Promise<{ row: AppointmentRow; pause: number } | undefined> {
+  const pause = breakOf(state.barbers.find((b) => b.id === barberId));
+  const rows = await ctx.adapter.query("appointments", { date, barber_id: barberId });
+  const row = firstConflict(rows, start, duration, pause, excludeId);
+  return row ? { row, pause } : undefined;
+}
+
+/** Refuses BARBER_CONFLICT with the visit she is busy with, when there is one. */
+async function refuseConflict(
+  ctx: StoreContext,
+  state: AppStore,
+  barberId: string,
+  date: string,
+  start: string,
+  duration: number,
+  excludeId?: string,
+): Promise<void> {
+  const clash = await barberConflict(ctx, state, barberId, date, start, duration, excludeId);
+  if (!clash) return;
+  refuse("BARBER_CONFLICT", {
+    appointment_id: clash.row.id,
+    start_time: clash.row.start_time,
+    duration_minutes: clash.row.duration_minutes,
+    customer_name: state.customers.find((c) => c.id === clash.row.customer_id)?.name ?? "زبونة",
+    break_minutes: clash.pause,
+  });
+}
+
 export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set, get) => {
   const { adapter, clock, queue } = ctx;
 
@@ -113,10 +145,7 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
         const state = get();
         const barberId = barberOrNull(input.barber_id);
         const duration = visitDuration(input.services, state.services);
-        if (barberId) {
-          const pause = breakOf(state.barbers.find((b) => b.id === barberId));
-          if (await hasBarberConflict(adapter, barberId, input.date, input.start_time, duration, pause)) return null;
-        }
+        if (barberId) await refuseConflict(ctx, state, barberId, input.date, input.start_time, duration);
         const row: AppointmentRow = {
           id: newId(),
           customer_id: input.customer_id,
@@ -152,7 +181,7 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
           duration_minutes: visitDuration(input.services, get().services),
           status: "in_progress",
           source: "walk_in",
-          is_walk_in: 1,
+          is_walk_in: true,
           notes: input.notes ?? null,
           total_amount: 0,
           discount: 0,
@@ -163,10 +192,9 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
       }),
 
     updateAppointment: (id, patch) =>
-      queue.run(async (): Promise<AppointmentUpdateResult> => {
+      queue.run(async () => {
         const state = get();
-        const current = state.appointments.find((a) => a.id === id);
-        if (!current) return { ok: false };
+        const current = found(state.appointments.find((a) => a.id === id));
         const barberId = "barber_id" in patch ? barberOrNull(patch.barber_id) : barberOrNull(current.barber_id);
         const date = patch.date ?? current.date;
         const start = patch.start_time ?? current.start_time;
@@ -176,19 +204,7 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
           date !== current.date ||
           start !== current.start_time ||
           duration !== current.duration_minutes;
-        if (barberId && moved) {
-          const pause = breakOf(state.barbers.find((b) => b.id === barberId));
-          const rows = await adapter.query("appointments", { date, barber_id: barberId });
-          const clash = firstConflict(rows, start, duration, pause, id);
-          if (clash) {
-            const customer = state.customers.find((c) => c.id === clash.customer_id);
-            return {
-              ok: false,
-              conflictWith: { start_time: clash.start_time, customer_name: customer?.name ?? "زبونة" },
-              break_minutes: pause,
-            };
-          }
-        }
+        if (barberId && moved) await refuseConflict(ctx, state, barberId, date, start, duration, id);
 
         const write: RecordOf<"appointments"> = {};
         if (patch.customer_id !== undefined) write.customer_id = patch.customer_id;
@@ -209,7 +225,6 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
           await insertServiceRows(ctx, state, id, patch.services, barberId, true);
         }
         await get().refreshAll();
-        return { ok: true };
       }),
 
     updateAppointmentStatus: (id, status, reason) =>
@@ -241,8 +256,7 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
     autoAssignBarber: (id) =>
       queue.run(async () => {
         const state = get();
-        const visit = state.appointments.find((a) => a.id === id);
-        if (!visit) return null;
+        const visit = found(state.appointments.find((a) => a.id === id));
         const weekday = weekdayOf(visit.date);
         const start = timeToMinutes(visit.start_time);
         const end = start + visit.duration_minutes;
@@ -251,22 +265,18 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
           if (barber.work_days.length > 0 && !barber.work_days.includes(weekday)) continue;
           if (start < timeToMinutes(barber.start_time || "09:00")) continue;
           if (end > timeToMinutes(barber.end_time || "21:00")) continue;
-          const busy = await hasBarberConflict(
-            adapter, barber.id, visit.date, visit.start_time, visit.duration_minutes, breakOf(barber), id,
-          );
-          if (busy) continue;
+          if (await barberConflict(ctx, state, barber.id, visit.date, visit.start_time, visit.duration_minutes, id)) continue;
           await adapter.update("appointments", id, { barber_id: barber.id, actual_barber_id: barber.id });
           await get().logActivity("update", "appointment", id, `توزيع تلقائي: ${barber.name}`);
           await get().refreshAll();
           return barber.id;
         }
-        return null;
+        refuse("NO_BARBER_FREE");
       }),
 
     deleteAppointment: (id, reason) =>
       queue.run(async () => {
-        const visit = await adapter.getById("appointments", id);
-        if (!visit) return;
+        const visit = found(await adapter.getById("appointments", id));
         if (visit.status === "completed") refuse("COMPLETED_APPOINTMENT");
         const [payments, debts] = await Promise.all([
           adapter.query("payments", { appointment_id: id }),

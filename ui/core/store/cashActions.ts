@@ -5,7 +5,7 @@ import { cashTypeLabels, isCashType, isDerivedCashRow } from "../domain";
 import type { CashTransactionRow, RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import { defaultDirection, type CashMovement } from "./cashRows";
-import { refuse } from "./refusals";
+import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
 export interface CashEntry extends CashMovement {
@@ -75,10 +75,10 @@ export const createCashActions: SliceCreator<CashActions> = (ctx) => (_set, get)
     deleteCashTransaction: (id) =>
       queue.run(async () => {
         // Judged by the row as stored, not as last loaded.
-        const row = await adapter.getById("cash_transactions", id);
-        if (row && isDerivedCashRow(row)) refuse("DERIVED_CASH_ROW_PROTECTED");
+        const row = found(await adapter.getById("cash_transactions", id));
+        if (isDerivedCashRow(row)) refuse("DERIVED_CASH_ROW_PROTECTED");
         await adapter.delete("cash_transactions", id);
-        await get().logActivity("delete", "cash_transaction", id, row ? cashTypeLabel(row.type) : undefined);
+        await get().logActivity("delete", "cash_transaction", id, cashTypeLabel(row.type));
         await get().refreshAll();
       }),
 

@@ -21,7 +21,7 @@ import { localToday, newId, nowIso } from "../time";
 import { deleteDerivedCashRows, upsertDerivedCashRow } from "./cashRows";
 import type { StoreContext } from "./context";
 import { requireOwner } from "./guards";
-import { refuse } from "./refusals";
+import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
 /** What the correction receives: a checkout whose visit id is given beside it. */
@@ -194,11 +194,12 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (_s
     return { reversedPaid, deletedDebt };
   }
 
-  /** The loaded visit as the database holds it now, when it is completed; else null. */
-  async function completedVisit(id: string): Promise<AppointmentRow | null> {
-    if (!get().appointments.some((a) => a.id === id)) return null;
-    const visit = await adapter.getById("appointments", id);
-    return visit && visit.status === "completed" ? visit : null;
+  /** The loaded visit as the database holds it now; refuses NOT_FOUND, APPOINTMENT_NOT_COMPLETED. */
+  async function completedVisit(id: string): Promise<AppointmentRow> {
+    if (!get().appointments.some((a) => a.id === id)) refuse("NOT_FOUND");
+    const visit = found(await adapter.getById("appointments", id));
+    if (visit.status !== "completed") refuse("APPOINTMENT_NOT_COMPLETED");
+    return visit;
   }
 
   async function refuseRepaidDebt(visitId: string): Promise<void> {
@@ -222,12 +223,11 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (_s
         const checkout: CheckoutInput = { ...input, appointment_id: id };
         if (!isValidCheckoutInput(checkout)) refuse("INVALID_AMOUNT");
         const visit = await completedVisit(id);
-        if (!visit) return;
         // Reversing would keep a repaid debt beside the new one: refused as for an undo.
         await refuseRepaidDebt(id);
         const replacement = { granted: creditSyp(input.credit_grant_syp), used: creditSyp(input.credit_used_syp) };
         const check = checkCreditOrphan(await customerLedger(ctx, visit.customer_id), id, visit.customer_id, replacement);
-        if (!check.ok) refuse("CREDIT_WOULD_ORPHAN", check.orphanAmount);
+        if (!check.ok) refuse("CREDIT_WOULD_ORPHAN", { amount: check.orphanAmount });
         const closed = await dayIsClosed(ctx, visit.date);
         const oldPaid = appointmentPaidValue(visit);
         const oldDiscount = visit.discount ?? 0;
@@ -259,10 +259,9 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (_s
       queue.run(async () => {
         requireOwner(get());
         const visit = await completedVisit(id);
-        if (!visit) return;
         await refuseRepaidDebt(id);
         const check = checkCreditOrphan(await customerLedger(ctx, visit.customer_id), id, visit.customer_id);
-        if (!check.ok) refuse("CREDIT_WOULD_ORPHAN", check.orphanAmount);
+        if (!check.ok) refuse("CREDIT_WOULD_ORPHAN", { amount: check.orphanAmount });
         const closed = await dayIsClosed(ctx, visit.date);
 
         const { reversedPaid, deletedDebt } = await reverseCompletion(visit);

@@ -14,13 +14,14 @@ import { createBookingActions } from "./bookingActions";
 import { createCashActions } from "./cashActions";
 import { createCheckoutActions } from "./checkoutActions";
 import { createClosingActions } from "./closingActions";
-import { createWriteQueue, type StoreContext, type StoreLogger } from "./context";
+import { createWriteQueue, guardedGetter, type StoreContext, type StoreLogger } from "./context";
 import { createCustomerActions } from "./customerActions";
 import { createDebtActions } from "./debtActions";
 import { createExpenseActions } from "./expenseActions";
 import { createHrActions } from "./hrActions";
 import { createNavigationActions } from "./navigationActions";
 import { createPartnerActions } from "./partnerActions";
+import { createReadActions } from "./readActions";
 import { createSettingsActions } from "./settingsActions";
 import { createStaffActions } from "./staffActions";
 import { createStartupActions } from "./startupActions";
@@ -110,24 +111,28 @@ export function createAppStore(options: AppStoreOptions = {}): AppStoreApi {
     queue: createWriteQueue(),
     backgroundTasks: options.backgroundTasks ?? true,
   };
-  return createStore<AppStore>()((...a) => ({
-    ...initialState(ctx.adapter, ctx.clock),
-    ...createStartupActions(ctx)(...a),
-    ...createActivityActions(ctx)(...a),
-    ...createCustomerActions(ctx)(...a),
-    ...createStaffActions(ctx)(...a),
-    ...createHrActions(ctx)(...a),
-    ...createUserActions(ctx)(...a),
-    ...createNavigationActions(ctx)(...a),
-    ...createSettingsActions(ctx)(...a),
-    ...createBackupActions(ctx)(...a),
-    ...createBookingActions(ctx)(...a),
-    ...createCheckoutActions(ctx)(...a),
-    ...createCashActions(ctx)(...a),
-    ...createDebtActions(ctx)(...a),
-    ...createAdvanceActions(ctx)(...a),
-    ...createExpenseActions(ctx)(...a),
-    ...createClosingActions(ctx)(...a),
-    ...createPartnerActions(ctx)(...a),
-  }));
+  return createStore<AppStore>()((set, get, api) => {
+    const a = [set, guardedGetter(get, ctx.queue), api] as const;
+    return {
+      ...initialState(ctx.adapter, ctx.clock),
+      ...createStartupActions(ctx)(...a),
+      ...createActivityActions(ctx)(...a),
+      ...createCustomerActions(ctx)(...a),
+      ...createStaffActions(ctx)(...a),
+      ...createHrActions(ctx)(...a),
+      ...createUserActions(ctx)(...a),
+      ...createNavigationActions(ctx)(...a),
+      ...createSettingsActions(ctx)(...a),
+      ...createBackupActions(ctx)(...a),
+      ...createBookingActions(ctx)(...a),
+      ...createCheckoutActions(ctx)(...a),
+      ...createCashActions(ctx)(...a),
+      ...createDebtActions(ctx)(...a),
+      ...createAdvanceActions(ctx)(...a),
+      ...createExpenseActions(ctx)(...a),
+      ...createClosingActions(ctx)(...a),
+      ...createPartnerActions(ctx)(...a),
+      ...createReadActions(ctx)(...a),
+    };
+  });
 }

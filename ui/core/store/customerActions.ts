@@ -4,6 +4,7 @@ import { walkInCustomerId } from "../domain";
 import type { CustomerRow, RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import type { StoreContext } from "./context";
+import { found, refuse, type RefusalCode } from "./refusals";
 import type { SliceCreator } from "./slice";
 
 export interface CustomerForm {
@@ -27,19 +28,19 @@ export interface ImportedCustomer {
   notes?: unknown;
 }
 
-export type CustomerDeletion = { ok: true } | { ok: false; reason: string };
-
+/** The lines of the refusals a customer's deletion can meet. */
 export const customerDeletionReasons = {
-  walkIn: "الزبونة غير الدائمة سجل نظامي أساسي ولا يمكن حذفها.",
-  appointments: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بمواعيد مسجلة.",
-  debts: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بديون مسجلة.",
-} as const;
+  WALK_IN_PROTECTED: "الزبونة غير الدائمة سجل نظامي أساسي ولا يمكن حذفها.",
+  CUSTOMER_HAS_APPOINTMENTS: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بمواعيد مسجلة.",
+  CUSTOMER_HAS_DEBTS: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بديون مسجلة.",
+} as const satisfies Partial<Record<RefusalCode, string>>;
 
 export interface CustomerActions {
   addCustomer(form: CustomerForm): Promise<CustomerRow>;
   updateCustomer(id: string, patch: RecordOf<"customers">): Promise<void>;
   importCustomers(entries: ImportedCustomer[]): Promise<number>;
-  deleteCustomer(id: string): Promise<CustomerDeletion>;
+  /** Refuses WALK_IN_PROTECTED, CUSTOMER_HAS_APPOINTMENTS, CUSTOMER_HAS_DEBTS, NOT_FOUND. */
+  deleteCustomer(id: string): Promise<void>;
   deleteAllFreeCustomers(): Promise<{ deleted: number; kept: number }>;
   deleteCustomersByIds(ids: string[]): Promise<{ deleted: number; skipped: number }>;
   archiveCustomer(id: string, reason?: string): Promise<void>;
@@ -99,16 +100,15 @@ export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_s
       }),
 
     deleteCustomer: (id) =>
-      queue.run(async (): Promise<CustomerDeletion> => {
-        if (id === walkInCustomerId) return { ok: false, reason: customerDeletionReasons.walkIn };
+      queue.run(async () => {
+        if (id === walkInCustomerId) refuse("WALK_IN_PROTECTED");
         const [appointments, debts] = await Promise.all([adapter.getAll("appointments"), adapter.getAll("debts")]);
-        if (appointments.some((a) => a.customer_id === id)) return { ok: false, reason: customerDeletionReasons.appointments };
-        if (debts.some((d) => d.customer_id === id)) return { ok: false, reason: customerDeletionReasons.debts };
-        const customer = await adapter.getById("customers", id);
+        if (appointments.some((a) => a.customer_id === id)) refuse("CUSTOMER_HAS_APPOINTMENTS");
+        if (debts.some((d) => d.customer_id === id)) refuse("CUSTOMER_HAS_DEBTS");
+        const customer = found(await adapter.getById("customers", id));
         await adapter.delete("customers", id);
         await get().refreshAll();
-        await get().logActivity("delete", "customer", id, customer?.name ?? "");
-        return { ok: true };
+        await get().logActivity("delete", "customer", id, customer.name);
       }),
 
     deleteAllFreeCustomers: () =>

@@ -9,7 +9,7 @@ import { exact, roundProduct, sypValue } from "../money";
 import type { DebtRow, PayableRow, RecordOf } from "../records";
 import { localToday, newId, nowIso } from "../time";
 import { deleteDerivedCashRows } from "./cashRows";
-import { refuse } from "./refusals";
+import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
 export interface DebtForm {
@@ -60,13 +60,14 @@ function cashRate(rate: number | null | undefined): number {
   return rate ? rate : 1;
 }
 
-/** The capped step of a repayment; null when nothing is left to pay or the amount is not above 0. */
-function repaymentStep(total: number, alreadyPaid: number, amount: number): { newPaid: number; step: number } | null {
-  if (!finite(amount) || amount <= 0) return null;
+/** The capped step of a repayment; refuses INVALID_AMOUNT (not above 0), ALREADY_PAID (nothing left). */
+function repaymentStep(total: number, alreadyPaid: number, amount: number): { newPaid: number; step: number } {
+  if (!finite(amount) || amount <= 0) refuse("INVALID_AMOUNT");
   const sum = exact(alreadyPaid).plus(amount);
   const newPaid = sum.compare(total) > 0 ? total : sum.toNumber();
   const step = exact(newPaid).minus(alreadyPaid).toNumber();
-  return step > 0 ? { newPaid, step } : null;
+  if (!(step > 0)) refuse("ALREADY_PAID");
+  return { newPaid, step };
 }
 
 interface OwedAmount {
@@ -163,8 +164,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
 
     editDebt: (id, patch) =>
       queue.run(async () => {
-        const debt = await adapter.getById("debts", id);
-        if (!debt) return;
+        const debt = found(await adapter.getById("debts", id));
         const { write, amount, currency } = owedAmountEdit(debt, patch, ["amount", "currency", "exchange_rate", "date", "notes"]);
         await adapter.update("debts", id, write as RecordOf<"debts">);
         await get().logActivity("update", "debt", id, `تعديل دين: ${amount} ${currency}`);
@@ -174,13 +174,10 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
     payDebt: (id, amount, rate, date, notes) =>
       queue.run(async () => {
         if (!finite(rate)) refuse("INVALID_AMOUNT");
-        const debt = await adapter.getById("debts", id);
-        if (!debt) return;
+        const debt = found(await adapter.getById("debts", id));
         const total = debt.amount ?? debt.amount_syp;
         const paidBefore = debt.paid_amount ?? 0;
-        const repayment = repaymentStep(total, paidBefore, amount);
-        if (!repayment) return;
-        const { newPaid, step } = repayment;
+        const { newPaid, step } = repaymentStep(total, paidBefore, amount);
         const debtRate = debt.exchange_rate ? debt.exchange_rate : 1;
         const gain = exact(step).times(exact(rate).minus(debtRate)).round();
         const day = date ? date : localToday(clock);
@@ -261,8 +258,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
 
     editPayable: (id, patch) =>
       queue.run(async () => {
-        const payable = await adapter.getById("payables", id);
-        if (!payable) return;
+        const payable = found(await adapter.getById("payables", id));
         const keys = ["party_name", "description", "amount", "currency", "exchange_rate", "date", "due_date", "notes"] as const;
         const { write, amount, currency } = owedAmountEdit(payable, patch, keys);
         await adapter.update("payables", id, write as RecordOf<"payables">);
@@ -273,11 +269,8 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
     payPayable: (id, amount, rate, date, notes) =>
       queue.run(async () => {
         if (!finite(rate)) refuse("INVALID_AMOUNT");
-        const payable = await adapter.getById("payables", id);
-        if (!payable) return;
-        const repayment = repaymentStep(payable.amount, payable.paid_amount ?? 0, amount);
-        if (!repayment) return;
-        const { newPaid, step } = repayment;
+        const payable = found(await adapter.getById("payables", id));
+        const { newPaid, step } = repaymentStep(payable.amount, payable.paid_amount ?? 0, amount);
         const recordedRate = payable.exchange_rate ? payable.exchange_rate : 1;
         // Paying at a higher rate than recorded costs more SYP: a loss, negative.
         const gain = exact(step).times(exact(recordedRate).minus(rate)).round();

@@ -1,8 +1,8 @@
 // The application store's public face.
 export { createAppStore, initialState, type AppStoreApi, type AppStoreOptions } from "./createAppStore";
-export { BusinessRefusal, refusalCodes, type RefusalCode } from "./refusals";
+export { BusinessRefusal, isRefusal, refusalCodes, type ConflictDetail, type RefusalCode } from "./refusals";
 export type { AppState, AppStore, Barber, NavFocus, ThemePref, UpdateInfo, User } from "./types";
-export type { CustomerDeletion, CustomerForm, ImportedCustomer } from "./customerActions";
+export type { CustomerForm, ImportedCustomer } from "./customerActions";
 export { customerDeletionReasons } from "./customerActions";
 export type { BarberForm, PackageForm, ServiceForm } from "./staffActions";
 export type { AdjustmentForm, AttendanceEntry, LeaveForm } from "./hrActions";
@@ -10,7 +10,7 @@ export type { UserForm, UserPatch } from "./userActions";
 export type { BackupFile } from "./backupActions";
 export { autoBackupKeep } from "./backupActions";
 export { normalizeThemePref } from "./startupActions";
-export type { AppointmentPatch, AppointmentUpdateResult, BookingInput, QuickServiceInput } from "./bookingActions";
+export type { AppointmentPatch, BookingInput, QuickServiceInput } from "./bookingActions";
 export type { CompletionReversal, CorrectionInput } from "./checkoutActions";
 export type { BarberPayout, CashEntry } from "./cashActions";
 export { cashTypeLabel } from "./cashActions";

@@ -1,22 +1,14 @@
-// How loaded rows become the store's lists: flags and lists normalised, rates reduced to the
-// newest per currency, orders fixed. Dates, times and timestamps sort as texts.
-import { isSet, type BarberRow, type ExchangeRateRow, type UserRow } from "../records";
+// How loaded rows become the store's lists: pay defaults filled in, rates reduced to the newest per
+// currency, orders fixed. Flags and lists arrive decoded from the adapter. Dates, times and
+// timestamps sort as texts.
+import type { BarberRow, ExchangeRateRow, UserRow } from "../records";
 import type { Barber, User } from "./types";
 
-function parseList(value: unknown): unknown {
-  if (typeof value !== "string") return value;
-  try {
-    return JSON.parse(value) as unknown;
-  } catch {
-    return undefined;
-  }
-}
-
 export function normalizeBarber(row: BarberRow): Barber {
-  const days = parseList(row.work_days);
+  const days = row.work_days;
   return {
     ...row,
-    is_active: isSet(row.is_active),
+    is_active: row.is_active === true,
     work_days: Array.isArray(days) ? days.filter((d): d is number => typeof d === "number") : [],
     pay_model: row.pay_model ? row.pay_model : "commission",
     fixed_wage: row.fixed_wage ? row.fixed_wage : 0,
@@ -27,8 +19,8 @@ export function normalizeBarber(row: BarberRow): Barber {
 
 export function normalizeUser(row: UserRow): User {
   const { allowed_pages: stored, ...rest } = row;
-  const pages = parseList(stored);
-  const user: User = { ...rest, is_active: isSet(row.is_active) };
+  const pages = stored;
+  const user: User = { ...rest, is_active: row.is_active === true };
   if (Array.isArray(pages)) user.allowed_pages = pages.filter((p): p is string => typeof p === "string");
   return user;
 }

@@ -1,7 +1,7 @@
 // The salon's partners and the distribution of a period's net profit among them. A partner is
 // paid once per period: a second run for the same period writes nothing for her.
 import { percentOf } from "../money";
-import { isSet, type RecordOf } from "../records";
+import type { RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import type { SliceCreator } from "./slice";
 
@@ -47,7 +47,7 @@ export const createPartnerActions: SliceCreator<PartnerActions> = (ctx) => (_set
           name: form.name,
           share_percent: form.share_percent,
           phone: form.phone,
-          is_active: 1,
+          is_active: true,
           notes: form.notes,
           created_at: nowIso(clock),
         });
@@ -79,7 +79,7 @@ export const createPartnerActions: SliceCreator<PartnerActions> = (ctx) => (_set
         const user = get().currentUser?.id;
         let count = 0;
         let total = 0;
-        for (const partner of get().partners.filter((p) => isSet(p.is_active))) {
+        for (const partner of get().partners.filter((p) => p.is_active)) {
           // Read from the database: a payout written since the last reload counts too.
           const paid = await adapter.query("cash_transactions", { type: "partner_distribution", ref_id: partner.id });
           if (paid.some((row) => row.period_from === input.period_from && row.period_to === input.period_to)) continue;

@@ -1,17 +1,35 @@
-// Business refusals: errors whose message is an upper-case code, optionally ":" and an amount.
-// Dialogs show a fixed Arabic text for the codes they know.
+// Business refusals: every action either resolves or throws a `BusinessRefusal`, whose message is
+// an upper-case code (with ":" and the amount for an orphaned credit) and whose `detail` carries
+// what a screen needs to explain it. Dialogs show a fixed Arabic text for each code.
 
 export const refusalCodes = [
+  /** The row the action names does not exist (or is not among the loaded ones it must act on). */
+  "NOT_FOUND",
   "COMPLETED_APPOINTMENT",
   "HAS_PAYMENTS",
   "HAS_DEBTS",
   "DEBT_HAS_REPAYMENTS",
+  /** Detail: the amount of store credit used elsewhere that would be left uncovered. */
   "CREDIT_WOULD_ORPHAN",
   "AMOUNT_BELOW_PAID",
   "DERIVED_CASH_ROW_PROTECTED",
   "DERIVED_ADJUSTMENT_PROTECTED",
   /** A checkout of a visit that is no longer open (already completed, cancelled, no-show or gone). */
   "APPOINTMENT_NOT_OPEN",
+  /** A correction or undo of a visit that is not completed. */
+  "APPOINTMENT_NOT_COMPLETED",
+  /** Detail: the visit the barber is busy with and her break. */
+  "BARBER_CONFLICT",
+  /** No active barber is free for the visit. */
+  "NO_BARBER_FREE",
+  /** Nothing is left to pay (a debt, payable, installment or advance already paid). */
+  "ALREADY_PAID",
+  /** The walk-in customer is a fixed record. */
+  "WALK_IN_PROTECTED",
+  /** A customer with appointments is kept. */
+  "CUSTOMER_HAS_APPOINTMENTS",
+  /** A customer with debts is kept. */
+  "CUSTOMER_HAS_DEBTS",
   /** An amount or rate that is not a usable number (not finite, below 0, a rate of 0). */
   "INVALID_AMOUNT",
   /** No user is logged in. */
@@ -34,16 +52,50 @@ export const refusalCodes = [
 
 export type RefusalCode = (typeof refusalCodes)[number];
 
+/** The visit a barber is already busy with, as a booking conflict reports it. */
+export interface ConflictDetail {
+  appointment_id: string;
+  start_time: string;
+  duration_minutes: number;
+  customer_name: string;
+  break_minutes: number;
+}
+
+/** What a refusal carries beside its code, by code. */
+export interface RefusalDetails {
+  CREDIT_WOULD_ORPHAN: { amount: number };
+  BARBER_CONFLICT: ConflictDetail;
+}
+
+export type RefusalDetail = RefusalDetails[keyof RefusalDetails];
+
 export class BusinessRefusal extends Error {
   constructor(
     readonly code: RefusalCode,
-    readonly amount?: number,
+    readonly detail?: RefusalDetail,
   ) {
-    super(amount === undefined ? code : `${code}:${amount}`);
+    super(detail && "amount" in detail ? `${code}:${detail.amount}` : code);
     this.name = "BusinessRefusal";
+  }
+
+  /** The orphaned credit's amount, for CREDIT_WOULD_ORPHAN. */
+  get amount(): number | undefined {
+    return this.detail && "amount" in this.detail ? this.detail.amount : undefined;
   }
 }
 
-export function refuse(code: RefusalCode, amount?: number): never {
-  throw new BusinessRefusal(code, amount);
+export function refuse<C extends keyof RefusalDetails>(code: C, detail: RefusalDetails[C]): never;
+export function refuse(code: Exclude<RefusalCode, keyof RefusalDetails>): never;
+export function refuse(code: RefusalCode, detail?: RefusalDetail): never {
+  throw new BusinessRefusal(code, detail);
+}
+
+export function isRefusal(error: unknown, code?: RefusalCode): error is BusinessRefusal {
+  return error instanceof BusinessRefusal && (code === undefined || error.code === code);
+}
+
+/** The row, or NOT_FOUND. */
+export function found<T>(row: T | null | undefined): T {
+  if (row === null || row === undefined) refuse("NOT_FOUND");
+  return row;
 }

@@ -111,7 +111,7 @@ export async function seedIfEmpty(ctx: StoreContext): Promise<{ seededServices: 
     const rows: RecordOf<"exchange_rates">[] = [];
     for (const currency of currencies) {
       const rate = seedRates[currency.code];
-      if (currency.is_base === true || currency.is_base === 1 || rate === undefined) continue;
+      if (currency.is_base || rate === undefined) continue;
       rows.push({ id: newId(), currency_code: currency.code, rate, created_at: nowIso(clock) });
     }
     if (rows.length > 0) await adapter.bulkInsert("exchange_rates", rows);
@@ -263,7 +263,7 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
     const next: Partial<AppState> = {
       barbers: barbers.map(normalizeBarber).filter((b) => b.is_active),
       serviceCategories: [...serviceCategories].sort(bySortOrder),
-      services: services.filter((s) => s.is_active === true || s.is_active === 1),
+      services: services.filter((s) => s.is_active),
       customers: repairedCustomers,
       appointmentServices,
       payments,
@@ -275,7 +275,7 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       advances,
       advanceInstallments,
       activityLog: [...activityLog].sort(descendingBy((r) => r.created_at)),
-      packages: packages.filter((p) => p.is_active === true || p.is_active === 1),
+      packages: packages.filter((p) => p.is_active),
       packageItems,
       debts,
       payables,

@@ -44,6 +44,7 @@ import type { ExpenseActions } from "./expenseActions";
 import type { HrActions } from "./hrActions";
 import type { NavigationActions } from "./navigationActions";
 import type { PartnerActions } from "./partnerActions";
+import type { ReadActions } from "./readActions";
 import type { SettingsActions } from "./settingsActions";
 import type { StaffActions } from "./staffActions";
 import type { StartupActions } from "./startupActions";
@@ -162,4 +163,5 @@ export type AppStore = AppState &
   AdvanceActions &
   ExpenseActions &
   ClosingActions &
-  PartnerActions;
+  PartnerActions &
+  ReadActions;

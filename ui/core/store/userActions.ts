@@ -10,7 +10,7 @@ import { logWithoutFailing } from "./activityActions";
 import type { StoreContext } from "./context";
 import { requireOwner } from "./guards";
 import { normalizeUser } from "./normalize";
-import { refuse } from "./refusals";
+import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
 export interface UserForm {
@@ -48,7 +48,7 @@ function storedDigest(stored: string | null | undefined): string | null {
 }
 
 function isActive(row: UserRow): boolean {
-  return row.is_active === true || row.is_active === 1;
+  return row.is_active === true;
 }
 
 /** A typed PIN as the store keeps it; refuses anything but four digits. */
@@ -129,8 +129,7 @@ export const createUserActions: SliceCreator<UserActions> = (ctx) => (set, get) 
       queue.run(async () => {
         requireOwner(get());
         const users = await freshUsers(ctx);
-        const current = users.find((u) => u.id === id);
-        if (!current) return;
+        const current = found(users.find((u) => u.id === id));
         const write: RecordOf<"users"> = {};
         if (patch.display_name !== undefined) write.display_name = patch.display_name.trim();
         if (patch.username !== undefined) {

@@ -1,0 +1,72 @@
+// The interface decodes rows from one table of each collection's columns and kinds
+// (ui/core/columns.json). It must name exactly the columns of the real schema, with a kind
+// that fits each column's declared type, or rows would be decoded wrongly or not at all.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "support.hpp"
+
+using namespace sorvane::test;
+
+namespace {
+
+const std::filesystem::path kTable = std::filesystem::path(SORVANE_TEST_SOURCE_DIR) / "../../ui/core/columns.json";
+
+// table -> column -> declared type, from the schema init_db creates.
+std::map<std::string, std::map<std::string, std::string>> schema_columns(const std::filesystem::path& db) {
+  std::map<std::string, std::map<std::string, std::string>> tables;
+  std::istringstream lines(sqlite(db,
+      "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+      "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    auto a = line.find('|');
+    auto b = line.find('|', a + 1);
+    tables[line.substr(0, a)][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+  }
+  return tables;
+}
+
+}  // namespace
+
+TEST(ColumnsTable, NamesEveryColumnOfTheSchemaWithAFittingKind) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  auto schema = schema_columns(db_path_for(home.path()));
+  ASSERT_EQ(schema.size(), 26u);
+
+  std::ifstream in(kTable);
+  ASSERT_TRUE(in) << "cannot read " << kTable;
+  Json table = Json::parse(in);
+  ASSERT_TRUE(table.is_object());
+
+  // Which declared types each kind may stand for.
+  const std::map<std::string, std::set<std::string>> fits = {
+      {"text", {"TEXT"}}, {"integer", {"INTEGER"}}, {"real", {"REAL"}}, {"flag", {"INTEGER"}}, {"list", {"TEXT"}}};
+
+  std::set<std::string> listed;
+  for (auto& [collection, columns] : table.items()) {
+    listed.insert(collection);
+    auto found = schema.find(collection);
+    ASSERT_NE(found, schema.end()) << collection << " is not a table";
+    std::set<std::string> named;
+    for (auto& [column, kind] : columns.items()) {
+      named.insert(column);
+      auto declared = found->second.find(column);
+      ASSERT_NE(declared, found->second.end()) << collection << "." << column << " is not a column";
+      auto allowed = fits.find(kind.get<std::string>());
+      ASSERT_NE(allowed, fits.end()) << collection << "." << column << ": unknown kind " << kind;
+      EXPECT_TRUE(allowed->second.count(declared->second))
+          << collection << "." << column << " is " << declared->second << ", listed as " << kind;
+    }
+    for (auto& [column, type] : found->second) {
+      EXPECT_TRUE(named.count(column)) << collection << "." << column << " (" << type << ") is missing from the table";
+    }
+  }
+  for (auto& [name, columns] : schema) EXPECT_TRUE(listed.count(name)) << name << " is missing from the table";
+}

@@ -1,0 +1,73 @@
+// How each collection's columns travel between the interface and the data file, from one table
+// (`columns.json`, checked against the real schema by a native test). Rows are decoded once, where
+// they arrive: flags become booleans and JSON-text lists become lists, so nothing above the adapter
+// tests for 1 or parses text. Records are encoded on the way back.
+import type { CollectionName } from "./collections";
+import table from "./columns.json";
+
+/** text, integer and real travel as they are; flag is 1/0 stored, a boolean above; list is JSON text stored. */
+export type ColumnKind = "text" | "integer" | "real" | "flag" | "list";
+
+export const columnKinds = table as Record<CollectionName, Record<string, ColumnKind>>;
+
+interface Special {
+  flags: readonly string[];
+  lists: readonly string[];
+}
+
+const special = new Map<string, Special>();
+for (const [collection, columns] of Object.entries(columnKinds)) {
+  const entries = Object.entries(columns);
+  special.set(collection, {
+    flags: entries.filter(([, kind]) => kind === "flag").map(([name]) => name),
+    lists: entries.filter(([, kind]) => kind === "list").map(([name]) => name),
+  });
+}
+
+/** A list column's stored text as its list (or object); null when absent or not readable as JSON. */
+export function decodeList(value: unknown): unknown {
+  if (value === null || value === undefined) return null;
+  if (typeof value !== "string") return typeof value === "object" ? value : null;
+  try {
+    const parsed = JSON.parse(value) as unknown;
+    return typeof parsed === "object" ? parsed : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Turns a stored row into the interface's shape, in place; answers it. */
+export function decodeRow<T>(collection: CollectionName, row: T): T {
+  const kinds = special.get(collection);
+  if (!kinds || row === null || typeof row !== "object") return row;
+  const r = row as Record<string, unknown>;
+  for (const name of kinds.flags) {
+    const value = r[name];
+    if (value !== undefined && value !== null) r[name] = value === true || value === 1;
+  }
+  for (const name of kinds.lists) if (name in r) r[name] = decodeList(r[name]);
+  return row;
+}
+
+export function decodeRows<T>(collection: CollectionName, rows: T[]): T[] {
+  const kinds = special.get(collection);
+  if (!kinds || (kinds.flags.length === 0 && kinds.lists.length === 0)) return rows;
+  for (const row of rows) decodeRow(collection, row);
+  return rows;
+}
+
+/** A record as the data file takes it: flags as 1/0, lists as JSON text; absent keys stay absent. */
+export function encodeRecord<R extends object>(collection: CollectionName, record: R): R {
+  const kinds = special.get(collection);
+  if (!kinds || (kinds.flags.length === 0 && kinds.lists.length === 0)) return record;
+  const out: Record<string, unknown> = { ...(record as Record<string, unknown>) };
+  for (const name of kinds.flags) {
+    const value = out[name];
+    if (typeof value === "boolean") out[name] = value ? 1 : 0;
+  }
+  for (const name of kinds.lists) {
+    const value = out[name];
+    if (value !== null && typeof value === "object") out[name] = JSON.stringify(value);
+  }
+  return out as R;
+}

@@ -1,0 +1,18 @@
+// Reads for the screens that show history: a period or a page of rows, and totals computed by the
+// database. Plain reads, not queued: they write nothing and never wait for an action.
+import type { RowQuery, SumQuery, SumRow } from "../adapter";
+import type { CollectionName } from "../collections";
+import type { RowOf } from "../records";
+import type { SliceCreator } from "./slice";
+
+export interface ReadActions {
+  /** The rows matching the conditions, in the order, within the limit (decoded as every row). */
+  selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>): Promise<RowOf<C>[]>;
+  /** Sums and counts over the matching rows, per group. */
+  sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
+}
+
+export const createReadActions: SliceCreator<ReadActions> = (ctx) => () => ({
+  selectRows: (collection, query) => ctx.adapter.selectRows(collection, query),
+  sumRows: (collection, query) => ctx.adapter.sumRows(collection, query),
+});

@@ -65,7 +65,7 @@ const cases: Case[] = [
     setup: addSalma,
     act: async (s) => {
       deletedId = salmaId();
-      expect(await s().deleteCustomer(deletedId ?? "")).toEqual({ ok: true });
+      await s().deleteCustomer(deletedId ?? "");
     },
     row: { action: "delete", entity_type: "customer", entity_id: () => deletedId, details: "سلمى" },
   },

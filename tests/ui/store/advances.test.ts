@@ -51,7 +51,9 @@ describe("advances", () => {
     const salon = await openSalon(h);
     await h.state().addAdvance(form(salon));
     const first = h.state().advanceInstallments[0]?.id ?? "";
-    await Promise.all([h.state().payInstallment(first), h.state().payInstallment(first)]);
+    // The second call is refused with ALREADY_PAID (it used to return without a word).
+    const calls = await Promise.allSettled([h.state().payInstallment(first), h.state().payInstallment(first)]);
+    expect(calls.map((c) => (c.status === "rejected" ? String(c.reason) : c.status))).toEqual(["fulfilled", "BusinessRefusal: ALREADY_PAID"]);
     expect((await advanceRow())?.remaining).toBe(667);
     expect((await h.rows("advance_installments"))[0]).toMatchObject({ paid: true, paid_date: "2025-03-01" });
   });
@@ -78,7 +80,8 @@ describe("advances", () => {
     expect(await advanceRow()).toMatchObject({ amount: 100, amount_syp: 13000, remaining: 13000 });
     expect(await schedule()).toEqual([]);
     await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
-    await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
+    // Nothing remains: ALREADY_PAID (it used to return without a word).
+    await expect(h.state().settleAdvance(h.state().advances[0]?.id ?? "")).rejects.toThrow(/^ALREADY_PAID$/);
     expect((await advanceRow())?.remaining).toBe(0);
     expect((await h.rows("activity_log")).filter((r) => r.entity_type === "advance").map((r) => r.details)).toEqual([
       "تحصيل كامل سلفة لمى: 13000 SYP",

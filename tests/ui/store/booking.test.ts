@@ -220,11 +220,12 @@ describe("deleting a visit", () => {
     expect((await h.rows("appointment_services")).length).toBe(4);
   });
 
-  it("deletes a free visit with its service rows, and ignores one that does not exist", async () => {
+  it("deletes a free visit with its service rows, and refuses one that does not exist", async () => {
     const salon = await openSalon(h);
     const visit = await bookVisit(h, salon);
     await h.state().deleteAppointment(visit.id, "طلب الزبونة");
-    await h.state().deleteAppointment("gone");
+    // NOT_FOUND (it used to return without a word).
+    await expect(h.state().deleteAppointment("gone")).rejects.toThrow(/^NOT_FOUND$/);
     expect(await h.rows("appointments")).toEqual([]);
     expect(await h.rows("appointment_services")).toEqual([]);
     expect(h.state().appointments).toEqual([]);

@@ -24,7 +24,7 @@ describe("barbers and services", () => {
     const service = h.state().services[0];
     await h.state().deleteService(service?.id ?? "");
     expect(h.state().services).toHaveLength(8);
-    expect((await h.rows("services")).find((s) => s.id === service?.id)?.is_active).toBe(0);
+    expect((await h.rows("services")).find((s) => s.id === service?.id)?.is_active).toBe(false);
   });
 });
 

@@ -408,13 +408,16 @@ describe("correction and undo", () => {
     await expect(h.state().undoCompletion(visit.id)).rejects.toThrow("NOT_LOGGED_IN");
   });
 
-  it("does nothing for a visit that is not completed or not loaded", async () => {
+  it("refuses a visit that is not completed or not loaded, and writes nothing", async () => {
     const salon = await openSalon(h);
     const open = await bookVisit(h, salon);
     const before = await h.rows("activity_log");
-    await h.state().undoCompletion(open.id);
-    await h.state().correctAppointmentCompletion(open.id, { discount: 0, payments: [syp(1000)] });
-    await h.state().undoCompletion("no-such-visit");
+    // Refusals now (these used to return without a word).
+    await expect(h.state().undoCompletion(open.id)).rejects.toThrow(/^APPOINTMENT_NOT_COMPLETED$/);
+    await expect(h.state().correctAppointmentCompletion(open.id, { discount: 0, payments: [syp(1000)] })).rejects.toThrow(
+      /^APPOINTMENT_NOT_COMPLETED$/,
+    );
+    await expect(h.state().undoCompletion("no-such-visit")).rejects.toThrow(/^NOT_FOUND$/);
     expect(await h.rows("activity_log")).toEqual(before);
     expect((await h.rows("payments")).length).toBe(0);
   });

@@ -39,15 +39,16 @@ describe("debts", () => {
     ]);
   });
 
+  // Refused now (these used to return without a word).
   it.each([
-    ["0", 0],
-    ["a negative amount", -5],
-    ["anything on a paid debt", 10],
-  ])("writes nothing for a repayment of %s", async (name, amount) => {
+    ["0", 0, "INVALID_AMOUNT"],
+    ["a negative amount", -5, "INVALID_AMOUNT"],
+    ["anything on a paid debt", 10, "ALREADY_PAID"],
+  ])("refuses a repayment of %s and writes nothing", async (name, amount, code) => {
     const id = await usdDebt();
     if (name.includes("paid")) await h.state().payDebt(id, 100, 130);
     const before = [await debtRow(id), await h.rows("cash_transactions"), (await h.rows("activity_log")).length];
-    await h.state().payDebt(id, amount, 130);
+    await expect(h.state().payDebt(id, amount, 130)).rejects.toMatchObject({ code });
     expect([await debtRow(id), await h.rows("cash_transactions"), (await h.rows("activity_log")).length]).toEqual(before);
   });
 
@@ -94,13 +95,14 @@ describe("debts", () => {
 
   it("works from the row as stored: two quick repayments never pay the same rest twice", async () => {
     const id = await usdDebt();
-    await Promise.all([h.state().payDebt(id, 100, 130), h.state().payDebt(id, 100, 130)]);
+    const calls = await Promise.allSettled([h.state().payDebt(id, 100, 130), h.state().payDebt(id, 100, 130)]);
+    expect(calls.map((c) => c.status)).toEqual(["fulfilled", "rejected"]);
     expect((await cashFor(id)).map((r) => r.amount)).toEqual([100]);
 
     // Repaid elsewhere since the store last loaded it: nothing is left to pay.
     const other = await usdDebt2();
     await h.host.invoke("update_row", { collection: "debts", id: other, json: JSON.stringify({ paid_amount: 100, status: "paid" }) });
-    await h.state().payDebt(other, 100, 130);
+    await expect(h.state().payDebt(other, 100, 130)).rejects.toThrow(/^ALREADY_PAID$/);
     expect(await cashFor(other)).toEqual([]);
   });
 
@@ -148,7 +150,8 @@ describe("payables", () => {
 
   it("works from the row as stored", async () => {
     const id = await usdPayable();
-    await Promise.all([h.state().payPayable(id, 100, 130), h.state().payPayable(id, 100, 130)]);
+    const calls = await Promise.allSettled([h.state().payPayable(id, 100, 130), h.state().payPayable(id, 100, 130)]);
+    expect(calls.map((c) => c.status)).toEqual(["fulfilled", "rejected"]);
     expect((await cashFor(id)).map((r) => r.amount)).toEqual([100]);
   });
 });

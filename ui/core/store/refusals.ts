@@ -70,12 +70,17 @@ export interface RefusalDetails {
 export type RefusalDetail = RefusalDetails[keyof RefusalDetails];
 
 export class BusinessRefusal extends Error {
+  readonly detail?: RefusalDetail;
+
+  /** A bare number stands for `{ amount }`. */
   constructor(
     readonly code: RefusalCode,
-    readonly detail?: RefusalDetail,
+    detail?: RefusalDetail | number,
   ) {
-    super(detail && "amount" in detail ? `${code}:${detail.amount}` : code);
+    const full = typeof detail === "number" ? { amount: detail } : detail;
+    super(full && "amount" in full ? `${code}:${full.amount}` : code);
     this.name = "BusinessRefusal";
+    if (full) this.detail = full;
   }
 
   /** The orphaned credit's amount, for CREDIT_WOULD_ORPHAN. */

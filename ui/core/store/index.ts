@@ -11,7 +11,7 @@ export type { BackupFile } from "./backupActions";
 export { autoBackupKeep } from "./backupActions";
 export { normalizeThemePref } from "./startupActions";
 export type { AppointmentPatch, BookingInput, QuickServiceInput } from "./bookingActions";
-export type { CompletionReversal, CorrectionInput } from "./checkoutActions";
+export type { CorrectionInput } from "./checkoutActions";
 export type { BarberPayout, CashEntry } from "./cashActions";
 export { cashTypeLabel } from "./cashActions";
 export type { DerivedCashRowSpec } from "./cashRows";

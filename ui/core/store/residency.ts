@@ -1,0 +1,93 @@
+// Which state field holds the rows of which collection, and which of its rows it keeps: the one
+// table behind the re-read after an action (only the rows an action changed are read again and
+// merged in) and behind the loads.
+import type { Changed, DataAdapter } from "../adapter";
+import type { CollectionName } from "../collections";
+import type { RowOf } from "../records";
+import { ascendingBy, bySortOrder, cashOrder, descendingBy, newestRates, normalizeBarber, normalizeUser } from "./normalize";
+import type { AppState } from "./types";
+
+interface Holding<C extends CollectionName> {
+  field: keyof AppState;
+  /** The row as the state holds it; rows the field does not keep give null. */
+  take?: (row: RowOf<C>, state: AppState) => unknown;
+  order?: (a: never, b: never) => number;
+  /** Re-read whole instead of by id (small collections whose field is derived from all rows). */
+  whole?: (rows: RowOf<C>[]) => unknown[];
+}
+
+type Holdings = { [C in CollectionName]?: Holding<C> };
+
+export const holdings: Holdings = {
+  users: { field: "users", take: (row) => normalizeUser(row) },
+  barbers: { field: "barbers", take: (row) => (row.is_active ? normalizeBarber(row) : null) },
+  service_categories: { field: "serviceCategories", order: bySortOrder },
+  services: { field: "services", take: (row) => (row.is_active ? row : null) },
+  customers: { field: "customers" },
+  appointments: {
+    field: "appointments",
+    take: (row, state) => (row.date === state.selectedDate ? row : null),
+    order: ascendingBy<RowOf<"appointments">>((a) => a.start_time),
+  },
+  appointment_services: { field: "appointmentServices" },
+  payments: { field: "payments" },
+  currencies: { field: "currencies" },
+  exchange_rates: { field: "exchangeRates", whole: newestRates },
+  daily_closings: { field: "dailyClosings" },
+  expense_categories: { field: "expenseCategories", order: bySortOrder },
+  expenses: { field: "expenses" },
+  advances: { field: "advances" },
+  advance_installments: { field: "advanceInstallments" },
+  activity_log: { field: "activityLog", order: descendingBy<RowOf<"activity_log">>((r) => r.created_at) },
+  packages: { field: "packages", take: (row) => (row.is_active ? row : null) },
+  package_items: { field: "packageItems" },
+  debts: { field: "debts" },
+  payables: { field: "payables" },
+  cash_transactions: { field: "cashTransactions", order: cashOrder },
+  partners: { field: "partners" },
+  attendance: { field: "attendance" },
+  pay_adjustments: { field: "payAdjustments" },
+  leaves: { field: "leaves" },
+};
+
+/** The rows with these ids as stored now (a deleted one is simply absent). */
+export async function readByIds<C extends CollectionName>(adapter: DataAdapter, collection: C, ids: readonly string[]): Promise<RowOf<C>[]> {
+  const rows = await Promise.all(ids.map((id) => adapter.getById(collection, id)));
+  return rows.filter((row): row is NonNullable<typeof row> => row !== null) as RowOf<C>[];
+}
+
+/**
+ * The state fields after re-reading the changed rows: each changed row is read again and put in
+ * place of its old copy (or added, or dropped when it is gone or no longer kept by its field). The
+ * rows are merged into the state as it is once they have arrived.
+ */
+export async function mergeChanged(adapter: DataAdapter, current: () => AppState, changed: Changed): Promise<Partial<AppState>> {
+  const arrived = await Promise.all(
+    Object.entries(changed).map(async ([name, ids]) => {
+      const collection = name as CollectionName;
+      const holding = holdings[collection] as Holding<CollectionName> | undefined;
+      if (!holding || !ids || ids.length === 0) return null;
+      const rows = holding.whole ? await adapter.getAll(collection) : await readByIds(adapter, collection, ids);
+      return { holding, ids, rows };
+    }),
+  );
+  const state = current();
+  const next: Record<string, unknown> = {};
+  for (const entry of arrived) {
+    if (!entry) continue;
+    const { holding, ids, rows } = entry;
+    if (holding.whole) {
+      next[holding.field] = holding.whole(rows);
+      continue;
+    }
+    const gone = new Set(ids);
+    const list = (state[holding.field] as { id: string }[]).filter((row) => !gone.has(row.id));
+    for (const row of rows) {
+      const kept = holding.take ? holding.take(row, state) : row;
+      if (kept !== null) list.push(kept as { id: string });
+    }
+    if (holding.order) list.sort(holding.order as (a: unknown, b: unknown) => number);
+    next[holding.field] = list;
+  }
+  return next as Partial<AppState>;
+}

@@ -3,9 +3,11 @@ import type { ComponentType } from "react";
 import { pageIds, type PageId } from "../core/access";
 import { placeholderPage } from "./pages/PlaceholderPage";
 import { SettingsPage } from "./pages/SettingsPage";
+import { BarbersPage } from "../staff/BarbersPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   settings: SettingsPage,
+  barbers: BarbersPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

@@ -2,7 +2,9 @@
 import type { RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import { refuse } from "./refusals";
+import { requirePage } from "./guards";
 import type { SliceCreator } from "./slice";
+import type { AppStore } from "./types";
 
 export interface AttendanceEntry {
   barber_id: string;
@@ -42,12 +44,19 @@ function textOrAbsent(value: string | null | undefined): string | undefined {
   return value ? value : undefined;
 }
 
+/** Rewards, penalties and leaves are kept by the owner and the manager only. */
+function requireHrManager(state: AppStore): void {
+  const user = requirePage(state, "hr");
+  if (user.role !== "owner" && user.role !== "manager") refuse("ACCESS_DENIED");
+}
+
 export const createHrActions: SliceCreator<HrActions> = (ctx) => (_set, get) => {
   const { adapter, clock, queue } = ctx;
   const signed = () => ({ id: newId(), created_by: get().currentUser?.id, created_at: nowIso(clock) });
   return {
     saveAttendanceDay: (date, entries) =>
       queue.run(async () => {
+        requirePage(get(), "hr");
         const listed = new Set(entries.map((e) => e.barber_id));
         for (const row of get().attendance) {
           if (row.date === date && listed.has(row.barber_id)) await adapter.delete("attendance", row.id);
@@ -70,12 +79,14 @@ export const createHrActions: SliceCreator<HrActions> = (ctx) => (_set, get) => 
 
     addAdjustment: (form) =>
       queue.run(async () => {
+        requireHrManager(get());
         await adapter.insert("pay_adjustments", { ...form, ...signed() });
         await get().refreshAll();
       }),
 
     deleteAdjustment: (id) =>
       queue.run(async () => {
+        requireHrManager(get());
         const row = get().payAdjustments.find((a) => a.id === id);
         if (row?.ref_type) refuse("DERIVED_ADJUSTMENT_PROTECTED");
         await adapter.delete("pay_adjustments", id);
@@ -84,12 +95,14 @@ export const createHrActions: SliceCreator<HrActions> = (ctx) => (_set, get) => 
 
     addLeave: (form) =>
       queue.run(async () => {
+        requireHrManager(get());
         await adapter.insert("leaves", { ...form, ...signed() });
         await get().refreshAll();
       }),
 
     deleteLeave: (id) =>
       queue.run(async () => {
+        requireHrManager(get());
         await adapter.delete("leaves", id);
         await get().refreshAll();
       }),

@@ -4,6 +4,7 @@ import { baseCurrency, roundProduct } from "../money";
 import type { RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import type { StoreContext } from "./context";
+import { requirePage } from "./guards";
 import type { SliceCreator } from "./slice";
 
 export type BarberForm = Omit<RecordOf<"barbers">, "id" | "created_at" | "updated_at" | "work_days"> & {
@@ -63,24 +64,26 @@ async function deletePackageItems(ctx: StoreContext, packageId: string, items: {
 
 export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (_set, get) => {
   const { adapter, clock, queue } = ctx;
-  const thenRefresh = async (write: () => Promise<void>) => {
+  // Each action is refused to a user whose role does not open its page.
+  const thenRefresh = async (page: "barbers" | "services", write: () => Promise<void>) => {
+    requirePage(get(), page);
     await write();
     await get().refreshAll();
   };
   return {
     addBarber: (form) =>
-      queue.run(() => thenRefresh(() => adapter.insert("barbers", { ...form, id: newId(), created_at: nowIso(clock) }))),
-    updateBarber: (id, patch) => queue.run(() => thenRefresh(() => adapter.update("barbers", id, patch))),
-    deleteBarber: (id) => queue.run(() => thenRefresh(() => adapter.update("barbers", id, { is_active: false }))),
+      queue.run(() => thenRefresh("barbers", () => adapter.insert("barbers", { ...form, id: newId(), created_at: nowIso(clock) }))),
+    updateBarber: (id, patch) => queue.run(() => thenRefresh("barbers", () => adapter.update("barbers", id, patch))),
+    deleteBarber: (id) => queue.run(() => thenRefresh("barbers", () => adapter.update("barbers", id, { is_active: false }))),
 
     addService: (form) =>
-      queue.run(() => thenRefresh(() => adapter.insert("services", { ...form, id: newId(), created_at: nowIso(clock) }))),
-    updateService: (id, patch) => queue.run(() => thenRefresh(() => adapter.update("services", id, patch))),
-    deleteService: (id) => queue.run(() => thenRefresh(() => adapter.update("services", id, { is_active: false }))),
+      queue.run(() => thenRefresh("services", () => adapter.insert("services", { ...form, id: newId(), created_at: nowIso(clock) }))),
+    updateService: (id, patch) => queue.run(() => thenRefresh("services", () => adapter.update("services", id, patch))),
+    deleteService: (id) => queue.run(() => thenRefresh("services", () => adapter.update("services", id, { is_active: false }))),
 
     addCategory: (name) =>
       queue.run(() =>
-        thenRefresh(() =>
+        thenRefresh("services", () =>
           adapter.insert("service_categories", {
             id: newId(),
             name,
@@ -92,6 +95,7 @@ export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (_set, ge
 
     addPackage: (form) =>
       queue.run(async () => {
+        requirePage(get(), "packages");
         const { price, rate, foreign } = packagePrice(form);
         const id = newId();
         await adapter.insert("packages", {
@@ -113,6 +117,7 @@ export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (_set, ge
 
     updatePackage: (id, form) =>
       queue.run(async () => {
+        requirePage(get(), "packages");
         const { price, rate, foreign } = packagePrice(form);
         await adapter.update("packages", id, {
           name: form.name,
@@ -132,6 +137,7 @@ export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (_set, ge
 
     deletePackage: (id) =>
       queue.run(async () => {
+        requirePage(get(), "packages");
         await deletePackageItems(ctx, id, get().packageItems);
         await adapter.update("packages", id, { is_active: false });
         await get().logActivity("delete", "package", id);

@@ -18,7 +18,8 @@ export async function skipSplash(page: Page): Promise<void> {
   await expect(async () => {
     if (await splash.isVisible()) await splash.click({ position: { x: 5, y: 5 }, timeout: 1000 });
     await expect(splash).toBeHidden({ timeout: 500 });
-  }).toPass({ timeout: 15_000 });
+    // The start-up itself ends the splash: on a loaded machine that may take well over 15 s.
+  }).toPass({ timeout: 60_000 });
 }
 
 /** Runs a native command through the page's own bridge, as the interface does. */

@@ -13,12 +13,19 @@ import { LoginScreen } from "./login/LoginScreen";
 import { pageComponents } from "./pageTable";
 import { isDesktopRuntime } from "./runtime";
 import { useThemeEffect } from "./theme";
+import { DemoDataOffer } from "../system/DemoDataOffer";
+import { OnboardingTour } from "../system/OnboardingTour";
 
 export const splashMinimumMs = 3000;
 export const closeRequestedEvent = "window.close_requested";
 
 function MainLayout() {
-  const { currentPage, currentUser } = useAppStore((s) => ({ currentPage: s.currentPage, currentUser: s.currentUser }));
+  const { currentPage, currentUser, tourOpen } = useAppStore((s) => ({
+    currentPage: s.currentPage,
+    currentUser: s.currentUser,
+    // On a first run the demo offer comes first and the tour follows it.
+    tourOpen: s.onboardingOpen && !s.demoOfferOpen,
+  }));
   const shown = isPageId(currentPage) && canAccessPage(currentUser, currentPage) ? currentPage : "dashboard";
   const Page = pageComponents[shown];
   return (
@@ -32,12 +39,14 @@ function MainLayout() {
           </div>
         </main>
       </div>
+      {tourOpen && <OnboardingTour onFinish={() => void appStore.getState().finishOnboarding()} />}
     </div>
   );
 }
 
 export function AppRoot() {
-  const { initialized, initError, currentUser, themePref, salonName } = useAppStore((s) => ({
+  const { initialized, initError, currentUser, themePref, salonName, demoOfferOpen } = useAppStore((s) => ({
+    demoOfferOpen: s.demoOfferOpen,
     initialized: s.initialized,
     initError: s.initError,
     currentUser: s.currentUser,
@@ -107,6 +116,7 @@ export function AppRoot() {
   return (
     <>
       {screen}
+      {demoOfferOpen && currentUser && <DemoDataOffer />}
       {exitOpen && <ExitDialog onExit={() => void exitApp()} onCancel={() => setExitOpen(false)} />}
     </>
   );

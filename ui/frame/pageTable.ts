@@ -2,8 +2,8 @@
 import type { ComponentType } from "react";
 import { pageIds, type PageId } from "../core/access";
 import { placeholderPage } from "./pages/PlaceholderPage";
-import { SettingsPage } from "./pages/SettingsPage";
 import { BarbersPage } from "../staff/BarbersPage";
+import { SettingsPage } from "../system/SettingsPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   settings: SettingsPage,

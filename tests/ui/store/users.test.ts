@@ -161,6 +161,7 @@ describe("role checks in the actions", () => {
     ["setShowWalkInOnBoard", (s) => s.setShowWalkInOnBoard(true)],
     ["setWorkingHours", (s) => s.setWorkingHours([])],
     ["setWaTemplate", (s) => s.setWaTemplate("reminder", "x")],
+    ["setAutoBackupCount", (s) => s.setAutoBackupCount(5)],
   ];
 
   it.each(ownerOnly)("%s is refused to a manager and to nobody logged in, and changes nothing", async (_name, call) => {

@@ -19,6 +19,8 @@ export interface SettingsActions {
   setThemePref(pref: ThemePref | string): Promise<void>;
   setWorkingHours(days: readonly unknown[]): Promise<void>;
   setWaTemplate(kind: WaTemplateKind, text: string): Promise<void>;
+  /** How many automatic backups the exit keeps: a whole number, clamped to 3..30; answers what was stored. */
+  setAutoBackupCount(count: number): Promise<number>;
   openOnboarding(): void;
   finishOnboarding(): Promise<void>;
 }
@@ -56,6 +58,14 @@ export const createSettingsActions: SliceCreator<SettingsActions> = (ctx) => (se
     },
     setWaTemplate: (kind, text) =>
       ownerWrites(waTemplateSettingKeys[kind], text, () => ({ waTemplates: { ...get().waTemplates, [kind]: text } })),
+    setAutoBackupCount(count) {
+      const value = Number.isInteger(count) ? Math.min(30, Math.max(3, count)) : 7;
+      return queue.run(async () => {
+        requireOwner(get());
+        await adapter.setSetting("auto_backup_count", String(value));
+        return value;
+      });
+    },
 
     setThemePref: (pref) =>
       queue.run(async () => {

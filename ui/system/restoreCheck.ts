@@ -1,0 +1,105 @@
+// The restore screen's reading of a chosen file. A restore empties every table and refills it from
+// the file, so only a file that really is one of our full backups may reach it: `data` must be an
+// object of known collections, each a list of rows, with at least one user (else nobody could log
+// in afterwards). What the file holds is summed up for the warning before the final confirmation.
+import { allowedCollections, isCollection, type CollectionName } from "../core/collections";
+import { backupFileApp } from "../core/customersFile";
+
+export const backupFormatVersion = 1;
+
+export const restoreTexts = {
+  notJson: "تعذر قراءة الملف — تأكد أنه ملف JSON صالح",
+  notBackup: "الملف ليس نسخة احتياطية صالحة لسورفان برو",
+  unknownDate: "غير معروف",
+  foreignApp: "⚠️ هذا الملف لا يحمل توقيع سورفان برو — تأكّد أنه نسخة احتياطية من هذا البرنامج قبل المتابعة.",
+  newerVersion: "⚠️ هذا الملف صادر عن إصدار أحدث من البرنامج، وقد لا تُستعاد بعض محتوياته كما هي.",
+} as const;
+
+export const collectionLabels: Record<CollectionName, string> = {
+  users: "المستخدمات",
+  barbers: "الصانعات",
+  service_categories: "تصنيفات الخدمات",
+  services: "الخدمات",
+  customers: "الزبونات",
+  appointments: "المواعيد",
+  appointment_services: "خدمات المواعيد",
+  payments: "الدفعات",
+  currencies: "العملات",
+  exchange_rates: "أسعار الصرف",
+  daily_closings: "الإغلاقات اليومية",
+  application_settings: "الإعدادات",
+  expense_categories: "تصنيفات المصروفات",
+  expenses: "المصروفات",
+  advances: "السلف",
+  advance_installments: "أقساط السلف",
+  activity_log: "سجل العمليات",
+  packages: "الباقات",
+  package_items: "عناصر الباقات",
+  debts: "الديون",
+  payables: "التزامات الصالون",
+  cash_transactions: "حركات الصندوق",
+  partners: "الشركاء",
+  attendance: "الحضور والانصراف",
+  pay_adjustments: "المكافآت والخصومات",
+  leaves: "الإجازات",
+};
+
+export interface PendingBackup {
+  app?: unknown;
+  version?: unknown;
+  exported_at?: unknown;
+  data: Partial<Record<CollectionName, Record<string, unknown>[]>>;
+}
+
+export interface BackupSummary {
+  /** The day part of `exported_at`, or the unknown-date text. */
+  date: string;
+  salonName: string | null;
+  /** Every collection the file carries, in the backup's own order, with its row count. */
+  counts: { collection: CollectionName; label: string; rows: number }[];
+  warnings: string[];
+}
+
+export type RestoreFileCheck =
+  | { ok: true; backup: PendingBackup; summary: BackupSummary }
+  | { ok: false; error: string };
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function salonNameOf(settings: readonly Record<string, unknown>[] | undefined): string | null {
+  const row = settings?.find((r) => r.key === "salon_name");
+  return typeof row?.value === "string" && row.value.trim() !== "" ? row.value.trim() : null;
+}
+
+/** Reads the text of a chosen file; answers the backup with its summary, or the line to show. */
+export function checkRestoreFile(text: string): RestoreFileCheck {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    return { ok: false, error: restoreTexts.notJson };
+  }
+  const refused = { ok: false as const, error: restoreTexts.notBackup };
+  if (!isPlainObject(parsed) || !isPlainObject(parsed.data)) return refused;
+  const data = parsed.data;
+  const names = Object.keys(data);
+  if (names.length === 0 || !names.every(isCollection)) return refused;
+  for (const name of names) {
+    const rows = data[name];
+    if (!Array.isArray(rows) || !rows.every(isPlainObject)) return refused;
+  }
+  if (!Array.isArray(data.users) || data.users.length === 0) return refused;
+
+  const backup = parsed as unknown as PendingBackup;
+  const warnings: string[] = [];
+  if (parsed.app !== backupFileApp) warnings.push(restoreTexts.foreignApp);
+  if (typeof parsed.version === "number" && parsed.version > backupFormatVersion) warnings.push(restoreTexts.newerVersion);
+  const exportedAt = parsed.exported_at;
+  const date = typeof exportedAt === "string" && exportedAt.trim() !== "" ? exportedAt.split("T")[0]! : restoreTexts.unknownDate;
+  const counts = allowedCollections
+    .filter((name) => name in data)
+    .map((collection) => ({ collection, label: collectionLabels[collection], rows: backup.data[collection]!.length }));
+  return { ok: true, backup, summary: { date, salonName: salonNameOf(backup.data.application_settings), counts, warnings } };
+}

@@ -76,6 +76,14 @@ describe("the frame in the real window", () => {
     await waitFor(async () => (await text("login-prompt")) === "أعيدي إدخال الرمز نفسه للتأكيد", { what: "the repeat prompt" });
     await press("2468");
     await waitFor(() => shown("sidebar"), { what: "the main layout" });
+    // The first run's demo offer, answered with the empty start, then the tour, skipped.
+    for (const label of ["البدء بقاعدة فارغة", "تخطي الجولة ←"]) {
+      await waitFor(
+        () => page(`const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === arguments[0]); b?.click(); return !!b;`, label),
+        { what: label },
+      );
+    }
+    await waitFor(async () => sqlite(home.dbPath, "SELECT value FROM application_settings WHERE key = 'onboarding_done'") === "1", { what: "the tour marked done" });
     assert.equal(await text("sidebar-user-name"), "صاحبة الصالون");
     const [role, digest] = sqlite(home.dbPath, "SELECT role, pin_hash FROM users").split("|");
     assert.equal(role, "owner");

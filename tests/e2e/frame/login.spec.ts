@@ -2,6 +2,7 @@
 // whose read fails.
 import { hashPin } from "../../../ui/core/pin";
 import { openApp } from "../pages/app";
+import { DemoOffer, OnboardingTour } from "../pages/settings";
 import { Sidebar } from "../pages/sidebar";
 import { insertUsers, owner } from "../pages/users";
 import { sqlite } from "../support/sqlite";
@@ -21,6 +22,9 @@ test("the first start asks for the owner's PIN twice, then opens the main layout
   expect(await sqlite(devhost.dbPath, "select count(*) from users")).toBe("0");
 
   await login.chooseOwnerPin("2468");
+  // The first run's demo offer, answered with the empty start, then the tour, skipped.
+  await new DemoOffer(page).button("البدء بقاعدة فارغة").click();
+  await new OnboardingTour(page).button("تخطي الجولة ←").click();
   const sidebar = new Sidebar(page);
   await expect(sidebar.root).toBeVisible();
   await expect(sidebar.userName).toHaveText("صاحبة الصالون");

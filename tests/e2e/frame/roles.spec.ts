@@ -103,7 +103,7 @@ test("a page outside the user's rights shows the dashboard, with nothing highlig
   await expect(title).toHaveText("مواعيد الزبونات");
   await expect(sidebar.current).toHaveAttribute("data-page", "appointments");
   await sidebar.open("إعدادات التطبيق");
-  await expect(title).toHaveText("إعدادات التطبيق");
+  await expect(title).toHaveText("إعدادات التطبيق والنسخ الاحتياطي");
   await sidebar.logout();
 
   // Logging out returns to the dashboard: the next user never lands on the owner's page.

@@ -29,6 +29,12 @@ export async function insertUsers(page: Page, users: readonly TestUser[]): Promi
     };
     await invokeNative(page, "insert_row", { collection: "users", json: JSON.stringify(record) });
   }
+  // A salon whose accounts exist is past its first run: no demo offer, no tour after the login.
+  await markIntroductionsDone(page);
+}
+
+export async function markIntroductionsDone(page: Page): Promise<void> {
+  for (const key of ["demo_offer_done", "onboarding_done"]) await invokeNative(page, "set_setting", { key, value: "1" });
 }
 
 export const owner: TestUser = { id: "u-owner", username: "admin", display_name: "سلمى", role: "owner", pin: "1357" };

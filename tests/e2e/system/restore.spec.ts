@@ -1,0 +1,86 @@
+// The restore screen: a backup made on the page, the data changed, the backup restored through both
+// confirmations and the same rows back; files that are no backup are refused before anything runs.
+import { writeFileSync } from "node:fs";
+import path from "node:path";
+import { buildCustomersFile } from "../../../ui/core/customersFile";
+import { invokeNative } from "../pages/app";
+import { answerNextDialog, BackupCard, restoreConfirmation } from "../pages/settings";
+import { expect, test } from "../support/fixtures";
+import { sqlite } from "../support/sqlite";
+import { openSettings } from "./support";
+
+const customerRows = (dbPath: string) => sqlite(dbPath, "select id || ':' || name from customers order by id");
+
+test("a backup restored through the screen brings the same rows back", async ({ page, devhost }) => {
+  const settings = await openSettings(page, devhost);
+  for (const [id, name] of [
+    ["c-1", "ريم"],
+    ["c-2", "هند"],
+  ])
+    await invokeNative(page, "insert_row", { collection: "customers", json: JSON.stringify({ id, name, created_at: "2026-01-01T08:00:00.000Z" }) });
+  await invokeNative(page, "set_setting", { key: "salon_name", value: "صالون ليلى" });
+  const before = await customerRows(devhost.dbPath);
+  const file = path.join(devhost.dataHome, "backup.json");
+  await new BackupCard(page).backupTo(page, file);
+  await settings.expectMessage(`تم حفظ النسخة الاحتياطية في:\n${file}`);
+
+  await invokeNative(page, "delete_row", { collection: "customers", id: "c-1" });
+  await invokeNative(page, "insert_row", { collection: "customers", json: JSON.stringify({ id: "c-9", name: "جديدة", created_at: "2026-01-02T08:00:00.000Z" }) });
+  expect(await customerRows(devhost.dbPath)).not.toBe(before);
+
+  await answerNextDialog(page, file);
+  await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
+  const confirm = restoreConfirmation(page);
+  const today = new Date().toISOString().slice(0, 10);
+  await expect(confirm.warning.root.getByTestId("restore-date")).toHaveText(today);
+  const summary = confirm.warning.root.getByTestId("restore-summary");
+  await expect(summary).toContainText("الصالون: صالون ليلى");
+  await expect(summary.locator('[data-collection="customers"]')).toHaveText(`الزبونات: ${before.split("\n").length}`);
+  await expect(summary.locator('[data-collection="users"]')).toHaveText("المستخدمات: 1");
+  await expect(confirm.warning.root.getByRole("note")).toHaveCount(0);
+  await confirm.toFinal();
+  await confirm.word.fill("استعادة ");
+  await confirm.final.button("استعادة بدون حفظ نسخة").click();
+  await expect(confirm.final.root).toBeHidden();
+  await settings.expectMessage("تمت استعادة البيانات بنجاح");
+  expect(await customerRows(devhost.dbPath)).toBe(before);
+  expect(await sqlite(devhost.dbPath, "select count(*) from activity_log where action = 'restore'")).toBe("1");
+});
+
+test("files that are no full backup are refused and nothing is restored", async ({ page, devhost }) => {
+  const settings = await openSettings(page, devhost);
+  await invokeNative(page, "insert_row", { collection: "customers", json: JSON.stringify({ id: "c-1", name: "ريم", created_at: "2026-01-01T08:00:00.000Z" }) });
+  const before = await customerRows(devhost.dbPath);
+  const refused = "الملف ليس نسخة احتياطية صالحة لسورفان برو";
+  const files: [string, string, string][] = [
+    ["package.json", JSON.stringify({ name: "other", version: "1.0.0", dependencies: {} }), refused],
+    ["customers.json", JSON.stringify(buildCustomersFile([{ id: "c-1", name: "ريم" } as never], "2026-01-01T00:00:00.000Z")), refused],
+    ["x.json", JSON.stringify({ data: { x: 1 } }), refused],
+    ["nousers.json", JSON.stringify({ app: "sorvane-pro", version: 1, data: { users: [], customers: [] } }), refused],
+    ["broken.json", "{ not json", "تعذر قراءة الملف — تأكد أنه ملف JSON صالح"],
+  ];
+  for (const [name, text, line] of files) {
+    const file = path.join(devhost.dataHome, name);
+    writeFileSync(file, text);
+    await answerNextDialog(page, file);
+    await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
+    await settings.expectMessage(line);
+    await expect(page.getByRole("dialog")).toHaveCount(0);
+  }
+  // A file that cannot be read at all.
+  await answerNextDialog(page, path.join(devhost.dataHome, "missing.json"));
+  await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
+  await expect(settings.message).toContainText("تعذر قراءة الملف: ");
+  expect(await customerRows(devhost.dbPath)).toBe(before);
+
+  // A foreign or newer file is shown with its warnings before the final step.
+  const odd = path.join(devhost.dataHome, "odd.json");
+  writeFileSync(odd, JSON.stringify({ app: "other", version: 2, data: { users: [{ id: "u-x", username: "x", role: "owner", pin_hash: "p" }] } }));
+  await answerNextDialog(page, odd);
+  await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
+  const confirm = restoreConfirmation(page);
+  await expect(confirm.warning.root.getByRole("note")).toHaveCount(2);
+  await expect(confirm.warning.root.getByTestId("restore-date")).toHaveText("غير معروف");
+  await confirm.warning.button("إلغاء").click();
+  await expect(page.getByRole("dialog")).toHaveCount(0);
+});

@@ -4,10 +4,14 @@ import { pageIds, type PageId } from "../core/access";
 import { placeholderPage } from "./pages/PlaceholderPage";
 import { BarbersPage } from "../staff/BarbersPage";
 import { SettingsPage } from "../system/SettingsPage";
+import { ServicesPage } from "../staff/ServicesPage";
+import { PackagesPage } from "../staff/PackagesPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   settings: SettingsPage,
   barbers: BarbersPage,
+  services: ServicesPage,
+  packages: PackagesPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

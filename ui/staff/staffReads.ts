@@ -58,3 +58,9 @@ export function useAreaRows<T>(read: () => Promise<T[]>, key: string): AreaRows<
   const reload = useCallback(() => setVersion((v) => v + 1), []);
   return { ...state, reload };
 }
+
+/** Names of services by id, read one by one (for a package's services that are no longer active). */
+export async function readServiceNames(adapter: DataAdapter, ids: readonly string[]): Promise<{ id: string; name: string }[]> {
+  const rows = await Promise.all(ids.map((id) => adapter.getById("services", id)));
+  return rows.flatMap((row, i) => (row ? [{ id: ids[i] ?? row.id, name: row.name }] : []));
+}

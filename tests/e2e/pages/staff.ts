@@ -106,3 +106,63 @@ export async function openPage(page: Page, id: string): Promise<void> {
   await page.getByTestId("sidebar").locator(`button[data-page="${id}"]`).click();
   await expect(page.locator(`[data-page-id="${id}"]`)).toBeVisible();
 }
+
+export class ServicesScreen {
+  readonly root: Locator;
+  readonly chips: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="services"]');
+    this.chips = page.getByTestId("category-chips").getByRole("button");
+  }
+
+  card(name: string): Locator {
+    return this.root.locator(`article[data-service="${name}"]`);
+  }
+
+  get cards(): Locator {
+    return this.root.locator("article[data-service]");
+  }
+
+  async openNew(): Promise<ServiceForm> {
+    await this.root.getByRole("button", { name: "+ إضافة خدمة" }).click();
+    return new ServiceForm(this.page, "إضافة خدمة");
+  }
+}
+
+export class ServiceForm extends ModalDialog {
+  readonly name = this.root.getByPlaceholder("مثال: قص شعر رجالي");
+  readonly price = this.field("السعر (ل.س) *");
+  readonly duration = this.field("المدة (دقيقة)");
+  readonly override = this.field("عمولة خاصة (%) — اترك فارغاً لاستخدام عمولة الصانعة");
+  readonly category = this.field("التصنيف");
+  readonly newCategory = this.root.getByPlaceholder("تصنيف جديد...");
+}
+
+export class PackagesScreen {
+  readonly root: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="packages"]');
+  }
+
+  card(name: string): Locator {
+    return this.root.locator(`article[data-package="${name}"]`);
+  }
+
+  async openNew(): Promise<PackageForm> {
+    await this.root.getByRole("button", { name: "+ باقة جديدة" }).click();
+    return new PackageForm(this.page, "باقة جديدة");
+  }
+}
+
+export class PackageForm extends ModalDialog {
+  readonly name = this.root.getByPlaceholder("مثال: باقة العريس الكاملة");
+  readonly price = this.field("السعر *");
+  readonly currency = this.field("العملة");
+  readonly duration = this.field("المدة (دقيقة)");
+
+  service(name: string): Locator {
+    return this.root.getByTestId("package-services").getByRole("button", { name: new RegExp(`^${name}`) });
+  }
+}

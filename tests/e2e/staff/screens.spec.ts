@@ -10,6 +10,21 @@ const barbers = [
   { id: "b3", name: "رنا", pay_model: "daily", fixed_wage: 15000, commission_rate: 0, is_active: 1, work_days: "[1,3,5]", start_time: "12:00", end_time: "20:00" },
 ];
 
+const catalogue = {
+  services: [
+    { id: "s-cut", name: "قص وتسريح", price: 60000, currency: "SYP", duration_minutes: 60, is_active: 1, commission_override: 50 },
+    { id: "s-dye", name: "صبغة كاملة", price: 50000, currency: "SYP", duration_minutes: 90, is_active: 1 },
+  ],
+  packages: [
+    { id: "p1", name: "باقة العروس الكاملة", price: 6500, orig_amount: 50, currency: "USD", exchange_rate: 130, duration_minutes: 180, is_active: 1, notes: "تشمل جلسة تجربة" },
+  ],
+  package_items: [
+    { id: "i1", package_id: "p1", service_id: "s-cut" },
+    { id: "i2", package_id: "p1", service_id: "s-dye" },
+  ],
+  exchange_rates: [{ id: "r1", currency_code: "USD", rate: 130 }],
+};
+
 /** Elements wider than the window or than their own box. */
 async function overflowing(page: Page): Promise<string[]> {
   return page.evaluate(() => {
@@ -40,12 +55,24 @@ const shots: Shot[] = [
       await page.locator('article[data-barber="لمى"]').getByRole("button", { name: "تعديل", exact: true }).click();
     },
   },
+  {
+    page: "services",
+    form: async (page) => {
+      await page.getByRole("button", { name: "+ إضافة خدمة" }).click();
+    },
+  },
+  {
+    page: "packages",
+    form: async (page) => {
+      await page.locator("article[data-package]").first().click();
+    },
+  },
 ];
 
 for (const theme of ["light", "dark"] as const) {
   test(`staff pages and forms, ${theme}`, async ({ page, devhost }, testInfo) => {
     await page.setViewportSize({ width: 1024, height: 700 });
-    await openAs(page, devhost, { theme, rows: { barbers } });
+    await openAs(page, devhost, { theme, rows: { barbers, ...catalogue } });
     await expect(page.locator("html")).toHaveAttribute("data-theme", theme);
     for (const shot of shots) {
       await openPage(page, shot.page);

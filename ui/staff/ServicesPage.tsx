@@ -1,0 +1,97 @@
+// The salon's price list: a category filter and one card per active service.
+import { useState, type KeyboardEvent } from "react";
+import type { ServiceRow } from "../core/records";
+import { formatDuration } from "../core/time";
+import { appStore, useAppStore } from "../frame/appStore";
+import { failureReason, saveFailedText } from "../frame/kit";
+import { askYesNo, showMessage } from "../frame/runtime";
+import { formatMoney } from "../frame/widgets/formatMoney";
+import { ServiceFormDialog } from "./ServiceFormDialog";
+import { AddButton, CardButton, EmptyBox, PageHeader, ToggleChip } from "./StaffParts";
+
+type FormState = { open: false } | { open: true; service?: ServiceRow };
+
+/** Enter or Space on a focused card opens it, as a click does. */
+export function openOnKey(open: () => void) {
+  return (e: KeyboardEvent) => {
+    if (e.target !== e.currentTarget) return;
+    if (e.key === "Enter" || e.key === " ") {
+      e.preventDefault();
+      open();
+    }
+  };
+}
+
+async function deactivate(service: ServiceRow) {
+  if (!askYesNo("إيقاف هذه الخدمة؟")) return;
+  try {
+    await appStore.getState().deleteService(service.id);
+  } catch (error) {
+    showMessage(`${saveFailedText}\n${failureReason(error)}`);
+  }
+}
+
+export function ServicesPage() {
+  const { services, categories } = useAppStore((s) => ({ services: s.services, categories: s.serviceCategories }));
+  const [filter, setFilter] = useState<string | null>(null);
+  const [form, setForm] = useState<FormState>({ open: false });
+  const shown = filter === null ? services : services.filter((s) => s.category_id === filter);
+  const categoryName = new Map(categories.map((c) => [c.id, c.name]));
+
+  return (
+    <div data-page-id="services">
+      <PageHeader page="services">
+        <AddButton label="+ إضافة خدمة" onClick={() => setForm({ open: true })} />
+      </PageHeader>
+      <div className="mb-4 flex flex-wrap gap-2" data-testid="category-chips">
+        <ToggleChip chosen={filter === null} onClick={() => setFilter(null)}>
+          الكل
+        </ToggleChip>
+        {categories.map((c) => (
+          <ToggleChip key={c.id} chosen={filter === c.id} onClick={() => setFilter(c.id)}>
+            {c.name}
+          </ToggleChip>
+        ))}
+      </div>
+      {shown.length === 0 ? (
+        <EmptyBox icon="✂️" text="لا توجد خدمات. أضف خدمات الصالون." />
+      ) : (
+        <div className="grid gap-3 sm:grid-cols-2 xl:grid-cols-3">
+          {shown.map((s) => {
+            const open = () => setForm({ open: true, service: s });
+            const category = s.category_id ? categoryName.get(s.category_id) : undefined;
+            return (
+              <article
+                key={s.id}
+                data-service={s.name}
+                role="button"
+                tabIndex={0}
+                title={`فتح بطاقة الخدمة ${s.name} للتعديل`}
+                onClick={open}
+                onKeyDown={openOnKey(open)}
+                className="flex cursor-pointer flex-col gap-2 rounded-2xl border border-slate-200 bg-white p-4 shadow-sm hover:border-pink-300 focus:outline-none focus-visible:ring-2 focus-visible:ring-primary-light"
+              >
+                <div className="flex flex-wrap items-center gap-2">
+                  <h3 className="font-bold text-slate-800">{s.name}</h3>
+                  {category && <span className="rounded-full bg-pink-50 px-2 py-0.5 text-xs text-primary-dark">{category}</span>}
+                </div>
+                <div className="flex flex-wrap gap-x-4 gap-y-1 text-sm text-slate-600">
+                  <span className="font-bold text-slate-800">{formatMoney(s.price, s.currency)}</span>
+                  <span>⏱ {formatDuration(s.duration_minutes)}</span>
+                  {s.commission_override !== null && s.commission_override !== undefined && (
+                    <span>عمولة خاصة: {s.commission_override}%</span>
+                  )}
+                </div>
+                <div className="mt-auto flex gap-2 pt-1">
+                  <CardButton label="تعديل" onClick={open} />
+                  <CardButton label="إيقاف" danger onClick={() => void deactivate(s)} />
+                </div>
+              </article>
+            );
+          })}
+        </div>
+      )}
+      {form.open && <ServiceFormDialog service={form.service} onClose={() => setForm({ open: false })} />}
+    </div>
+  );
+}

@@ -8,8 +8,7 @@ import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMon
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PackageFormDialog } from "./PackageFormDialog";
 import { struckListSum } from "./packageForm";
-import { openOnKey } from "./ServicesPage";
-import { AddButton, CancelButton, EmptyBox, PageHeader } from "./StaffParts";
+import { AddButton, CancelButton, EmptyBox, OpenCard, PageHeader } from "./StaffParts";
 
 type Dialog = { kind: "none" } | { kind: "form"; pkg?: PackageRow } | { kind: "delete"; pkg: PackageRow };
 
@@ -64,16 +63,7 @@ export function PackagesPage() {
             const struck = struckListSum(p.price, ids, activePrices);
             const open = () => setDialog({ kind: "form", pkg: p });
             return (
-              <article
-                key={p.id}
-                data-package={p.name}
-                role="button"
-                tabIndex={0}
-                title={`فتح بطاقة الباقة ${p.name} للتعديل`}
-                onClick={open}
-                onKeyDown={openOnKey(open)}
-                className="flex cursor-pointer flex-col gap-2 rounded-2xl border border-slate-200 bg-white p-4 shadow-sm hover:border-pink-300 focus:outline-none focus-visible:ring-2 focus-visible:ring-primary-light"
-              >
+              <OpenCard key={p.id} data={{ "data-package": p.name }} hint={`فتح بطاقة الباقة ${p.name} للتعديل`} onOpen={open}>
                 <div className="flex items-start justify-between gap-2">
                   <h3 className="font-bold text-slate-800">{p.name}</h3>
                   <div className="flex shrink-0 gap-1">
@@ -113,7 +103,7 @@ export function PackagesPage() {
                     <b className="text-primary-dark">{formatMoneyWithOriginal(p.price, p.orig_amount, p.currency)}</b>
                   </span>
                 </div>
-              </article>
+              </OpenCard>
             );
           })}
         </div>

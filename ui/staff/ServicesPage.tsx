@@ -1,5 +1,5 @@
 // The salon's price list: a category filter and one card per active service.
-import { useState, type KeyboardEvent } from "react";
+import { useState } from "react";
 import type { ServiceRow } from "../core/records";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -7,20 +7,9 @@ import { failureReason, saveFailedText } from "../frame/kit";
 import { askYesNo, showMessage } from "../frame/runtime";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ServiceFormDialog } from "./ServiceFormDialog";
-import { AddButton, CardButton, EmptyBox, PageHeader, ToggleChip } from "./StaffParts";
+import { AddButton, CardButton, EmptyBox, OpenCard, PageHeader, ToggleChip } from "./StaffParts";
 
 type FormState = { open: false } | { open: true; service?: ServiceRow };
-
-/** Enter or Space on a focused card opens it, as a click does. */
-export function openOnKey(open: () => void) {
-  return (e: KeyboardEvent) => {
-    if (e.target !== e.currentTarget) return;
-    if (e.key === "Enter" || e.key === " ") {
-      e.preventDefault();
-      open();
-    }
-  };
-}
 
 async function deactivate(service: ServiceRow) {
   if (!askYesNo("إيقاف هذه الخدمة؟")) return;
@@ -61,16 +50,7 @@ export function ServicesPage() {
             const open = () => setForm({ open: true, service: s });
             const category = s.category_id ? categoryName.get(s.category_id) : undefined;
             return (
-              <article
-                key={s.id}
-                data-service={s.name}
-                role="button"
-                tabIndex={0}
-                title={`فتح بطاقة الخدمة ${s.name} للتعديل`}
-                onClick={open}
-                onKeyDown={openOnKey(open)}
-                className="flex cursor-pointer flex-col gap-2 rounded-2xl border border-slate-200 bg-white p-4 shadow-sm hover:border-pink-300 focus:outline-none focus-visible:ring-2 focus-visible:ring-primary-light"
-              >
+              <OpenCard key={s.id} data={{ "data-service": s.name }} hint={`فتح بطاقة الخدمة ${s.name} للتعديل`} onOpen={open}>
                 <div className="flex flex-wrap items-center gap-2">
                   <h3 className="font-bold text-slate-800">{s.name}</h3>
                   {category && <span className="rounded-full bg-pink-50 px-2 py-0.5 text-xs text-primary-dark">{category}</span>}
@@ -86,7 +66,7 @@ export function ServicesPage() {
                   <CardButton label="تعديل" onClick={open} />
                   <CardButton label="إيقاف" danger onClick={() => void deactivate(s)} />
                 </div>
-              </article>
+              </OpenCard>
             );
           })}
         </div>

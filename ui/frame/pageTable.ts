@@ -1,6 +1,7 @@
 // One component per page id. Pages whose screens come later show their placeholder.
 import type { ComponentType } from "react";
 import { pageIds, type PageId } from "../core/access";
+import { CustomersPage } from "../customers/CustomersPage";
 import { placeholderPage } from "./pages/PlaceholderPage";
 import { BarbersPage } from "../staff/BarbersPage";
 import { SettingsPage } from "../system/SettingsPage";
@@ -8,6 +9,7 @@ import { ServicesPage } from "../staff/ServicesPage";
 import { PackagesPage } from "../staff/PackagesPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
+  customers: CustomersPage,
   settings: SettingsPage,
   barbers: BarbersPage,
   services: ServicesPage,

@@ -49,6 +49,25 @@ describe("deleting one customer", () => {
   });
 });
 
+describe("who may delete", () => {
+  it.each([
+    ["manager", "2222", { one: "ok", bulk: "OWNER_ONLY" }],
+    ["reception", "3333", { one: "ACCESS_DENIED", bulk: "OWNER_ONLY" }],
+    ["custom", "4444", { one: "ACCESS_DENIED", bulk: "OWNER_ONLY" }],
+  ] as const)("a %s deletes one customer only when the page allows it, never in bulk", async (role, pin, expected) => {
+    await h.startAsOwner();
+    await h.state().addUser({ username: role, display_name: role, pin_hash: pin, role, allowed_pages: ["customers"] });
+    const [id] = await addCustomers("سلمى");
+    h.state().logout();
+    expect(await h.state().login(pin)).toBe(true);
+    const one = h.state().deleteCustomer(id ?? "").then(() => "ok", (e: Error) => e.message);
+    expect(await one).toBe(expected.one);
+    await expect(h.state().deleteAllFreeCustomers()).rejects.toThrow(expected.bulk);
+    await expect(h.state().deleteCustomersByIds([id ?? ""])).rejects.toThrow(expected.bulk);
+    expect((await h.rows("customers")).length).toBe(expected.one === "ok" ? 1 : 2);
+  });
+});
+
 describe("bulk deletions", () => {
   it("deletes every free customer and keeps the linked ones and the walk-in", async () => {
     await h.startAsOwner();

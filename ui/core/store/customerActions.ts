@@ -4,6 +4,7 @@ import { walkInCustomerId } from "../domain";
 import type { CustomerRow, RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import type { StoreContext } from "./context";
+import { requireOwner, requirePage } from "./guards";
 import { found, refuse, type RefusalCode } from "./refusals";
 import type { SliceCreator } from "./slice";
 
@@ -39,7 +40,7 @@ export interface CustomerActions {
   addCustomer(form: CustomerForm): Promise<CustomerRow>;
   updateCustomer(id: string, patch: RecordOf<"customers">): Promise<void>;
   importCustomers(entries: ImportedCustomer[]): Promise<number>;
-  /** Refuses WALK_IN_PROTECTED, CUSTOMER_HAS_APPOINTMENTS, CUSTOMER_HAS_DEBTS, NOT_FOUND. */
+  /** Refuses ACCESS_DENIED (not the owner or a manager), WALK_IN_PROTECTED, CUSTOMER_HAS_APPOINTMENTS, CUSTOMER_HAS_DEBTS, NOT_FOUND. */
   deleteCustomer(id: string): Promise<void>;
   deleteAllFreeCustomers(): Promise<{ deleted: number; kept: number }>;
   deleteCustomersByIds(ids: string[]): Promise<{ deleted: number; skipped: number }>;
@@ -58,6 +59,12 @@ function trimmedOrAbsent(value: unknown): string | undefined {
   if (value === null || value === undefined) return undefined;
   const text = String(value).trim();
   return text === "" ? undefined : text;
+}
+
+/** Deleting one customer is for the owner and the manager (ACCESS_DENIED for anyone else). */
+function requireCustomerDeleter(state: Parameters<typeof requirePage>[0]): void {
+  const user = requirePage(state, "customers");
+  if (user.role !== "owner" && user.role !== "manager") refuse("ACCESS_DENIED");
 }
 
 export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_set, get) => {
@@ -101,6 +108,7 @@ export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_s
 
     deleteCustomer: (id) =>
       queue.run(async () => {
+        requireCustomerDeleter(get());
         if (id === walkInCustomerId) refuse("WALK_IN_PROTECTED");
         const [appointments, debts] = await Promise.all([adapter.getAll("appointments"), adapter.getAll("debts")]);
         if (appointments.some((a) => a.customer_id === id)) refuse("CUSTOMER_HAS_APPOINTMENTS");
@@ -113,6 +121,7 @@ export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_s
 
     deleteAllFreeCustomers: () =>
       queue.run(async () => {
+        requireOwner(get());
         const linked = await linkedCustomerIds(ctx);
         const inStore = get().customers.length;
         const free = get()
@@ -127,6 +136,7 @@ export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_s
 
     deleteCustomersByIds: (ids) =>
       queue.run(async () => {
+        requireOwner(get());
         const linked = await linkedCustomerIds(ctx);
         const free = ids.filter((id) => id !== walkInCustomerId && !linked.has(id));
         if (free.length === 0) return { deleted: 0, skipped: ids.length };

@@ -223,15 +223,19 @@ export function sqlite(db, sql) {
   return result.stdout.trim();
 }
 
-/** Saves the X screen, or the window with `title`, as a PNG: the real window as drawn, native boxes included. */
-export function screenPng(file, title) {
-  const ppm = `${file}.ppm`;
+/** The X screen, or the window with `title`, as drawn: { width, height, pixels } with 3 bytes (RGB) a pixel. */
+export function screenPixels(title) {
+  const ppm = join(tmpdir(), `sorvane-shot-${process.pid}-${Date.now()}.ppm`);
   x11("shot", ppm, ...(title ? [title] : []));
   const bytes = readFileSync(ppm);
   rmSync(ppm);
   const header = bytes.toString("latin1", 0, 64).match(/^P6\n(\d+) (\d+)\n255\n/);
-  const [width, height] = [Number(header[1]), Number(header[2])];
-  const pixels = bytes.subarray(header[0].length);
+  return { width: Number(header[1]), height: Number(header[2]), pixels: bytes.subarray(header[0].length) };
+}
+
+/** Saves the X screen, or the window with `title`, as a PNG: the real window as drawn, native boxes included. */
+export function screenPng(file, title) {
+  const { width, height, pixels } = screenPixels(title);
   const rows = Buffer.alloc(height * (width * 3 + 1));
   for (let y = 0; y < height; y++) pixels.copy(rows, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
   writeFileSync(file, png(width, height, rows));

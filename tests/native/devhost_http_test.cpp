@@ -9,6 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
 #include "support.hpp"
 
 using namespace sorvane::test;
@@ -19,11 +27,16 @@ namespace {
 struct HttpDevhost {
   int pid = -1;
   int port = 0;
-  explicit HttpDevhost(const std::filesystem::path& home) {
+  // `descriptors`, when given, limits the open files of the devhost.
+  explicit HttpDevhost(const std::filesystem::path& home, rlim_t descriptors = 0) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid = fork();
     if (pid == 0) {
+      if (descriptors) {
+        rlimit limit{descriptors, descriptors};
+        setrlimit(RLIMIT_NOFILE, &limit);
+      }
       dup2(out[1], 1);
       execl(SORVANE_DEVHOST, SORVANE_DEVHOST, "--data-home", home.c_str(), "--http", "0", nullptr);
       _exit(127);
@@ -41,23 +54,65 @@ struct HttpDevhost {
   bool alive() const { return waitpid(pid, nullptr, WNOHANG) == 0; }
 };
 
-std::string exchange(int port, const std::string& request) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+// A connection to the devhost; -1 when it cannot be made. A read waits at most a
+// minute, so a server that never answers fails the test instead of hanging it.
+int connect_to(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(fd);
-    return "";
+    return -1;
   }
-  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  timeval guard{60, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+  return fd;
+}
+
+// Everything the server sends until it closes the connection.
+std::string answer_of(int fd) {
   std::string answer;
   char buf[4096];
   ssize_t n;
   while ((n = recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, static_cast<size_t>(n));
+  return answer;
+}
+
+std::string exchange(int port, const std::string& request) {
+  int fd = connect_to(port);
+  if (fd < 0) return "";
+  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string answer = answer_of(fd);
   close(fd);
   return answer;
+}
+
+// A field of /proc/PID/status ("Threads", "VmRSS"), as a number.
+long status_field(int pid, const std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+  return -1;
+}
+
+// The CPU time the process has used, in clock ticks.
+long cpu_ticks(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return utime + stime;
 }
 
 }  // namespace
@@ -84,4 +139,81 @@ TEST(DevhostHttp, BadRequestsAreRefusedAndServingGoesOn) {
   }
   EXPECT_FALSE(std::filesystem::exists(db_path_for(home.path())) &&
                sqlite(db_path_for(home.path()), "SELECT count(*) FROM sqlite_master") != "0\n");
+}
+
+TEST(DevhostHttp, TheHeadersAreCheckedBeforeAnyBodyIsRead) {
+  TempDir home;
+  HttpDevhost host(home.path());
+  ASSERT_GT(host.port, 0);
+  std::string at = "Host: 127.0.0.1:" + std::to_string(host.port) + "\r\n";
+  // Each announces a body of 600 MB and sends none of it: the answer comes at once
+  // (a body used to be read whole, up to 2 GiB, before the Host and the token counted).
+  struct Case {
+    std::string head, status;
+  };
+  const Case cases[] = {
+      {"POST /invoke HTTP/1.1\r\nHost: evil.example:80\r\nContent-Length: 600000000\r\n\r\n", "HTTP/1.1 403"},
+      {"POST /invoke HTTP/1.1\r\n" + at + "X-Sorvane-Token: wrong\r\nContent-Length: 600000000\r\n\r\n", "HTTP/1.1 403"},
+      {"GET / HTTP/1.1\r\n" + at + "Content-Length: 600000000\r\n\r\n", "HTTP/1.1 200"},
+      // Beyond the cap, whoever sends it.
+      {"POST /invoke HTTP/1.1\r\n" + at + "Content-Length: 1073741825\r\n\r\n", "HTTP/1.1 400"},
+  };
+  for (const Case& c : cases) {
+    int fd = connect_to(host.port);
+    ASSERT_GE(fd, 0);
+    send(fd, c.head.data(), c.head.size(), MSG_NOSIGNAL);
+    std::string answer = answer_of(fd);
+    close(fd);
+    EXPECT_EQ(answer.substr(0, c.status.size()), c.status) << c.head;
+  }
+  EXPECT_LT(status_field(host.pid, "VmRSS"), 200 * 1024) << "kB: no body was taken in";
+}
+
+TEST(DevhostHttp, IdleConnectionsAreClosedAndCapped) {
+  TempDir home;
+  HttpDevhost host(home.path());
+  ASSERT_GT(host.port, 0);
+  const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port) + "\r\n\r\n";
+  const long threads_before = status_field(host.pid, "Threads");
+
+  // Forty clients connect and send nothing.
+  std::vector<int> idle;
+  for (int i = 0; i < 40; ++i) idle.push_back(connect_to(host.port));
+  // The server serves 32 connections at once: never a thread for each of the forty.
+  long most = 0;
+  for (int i = 0; i < 400; ++i) {
+    most = std::max(most, status_field(host.pid, "Threads"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_LE(most, threads_before + 32);
+
+  // Each is closed by the server once it has been silent for the read time-out, and a
+  // real request made meanwhile is answered.
+  int fd = connect_to(host.port);
+  send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+  for (int client : idle) {
+    EXPECT_EQ(answer_of(client), "") << "an idle connection is closed without an answer";
+    close(client);
+  }
+  EXPECT_EQ(answer_of(fd).substr(0, 12), "HTTP/1.1 200");
+  close(fd);
+}
+
+TEST(DevhostHttp, AtTheDescriptorLimitTheAcceptLoopWaitsInsteadOfSpinning) {
+  TempDir home;
+  HttpDevhost host(home.path(), 24);  // a handful of descriptors beyond its own
+  ASSERT_GT(host.port, 0);
+  const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port) + "\r\n\r\n";
+  std::vector<int> idle;
+  for (int i = 0; i < 30; ++i) idle.push_back(connect_to(host.port));
+  // With no descriptor left, accepting fails for the queued connections. Spinning on that
+  // would burn a whole core; waiting between tries uses next to nothing.
+  long ticks = cpu_ticks(host.pid);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  long per_second = (cpu_ticks(host.pid) - ticks) / 2;
+  EXPECT_LT(per_second, sysconf(_SC_CLK_TCK) / 4) << "ticks of CPU per second while waiting";
+  // Once the idle clients go, the devhost serves again.
+  for (int client : idle) close(client);
+  EXPECT_EQ(exchange(host.port, get).substr(0, 12), "HTTP/1.1 200");
+  EXPECT_TRUE(host.alive());
 }

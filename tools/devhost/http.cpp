@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <charconv>
+#include <mutex>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -18,22 +21,36 @@
 namespace sorvane::devhost {
 namespace {
 
+// A connection that sends nothing for this long is closed.
+constexpr int kReadTimeoutSeconds = 10;
+// A reply that the client does not take for this long is given up.
+constexpr int kSendTimeoutSeconds = 60;
+// Connections served at once; further ones wait in the listening queue.
+constexpr int kMaxConnections = 32;
+// The largest request body: a restore of several years is large, but nothing the page
+// sends comes near this.
+constexpr size_t kMaxBodyBytes = size_t{1} << 30;
+constexpr size_t kMaxHeaderBytes = size_t{1} << 20;
+
 struct Request {
   std::string method, path, body;
   std::map<std::string, std::string> headers;  // lower-case names
+  size_t length = 0;                            // of the body, from Content-Length
   bool malformed = false;                       // answered 400 without being looked at
+  std::string rest;                             // what came after the headers
 };
 
-bool read_request(int fd, Request& req) {
+// Reads the request line and the headers; the body is read only once they pass.
+bool read_head(int fd, Request& req) {
   std::string data;
   char buf[65536];
   size_t header_end = std::string::npos;
   while (header_end == std::string::npos) {
     ssize_t n = recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) return false;
+    if (n <= 0) return false;  // closed, failed, or silent beyond the time-out
     data.append(buf, static_cast<size_t>(n));
     header_end = data.find("\r\n\r\n");
-    if (data.size() > (1u << 20) && header_end == std::string::npos) return false;
+    if (data.size() > kMaxHeaderBytes && header_end == std::string::npos) return false;
   }
   std::istringstream head(data.substr(0, header_end));
   std::string line;
@@ -51,23 +68,28 @@ bool read_request(int fd, Request& req) {
     value.erase(0, value.find_first_not_of(' '));
     req.headers[name] = value;
   }
-  size_t length = 0;
   if (auto it = req.headers.find("content-length"); it != req.headers.end()) {
     const std::string& text = it->second;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
-    // A restore of several years is large, but nothing the page sends comes near 2 GiB.
-    if (ec != std::errc() || end != text.data() + text.size() || length > (size_t{2} << 30)) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), req.length);
+    if (ec != std::errc() || end != text.data() + text.size() || req.length > kMaxBodyBytes) {
       req.malformed = true;
       return true;
     }
   }
-  req.body = data.substr(header_end + 4);
-  while (req.body.size() < length) {
+  req.rest = data.substr(header_end + 4);
+  return true;
+}
+
+bool read_body(int fd, Request& req) {
+  req.body = std::move(req.rest);
+  if (req.body.size() < req.length) req.body.reserve(req.length);
+  char buf[65536];
+  while (req.body.size() < req.length) {
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0) return false;
     req.body.append(buf, static_cast<size_t>(n));
   }
-  req.body.resize(length);
+  req.body.resize(req.length);
   return true;
 }
 
@@ -98,7 +120,7 @@ std::string bridge_script(const std::string& token) {
 
 void handle(Host& host, int fd, const std::string& token, int port) {
   Request req;
-  if (!read_request(fd, req)) return;
+  if (!read_head(fd, req)) return;
   if (req.malformed) {
     respond(fd, 400, "text/plain", "bad request");
     return;
@@ -112,6 +134,12 @@ void handle(Host& host, int fd, const std::string& token, int port) {
   if (req.method == "POST" && req.path == "/invoke") {
     if (req.headers["x-sorvane-token"] != token) {
       respond(fd, 403, "text/plain", "forbidden");
+      return;
+    }
+    // Only now, with the origin and the token checked, is the body read.
+    if (!read_body(fd, req)) return;
+    if (std::string deep = json_nesting_error(req.body); !deep.empty()) {
+      respond(fd, 400, "application/json", to_json_text(Json{{"error", deep}}));
       return;
     }
     Json body = Json::parse(req.body, nullptr, false);
@@ -176,13 +204,43 @@ int serve_http(Host& host, int port) {
   std::string token(hex);
 
   std::cout << "listening http://127.0.0.1:" << actual << "/" << std::endl;
+  std::mutex mutex;
+  std::condition_variable slot_freed;
+  int open_connections = 0;
   for (;;) {
-    int fd = accept(server, nullptr, nullptr);
-    if (fd < 0) continue;
-    std::thread([&host, fd, token, actual] {
-      handle(host, fd, token, actual);
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      slot_freed.wait(lock, [&] { return open_connections < kMaxConnections; });
+    }
+    int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      // Out of descriptors or memory: trying again at once would only spin. Give the
+      // open connections time to end.
+      if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    timeval read_timeout{kReadTimeoutSeconds, 0}, send_timeout{kSendTimeoutSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &read_timeout, sizeof read_timeout);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
+    auto release = [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      --open_connections;
+      slot_freed.notify_one();
+    };
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++open_connections;
+    }
+    try {
+      std::thread([&, fd, release] {
+        handle(host, fd, token, actual);
+        close(fd);
+        release();
+      }).detach();
+    } catch (const std::system_error&) {  // no thread to be had: drop this one
       close(fd);
-    }).detach();
+      release();
+    }
   }
 }
 

@@ -51,6 +51,22 @@ describe("parseCustomersFile", () => {
     expect(parseCustomersFile(text)).toEqual({ ok: true, customers: [{ name: "ريم" }, { name: "", phone: "0944" }], count: 2 });
   });
 
+  it("skips fields that are not text instead of throwing on them", () => {
+    const deep = "[".repeat(20000) + '"x"' + "]".repeat(20000);
+    const file = (entries: string) => `{"app":"sorvane-pro-customers","customers":[${entries}]}`;
+    const cases: [what: string, entries: string, customers: unknown[]][] = [
+      ["a name with its own toString", '{"name":{"toString":1},"phone":"0944"}', [{ name: "", phone: "0944" }]],
+      ["a name nested 20,000 arrays deep", `{"name":${deep},"phone":"0944"}`, [{ name: "", phone: "0944" }]],
+      ["a phone that is an object", '{"name":"ريم","phone":{"valueOf":{}}}', [{ name: "ريم" }]],
+      ["notes that are an array", '{"name":"ريم","notes":["a","b"]}', [{ name: "ريم" }]],
+      ["a number and a boolean are written out", '{"name":7,"phone":944,"notes":true}', [{ name: "7", phone: "944", notes: "true" }]],
+      ["nothing usable is left", '{"name":{"toString":1}}', []],
+    ];
+    for (const [what, entries, customers] of cases) {
+      expect(parseCustomersFile(file(entries)), what).toEqual({ ok: true, customers, count: customers.length });
+    }
+  });
+
   it.each([
     ["blank text", "  \n", customersFileReasons.empty],
     ["not JSON", "{nope", customersFileReasons.notJson],

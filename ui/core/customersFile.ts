@@ -42,9 +42,15 @@ export const customersFileReasons = {
 
 const textFields = ["phone", "whatsapp", "email", "birthday", "notes"] as const;
 
+/**
+ * A field's text: a string trimmed, a number or a boolean written out. Anything else (an
+ * object, an array) counts as empty: turning it into text could call a file's own
+ * `toString`, or recurse as deep as the file nests.
+ */
 function trimmedText(value: unknown): string {
-  if (value === null || value === undefined) return "";
-  return (typeof value === "string" ? value : String(value)).trim();
+  if (typeof value === "string") return value.trim();
+  if (typeof value === "number" || typeof value === "boolean") return String(value);
+  return "";
 }
 
 /** One entry from a customer row or a file element; null when it has neither name nor phone. */

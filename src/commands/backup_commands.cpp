@@ -32,11 +32,23 @@ CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
   return CommandResult::from_error(error);
 }
 
-// An automatic backup: the name begins with the prefix and the extension is exactly "json".
-bool is_auto_backup_name(const std::string& name) {
-  if (name.compare(0, kAutoBackupPrefix.size(), kAutoBackupPrefix) != 0) return false;
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && dot > 0 && name.compare(dot + 1, std::string::npos, "json") == 0;
+// The seconds count of an automatic backup's name (the prefix, decimal digits, ".json"),
+// without leading zeros; empty for any other name, which pruning never touches.
+std::string auto_backup_time(const std::string& name) {
+  constexpr std::string_view suffix = ".json";
+  if (name.size() <= kAutoBackupPrefix.size() + suffix.size() ||
+      name.compare(0, kAutoBackupPrefix.size(), kAutoBackupPrefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return "";
+  std::string digits = name.substr(kAutoBackupPrefix.size(), name.size() - kAutoBackupPrefix.size() - suffix.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return "";
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  return digits;
+}
+
+// Earlier in time: fewer digits, or the same number of digits and smaller.
+bool earlier(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 // What a write of ours leaves behind when the program dies before its rename.
@@ -47,30 +59,38 @@ bool is_unfinished_backup_name(const std::string& name) {
 }
 
 // Lists the folder, deletes the oldest automatic backups beyond `keep` (at least one is
-// kept) and gives how many the listing still holds; or the listing's error text.
-CommandResult prune_auto_backups(const fs::path& folder, std::uint64_t keep) {
+// kept: `written`, the one just made) and gives how many the listing still holds; or the
+// listing's error text. Age is the time in the name, so a backup made while the clock
+// was ahead never pushes the new one out.
+CommandResult prune_auto_backups(const fs::path& folder, const std::string& written, std::uint64_t keep) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return CommandResult::failure(ec.message());
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::string>> others;  // time, name
+  bool found_written = false;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (is_auto_backup_name(name)) names.push_back(name);
+    if (name == written) found_written = true;
+    else if (std::string time = auto_backup_time(name); !time.empty()) others.emplace_back(std::move(time), name);
     else if (is_unfinished_backup_name(name)) ::unlink(it->path().c_str());
   }
   // A listing that broke off part-way must not decide what to delete.
   if (ec) return CommandResult::failure(ec.message());
-  // In one folder, comparing paths is comparing names byte by byte; with today's
-  // ten-digit second counts that is oldest first.
-  std::sort(names.begin(), names.end());
-  std::uint64_t limit = keep == 0 ? 1 : keep;
-  size_t first_kept = names.size() > limit ? names.size() - static_cast<size_t>(limit) : 0;
+  std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) {
+    return earlier(a.first, b.first) || (a.first == b.first && a.second < b.second);
+  });
+  std::uint64_t limit = (keep == 0 ? 1 : keep) - (found_written ? 1 : 0);
+  size_t first_kept = others.size() > limit ? others.size() - static_cast<size_t>(limit) : 0;
   // unlink, not remove: a sub-folder with such a name is counted but never deleted.
-  for (size_t i = 0; i < first_kept; ++i) ::unlink((folder / names[i]).c_str());
-  return CommandResult::uint(names.size() - first_kept);
+  for (size_t i = 0; i < first_kept; ++i) ::unlink((folder / others[i].second).c_str());
+  return CommandResult::uint(others.size() - first_kept + (found_written ? 1 : 0));
 }
 
 CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
+  // Text that is no backup (an empty text, a page's fault) must not take a real
+  // backup's place in the rotation.
+  if (std::string error = check_data_object(args.text("json")); !error.empty())
+    return CommandResult::failure("the automatic backup is not a JSON object: " + error);
   std::optional<std::string> setting;
   {
     auto guard = ctx.db->lock();
@@ -87,10 +107,10 @@ CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
 
   // Complete on disk before it gets its real name, and readable by its owner only: the
   // backup holds every user's PIN digest.
-  fs::path file = folder / (std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json");
-  std::string error = write_file_atomically(file, args.text("json"), 0600);
+  std::string name = std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json";
+  std::string error = write_file_atomically(folder / name, args.text("json"), 0600);
   if (!error.empty()) return CommandResult::failure(error);
-  return prune_auto_backups(folder, args.uint("keep"));
+  return prune_auto_backups(folder, name, args.uint("keep"));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::string read_write(const Json& element, Write& out) {
     auto it = element.find("record");
     if (it == element.end()) return "missing member record";
     if (!it->is_object()) return "Expected JSON object";
-    if (it->empty()) return "the record has no fields";
+    if (it->empty()) return kRecordWithoutFields;
     out.record = &*it;
   }
   if (out.op == Op::Insert) {

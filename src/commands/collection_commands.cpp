@@ -63,7 +63,7 @@ CommandResult query_rows(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   ParsedJson filter = parse_record(args.text("filter"));
   if (!filter.ok()) return CommandResult::failure(filter.error);
-  RecordColumns columns = record_columns(db, collection, filter.value, ColumnUse::Other);
+  RecordColumns columns = record_columns(db, collection, filter.value, ColumnUse::Filter);
   if (!columns.ok()) return CommandResult::failure(columns.error);
   if (columns.keys.empty()) return rows_of(db, "SELECT * FROM " + collection, nullptr, nullptr);
   std::string sql = "SELECT * FROM " + collection + " WHERE " + assignment_list(columns.columns, 0, " AND ");
@@ -133,12 +133,23 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
                                   std::string(list.value.type_name()));
   // The table's columns are read once for the whole list.
   const std::vector<std::string> existing = table_columns(db, collection);
+  // One transaction: an import cut off half way (the program killed, the power gone)
+  // leaves none of its rows, so running it again makes no duplicates. The rows before
+  // a bad element are still kept, committed together with the others before it.
+  if (auto e = db.exec("BEGIN DEFERRED"); !e.empty()) return CommandResult::failure(e);
+  std::string refusal;
   for (const Json& element : list.value) {
-    if (!element.is_object()) return CommandResult::failure("Expected JSON object");
-    std::string error = insert_record(db, collection, existing, element, "INSERT OR IGNORE");
-    if (!error.empty()) return CommandResult::failure(error);
+    refusal = element.is_object() ? insert_record(db, collection, existing, element, "INSERT OR IGNORE")
+                                  : "Expected JSON object";
+    if (!refusal.empty()) break;
   }
-  return CommandResult::null();
+  // A failed statement may have ended the transaction already (a full disk does).
+  std::string error = sqlite3_get_autocommit(db.get()) ? "" : db.exec("COMMIT");
+  if (!error.empty()) {
+    if (!sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
+    return CommandResult::failure(error);
+  }
+  return CommandResult::from_error(refusal);
 }
 
 CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {

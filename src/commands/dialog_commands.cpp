@@ -1,5 +1,6 @@
 // The six file dialogs: each shows the desktop's own dialog without blocking and
 // answers the chosen path, or null when the user cancels.
+#include "commands/file_access.hpp"
 #include "commands/registry.hpp"
 
 namespace sorvane {
@@ -11,8 +12,10 @@ const FileFilter kContactsText{"ملف نصي", {"txt"}};
 const FileFilter kCustomersJson{"ملف زبونات سورفان (JSON)", {"json"}};
 const FileFilter kBackupJson{"نسخة احتياطية (JSON)", {"json"}};
 
-void show(CommandContext& ctx, DialogRequest request, Reply reply) {
-  ctx.platform->show_dialog(request, [reply = std::move(reply)](std::optional<std::string> path) {
+// Shows the dialog; a file it answers may then be read and written by the file commands.
+void show(CommandContext& ctx, DialogRequest request, Reply reply, std::shared_ptr<ChosenFiles> chosen) {
+  ctx.platform->show_dialog(request, [reply = std::move(reply), chosen](std::optional<std::string> path) {
+    if (path && chosen) chosen->add(*path);
     reply(CommandResult::text_or_null(std::move(path)));
   });
 }
@@ -29,27 +32,27 @@ DialogRequest request(DialogKind kind, std::string title, std::vector<FileFilter
 
 }  // namespace
 
-void register_dialog_commands(Dispatcher& d) {
+void register_dialog_commands(Dispatcher& d, std::shared_ptr<ChosenFiles> chosen) {
   d.register_async("choose_folder", [](const CallArgs& args, CommandContext& ctx, Reply reply) {
-    show(ctx, request(DialogKind::PickFolder, args.text("title"), {}), std::move(reply));
+    show(ctx, request(DialogKind::PickFolder, args.text("title"), {}), std::move(reply), nullptr);
   });
-  d.register_async("open_import_dialog", [](const CallArgs&, CommandContext& ctx, Reply reply) {
+  d.register_async("open_import_dialog", [chosen](const CallArgs&, CommandContext& ctx, Reply reply) {
     show(ctx, request(DialogKind::OpenFile, "اختيار ملف جهات اتصال الزبائن", {kContactsVcard, kContactsCsv, kContactsText}),
-         std::move(reply));
+         std::move(reply), chosen);
   });
-  d.register_async("open_customers_dialog", [](const CallArgs&, CommandContext& ctx, Reply reply) {
-    show(ctx, request(DialogKind::OpenFile, "اختيار ملف زبونات سورفان", {kCustomersJson}), std::move(reply));
+  d.register_async("open_customers_dialog", [chosen](const CallArgs&, CommandContext& ctx, Reply reply) {
+    show(ctx, request(DialogKind::OpenFile, "اختيار ملف زبونات سورفان", {kCustomersJson}), std::move(reply), chosen);
   });
-  d.register_async("save_customers_dialog", [](const CallArgs& args, CommandContext& ctx, Reply reply) {
+  d.register_async("save_customers_dialog", [chosen](const CallArgs& args, CommandContext& ctx, Reply reply) {
     show(ctx, request(DialogKind::SaveFile, "تصدير قائمة الزبونات", {kCustomersJson}, args.text("defaultName")),
-         std::move(reply));
+         std::move(reply), chosen);
   });
-  d.register_async("open_backup_dialog", [](const CallArgs&, CommandContext& ctx, Reply reply) {
-    show(ctx, request(DialogKind::OpenFile, "اختيار ملف نسخة احتياطية", {kBackupJson}), std::move(reply));
+  d.register_async("open_backup_dialog", [chosen](const CallArgs&, CommandContext& ctx, Reply reply) {
+    show(ctx, request(DialogKind::OpenFile, "اختيار ملف نسخة احتياطية", {kBackupJson}), std::move(reply), chosen);
   });
-  d.register_async("save_backup_dialog", [](const CallArgs& args, CommandContext& ctx, Reply reply) {
+  d.register_async("save_backup_dialog", [chosen](const CallArgs& args, CommandContext& ctx, Reply reply) {
     show(ctx, request(DialogKind::SaveFile, "حفظ نسخة احتياطية", {kBackupJson}, args.text("defaultName")),
-         std::move(reply));
+         std::move(reply), chosen);
   });
 }
 

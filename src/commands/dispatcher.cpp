@@ -88,7 +88,7 @@ const CommandSpec* find_command(std::string_view name) {
 }
 
 std::string command_not_found(std::string_view name) {
-  return "command " + std::string(name) + " not found";
+  return "command " + echoed(name) + " not found";
 }
 
 void Dispatcher::register_sync(std::string_view name, SyncBody body) {

@@ -2,6 +2,7 @@
 #include "commands/external_targets.hpp"
 
 #include "commands/file_io.hpp"
+#include "util/json_text.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -58,8 +59,21 @@ bool is_allowed_address(std::string_view url) {
 }
 
 std::string external_target_refusal(std::string_view target) {
-  return "لا يُسمح بفتح هذا العنوان: " + std::string(target) +
+  return "لا يُسمح بفتح هذا العنوان: " + echoed(target) +
          " — يُفتح فقط ما يبدأ بـ http أو https أو mailto أو tel أو whatsapp، أو ملف أو مجلد من مجلدات البرنامج";
+}
+
+bool lies_within(const fs::path& path, const std::vector<fs::path>& roots) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  for (const fs::path& root : roots) {
+    if (root.empty()) continue;
+    fs::path real_root = fs::canonical(root, ec);
+    if (ec) continue;
+    if (is_within(resolved, real_root)) return true;
+  }
+  return false;
 }
 
 std::string check_external_target(std::string_view target, const std::vector<fs::path>& roots) {
@@ -67,19 +81,13 @@ std::string check_external_target(std::string_view target, const std::vector<fs:
   if (target.empty() || target.front() != '/' || has_control_character(target))
     return external_target_refusal(target);
   std::error_code ec;
-  fs::path resolved = fs::canonical(fs::path(target), ec);
-  if (ec) return external_target_refusal(target);
-  for (const fs::path& root : roots) {
-    if (root.empty()) continue;
-    fs::path real_root = fs::canonical(root, ec);
-    if (ec) continue;
-    if (is_within(resolved, real_root)) return "";
-  }
-  return external_target_refusal(target);
+  fs::path resolved = fs::canonical(fs::path(target), ec);  // it must exist, links and all
+  if (ec || !lies_within(resolved, roots)) return external_target_refusal(target);
+  return "";
 }
 
 bool is_help_page_name(std::string_view page) {
-  if (page.empty() || page.find("..") != std::string_view::npos) return false;
+  if (page.empty() || page.find("..") != std::string_view::npos || has_control_character(page)) return false;
   return page.find_first_of("/\\:*?\"<>|") == std::string_view::npos;
 }
 

@@ -22,10 +22,15 @@ bool is_allowed_address(std::string_view url);
 // inside one of `roots`. Otherwise the Arabic refusal naming the target.
 std::string check_external_target(std::string_view target, const std::vector<std::filesystem::path>& roots);
 
+// Whether `path` (symbolic links resolved as far as it exists) is one of `roots` or
+// lies below one of them (also with links resolved).
+bool lies_within(const std::filesystem::path& path, const std::vector<std::filesystem::path>& roots);
+
 // The refusal text of open_external.
 std::string external_target_refusal(std::string_view target);
 
-// A help page name: not empty, no "..", none of / \ : * ? " < > |.
+// A help page name: not empty, no "..", none of / \ : * ? " < > | and no control
+// character (a NUL would cut the name short on its way to the default handler).
 bool is_help_page_name(std::string_view page);
 
 // The folders searched for help documents, in order: the resource folder's

@@ -1,5 +1,6 @@
 // read_text_file, write_text_file, read_import_file and the products cache: whole
 // text files for the screens that export, import and cache. No database, no lock.
+#include "commands/file_access.hpp"
 #include "commands/file_io.hpp"
 #include "commands/import_decoding.hpp"
 #include "commands/registry.hpp"
@@ -11,22 +12,28 @@ namespace {
 
 inline constexpr const char* kProductsCacheFile = "products-cache.json";
 
-CommandResult read_text_file(const CallArgs& args, CommandContext&) {
+CommandResult read_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
+  const std::string& path = args.text("filePath");
+  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
   std::string bytes;
-  std::string error = read_file_bytes(args.text("filePath"), bytes);
+  std::string error = read_file_bytes(path, bytes);
   if (!error.empty()) return CommandResult::failure(error);
   // A leading byte-order mark stays: only read_import_file interprets marks.
   if (!is_well_formed_utf8(bytes)) return CommandResult::failure(kNotUtf8Error);
   return CommandResult::text(std::move(bytes));
 }
 
-CommandResult write_text_file(const CallArgs& args, CommandContext&) {
-  return CommandResult::from_error(write_file_atomically(args.text("filePath"), args.text("content")));
+CommandResult write_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
+  const std::string& path = args.text("filePath");
+  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
+  return CommandResult::from_error(write_file_atomically(path, args.text("content")));
 }
 
-CommandResult read_import_file(const CallArgs& args, CommandContext&) {
+CommandResult read_import_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
+  const std::string& path = args.text("filePath");
+  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
   std::string bytes;
-  std::string error = read_file_bytes(args.text("filePath"), bytes);
+  std::string error = read_file_bytes(path, bytes);
   if (!error.empty()) return CommandResult::failure(error);
   DecodedText decoded = decode_import_bytes(bytes);
   if (!decoded.ok) return CommandResult::failure(decoded.error);
@@ -52,10 +59,13 @@ CommandResult load_products_cache(const CallArgs&, CommandContext& ctx) {
 
 }  // namespace
 
-void register_file_commands(Dispatcher& d) {
-  d.register_sync("read_text_file", read_text_file);
-  d.register_sync("write_text_file", write_text_file);
-  d.register_sync("read_import_file", read_import_file);
+void register_file_commands(Dispatcher& d, std::shared_ptr<const ChosenFiles> chosen) {
+  auto with_chosen = [chosen](CommandResult (*body)(const ChosenFiles&, const CallArgs&, CommandContext&)) {
+    return [chosen, body](const CallArgs& args, CommandContext& ctx) { return body(*chosen, args, ctx); };
+  };
+  d.register_sync("read_text_file", with_chosen(read_text_file));
+  d.register_sync("write_text_file", with_chosen(write_text_file));
+  d.register_sync("read_import_file", with_chosen(read_import_file));
   d.register_sync("save_products_cache", save_products_cache);
   d.register_sync("load_products_cache", load_products_cache);
 }

@@ -44,12 +44,22 @@ std::string read_file_bytes(const fs::path& path, std::string& out, int* error_n
     out.clear();
     return system_error_text(error);
   };
+  auto refuse = [&](std::string message) {
+    if (error_number) *error_number = EINVAL;
+    out.clear();
+    return message;
+  };
   if (error_number) *error_number = 0;
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return fail(errno);
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    out.reserve(static_cast<size_t>(info.st_size));
+  if (::fstat(file.fd, &info) != 0) return fail(errno);
+  if (S_ISDIR(info.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+  const std::string too_large = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) return refuse(too_large);
+  if (info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(file.fd, buf, sizeof buf);
@@ -58,6 +68,8 @@ std::string read_file_bytes(const fs::path& path, std::string& out, int* error_n
       return fail(errno);
     }
     if (n == 0) break;
+    // A file that grows while it is read (or reports no size) is held to the cap too.
+    if (out.size() + static_cast<size_t>(n) > kMaxFileBytes) return refuse(too_large);
     out.append(buf, static_cast<size_t>(n));
   }
   return "";

@@ -1,6 +1,7 @@
 // open_help, open_external, is_protocol_registered and restart_app: the services that
 // reach outside the program through the desktop's default handler.
 #include "commands/external_targets.hpp"
+#include "commands/file_access.hpp"
 #include "commands/file_io.hpp"
 #include "commands/registry.hpp"
 #include "paths/backup_folder.hpp"
@@ -14,7 +15,7 @@ namespace {
 
 CommandResult open_help(const CallArgs& args, CommandContext& ctx) {
   const std::string& page = args.text("page");
-  if (!is_help_page_name(page)) return CommandResult::failure("اسم صفحة المساعدة غير صالح: " + page);
+  if (!is_help_page_name(page)) return CommandResult::failure("اسم صفحة المساعدة غير صالح: " + echoed(page));
   std::vector<fs::path> candidates;
   for (const fs::path& folder : help_folders(ctx.platform->resource_dir(), ctx.paths->exe_dir))
     candidates.push_back(folder / page);
@@ -32,27 +33,12 @@ CommandResult open_help(const CallArgs& args, CommandContext& ctx) {
   return CommandResult::failure(message);
 }
 
-// The automatic backup folder, resolved as the automatic backup resolves it.
-fs::path backup_folder(CommandContext& ctx) {
-  std::optional<std::string> setting;
-  if (ctx.db) {
-    auto guard = ctx.db->lock();
-    setting = read_backup_dir_setting(guard.connection());
-  }
-  return effective_backup_dir(setting, ctx.paths->data_root);
-}
-
 // Only addresses the interface has reason to open, and the program's own folders:
 // anything else could start an arbitrary program through its file association.
 CommandResult open_external(const CallArgs& args, CommandContext& ctx) {
   const std::string& url = args.text("url");
   std::string refusal;
-  if (!is_allowed_address(url)) {
-    std::vector<fs::path> roots = {ctx.paths->data_root, ctx.paths->app_data_dir, backup_folder(ctx)};
-    for (const fs::path& folder : help_folders(ctx.platform->resource_dir(), ctx.paths->exe_dir))
-      roots.push_back(folder);
-    refusal = check_external_target(url, roots);
-  }
+  if (!is_allowed_address(url)) refusal = check_external_target(url, program_folders(ctx));
   if (!refusal.empty()) return CommandResult::failure(refusal);
   return CommandResult::from_error(ctx.platform->open_with_default_handler(url));
 }

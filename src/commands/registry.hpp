@@ -4,6 +4,8 @@
 #include "commands/dispatcher.hpp"
 #include "db/settings.hpp"
 
+#include <memory>
+
 namespace sorvane {
 
 void register_schema_commands(Dispatcher& dispatcher);      // init_db
@@ -14,9 +16,13 @@ void register_backup_commands(Dispatcher& dispatcher);      // restore_backup, s
 void register_demo_commands(Dispatcher& dispatcher);        // load_demo_scenario, wipe_business_data
 void register_data_paths_commands(Dispatcher& dispatcher);  // get_data_paths, set_backup_dir, move_database
 void register_recovery_commands(Dispatcher& dispatcher);    // reset_owner_pin, get_installation_code
-void register_file_commands(Dispatcher& dispatcher);        // text files, import decoding, products cache
+class ChosenFiles;
+// Text files, import decoding, products cache; the text and import files only where
+// `chosen` or the program's folders allow.
+void register_file_commands(Dispatcher& dispatcher, std::shared_ptr<const ChosenFiles> chosen);
 void register_help_commands(Dispatcher& dispatcher);        // help, external links, URL schemes, restart
-void register_dialog_commands(Dispatcher& dispatcher);      // the six file dialogs
+// The six file dialogs; the files they answer are added to `chosen`.
+void register_dialog_commands(Dispatcher& dispatcher, std::shared_ptr<ChosenFiles> chosen);
 
 // A setting read answered as get_setting answers: its value as a JSON string, null for
 // a missing key (or a value that is not text), the database's message on failure.

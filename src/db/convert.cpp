@@ -25,15 +25,16 @@ bool is_allowed_collection(std::string_view name) {
 
 std::string check_collection(std::string_view name) {
   if (is_allowed_collection(name)) return "";
-  return "Collection not allowed: " + std::string(name);
+  return "Collection not allowed: " + echoed(name);
 }
 
 ParsedJson parse_json(std::string_view text) {
   ParsedJson result;
+  if (result.error = json_nesting_error(text); !result.ok()) return result;
   try {
     result.value = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
-    result.error = e.what();
+    result.error = reader_message(e);
   }
   return result;
 }
@@ -190,14 +191,18 @@ bool same_column_name(std::string_view a, std::string_view b) {
 
 RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
                              ColumnUse use) {
-  if (record.empty()) return {};
+  if (record.empty()) return record_columns(std::vector<std::string>(), table, record, use);
   return record_columns(table_columns(db, table), table, record, use);
 }
 
 RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
                              const Json& record, ColumnUse use) {
   RecordColumns result;
-  if (record.empty()) return result;
+  if (record.empty()) {
+    // A filter without fields matches every row; a row written without any is refused.
+    if (use != ColumnUse::Filter) result.error = kRecordWithoutFields;
+    return result;
+  }
   if (existing.empty()) {
     result.error = "no such table: " + std::string(table);
     return result;
@@ -208,8 +213,8 @@ RecordColumns record_columns(const std::vector<std::string>& existing, std::stri
                               [&](const std::string& c) { return same_column_name(c, key); });
     if (found == existing.end()) {
       result.error = use == ColumnUse::Insert
-                         ? "table " + std::string(table) + " has no column named " + key
-                         : "no such column: " + key;
+                         ? "table " + std::string(table) + " has no column named " + echoed(key)
+                         : "no such column: " + echoed(key);
       result.keys.clear();
       result.columns.clear();
       return result;

@@ -60,13 +60,17 @@ class RowWriter {
 std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out,
                          std::int64_t expected_rows = -1);
 
-enum class ColumnUse { Insert, Other };
+enum class ColumnUse { Insert, Update, Filter };
+
+inline constexpr const char* kRecordWithoutFields = "the record has no fields";
 
 // The record's keys, in ascending byte order, each checked against the table's
 // columns (compared as SQLite compares names). `columns` holds the table's own
 // spelling of each, for the SQL text. On a key that names no column, `error` holds the
 // database's wording: "table T has no column named K" for inserts, else
-// "no such column: K".
+// "no such column: K" (the key cut short when long). A record without keys is
+// refused with kRecordWithoutFields for inserts and updates; as a filter it matches
+// every row.
 struct RecordColumns {
   std::vector<const std::string*> keys;
   std::vector<std::string> columns;

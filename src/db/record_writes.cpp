@@ -32,7 +32,7 @@ std::string insert_record(const Connection& db, std::string_view table, const st
 
 std::string update_record(const Connection& db, std::string_view table, const std::string& id, const Json& record,
                           int* changed) {
-  RecordColumns columns = record_columns(db, table, record, ColumnUse::Other);
+  RecordColumns columns = record_columns(db, table, record, ColumnUse::Update);
   if (!columns.ok()) return columns.error;
   std::string sql = "UPDATE " + std::string(table) + " SET " + assignment_list(columns.columns, 0) +
                     " WHERE id = ?" + std::to_string(columns.columns.size() + 1);

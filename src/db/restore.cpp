@@ -38,7 +38,7 @@ class SyntaxCheck : public nlohmann::json_sax<Json> {
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    error = e.what();
+    error = reader_message(e);
     return false;
   }
   std::string error;
@@ -123,6 +123,7 @@ std::string check_json(std::string_view text) {
 struct Members {
   std::map<std::string, std::string_view, std::less<>> tables;  // the last value of each table name
   std::vector<std::string_view> others;                          // every other member value
+  std::vector<std::string> unknown;                              // names that are no table
 };
 
 // Walks the data object's members; "" or the first failure.
@@ -138,7 +139,7 @@ std::string index_members(std::string_view text, Members& members) {
       try {
         key = Json::parse(key_text).get<std::string>();
       } catch (const Json::exception& e) {
-        return e.what();
+        return reader_message(e);
       }
       if (!s.take(':') || !s.value(&value)) return kUnreadable;
       if (is_allowed_collection(key)) {
@@ -149,6 +150,7 @@ std::string index_members(std::string_view text, Members& members) {
         }
       } else {
         members.others.push_back(value);
+        members.unknown.push_back(std::move(key));
       }
       if (s.take(',')) continue;
       if (s.take('}')) break;
@@ -192,10 +194,8 @@ std::string insert_row(const Connection& db, const char* table, const Json& row,
   return error;
 }
 
-// Refills one table from the text of its member: an array of row objects; any other
-// value leaves the table empty (once the reader has accepted it).
+// Refills one table from the text of its member, an array of row objects.
 std::string refill_table(const Connection& db, const char* table, std::string_view value) {
-  if (value.front() != '[') return check_json(value);
   InsertCache cache;
   Scanner s(value);
   s.take('[');
@@ -208,7 +208,7 @@ std::string refill_table(const Connection& db, const char* table, std::string_vi
     try {
       row = Json::parse(element);
     } catch (const Json::exception& e) {
-      return e.what();
+      return reader_message(e);
     }
     if (!row.empty()) {
       std::string error = insert_row(db, table, row, cache);
@@ -232,6 +232,13 @@ std::string replace_tables(const Connection& db, std::string_view text, const Re
   if (options.keep_users)
     if (auto users = members.tables.find("users"); users != members.tables.end())
       if (error = check_json(users->second); !error.empty()) return error;
+  // Text that is no data object of ours (another program's file, a whole backup file
+  // instead of its data, an empty object) would otherwise empty every table.
+  if (!members.unknown.empty())
+    return "the backup holds a member that is none of the program's tables: " + echoed(members.unknown.front());
+  if (members.tables.empty()) return "the backup holds none of the program's tables";
+  for (const auto& [table, value] : members.tables)
+    if (value.front() != '[') return "the backup's table " + table + " is not a list of rows";
 
   error = db.exec("BEGIN DEFERRED");
   if (!error.empty()) return error;
@@ -258,6 +265,8 @@ std::string check_data_object(std::string_view text) {
 }
 
 std::string restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
+  // Before anything is copied or written: a row nested too deep would overflow the stack.
+  if (std::string error = json_nesting_error(text); !error.empty()) return error;
   // Random ids put every insert on another index page; with a page cache of 64 MiB for
   // the transaction they stay in memory instead of being read back from the log (a
   // five-year restore takes about two thirds of the time). The setting is put back.

@@ -24,7 +24,8 @@ struct RestoreOptions {
 
 // Empties every table of the order (but users when kept) and refills each from the
 // member of that name, all inside one transaction that is rolled back on the first
-// failure. The caller holds the lock and has switched foreign keys off. The text is
+// failure. Every member must name a table and hold a list of rows, and at least one
+// must be there; otherwise nothing changes. The caller holds the lock and has switched foreign keys off. The text is
 // read in one pass: the data object's structure is walked, and each row is parsed on
 // its own just before it is inserted, so a backup of many years never exists as a
 // whole document. Whatever goes wrong, text that is not JSON fails with the JSON

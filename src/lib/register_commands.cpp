@@ -1,4 +1,5 @@
 // The program's commands, registered once for every transport.
+#include "commands/file_access.hpp"
 #include "commands/registry.hpp"
 
 namespace sorvane {
@@ -12,9 +13,11 @@ void register_all_commands(Dispatcher& dispatcher) {
   register_demo_commands(dispatcher);
   register_data_paths_commands(dispatcher);
   register_recovery_commands(dispatcher);
-  register_file_commands(dispatcher);
+  // The files the dialogs answer are the ones the file commands may use.
+  auto chosen = std::make_shared<ChosenFiles>();
+  register_file_commands(dispatcher, chosen);
   register_help_commands(dispatcher);
-  register_dialog_commands(dispatcher);
+  register_dialog_commands(dispatcher, chosen);
 }
 
 }  // namespace sorvane

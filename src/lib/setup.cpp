@@ -1,11 +1,16 @@
 // The setup hook shared by the desktop program and the devhost.
 #include "lib/setup.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <system_error>
 
 namespace sorvane {
+namespace fs = std::filesystem;
 
 void fatal_stop(const std::string& text, const std::string& error) {
   std::cerr << text;
@@ -31,7 +36,14 @@ ManagedStates run_setup(const LocationOptions& options) {
   if (!migration.empty()) std::cerr << "portable legacy data migration failed: " << migration << "\n";
 
   OpenResult opened = open_database(paths->db_path);
-  if (!opened.ok()) fatal_stop("failed to open database", opened.error);
+  if (!opened.ok()) {
+    // SQLite says only "unable to open database file" when it cannot make its files.
+    fs::path folder = paths->db_path.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0)
+      fatal_stop("failed to open database",
+                 "the data folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")");
+    fatal_stop("failed to open database", opened.error);
+  }
 
   ManagedStates states;
   states.db = std::make_unique<DbState>(std::move(opened.connection));

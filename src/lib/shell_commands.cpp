@@ -3,6 +3,7 @@
 
 #include "commands/external_targets.hpp"
 #include "lib/app_config.hpp"
+#include "util/json_text.hpp"
 
 #include <algorithm>
 
@@ -89,9 +90,9 @@ NavigationVerdict judge_navigation(std::string_view uri, bool new_window) {
 CommandResult run_shell_command(std::string_view name, const Json& args, ShellHost& host) {
   switch (shell_command_access(name)) {
     case ShellAccess::NotAllowed:
-      return CommandResult::failure("shell command " + std::string(name) + " not allowed");
+      return CommandResult::failure("shell command " + echoed(name) + " not allowed");
     case ShellAccess::NotAvailable:
-      return CommandResult::failure("shell command " + std::string(name) + " not available in this build");
+      return CommandResult::failure("shell command " + echoed(name) + " not available in this build");
     case ShellAccess::Served:
       break;
   }
@@ -119,7 +120,7 @@ CommandResult run_shell_command(std::string_view name, const Json& args, ShellHo
   std::string url;
   if (!read_text(args, "url", url)) return CommandResult::failure(bad_arg(name, "url", "a string"));
   if (!opener_scope_allows(url))
-    return CommandResult::failure("opener.open: the address is outside the allowed scope: " + url);
+    return CommandResult::failure("opener.open: the address is outside the allowed scope: " + echoed(url));
   return CommandResult::from_error(host.platform().open_with_default_handler(url));
 }
 

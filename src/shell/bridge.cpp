@@ -114,7 +114,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   try {
     self->handle(value, pending);
   } catch (const std::exception& e) {
-    pending->send(CommandResult::failure(std::string("internal error: ") + e.what()));
+    pending->send(CommandResult::failure(std::string("internal error: ") + reader_message(e)));
   } catch (...) {
     pending->send(CommandResult::failure("internal error"));
   }
@@ -130,9 +130,13 @@ void Bridge::handle(JSCValue* value, const std::shared_ptr<PendingReply>& pendin
   if (!page || !is_document_address(page)) return pending->send(foreign);
   if (!jsc_value_is_string(value)) return pending->send(foreign);
   GCharPtr text(jsc_value_to_string(value));
+  std::string_view invocation = text ? text.get() : "";
+  // The arguments are copied below, one level of recursion per level of nesting.
+  if (std::string deep = json_nesting_error(invocation); !deep.empty())
+    return pending->send(CommandResult::failure(deep));
   Json message;
   try {
-    message = Json::parse(text ? text.get() : "");
+    message = Json::parse(invocation);
   } catch (const Json::parse_error& e) {
     // Also what the page's own JSON.stringify gives for text holding a lone surrogate
     // ("\ud800", which is not Unicode): name the cause rather than blame the sender.

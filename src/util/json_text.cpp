@@ -171,4 +171,34 @@ std::string to_json_text(const Json& value) {
   return out;
 }
 
+std::string json_nesting_error(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  size_t depth = 0;
+  while (p < end) {
+    char c = *p++;
+    if (c == '"') {
+      // Skip the string: up to the next quote that no backslash escapes.
+      while (p < end && *p != '"') p += *p == '\\' ? 2 : 1;
+      ++p;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth)
+        return "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels is not accepted";
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return "";
+}
+
+std::string echoed(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  size_t cut = limit;
+  // Back up to the start of a character.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "…";
+}
+
+std::string reader_message(const std::exception& e) { return echoed(e.what(), 400); }
+
 }  // namespace sorvane

@@ -26,4 +26,22 @@ void append_json(std::string& out, const Json& value);
 
 std::string to_json_text(const Json& value);
 
+// The deepest nesting of arrays and objects the program reads. Copying and writing a
+// document recurse once per level, so far deeper input would overflow the stack;
+// nothing the program stores comes near this.
+inline constexpr size_t kMaxJsonDepth = 1000;
+
+// "" when no array or object in `text` lies deeper than kMaxJsonDepth, else the refusal.
+// Looks only at brackets outside strings (the syntax is the JSON reader's to check), so
+// it can run before any document is built.
+std::string json_nesting_error(std::string_view text);
+
+// Cuts input that a message repeats to its first `limit` bytes (whole UTF-8
+// characters), marked with "…" when something was cut.
+std::string echoed(std::string_view text, size_t limit = 200);
+
+// The JSON reader's message, cut as above (it repeats the token it stopped at, which
+// can be a whole string of the input).
+std::string reader_message(const std::exception& e);
+
 }  // namespace sorvane

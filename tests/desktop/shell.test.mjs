@@ -88,7 +88,11 @@ describe("one running program", () => {
       ["devhost_records", {}, "command devhost_records not found"],
       ["window.set_size", {}, "shell command window.set_size not allowed"],
       ["updater.check", {}, "shell command updater.check not available in this build"],
-      ["read_import_file", { filePath: "/nonexistent/contacts.vcf" }, "No such file or directory"],
+      // In the program's own folder, where the file commands may read without a dialog
+      // (a path elsewhere is refused unless a dialog answered it).
+      ["read_import_file", { filePath: join(home.data, "com.orventa.sorvane-pro", "nonexistent", "contacts.vcf") }, "No such file or directory"],
+      ["read_import_file", { filePath: "/nonexistent/contacts.vcf" },
+        "the path was not chosen in a file dialog and lies outside the program's folders: /nonexistent/contacts.vcf"],
     ];
     for (const [cmd, args, message] of cases) assert.deepEqual(await app.invoke(cmd, args), { error: message }, cmd);
     // JSON.stringify writes a lone surrogate as "\ud800", which is no Unicode text: the
@@ -98,6 +102,14 @@ describe("one running program", () => {
         () => done("answered"), (e) => done(e.message));`);
     assert.match(lone, /^invalid JSON in the invocation: .*surrogate U\+D800/);
     assert.equal(sqlite(home.dbPath, "SELECT count(*) FROM application_settings WHERE key = 'lone'"), "0");
+    // Arguments nested deeper than the core reads are refused before they are copied, and
+    // the program goes on.
+    const deep = await app.session.executeAsync(`const done = arguments[0];
+      let value = [];
+      for (let i = 0; i < 5000; i++) value = [value];
+      window.__SORVANE_SHELL__.invoke("get_setting", { key: "k", extra: value }).then(
+        () => done("answered"), (e) => done(e.message));`);
+    assert.equal(deep, "JSON nested deeper than 1000 levels is not accepted");
     assert.deepEqual(await app.invoke("app.version"), { ok: "2.4.0" });
     assert.deepEqual(await app.invoke("app.name"), { ok: "سورفان برو" });
   });

@@ -132,14 +132,19 @@ TEST_F(Restore, EdgeCases) {
     std::string table, query, expect;
   };
   const Case cases[] = {
-      // Every table is emptied, the users and the settings too.
-      {"{}", "", "users", "SELECT (SELECT count(*) FROM users) + (SELECT count(*) FROM application_settings)"
-                          " + (SELECT count(*) FROM customers) + (SELECT count(*) FROM appointments)", "0\n"},
-      // A whole backup file instead of its data object: no member is a table.
-      {R"({"app":"sorvane-pro","version":1,"exported_at":"x","data":{"customers":[)" + customer + "}]}}", "",
-       "customers", "SELECT count(*) FROM customers", "0\n"},
-      {R"({"customers":{},"application_settings":[{"key":"k","value":"v"}]})", "", "customers",
-       "SELECT (SELECT count(*) FROM customers) || '/' || (SELECT value FROM application_settings)", "0/v\n"},
+      // Text that holds no table of ours used to empty every table, users included, and
+      // answer success ({} did, and so did a whole backup file instead of its data object,
+      // and a table that is no list). It is refused now, and nothing changes.
+      {"{}", "the backup holds none of the program's tables"},
+      {R"({"app":"sorvane-pro","version":1,"exported_at":"x","data":{"customers":[)" + customer + "}]}}",
+       "the backup holds a member that is none of the program's tables: app"},
+      {R"({"customers":[],"nickname":[]})", "the backup holds a member that is none of the program's tables: nickname"},
+      {R"({"customers":{},"application_settings":[{"key":"k","value":"v"}]})", "the backup's table customers is not a list of rows"},
+      {R"({"customers":"oops"})", "the backup's table customers is not a list of rows"},
+      {R"({"users":null})", "the backup's table users is not a list of rows"},
+      // Tables that are missing are emptied: a backup of some tables only.
+      {R"({"customers":[)" + customer + "}]}", "", "users",
+       "SELECT (SELECT count(*) FROM users) || '/' || (SELECT count(*) FROM customers)", "0/1\n"},
       // An empty row is skipped; a repeated id keeps the later row.
       {R"({"customers":[{},)" + customer + R"(,"notes":"first"},)" + customer + R"(,"notes":"second"}]})", "",
        "customers", "SELECT count(*) || ' ' || notes FROM customers", "1 second\n"},
@@ -232,11 +237,22 @@ TEST_F(AutoBackup, NamingKeepAndPruning) {
       {"keep 0 keeps one", {old1, old2}, {}, 0, 1, {}},
       {"keep 5 with three older deletes nothing", {old1, old2, old3}, {}, 5, 4, {old1, old2, old3}},
       {"the oldest go first", {old1, old2, old3}, {}, 2, 2, {old3}},
-      {"a named one sorts after every numbered one", {old1, old2, "sorvane_pro_backup_manual.json"}, {}, 2, 2,
-       {"sorvane_pro_backup_manual.json"}},
+      // A name without a time used to be counted as the newest and push the new backup
+      // out; only names of the backup's own pattern take part now.
+      {"a name without a time is neither counted nor deleted", {old1, old2, "sorvane_pro_backup_manual.json"}, {}, 2, 2,
+       {old2, "sorvane_pro_backup_manual.json"}},
       {"other names are neither counted nor deleted",
-       {old1, "sorvane_pro_backup_1.JSON", "backup.json", "sorvane_pro_backup_2.json.bak", "notes.txt"}, {}, 1, 1,
-       {"sorvane_pro_backup_1.JSON", "backup.json", "sorvane_pro_backup_2.json.bak", "notes.txt"}},
+       {old1, "sorvane_pro_backup_1.JSON", "backup.json", "sorvane_pro_backup_2.json.bak", "notes.txt",
+        "sorvane_pro_backup_12a.json", "sorvane_pro_backup_.json"},
+       {}, 1, 1,
+       {"sorvane_pro_backup_1.JSON", "backup.json", "sorvane_pro_backup_2.json.bak", "notes.txt",
+        "sorvane_pro_backup_12a.json", "sorvane_pro_backup_.json"}},
+      // Made while the clock was ahead: later than the new one, yet the new one stays.
+      {"keep 1 keeps the one just written", {old1, "sorvane_pro_backup_9999999999.json"}, {}, 1, 1, {}},
+      {"keep 2 keeps the newest other one besides it", {"sorvane_pro_backup_9999999999.json", old3}, {}, 2, 2,
+       {"sorvane_pro_backup_9999999999.json"}},
+      // By the time in the name, not by the name: 999 seconds is older than 1000000000.
+      {"the time is compared as a number", {"sorvane_pro_backup_999.json", old1}, {}, 2, 2, {old1}},
       {"a sub-folder is counted but never deleted", {}, {old1}, 1, 1, {old1}},
       {"what a crash left half-written is removed and not counted",
        {old1, ".sorvane_pro_backup_1000000005.json.tmp-a1B2c3"}, {}, 3, 2, {old1}},
@@ -249,7 +265,8 @@ TEST_F(AutoBackup, NamingKeepAndPruning) {
     for (const auto& d : c.folders) fs::create_directories(folder / d);
     std::set<std::string> before = names(folder);
 
-    const std::string json = "not JSON at all {";  // stored unchanged
+    // Stored unchanged. (This used to be text that is not JSON, which is refused now.)
+    const std::string json = "{\"app\": \"sorvane-pro\",  \"data\": {}}";
     Reply r = save(json, c.keep);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.value, c.answer);
@@ -262,6 +279,32 @@ TEST_F(AutoBackup, NamingKeepAndPruning) {
     std::set<std::string> expected(c.left.begin(), c.left.end());
     expected.insert(created);
     EXPECT_EQ(names(folder), expected);
+  }
+}
+
+TEST_F(AutoBackup, TextThatIsNoJsonObjectIsRefusedAndPrunesNothing) {
+  const std::string old1 = "sorvane_pro_backup_1000000000.json", old2 = "sorvane_pro_backup_1000000001.json";
+  fs::create_directories(folder);
+  touch(folder / old1);
+  touch(folder / old2);
+  const std::set<std::string> before = names(folder);
+  struct Case {
+    std::string json, error;
+  };
+  const Case cases[] = {
+      {"", "the automatic backup is not a JSON object: "},
+      {"   ", "the automatic backup is not a JSON object: "},
+      {"not JSON at all {", "the automatic backup is not a JSON object: "},
+      {"[]", "the automatic backup is not a JSON object: Expected JSON object"},
+      {"\"{}\"", "the automatic backup is not a JSON object: Expected JSON object"},
+      {"{} {}", "the automatic backup is not a JSON object: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Reply r = save(c.json, 1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.substr(0, c.error.size()), c.error);
+    EXPECT_EQ(names(folder), before);
   }
 }
 

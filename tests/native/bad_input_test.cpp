@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "support.hpp"
 
@@ -58,7 +59,8 @@ TEST(BadInput, IsRefusedWithAMessageAndChangesNothing) {
       {"get_all", {{"collection", "customers; DROP TABLE users"}}, "Collection not allowed: customers; DROP TABLE users"},
       {"clear_collection", {{"collection", "customers--"}}, "Collection not allowed: customers--"},
       {"delete_row", {{"collection", "sqlite_master"}, {"id", "x"}}, "Collection not allowed: sqlite_master"},
-      {"get_all", {{"collection", long_text}}, "Collection not allowed: " + long_text},
+      // A long input is repeated only as its beginning (it used to be repeated whole).
+      {"get_all", {{"collection", long_text}}, "Collection not allowed: " + long_text.substr(0, 200) + "…"},
       // Invalid JSON and JSON of the wrong shape.
       {"insert_row", {{"collection", "customers"}, {"json", "{\"id\":"}}, "*"},
       {"insert_row", {{"collection", "customers"}, {"json", "[1]"}}, "Expected JSON object"},
@@ -78,7 +80,7 @@ TEST(BadInput, IsRefusedWithAMessageAndChangesNothing) {
       {"query_rows", {{"collection", "customers"}, {"filter", R"({"1=1 OR id":1})"}}, "no such column: 1=1 OR id"},
       {"query_rows", {{"collection", "customers"}, {"filter", R"({"id;":1})"}}, "no such column: id;"},
       {"insert_row", {{"collection", "customers"}, {"json", "{\"" + std::string(100000, 'k') + "\":1}"}},
-       "table customers has no column named " + std::string(100000, 'k')},
+       "table customers has no column named " + std::string(200, 'k') + "…"},
       {"bulk_insert", {{"collection", "customers"}, {"json", R"([{"id":"c3","name":"x","created_at":"t","name) VALUES ('a','b','c'); --":1}])"}},
        "table customers has no column named name) VALUES ('a','b','c'); --"},
       {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", "{name: 'x'}"}}, "*"},
@@ -101,6 +103,127 @@ TEST(BadInput, IsRefusedWithAMessageAndChangesNothing) {
       if (c.error != "*") EXPECT_EQ(r.error, c.error) << label;
     }
     ASSERT_EQ(dump(db), before) << "changed by " << label;
+  }
+}
+
+// Arrays nested `levels` deep around `inner`.
+std::string nested(size_t levels, const std::string& inner = "") {
+  return std::string(levels, '[') + inner + std::string(levels, ']');
+}
+
+TEST(BadInput, JsonNestedTooDeepIsRefusedBeforeAnythingIsCopiedOrWritten) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  auto db = db_path_for(home.path());
+  sqlite(db, "INSERT INTO customers (id, name, created_at) VALUES ('c1', 'Hala', 't');");
+  const std::string refusal = "JSON nested deeper than 1000 levels is not accepted";
+  // 100,000 levels in 200 KB used to overflow the stack and end the core.
+  const std::string deep = nested(100000);
+  auto record = [](const std::string& notes) { return R"({"id":"c2","name":"x","created_at":"t","notes":)" + notes + "}"; };
+  struct Case {
+    const char* where;
+    const char* cmd;
+    Json args;
+  };
+  const Case cases[] = {
+      {"a stored value", "insert_row", {{"collection", "customers"}, {"json", record(deep)}}},
+      {"an updated value", "update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"notes":)" + deep + "}"}}},
+      {"a filter", "query_rows", {{"collection", "customers"}, {"filter", R"({"notes":)" + deep + "}"}}},
+      {"an imported row", "bulk_insert", {{"collection", "customers"}, {"json", "[" + record(deep) + "]"}}},
+      {"a restored row", "restore_backup", {{"json", R"({"customers":[)" + record(deep) + "]}"}}},
+      {"a list of ids", "bulk_delete", {{"collection", "customers"}, {"json", nested(50000, "\"c1\"")}}},
+      {"a business action's writes", "apply_writes",
+       {{"json", R"([{"op":"insert","collection":"customers","record":)" + record(deep) + "}]"}}},
+      // One level past the limit; brackets inside strings do not count.
+      {"the limit", "insert_row", {{"collection", "customers"}, {"json", record(nested(1000, "\"[[[[\""))}}},
+  };
+  const std::string before = dump(db);
+  for (const Case& c : cases) {
+    Reply r = host.call(c.cmd, c.args);
+    EXPECT_EQ(r.error, refusal) << c.where;
+    ASSERT_EQ(dump(db), before) << "changed by " << c.where;
+  }
+  // At the limit (the record's own object is the first level) the value is stored.
+  Reply at_limit = host.call("insert_row", {{"collection", "customers"}, {"json", record(nested(999, "\"]]\""))}});
+  ASSERT_TRUE(at_limit.ok) << at_limit.error;
+  EXPECT_EQ(sqlite(db, "SELECT length(notes) FROM customers WHERE id = 'c2'"), std::to_string(999 * 2 + 4) + "\n");
+
+  // The request's own arguments: refused by the transport before they are copied, and
+  // the host goes on.
+  TempDir other;
+  std::string line = R"({"id":1,"cmd":"get_all","args":{"collection":"customers","x":)" + deep + "}}\n" +
+                     R"({"id":2,"cmd":"get_setting","args":{"key":"k"}})" + "\n";
+  auto input = other.path() / "requests";
+  { std::ofstream(input, std::ios::binary) << line; }
+  int status = -1;
+  std::string out = run(shell_quote(SORVANE_DEVHOST) + " --data-home " + shell_quote(home.path().string()) +
+                            " --stdio < " + shell_quote(input.string()),
+                        &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, R"({"error":")" + refusal + R"(","id":null})" + "\n" + R"({"id":2,"ok":"null"})" + "\n");
+}
+
+TEST(BadInput, ARecordWithoutFieldsIsRefusedWithItsOwnMessage) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  auto db = db_path_for(home.path());
+  sqlite(db, "INSERT INTO customers (id, name, created_at) VALUES ('c1', 'Hala', 't');");
+  // These used to answer the database's `near ")": syntax error`.
+  const Case cases[] = {
+      {"insert_row", {{"collection", "customers"}, {"json", "{}"}}, "the record has no fields"},
+      {"insert_row", {{"collection", "customers"}, {"json", " { } "}}, "the record has no fields"},
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", "{}"}}, "the record has no fields"},
+      {"bulk_insert", {{"collection", "customers"}, {"json", "[{}]"}}, "the record has no fields"},
+      {"apply_writes", {{"json", R"([{"op":"update","collection":"customers","id":"c1","record":{}}])"}},
+       "write 0: the record has no fields"},
+      // A filter without fields still matches every row.
+      {"query_rows", {{"collection", "customers"}, {"filter", "{}"}}, "", true},
+  };
+  const std::string before = dump(db);
+  for (const Case& c : cases) {
+    Reply r = host.call(c.cmd, c.args);
+    EXPECT_EQ(r.ok, c.ok) << c.cmd << " " << c.args.dump();
+    EXPECT_EQ(r.error, c.error) << c.cmd << " " << c.args.dump();
+    ASSERT_EQ(dump(db), before);
+  }
+}
+
+TEST(BadInput, RefusalsRepeatOnlyTheBeginningOfALongInput) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  const std::string big(1 << 20, 'x');
+  // Text is cut between characters, never inside one: here the 200th byte is the first
+  // of a two-byte letter.
+  const std::string arabic = std::string(199, 'a') + "ب" + std::string(1 << 20, 'x');
+  struct Echo {
+    std::string cmd;
+    Json args;
+    std::string starts;
+  };
+  const Echo cases[] = {
+      {"get_all", {{"collection", big}}, "Collection not allowed: xxx"},
+      {"get_all", {{"collection", arabic}}, "Collection not allowed: " + std::string(199, 'a') + "…"},
+      {big, Json::object(), "command xxx"},
+      {"window." + big, Json::object(), "shell command window.xxx"},
+      {"opener.open", {{"url", "ftp://" + big}}, "opener.open: the address is outside the allowed scope: ftp://xxx"},
+      {"insert_row", {{"collection", "customers"}, {"json", "{\"" + big + "\":1}"}}, "table customers has no column named xxx"},
+      {"query_rows", {{"collection", "customers"}, {"filter", "{\"" + big + "\":1}"}}, "no such column: xxx"},
+      {"open_help", {{"page", "/" + big}}, "اسم صفحة المساعدة غير صالح: /xxx"},
+      {"open_external", {{"url", "ftp://" + big}}, "لا يُسمح بفتح هذا العنوان: ftp://xxx"},
+      // The JSON reader repeats the token it stopped at: here a whole unfinished string.
+      {"insert_row", {{"collection", "customers"}, {"json", "{\"a\":\"" + big}}, "[json.exception.parse_error.101]"},
+      {"restore_backup", {{"json", "{\"customers\":[{\"a\":\"" + big}}, "[json.exception.parse_error.101]"},
+      {"read_text_file", {{"filePath", big}}, "the path is not absolute: xxx"},
+  };
+  for (const Echo& c : cases) {
+    std::string label = c.cmd.substr(0, 20) + " " + c.args.dump().substr(0, 60);
+    Reply r = host.call(c.cmd, c.args);
+    ASSERT_FALSE(r.ok) << label;
+    EXPECT_EQ(r.error.substr(0, c.starts.size()), c.starts) << label;
+    EXPECT_LT(r.error.size(), 700u) << label;
   }
 }
 

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <random>
 #include <thread>
 
 using namespace sorvane::test;
@@ -272,4 +274,59 @@ TEST(Crash, KilledDuringAnAutomaticBackupLeavesNoTruncatedBackup) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.value, 3u);
   EXPECT_FALSE(unfinished());
+}
+
+TEST(Crash, KilledAtRandomMomentsOfABulkInsertLeavesAllOfItsRowsOrNone) {
+  TempDir home;
+  fs::path db = db_path_for(home.path());
+  {
+    Devhost host(home.path());
+    ASSERT_TRUE(host.call("init_db").ok);
+  }
+  constexpr int kRows = 20000;
+  // An import of 20,000 new customers (an import makes new ids, so running it again
+  // after a crash that kept part of it would make duplicates).
+  auto request = [](int round) {
+    std::string list = "[";
+    for (int i = 0; i < kRows; ++i) {
+      if (i) list += ",";
+      list += R"({"id":"r)" + std::to_string(round) + "-" + std::to_string(i) +
+              R"(","name":"زبونة مستوردة","phone":"0944000000","created_at":"2026-12-16T10:00:00.000Z"})";
+    }
+    list += "]";
+    std::string line = R"({"id":1,"cmd":"bulk_insert","args":{"collection":"customers","json":")";
+    append_escaped(line, list);
+    return line + "\"}}\n";
+  };
+  auto count = [&](int round) {
+    return std::stoi(sqlite(db, "SELECT count(*) FROM customers WHERE id LIKE 'r" + std::to_string(round) + "-%'"));
+  };
+
+  // How long one whole import takes here, to spread the kills over it.
+  auto started = Clock::now();
+  {
+    Victim victim(home.path(), home.path() / "answers");
+    victim.write(request(0));
+    ASSERT_TRUE(wait_for([&] { return size_of(home.path() / "answers") > 0; }, std::chrono::seconds(300)));
+  }
+  auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+  ASSERT_EQ(count(0), kRows);
+
+  unsigned seed = static_cast<unsigned>(std::random_device{}());
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long long> moment(0, whole.count());
+  int none = 0, all = 0;
+  for (int round = 1; round <= 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
+    {
+      Victim victim(home.path(), home.path() / "answers");
+      victim.write(request(round));
+      std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    }  // killed with SIGKILL
+    EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok\n");
+    int kept = count(round);
+    EXPECT_TRUE(kept == 0 || kept == kRows) << kept << " of " << kRows << " rows survived the kill";
+    (kept == 0 ? none : all) += 1;
+  }
+  std::cout << "kills before the commit: " << none << ", after it: " << all << "\n";
 }

@@ -195,3 +195,40 @@ TEST(DataLocation, FatalStopsExitWith101AndTheirText) {
     EXPECT_EQ(err.rfind(c.text, 0), 0u) << err;
   }
 }
+
+TEST(DataLocation, AFolderThatCannotBeWrittenIsNamedAsSuch) {
+  // A read-only file system of our own: the data home bound read-only onto itself in a
+  // private mount namespace.
+  if (run("unshare -rm true 2>&1").size() != 0 || std::system("unshare -rm true") != 0)
+    GTEST_SKIP() << "no user and mount namespaces here";
+  TempDir tmp;
+  fs::path existing = tmp.path() / "existing", fresh = tmp.path() / "fresh";
+  {
+    Devhost host(existing);
+    ASSERT_TRUE(host.call("init_db").ok);
+  }
+  fs::create_directories(fresh / "com.orventa.sorvane-pro");
+  // SQLite's own word for both used to be "unable to open database file".
+  struct Case {
+    fs::path home;
+    std::string text;
+  };
+  const Case cases[] = {
+      {existing, "failed to open database: the data folder " + (existing / "com.orventa.sorvane-pro").string() +
+                     " cannot be written (Read-only file system)\n"},
+      {fresh, "failed to open database: the data folder " + (fresh / "com.orventa.sorvane-pro").string() +
+                  " cannot be written (Read-only file system)\n"},
+  };
+  for (const Case& c : cases) {
+    std::string home = shell_quote(c.home.string());
+    int status = 0;
+    std::string err = run("unshare -rm sh -c " +
+                              shell_quote("mount --bind " + home + " " + home + " && mount -o remount,bind,ro " + home +
+                                          " " + home + " && exec " + SORVANE_DEVHOST + " --data-home " + home +
+                                          " call init_db") +
+                              " 2>&1 >/dev/null",
+                          &status);
+    EXPECT_EQ(status, 101) << c.home;
+    EXPECT_EQ(err, c.text);
+  }
+}

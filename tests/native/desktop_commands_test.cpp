@@ -10,6 +10,8 @@
 #include "lib/shell_commands.hpp"
 #include "support.hpp"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -42,25 +44,120 @@ std::vector<std::string> entries(const fs::path& folder) {
 
 }  // namespace
 
+// The files of these tests lie in the program's application-data folder, where the
+// file commands may go without a dialog.
+fs::path app_data(const TempDir& home) { return home.path() / "com.orventa.sorvane-pro"; }
+
 TEST(TextFiles, WriteReplacesTheWholeFileAndCreatesNoFolder) {
   TempDir home;
   Devhost host(home.path());
-  auto file = home.path() / "export.json";
+  auto file = app_data(home) / "export.json";
   write_file(file, std::string(5000, 'x'));
   ASSERT_TRUE(host.call("write_text_file", {{"filePath", file.string()}, {"content", "سلمى"}}).ok);
   EXPECT_EQ(read_file(file), "سلمى");  // UTF-8, no mark, nothing of the old content
   EXPECT_EQ(host.call("read_text_file", {{"filePath", file.string()}}).value, "سلمى");
 
-  auto no_folder = host.call("write_text_file", {{"filePath", (home.path() / "nope" / "a.json").string()}, {"content", "x"}});
+  auto no_folder = host.call("write_text_file", {{"filePath", (app_data(home) / "nope" / "a.json").string()}, {"content", "x"}});
   EXPECT_EQ(no_folder.error, "No such file or directory");
-  EXPECT_FALSE(fs::exists(home.path() / "nope"));
-  auto onto_folder = host.call("write_text_file", {{"filePath", home.path().string()}, {"content", "x"}});
+  EXPECT_FALSE(fs::exists(app_data(home) / "nope"));
+  auto onto_folder = host.call("write_text_file", {{"filePath", app_data(home).string()}, {"content", "x"}});
   EXPECT_EQ(onto_folder.error, "Is a directory");
+}
+
+TEST(TextFiles, OnlyFilesADialogAnsweredOrInsideTheProgramsFolders) {
+  TempDir home;
+  auto resources = home.path() / "res";
+  write_file(resources / "help" / "index.html", "<html></html>");
+  Devhost host(home.path(), {"--resource-dir", resources.string()});
+  ASSERT_TRUE(host.call("init_db").ok);
+  auto outside = home.path() / "elsewhere";
+  fs::create_directories(outside);
+  auto chosen = outside / "chosen.json";
+  auto backups = app_data(home) / "Backups";
+  fs::create_directories(backups);
+  // The dialog answers one path outside; it may then be written and read, and only it.
+  ASSERT_TRUE(host.call("devhost_answer_dialog", {{"json", to_json_text(chosen.string())}}).ok);
+  ASSERT_EQ(host.call("save_backup_dialog", {{"defaultName", "x.json"}}).value, chosen.string());
+  // A file dialog's folder is not a file: choosing it grants nothing.
+  ASSERT_TRUE(host.call("devhost_answer_dialog", {{"json", to_json_text(outside.string())}}).ok);
+  ASSERT_EQ(host.call("choose_folder", {{"title", "x"}}).value, outside.string());
+  fs::create_directory_symlink(outside, app_data(home) / "link-out");
+
+  const std::string not_allowed = "the path was not chosen in a file dialog and lies outside the program's folders: ";
+  struct Case {
+    std::string path;
+    std::string refusal;  // "" when the write is allowed
+  };
+  const Case cases[] = {
+      {chosen.string(), ""},
+      {(outside / "." / "chosen.json").string(), ""},  // the same file, written another way
+      {(app_data(home) / "export.json").string(), ""},
+      {(backups / "manual.json").string(), ""},
+      {(resources / "help" / "notes.txt").string(), ""},
+      {(outside / "other.json").string(), not_allowed + (outside / "other.json").string()},
+      {outside.string() + "/chosen.json.bak", not_allowed + outside.string() + "/chosen.json.bak"},
+      {(app_data(home) / ".." / "beside.txt").string(), not_allowed + (app_data(home) / ".." / "beside.txt").string()},
+      {(app_data(home) / "link-out" / "x.txt").string(), not_allowed + (app_data(home) / "link-out" / "x.txt").string()},
+      // A relative path would land wherever the program was started.
+      {"../beside.txt", "the path is not absolute: ../beside.txt"},
+      {"beside.txt", "the path is not absolute: beside.txt"},
+      {"", "the path is not absolute: "},
+      {"~/beside.txt", "the path is not absolute: ~/beside.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const char* cmd : {"write_text_file", "read_text_file", "read_import_file"}) {
+      Json args = {{"filePath", c.path}};
+      if (std::string(cmd) == "write_text_file") args["content"] = "سطر";
+      auto r = host.call(cmd, args);
+      if (c.refusal.empty()) {
+        EXPECT_TRUE(r.ok) << cmd << ": " << r.error;
+      } else {
+        EXPECT_EQ(r.error, c.refusal) << cmd;
+      }
+    }
+  }
+  EXPECT_EQ(read_file(chosen), "سطر");
+  EXPECT_FALSE(fs::exists(outside / "other.json"));
+  EXPECT_FALSE(fs::exists(home.path() / "beside.txt"));
+  EXPECT_FALSE(fs::exists(outside / "x.txt"));
+}
+
+TEST(TextFiles, OnlyRegularFilesUpToTheSizeCapAreRead) {
+  TempDir home;
+  Devhost host(home.path());
+  fs::create_directories(app_data(home));
+  auto fifo = app_data(home) / "contacts.vcf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto huge = app_data(home) / "huge.csv";
+  { std::ofstream(huge) << ""; }
+  fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);  // sparse: takes no space
+  // A device, as the open dialog could answer it.
+  ASSERT_TRUE(host.call("devhost_answer_dialog", {{"json", "\"/dev/zero\""}}).ok);
+  ASSERT_EQ(host.call("open_import_dialog").value, "/dev/zero");
+  struct Case {
+    fs::path path;
+    std::string error;
+  };
+  // A named pipe used to block the core for good (and every request behind it); a
+  // device to be read until memory ran out.
+  const Case cases[] = {
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {huge, "the file is larger than 1024 MiB"},
+      {app_data(home), "Is a directory"},
+  };
+  for (const Case& c : cases)
+    for (const char* cmd : {"read_text_file", "read_import_file"})
+      EXPECT_EQ(host.call(cmd, {{"filePath", c.path.string()}}).error, c.error) << cmd << " " << c.path;
+  // The host was never held up: it still answers.
+  EXPECT_TRUE(host.call("get_data_paths").ok);
 }
 
 TEST(TextFiles, AFailedWriteLeavesTheEarlierFileWhole) {
   TempDir home;
-  auto file = home.path() / "backup.json";
+  auto folder = app_data(home) / "Backups";
+  auto file = folder / "backup.json";
   write_file(file, "the earlier backup");
   // A file-size limit makes the write fail half way, as a full disk would.
   std::string args = to_json_text(Json{{"filePath", file.string()}, {"content", std::string(100 * 1024, 'y')}});
@@ -73,7 +170,7 @@ TEST(TextFiles, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(read_file(file), "the earlier backup");
   // No temporary file is left beside it.
-  EXPECT_EQ(entries(home.path()), (std::vector<std::string>{"backup.json", "com.orventa.sorvane-pro"}));
+  EXPECT_EQ(entries(folder), (std::vector<std::string>{"backup.json"}));
 }
 
 TEST(ProductsCache, NullUntilSavedThenExactlyTheText) {
@@ -102,12 +199,15 @@ TEST(OpenHelp, PageNames) {
   write_file(resources / "help" / "01.html", "<html></html>");
   Devhost host(home.path(), {"--resource-dir", resources.string()});
   struct Case {
-    const char* page;
+    std::string page;
     bool refused;
   } cases[] = {
       {"index.html", false}, {"01.html", false}, {"", true},        {"..", true},        {"..html", true},
       {"a/01.html", true},   {"a\\b", true},     {"c:01.html", true}, {"*.html", true},   {"01?.html", true},
       {"\"01\"", true},      {"<01>", true},     {"01|02", true},     {"help/../01.html", true},
+      // A NUL would cut the name short on its way to the handler; no control character passes.
+      {std::string("\0", 1), true}, {std::string("index.html\0.desktop", 19), true}, {"index.html\n", true},
+      {"01.html\x7f", true}, {"\x1b[0m01.html", true},
   };
   for (const Case& c : cases) {
     auto r = host.call("open_help", {{"page", c.page}});

@@ -74,7 +74,10 @@ TEST(ImportDecoding, ByteSequences) {
 TEST(ImportDecoding, ReadersDifferOnlyOnTheMark) {
   TempDir home;
   Devhost host(home.path());
-  auto file = home.path() / "contacts.csv";
+  // In the program's own folder, where the file commands may read without a dialog.
+  auto app_data = home.path() / "com.orventa.sorvane-pro";
+  std::filesystem::create_directories(app_data);
+  auto file = app_data / "contacts.csv";
   write_bytes(file, "\xEF\xBB\xBF" "سلمى,0944");
   auto imported = host.call("read_import_file", {{"filePath", file.string()}});
   ASSERT_TRUE(imported.ok) << imported.error;
@@ -93,9 +96,9 @@ TEST(ImportDecoding, ReadersDifferOnlyOnTheMark) {
   write_bytes(file, b({0xEF, 0xBB, 0xBF, 0xC7}));
   EXPECT_EQ(host.call("read_import_file", {{"filePath", file.string()}}).error, kBadUtf8Message);
 
-  auto missing = host.call("read_import_file", {{"filePath", (home.path() / "nope.vcf").string()}});
+  auto missing = host.call("read_import_file", {{"filePath", (app_data / "nope.vcf").string()}});
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.error, "No such file or directory");
-  auto folder = host.call("read_text_file", {{"filePath", home.path().string()}});
+  auto folder = host.call("read_text_file", {{"filePath", app_data.string()}});
   EXPECT_EQ(folder.error, "Is a directory");
 }

@@ -171,8 +171,9 @@ TEST_F(OwnerPinReset, InstallationCodeIsKeptBesideTheDatabaseNotInIt) {
   ASSERT_EQ(stat(id_file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  // A restore replaces every table; the code stays, also across a restart.
-  ASSERT_TRUE(host->call("restore_backup", {{"json", "{}"}}).ok);
+  // A restore replaces every table; the code stays, also across a restart. (An empty
+  // data object is refused as no backup now; one empty table empties them all.)
+  ASSERT_TRUE(host->call("restore_backup", {{"json", R"({"users":[]})"}}).ok);
   host.reset();  // first: a devhost started meanwhile would hold its input open
   host = std::make_unique<Devhost>(home.path());
   EXPECT_EQ(installation(), code);

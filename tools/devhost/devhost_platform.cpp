@@ -74,7 +74,9 @@ void register_test_commands(Dispatcher& d, DevhostPlatform& platform, DevhostShe
   });
   d.register_host_sync("devhost_answer_dialog", {{"json", ArgKind::JsonText}},
                        [&platform](const CallArgs& args, CommandContext&) {
-                         Json answer = Json::parse(args.text("json"), nullptr, false);
+                         Json answer = json_nesting_error(args.text("json")).empty()
+                                           ? Json::parse(args.text("json"), nullptr, false)
+                                           : Json(Json::value_t::discarded);
                          if (answer.is_null()) {
                            platform.dialog_answers.push_back(std::nullopt);
                          } else if (answer.is_string()) {

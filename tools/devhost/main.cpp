@@ -36,6 +36,10 @@ int usage() {
 }
 
 int run_call(Host& host, const std::string& cmd, const std::string& args_text) {
+  if (std::string deep = json_nesting_error(args_text); !deep.empty()) {
+    std::cerr << deep << "\n";
+    return 2;
+  }
   Json args = Json::parse(args_text, nullptr, false);
   if (args.is_discarded()) {
     std::cerr << "the arguments are not valid JSON\n";
@@ -59,12 +63,17 @@ int run_stdio(Host& host) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
+    // The arguments are copied below, one level of recursion per level of nesting.
+    if (std::string deep = json_nesting_error(line); !deep.empty()) {
+      std::cout << to_json_text(Json{{"id", nullptr}, {"error", deep}}) << std::endl;
+      continue;
+    }
     Json request;
     try {
       request = Json::parse(line);
     } catch (const Json::parse_error& e) {
       // No id can be read from the line: the client fails what it has in flight.
-      std::cout << to_json_text(Json{{"id", nullptr}, {"error", std::string("invalid JSON in the request: ") + e.what()}})
+      std::cout << to_json_text(Json{{"id", nullptr}, {"error", std::string("invalid JSON in the request: ") + reader_message(e)}})
                 << std::endl;
       continue;
     }

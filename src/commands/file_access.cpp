@@ -1,0 +1,49 @@
+// The file commands' path rule.
+#include "commands/file_access.hpp"
+
+#include "commands/external_targets.hpp"
+#include "paths/backup_folder.hpp"
+#include "util/json_text.hpp"
+
+#include <system_error>
+
+namespace sorvane {
+namespace fs = std::filesystem;
+
+void ChosenFiles::add(const std::string& path) {
+  fs::path chosen(path);
+  if (!chosen.is_absolute()) return;
+  std::lock_guard<std::mutex> guard(mutex_);
+  paths_.insert(chosen.lexically_normal());
+}
+
+bool ChosenFiles::contains(const fs::path& path) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return paths_.count(path.lexically_normal()) > 0;
+}
+
+std::vector<fs::path> program_folders(CommandContext& ctx) {
+  std::vector<fs::path> roots;
+  if (ctx.paths) {
+    std::optional<std::string> setting;
+    if (ctx.db) {
+      auto guard = ctx.db->lock();
+      setting = read_backup_dir_setting(guard.connection());
+    }
+    roots = {ctx.paths->data_root, ctx.paths->app_data_dir, effective_backup_dir(setting, ctx.paths->data_root)};
+  }
+  fs::path resources = ctx.platform ? ctx.platform->resource_dir() : fs::path();
+  for (const fs::path& folder : help_folders(resources, ctx.paths ? ctx.paths->exe_dir : fs::path()))
+    roots.push_back(folder);
+  return roots;
+}
+
+std::string check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
+  // A relative path would be resolved against wherever the program was started.
+  if (path.empty() || path.front() != '/') return "the path is not absolute: " + echoed(path);
+  if (path.find('\0') != std::string_view::npos) return "the path holds a NUL character";
+  if (chosen.contains(fs::path(path)) || lies_within(fs::path(path), program_folders(ctx))) return "";
+  return "the path was not chosen in a file dialog and lies outside the program's folders: " + echoed(path);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,37 @@
+// Which files the file commands may touch: the files that a file dialog of this run
+// answered, and what lies inside the program's own folders. A page that went wrong
+// can then neither read nor write anywhere else the user could.
+#pragma once
+
+#include "commands/dispatcher.hpp"
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane {
+
+// The paths the open and save dialogs of this run answered. Shared by the dialog
+// commands, which add to it, and the file commands, which consult it.
+class ChosenFiles {
+ public:
+  void add(const std::string& path);
+  bool contains(const std::filesystem::path& path) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<std::filesystem::path> paths_;  // absolute, lexically normal
+};
+
+// The program's own folders: the data folder, the application-data folder, the
+// automatic backup folder and the folders searched for help documents.
+std::vector<std::filesystem::path> program_folders(CommandContext& ctx);
+
+// "" when a file command may use `path`: absolute, and chosen in a dialog of this run
+// or inside one of the program's folders; else the refusal naming the path.
+std::string check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx);
+
+}  // namespace sorvane

@@ -2,14 +2,14 @@
 import { useEffect, useState } from "react";
 import { appStore } from "../frame/appStore";
 import { exportFullBackup } from "../frame/exit/backupExport";
-import { NumberField, saveFailedText } from "../frame/kit";
+import { NumberField } from "../frame/kit";
 import { buttonClass, SettingsCard } from "./SettingsCard";
 import { backupKeepFieldText, failureText, parseBackupKeepField } from "./settingsRules";
-import type { PageWork } from "./usePageWork";
+import { useSettingWrite, type PageWork } from "./usePageWork";
 
 export function BackupCard({ work }: { work: PageWork }) {
   const [keep, setKeep] = useState("7");
-  const [savingKeep, setSavingKeep] = useState(false);
+  const [savingKeep, writeKeep] = useSettingWrite(work);
 
   useEffect(() => {
     let live = true;
@@ -33,20 +33,13 @@ export function BackupCard({ work }: { work: PageWork }) {
       }
     });
 
-  const saveKeep = async () => {
-    if (savingKeep) return;
-    setSavingKeep(true);
-    const n = parseBackupKeepField(keep);
-    setKeep(String(n));
-    try {
+  const saveKeep = () =>
+    writeKeep(async () => {
+      const n = parseBackupKeepField(keep);
+      setKeep(String(n));
       await appStore.getState().setAutoBackupCount(n);
       work.show("ok", `تمّ الحفظ: سيحتفظ التطبيق بآخر ${n} نسخ احتياطية تلقائية عند الخروج.`);
-    } catch (error) {
-      work.show("error", `${saveFailedText}\n${failureText(error)}`);
-    } finally {
-      setSavingKeep(false);
-    }
-  };
+    });
 
   return (
     <SettingsCard title="النسخ الاحتياطي" testId="backup-card">

@@ -1,11 +1,8 @@
 // The board's walk-in option and the theme, each saved as soon as it changes.
-import { useState } from "react";
 import { appStore, useAppStore } from "../frame/appStore";
-import { saveFailedText } from "../frame/kit";
 import type { ThemePref } from "../core/store";
 import { SettingsCard } from "./SettingsCard";
-import { failureText } from "./settingsRules";
-import type { PageWork } from "./usePageWork";
+import { useSettingWrite, type PageWork } from "./usePageWork";
 
 export const themeChoices: { value: ThemePref; label: string }[] = [
   { value: "light", label: "☀️ فاتح" },
@@ -15,18 +12,7 @@ export const themeChoices: { value: ThemePref; label: string }[] = [
 
 export function DisplayPrefsCard({ work }: { work: PageWork }) {
   const { showWalkIn, themePref } = useAppStore((s) => ({ showWalkIn: s.showWalkInOnBoard, themePref: s.themePref }));
-  const [saving, setSaving] = useState(false);
-  const change = async (write: () => Promise<void>) => {
-    if (saving) return;
-    setSaving(true);
-    try {
-      await write();
-    } catch (error) {
-      work.show("error", `${saveFailedText}\n${failureText(error)}`);
-    } finally {
-      setSaving(false);
-    }
-  };
+  const [saving, change] = useSettingWrite(work);
 
   return (
     <SettingsCard title="تفضيلات العرض" testId="display-card">

@@ -2,7 +2,8 @@
 // reads a file runs one at a time: a second start while one runs is ignored, so a double click does
 // the work once. Each message replaces the last and goes away after 8 s.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { SaveGate } from "../frame/kit";
+import { SaveGate, saveFailedText } from "../frame/kit";
+import { failureText } from "./settingsRules";
 
 export type PageMessage = { kind: "ok" | "error"; text: string };
 
@@ -41,4 +42,30 @@ export function usePageWork(): PageWork {
     [gate],
   );
   return { busy, message, show, run };
+}
+
+/**
+ * A setting written at once from a field or a choice: one write at a time, and a failure shown in
+ * the page's line behind the save-failure text. Answers the saving flag and the writer.
+ */
+export function useSettingWrite(work: PageWork): [boolean, (write: () => Promise<void>) => Promise<void>] {
+  const [saving, setSaving] = useState(false);
+  const running = useRef(false);
+  const write = useCallback(
+    async (step: () => Promise<void>) => {
+      if (running.current) return;
+      running.current = true;
+      setSaving(true);
+      try {
+        await step();
+      } catch (error) {
+        work.show("error", `${saveFailedText}\n${failureText(error)}`);
+      } finally {
+        running.current = false;
+        setSaving(false);
+      }
+    },
+    [work],
+  );
+  return [saving, write];
 }

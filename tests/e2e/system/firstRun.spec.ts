@@ -2,6 +2,7 @@
 // the tour, finished or skipped once, is not shown again and the settings page brings it back.
 import { openApp } from "../pages/app";
 import { failCommand } from "../pages/faults";
+import { Sidebar } from "../pages/sidebar";
 import { DemoOffer, OnboardingTour, SettingsPage } from "../pages/settings";
 import { expect, test } from "../support/fixtures";
 import { sqlite } from "../support/sqlite";
@@ -45,8 +46,8 @@ test("the demo offer, a failed load kept with its error, then the tour", async (
   await expect.poll(() => setting(devhost.dbPath, "onboarding_done")).toBe("1");
 
   // Done once: a new login shows no tour; the settings page shows it again, from its first step.
-  const again = await openApp(page, devhost);
-  await again.press("2468");
+  await new Sidebar(page).logout();
+  await login.press("2468");
   const settings = await SettingsPage.open(page);
   await expect(tour.root).toBeHidden();
   await settings.button(settings.card("tour-card"), "🧭 إعادة الجولة التعريفية").click();

@@ -9,6 +9,7 @@ import { expect, test } from "../support/fixtures";
 
 for (const theme of ["light", "dark"] as const) {
   test(`settings page and its dialogs, ${theme}`, async ({ page, devhost }, testInfo) => {
+    test.setTimeout(180_000); // a long walk through every dialog
     await page.setViewportSize({ width: 1024, height: 700 });
     const shot = async (name: string, fullPage = false) => {
       await page.waitForTimeout(350); // the fade-in of the page or dialog

@@ -12,14 +12,18 @@ export async function openApp(page: Page, devhost: HttpDevhost): Promise<LoginSc
   return login;
 }
 
-/** Clicks the splash until it gives way (a click ends its minimum time, never the start-up itself). */
+/**
+ * Clicks the splash away and waits until it gives way. A click ends its minimum time, never the
+ * start-up itself, so the splash goes when the start finishes: that is waited for however long
+ * it takes (the test's own time limit bounds it), not for a fixed time.
+ */
 export async function skipSplash(page: Page): Promise<void> {
   const splash = page.getByTestId("splash");
-  await expect(async () => {
-    if (await splash.isVisible()) await splash.click({ position: { x: 5, y: 5 }, timeout: 1000 });
-    await expect(splash).toBeHidden({ timeout: 500 });
-    // The start-up itself ends the splash: on a loaded machine that may take well over 15 s.
-  }).toPass({ timeout: 60_000 });
+  // The interface's first render is the splash; once something is rendered, the splash is either
+  // there or already gone.
+  await page.locator("#root > *").first().waitFor({ timeout: 0 });
+  if (await splash.isVisible()) await splash.click({ position: { x: 5, y: 5 } }).catch(() => undefined);
+  await expect(splash).toBeHidden({ timeout: 0 });
 }
 
 /** Runs a native command through the page's own bridge, as the interface does. */

@@ -1,17 +1,24 @@
 // Failures injected between the page and the native core: one command answers with an error, as
 // a full disk or a locked database would make it, while every other command reaches the core.
-import type { Page } from "@playwright/test";
+import type { Page, Route } from "@playwright/test";
 
-/** Makes `cmd` fail with `message` the next `times` times it is called (every time when omitted). */
+/**
+ * Makes `cmd` fail with `message` the next `times` times it is called (every time when omitted).
+ * After the last of them the route is removed, so later commands go straight to the core: every
+ * routed request makes a round trip through the test runner, and a start-up's eighty commands
+ * took sixteen seconds that way on a loaded machine.
+ */
 export async function failCommand(page: Page, cmd: string, message: string, times = Infinity): Promise<void> {
   let left = times;
-  await page.route("**/invoke", async (route) => {
+  const handler = async (route: Route) => {
     const body = route.request().postDataJSON() as { cmd?: string };
     if (body.cmd === cmd && left > 0) {
       left -= 1;
       await route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify({ error: message }) });
+      if (left === 0) await page.unroute("**/invoke", handler);
       return;
     }
     await route.fallback();
-  });
+  };
+  await page.route("**/invoke", handler);
 }

@@ -53,6 +53,8 @@ std::vector<CommandSpec> build_table() {
       {"save_backup_dialog", {app, {"defaultName", K::Text}}, true, false},
       {"get_installation_code", {paths}, false, false},
       {"apply_writes", {db, json}, false, true},
+      {"select_rows", {db, collection, {"query", K::JsonText}}, false, false},
+      {"sum_rows", {db, collection, {"query", K::JsonText}}, false, false},
   };
 }
 

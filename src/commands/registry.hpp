@@ -11,6 +11,7 @@ namespace sorvane {
 void register_schema_commands(Dispatcher& dispatcher);      // init_db
 void register_collection_commands(Dispatcher& dispatcher);  // reads and writes of the collections
 void register_batch_commands(Dispatcher& dispatcher);       // apply_writes
+void register_query_commands(Dispatcher& dispatcher);       // select_rows, sum_rows
 void register_settings_commands(Dispatcher& dispatcher);    // get_setting, set_setting
 void register_backup_commands(Dispatcher& dispatcher);      // restore_backup, save_auto_backup
 void register_demo_commands(Dispatcher& dispatcher);        // load_demo_scenario, wipe_business_data

@@ -140,7 +140,8 @@ void RowWriter::append_row(std::string& out) const {
   out.push_back('}');
 }
 
-std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows) {
+std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows,
+                         std::int64_t* rows_written) {
   constexpr std::int64_t kSample = 64;
   RowWriter writer(stmt);
   const size_t start = out.size();
@@ -158,6 +159,7 @@ std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& 
   }
   if (rc != SQLITE_DONE) return db.error();
   out.push_back(']');
+  if (rows_written) *rows_written = rows;
   return "";
 }
 
@@ -189,6 +191,12 @@ bool same_column_name(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+const std::string* find_column(const std::vector<std::string>& existing, std::string_view name) {
+  auto found = std::find_if(existing.begin(), existing.end(),
+                            [&](const std::string& c) { return same_column_name(c, name); });
+  return found == existing.end() ? nullptr : &*found;
+}
+
 RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
                              ColumnUse use) {
   if (record.empty()) return record_columns(std::vector<std::string>(), table, record, use);
@@ -209,9 +217,8 @@ RecordColumns record_columns(const std::vector<std::string>& existing, std::stri
   }
   for (auto it = record.begin(); it != record.end(); ++it) {
     const std::string& key = it.key();
-    auto found = std::find_if(existing.begin(), existing.end(),
-                              [&](const std::string& c) { return same_column_name(c, key); });
-    if (found == existing.end()) {
+    const std::string* found = find_column(existing, key);
+    if (!found) {
       result.error = use == ColumnUse::Insert
                          ? "table " + std::string(table) + " has no column named " + echoed(key)
                          : "no such column: " + echoed(key);

@@ -57,8 +57,9 @@ class RowWriter {
 // the database's message for a failing step; the caller then must not answer rows.
 // `expected_rows`, when known, lets the text be reserved once from the first rows' size
 // instead of growing (and being copied) step by step.
+// `rows`, when given, receives how many rows were written.
 std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out,
-                         std::int64_t expected_rows = -1);
+                         std::int64_t expected_rows = -1, std::int64_t* rows = nullptr);
 
 enum class ColumnUse { Insert, Update, Filter };
 
@@ -84,6 +85,10 @@ RecordColumns record_columns(const Connection& db, std::string_view table, const
 // that check many records of one table.
 RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
                              const Json& record, ColumnUse use);
+
+// The table's own spelling of the column `name` (compared as SQLite compares names), or
+// null when `existing` has no such column.
+const std::string* find_column(const std::vector<std::string>& existing, std::string_view name);
 
 // "{verb} INTO {table} (a, b) VALUES (?1, ?2)" for the checked columns; `verb` is
 // "INSERT", "INSERT OR IGNORE" or "INSERT OR REPLACE".

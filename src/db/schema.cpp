@@ -380,6 +380,14 @@ const char* const kLaterStatements[] = {
     "ALTER TABLE users ADD COLUMN allowed_pages TEXT",
     "ALTER TABLE appointments ADD COLUMN credit_granted_syp INTEGER",
     "ALTER TABLE appointments ADD COLUMN credit_used_syp INTEGER",
+    // The columns the interface reads ranges, pages and totals by.
+    "CREATE INDEX IF NOT EXISTS idx_appointments_customer ON appointments(customer_id)",
+    "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber ON appointment_services(barber_id)",
+    "CREATE INDEX IF NOT EXISTS idx_payments_created ON payments(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_cash_transactions_created ON cash_transactions(created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_expenses_category ON expenses(category_id)",
+    "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_barber_date ON pay_adjustments(barber_id, date)",
+    "CREATE INDEX IF NOT EXISTS idx_debts_appointment ON debts(appointment_id)",
 };
 
 struct MarkerMigration {

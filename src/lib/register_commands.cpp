@@ -8,6 +8,7 @@ void register_all_commands(Dispatcher& dispatcher) {
   register_schema_commands(dispatcher);
   register_collection_commands(dispatcher);
   register_batch_commands(dispatcher);
+  register_query_commands(dispatcher);
   register_settings_commands(dispatcher);
   register_backup_commands(dispatcher);
   register_demo_commands(dispatcher);

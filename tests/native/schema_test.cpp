@@ -22,7 +22,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "24\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "31\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -36,6 +36,41 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
             "forgiven_amount_syp,credit_granted_syp,credit_used_syp\n");
   EXPECT_EQ(columns_of(db, "users"), "id,username,display_name,pin_hash,role,is_active,created_at,updated_at,allowed_pages\n");
   EXPECT_EQ(sqlite(db, "PRAGMA journal_mode"), "wal\n");
+
+  // The interface's ranges, pages and totals are searched through an index, in the index's
+  // order, never by reading the whole table or sorting it.
+  const char* const reads[] = {
+      "appointments WHERE date = 'd'",  // a day's few visits are sorted as they come
+      "appointments WHERE date >= 'a' AND date <= 'b' ORDER BY date, rowid",
+      "appointments WHERE customer_id = 'c'",
+      "appointment_services WHERE appointment_id IN ('a', 'b')",
+      "appointment_services WHERE barber_id = 'b'",
+      "payments WHERE appointment_id IN ('a', 'b')",
+      "payments WHERE created_at >= 'a' AND created_at < 'b' ORDER BY created_at, rowid",
+      "cash_transactions WHERE date <= 'd'",
+      "cash_transactions WHERE created_at >= 'a' ORDER BY created_at DESC, rowid DESC",
+      "cash_transactions WHERE ref_type = 'appointment' AND ref_id = 'a'",
+      "expenses WHERE date >= 'a' AND date <= 'b' ORDER BY date, rowid",
+      "expenses WHERE category_id = 'c'",
+      "attendance WHERE date >= 'a' AND date <= 'b' ORDER BY date, rowid",
+      "attendance WHERE barber_id = 'b'",
+      "pay_adjustments WHERE barber_id = 'b' AND date >= 'a' AND date <= 'c'",
+      "leaves WHERE barber_id = 'b'",
+      "activity_log WHERE created_at < 'x' ORDER BY created_at DESC, rowid DESC",
+      "debts WHERE status = 'open'",
+      "debts WHERE customer_id = 'c'",
+      "debts WHERE appointment_id = 'a'",
+      "payables WHERE status = 'open'",
+      "advances WHERE barber_id = 'b'",
+      "advance_installments WHERE advance_id IN ('a')",
+      "daily_closings WHERE date >= 'a' ORDER BY date, rowid",
+  };
+  for (const char* read : reads) {
+    std::string plan = sqlite(db, std::string("EXPLAIN QUERY PLAN SELECT * FROM ") + read);
+    EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << read << "\n" << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << read << "\n" << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << read << "\n" << plan;
+  }
 
   // A second run changes nothing at all.
   std::string before = dump(db);
@@ -74,7 +109,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "24\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "31\n");
 }
 
 TEST(Schema, MarkerMigrationsRunOnce) {

@@ -1,0 +1,41 @@
+// select_rows and sum_rows: a collection's rows by range, order and page, and its sums by
+// group, so the interface never loads a whole history to show a part of it or a total.
+#include "commands/registry.hpp"
+#include "db/convert.hpp"
+#include "db/query_builder.hpp"
+
+namespace sorvane {
+namespace {
+
+CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ctx) {
+  const std::string& collection = args.text("collection");
+  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
+  ParsedJson query = parse_record(args.text("query"));
+  if (!query.ok()) return CommandResult::failure(query.error);
+  auto guard = ctx.db->lock();
+  const Connection& db = guard.connection();
+  BuiltQuery built = build_query(kind, collection, table_columns(db, collection), query.value);
+  if (!built.ok()) return CommandResult::failure(built.error);
+  std::string error;
+  Statement stmt = db.prepare(built.sql, &error);
+  if (!stmt) return CommandResult::failure(error);
+  if (bind_query(stmt.get(), built) != SQLITE_OK) return CommandResult::failure(db.error());
+  std::string out;
+  std::int64_t rows = 0;
+  error = collect_rows(db, stmt.get(), out, -1, &rows);
+  if (!error.empty()) return CommandResult::failure(error);
+  if (built.capped && rows > kMaxQueryRows)
+    return CommandResult::failure("more than " + std::to_string(kMaxQueryRows) + (kind == QueryKind::Select
+                                      ? " rows match: give a limit and read them by pages"
+                                      : " groups match"));
+  return CommandResult::text(std::move(out));
+}
+
+}  // namespace
+
+void register_query_commands(Dispatcher& d) {
+  d.register_sync("select_rows", [](const CallArgs& a, CommandContext& c) { return run_query(QueryKind::Select, a, c); });
+  d.register_sync("sum_rows", [](const CallArgs& a, CommandContext& c) { return run_query(QueryKind::Sum, a, c); });
+}
+
+}  // namespace sorvane

@@ -1,0 +1,40 @@
+// Reads with a where, an order and a limit, and sums by group, built from the
+// interface's query objects. Columns come only from the table's own (in the table's
+// spelling), operators and directions from fixed lists, and every value is bound.
+#pragma once
+
+#include "db/connection.hpp"
+#include "util/json_text.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane {
+
+// The most rows one read answers, and the most values one where binds.
+constexpr std::int64_t kMaxQueryRows = 20000;
+constexpr size_t kMaxWhereValues = 10000;
+constexpr size_t kMaxConditions = 64;
+
+enum class QueryKind { Select, Sum };
+
+struct BuiltQuery {
+  std::string sql;
+  std::vector<const Json*> params;  // into the query object, bound ?1, ?2, ... in order
+  bool capped = false;              // no limit was given: one row past the cap is read to tell
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// select_rows: {"where":[...], "order":[[column, "asc"|"desc"], ...], "limit":n, "offset":n}
+// sum_rows:    {"where":[...], "group":[column, ...], "sum":[column, ...], "count":bool}
+// `columns` are the table's (table_columns); `query` must outlive the result.
+BuiltQuery build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
+                       const Json& query);
+
+// Binds the built query's parameters; SQLITE_OK or the first error code.
+int bind_query(sqlite3_stmt* stmt, const BuiltQuery& query);
+
+}  // namespace sorvane

@@ -14,7 +14,7 @@ test("the splash stays for its minimum time after a quick start, then gives way 
   await expect(splash).toContainText("جارٍ التحميل... · انقر للتخطي");
   await expect(splash.getByRole("img", { name: "Orventa" })).toBeVisible();
   await expect(splash.getByRole("img", { name: "سورفان برو" })).toBeVisible();
-  await expect(new LoginScreen(page).root).toBeVisible({ timeout: 0 });  // when the start has finished
+  await new LoginScreen(page).root.waitFor({ timeout: 0 });  // when the start has finished
 });
 
 test("a start-up that fails shows its reason and starts again on retry", async ({ page, devhost }) => {

@@ -22,8 +22,10 @@ export async function skipSplash(page: Page): Promise<void> {
   // The interface's first render is the splash; once something is rendered, the splash is either
   // there or already gone.
   await page.locator("#root > *").first().waitFor({ timeout: 0 });
-  if (await splash.isVisible()) await splash.click({ position: { x: 5, y: 5 } }).catch(() => undefined);
-  await expect(splash).toBeHidden({ timeout: 0 });
+  // A click that does not land (the splash went meanwhile) changes nothing: the minimum time
+  // ends on its own.
+  if (await splash.isVisible()) await splash.click({ position: { x: 5, y: 5 }, timeout: 1000 }).catch(() => undefined);
+  await splash.waitFor({ state: "hidden", timeout: 0 });
 }
 
 /** Runs a native command through the page's own bridge, as the interface does. */

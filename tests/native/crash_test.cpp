@@ -84,15 +84,16 @@ void append_escaped(std::string& out, std::string_view text) {
   }
 }
 
-// A devhost fed one request line that the test writes piece by piece, killed at will.
+// A devhost fed the request lines that the test writes piece by piece (or those of a
+// file), killed at will.
 class Victim {
  public:
-  explicit Victim(const fs::path& home, const fs::path& answers) {
+  explicit Victim(const fs::path& home, const fs::path& answers, const fs::path& requests = {}) {
     int in[2];
     if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(in[0], 0);
+      dup2(requests.empty() ? in[0] : ::open(requests.c_str(), O_RDONLY), 0);
       int out = ::open(answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, 1);
       execl(SORVANE_DEVHOST, SORVANE_DEVHOST, "--data-home", home.c_str(), "--stdio", static_cast<char*>(nullptr));
@@ -329,4 +330,136 @@ TEST(Crash, KilledAtRandomMomentsOfABulkInsertLeavesAllOfItsRowsOrNone) {
     (kept == 0 ? none : all) += 1;
   }
   std::cout << "kills before the commit: " << none << ", after it: " << all << "\n";
+}
+
+namespace {
+
+// The visits of the checkout stream: v00000, v00001, ..., each with one service row, all
+// booked for the one customer. How a visit is paid follows its number: in cash, by card,
+// partly in cash with a debt for the rest, or wholly on credit.
+constexpr int kVisits = 4000;
+
+std::string visit_id(int i) {
+  char id[16];
+  std::snprintf(id, sizeof id, "v%05d", i);
+  return id;
+}
+
+// One checkout as the store's plan writes it: the visit completed, its service row's
+// commission, its payment, the cash row of what was paid in cash, the debt of the rest, the
+// customer's counters and the activity row, in one apply_writes.
+std::string checkout_request(int i) {
+  const std::string v = visit_id(i);
+  const int price = 1000 + (i % 7) * 100;
+  const int kind = i % 4;
+  const int paid = kind == 2 ? price / 2 : kind == 3 ? 0 : price;
+  const int cash = kind == 0 || kind == 2 ? paid : 0;
+  const std::string stamp = "2025-03-01T10:00:00.000Z";
+  Json writes = Json::array({
+      {{"op", "update"}, {"collection", "appointments"}, {"id", v},
+       {"record", {{"status", "completed"}, {"total_amount", price}, {"final_amount", price},
+                   {"paid_amount_syp", paid}, {"updated_at", stamp}}}},
+      {{"op", "update"}, {"collection", "appointment_services"}, {"id", "s" + v},
+       {"record", {{"commission_amount", paid / 10}}}},
+      {{"op", "insert"}, {"collection", "payments"},
+       {"record", {{"id", "pay" + v}, {"appointment_id", v}, {"amount", paid}, {"amount_syp", paid},
+                   {"method", kind == 1 ? "card" : kind == 3 ? "credit" : kind == 2 ? "partial" : "cash"},
+                   {"received_by", "u1"}, {"created_at", stamp}}}},
+  });
+  if (cash > 0)
+    writes.push_back({{"op", "insert"}, {"collection", "cash_transactions"},
+                      {"record", {{"id", "cash" + v}, {"type", "service_revenue"}, {"direction", "in"},
+                                  {"amount", cash}, {"amount_syp", cash}, {"party_name", "إيراد خدمة نقدي"},
+                                  {"ref_type", "appointment"}, {"ref_id", v}, {"date", "2025-03-01"},
+                                  {"created_by", "u1"}, {"created_at", stamp}}}});
+  if (paid < price)
+    writes.push_back({{"op", "insert"}, {"collection", "debts"},
+                      {"record", {{"id", "debt" + v}, {"customer_id", "c1"}, {"appointment_id", v},
+                                  {"amount", price - paid}, {"amount_syp", price - paid}, {"status", "open"},
+                                  {"date", "2025-03-01"}, {"barber_shares", R"([{"amount":50,"barber_id":"b1"}])"},
+                                  {"created_by", "u1"}, {"created_at", stamp}}}});
+  writes.push_back({{"op", "update"}, {"collection", "customers"}, {"id", "c1"},
+                    {"record", {{"visit_count", i + 1}, {"last_visit", "2025-03-01"}}}});
+  writes.push_back({{"op", "insert"}, {"collection", "activity_log"},
+                    {"record", {{"id", "log" + v}, {"user_id", "u1"}, {"action", "complete"},
+                                {"entity_type", "appointment"}, {"entity_id", v},
+                                {"details", "مقبوض " + std::to_string(paid)}, {"created_at", stamp}}}});
+  return Json{{"id", i}, {"cmd", "apply_writes"}, {"args", {{"json", writes.dump()}}}}.dump() + "\n";
+}
+
+int lines_holding(const fs::path& file, std::string_view text) {
+  std::ifstream in(file);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+}  // namespace
+
+TEST(Crash, KilledAtRandomMomentsOfACheckoutStreamLeavesOnlyWholeCheckouts) {
+  TempDir home;
+  fs::path db = db_path_for(home.path());
+  {
+    Devhost host(home.path());
+    ASSERT_TRUE(host.call("init_db").ok);
+  }
+  sqlite(db, "INSERT INTO users (id, username, display_name, pin_hash, role, created_at) VALUES ('u1', 'admin', 'x', 'x', 'owner', 't');"
+             "INSERT INTO barbers (id, name, commission_rate, created_at) VALUES ('b1', 'لينا', 10, 't');"
+             "INSERT INTO services (id, name, price, duration_minutes, created_at) VALUES ('sv1', 'قص', 1000, 30, 't');"
+             "INSERT INTO customers (id, name, created_at) VALUES ('c1', 'رنا', 't');"
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kVisits - 1) + ") "
+             "INSERT INTO appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, created_at) "
+             "SELECT printf('v%05d', i), 'c1', 'b1', '2025-03-01', '10:00', 30, 'booked', 't' FROM n;"
+             "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, created_at) "
+             "SELECT 's' || id, id, 'sv1', 'b1', 1000, 10, 't' FROM appointments;");
+
+  // Every visit's payment, cash row and debt against its status, and the completed visits
+  // against the customer's count: the number of visits that disagree.
+  const std::string disagreeing = R"(
+    SELECT count(*) FROM (
+      SELECT a.status = 'completed' AS done, CAST(substr(a.id, 2) AS INTEGER) % 4 AS kind,
+        (SELECT count(*) FROM payments p WHERE p.appointment_id = a.id) AS pays,
+        (SELECT count(*) FROM cash_transactions c WHERE c.ref_type = 'appointment' AND c.ref_id = a.id) AS cash,
+        (SELECT count(*) FROM debts d WHERE d.appointment_id = a.id) AS debts
+      FROM appointments a)
+    WHERE pays != done OR cash != (done AND kind IN (0, 2)) OR debts != (done AND kind IN (2, 3));)";
+  std::random_device device;
+  const unsigned seed = device();
+  std::mt19937 random(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+
+  int done = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::path requests = home.path() / "requests", answers = home.path() / "answers";
+    {
+      std::ofstream out(requests, std::ios::binary);
+      for (int i = done; i < kVisits; ++i) out << checkout_request(i);
+    }
+    fs::remove(answers);  // the last round's would look like a first answer
+    Victim victim(home.path(), answers, requests);
+    ASSERT_TRUE(wait_for([&] { return size_of(answers) > 0 || !victim.running(); }, std::chrono::seconds(120)));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150000)(random)));
+    bool interrupted = victim.running();
+    victim.kill();
+    ASSERT_TRUE(interrupted) << "the stream ended before the kill";
+
+    ASSERT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(sqlite(db, disagreeing), "0\n");
+    // The completed visits are the first ones of the stream, each counted once.
+    int completed = std::stoi(sqlite(db, "SELECT count(*) FROM appointments WHERE status = 'completed'"));
+    EXPECT_EQ(sqlite(db, "SELECT count(*) FROM appointments WHERE status = 'completed' AND id >= '" +
+                             visit_id(completed) + "'"),
+              "0\n");
+    EXPECT_EQ(sqlite(db, "SELECT visit_count FROM customers WHERE id = 'c1'"), std::to_string(completed) + "\n");
+    EXPECT_EQ(sqlite(db, "SELECT count(*) FROM activity_log"), std::to_string(completed) + "\n");
+    // Every checkout answered as done is stored.
+    int answered = lines_holding(answers, "changed");
+    EXPECT_EQ(lines_holding(answers, "\"error\""), 0);
+    EXPECT_LE(answered, completed - done);
+    EXPECT_LE(completed - done, answered + 1) << "at most the checkout in flight is stored unanswered";
+    EXPECT_GT(completed, done) << "the round made progress; answers:\n" << read_file(answers).substr(0, 2000);
+    done = completed;
+  }
+  EXPECT_EQ(sqlite(db, "PRAGMA foreign_key_check"), "");
 }

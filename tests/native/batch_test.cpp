@@ -8,12 +8,10 @@ using namespace sorvane::test;
 
 namespace {
 
-class Batch : public ::testing::Test {
+class Batch : public DevhostTest {
  protected:
   void SetUp() override {
-    host = std::make_unique<Devhost>(home.path());
-    ASSERT_TRUE(host->call("init_db").ok);
-    db = db_path_for(home.path());
+    DevhostTest::SetUp();
     sqlite(db, R"(
       INSERT INTO customers (id, name, created_at) VALUES ('c1', 'رنا', 't');
       INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status, created_at)
@@ -25,9 +23,6 @@ class Batch : public ::testing::Test {
   Reply apply(const Json& writes) { return host->call("apply_writes", {{"json", writes.dump()}}); }
   Reply apply_text(const std::string& text) { return host->call("apply_writes", {{"json", text}}); }
 
-  TempDir home;
-  std::unique_ptr<Devhost> host;
-  std::filesystem::path db;
 };
 
 Json payment(const std::string& id, const std::string& appointment, double amount) {

@@ -8,12 +8,10 @@ using namespace sorvane::test;
 
 namespace {
 
-class Query : public ::testing::Test {
+class Query : public DevhostTest {
  protected:
   void SetUp() override {
-    host = std::make_unique<Devhost>(home.path());
-    ASSERT_TRUE(host->call("init_db").ok);
-    db = db_path_for(home.path());
+    DevhostTest::SetUp();
     sqlite(db, R"(
       INSERT INTO customers (id, name, created_at) VALUES ('c1', 'رنا', 't');
       INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status, notes, is_walk_in, created_at) VALUES
@@ -40,9 +38,6 @@ class Query : public ::testing::Test {
     return out;
   }
 
-  TempDir home;
-  std::unique_ptr<Devhost> host;
-  std::filesystem::path db;
 };
 
 }  // namespace

@@ -140,4 +140,11 @@ std::string sqlite(const fs::path& db, const std::string& sql) {
 
 std::string dump(const fs::path& db) { return sqlite(db, ".dump"); }
 
+void DevhostTest::SetUp() {
+  host = std::make_unique<Devhost>(home.path());
+  Reply r = host->call("init_db");
+  ASSERT_TRUE(r.ok) << r.error;
+  db = db_path_for(home.path());
+}
+
 }  // namespace sorvane::test

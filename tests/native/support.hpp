@@ -2,10 +2,12 @@
 // the sqlite3 shell for looking at the data file from outside.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,16 @@ class Devhost {
   FILE* from_child_ = nullptr;
   int pid_ = -1;
   int next_id_ = 1;
+};
+
+// A test on a devhost over a fresh data home whose schema init_db has made; `db` is its file.
+class DevhostTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  TempDir home;
+  std::unique_ptr<Devhost> host;
+  std::filesystem::path db;
 };
 
 // Runs a command line and gives its standard output; `status` receives the exit code.

@@ -1,6 +1,8 @@
 // The configuration record and the permission table.
 #include "lib/app_config.hpp"
 
+#include "lib/page_policy.hpp"
+
 #include <algorithm>
 
 namespace sorvane {
@@ -21,7 +23,7 @@ AppConfig build_config() {
   c.window.resizable = true;
   // The update work supplies the key; until then the updater commands answer that
   // they are not available.
-  c.updater.endpoints = {"https://downloads.orventa.example/dezadadora/latest.json"};
+  c.updater.endpoints = {std::string(built_in_maker_host()) + "/dezadadora/latest.json"};
   c.updater.pubkey = "";
   c.package = {c.product_name, c.version, "sorvane-pro"};
   c.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.ico"};

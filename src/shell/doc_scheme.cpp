@@ -1,6 +1,7 @@
 // Serving a scheme request: look the path up, decompress, answer with its type.
 #include "shell/doc_scheme.hpp"
 
+#include "lib/page_policy.hpp"
 #include "shell/gobject.hpp"
 
 #include <gio/gio.h>
@@ -11,7 +12,8 @@
 namespace sorvane::shell {
 namespace {
 
-void answer(WebKitURISchemeRequest* request, int status, std::string body, std::string_view type) {
+void answer(WebKitURISchemeRequest* request, int status, std::string body, std::string_view type,
+            std::string_view policy = {}) {
   auto* owned = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                              [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
@@ -24,6 +26,7 @@ void answer(WebKitURISchemeRequest* request, int status, std::string body, std::
   // The page's fetch sees headers only when they are given as such.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  if (!policy.empty()) soup_message_headers_replace(headers, "Content-Security-Policy", std::string(policy).c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -44,7 +47,13 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   if (!doc) return not_found(request);
   auto content = decompress_doc(*doc);
   if (!content) return not_found(request);
-  answer(request, 200, std::move(*content), content_type_for(doc->path));
+  std::string_view type = content_type_for(doc->path);
+  if (type == "text/html") {
+    // The page's policy: its shell scripts are user scripts, which no page policy governs.
+    std::string_view host = built_in_maker_host();
+    return answer(request, 200, with_page_settings(std::move(*content), host), type, content_security_policy(host));
+  }
+  answer(request, 200, std::move(*content), type);
 }
 
 }  // namespace

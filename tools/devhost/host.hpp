@@ -23,7 +23,8 @@ struct Host {
   std::optional<Json> invoke(const std::string& cmd, const Json& args);
 };
 
-// Serves dist/ and POST /invoke on 127.0.0.1:port until the process ends.
-int serve_http(Host& host, int port);
+// Serves the embedded documents (with the page's policy and the maker's host) and POST /invoke on
+// 127.0.0.1:port until the process ends.
+int serve_http(Host& host, int port, const std::string& maker_host);
 
 }  // namespace sorvane::devhost

@@ -2,6 +2,7 @@
 // loopback interface, guarded by a random token that the served page carries.
 #include "docs/embedded_docs.hpp"
 #include "host.hpp"
+#include "lib/page_policy.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -102,23 +103,29 @@ void send_all(int fd, const std::string& data) {
   }
 }
 
-void respond(int fd, int status, std::string_view type, const std::string& body) {
+void respond(int fd, int status, std::string_view type, const std::string& body, std::string_view policy = {}) {
   const char* reason = status == 200 ? "OK" : status == 403 ? "Forbidden" : status == 404 ? "Not Found" : "Bad Request";
   std::ostringstream out;
   out << "HTTP/1.1 " << status << " " << reason << "\r\nContent-Type: " << type
-      << "\r\nContent-Length: " << body.size() << "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+      << "\r\nContent-Length: " << body.size() << "\r\nCache-Control: no-store\r\n";
+  if (!policy.empty()) out << "Content-Security-Policy: " << policy << "\r\n";
+  out << "Connection: close\r\n\r\n";
   send_all(fd, out.str() + body);
 }
 
+// The page's bridge object, a script of our own origin (the policy refuses inline scripts);
+// it runs before the interface's module, which is deferred.
+constexpr std::string_view kBridgePath = "/__devhost/bridge.js";
+
 std::string bridge_script(const std::string& token) {
-  return "<script>(function(){var t=" + to_json_text(token) +
+  return "(function(){var t=" + to_json_text(token) +
          ";window.__SORVANE_SHELL__={invoke:function(cmd,args){return fetch('/invoke',{method:'POST',"
          "headers:{'Content-Type':'application/json','X-Sorvane-Token':t},body:JSON.stringify({cmd:cmd,args:args||{}})})"
          ".then(function(r){return r.json()}).then(function(r){if('error' in r)throw new Error(r.error);return r.ok})},"
-         "listen:function(event,handler){return Promise.resolve(function(){})}};})();</script>";
+         "listen:function(event,handler){return Promise.resolve(function(){})}};})();";
 }
 
-void handle(Host& host, int fd, const std::string& token, int port) {
+void handle(Host& host, int fd, const std::string& token, int port, const std::string& maker_host) {
   Request req;
   if (!read_head(fd, req)) return;
   if (req.malformed) {
@@ -157,6 +164,10 @@ void handle(Host& host, int fd, const std::string& token, int port) {
     return;
   }
   std::string path = req.path.substr(0, req.path.find_first_of("?#"));
+  if (path == kBridgePath) {
+    respond(fd, 200, "text/javascript", bridge_script(token));
+    return;
+  }
   auto doc = lookup_embedded_doc(path);
   if (!doc) {
     respond(fd, 404, "text/plain", "not found");
@@ -169,11 +180,9 @@ void handle(Host& host, int fd, const std::string& token, int port) {
   }
   std::string_view type = content_type_for(doc->path);
   if (type == "text/html") {
-    size_t at = content->find("<head>");
-    std::string script = bridge_script(token);
-    if (at == std::string::npos) content->insert(0, script);
-    else content->insert(at + 6, script);
-    respond(fd, 200, "text/html; charset=utf-8", *content);
+    std::string script = "<script src=\"" + std::string(kBridgePath) + "\"></script>";
+    respond(fd, 200, "text/html; charset=utf-8", with_page_settings(std::move(*content), maker_host, script),
+            content_security_policy(maker_host));
   } else {
     respond(fd, 200, type, *content);
   }
@@ -181,7 +190,7 @@ void handle(Host& host, int fd, const std::string& token, int port) {
 
 }  // namespace
 
-int serve_http(Host& host, int port) {
+int serve_http(Host& host, int port, const std::string& maker_host) {
   int server = socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -233,7 +242,7 @@ int serve_http(Host& host, int port) {
     }
     try {
       std::thread([&, fd, release] {
-        handle(host, fd, token, actual);
+        handle(host, fd, token, actual, maker_host);
         close(fd);
         release();
       }).detach();

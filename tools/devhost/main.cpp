@@ -2,9 +2,13 @@
 // command line, JSON lines on standard input/output, or loopback HTTP.
 //
 //   sorvane-devhost [--data-home DIR] [--exe-dir DIR] [--today YYYY-MM-DD]
-//                   [--resource-dir DIR] (call CMD ARGS_JSON | --stdio | --http PORT)
+//                   [--resource-dir DIR] [--maker-host URL] (call CMD ARGS_JSON | --stdio | --http PORT)
+//
+// --maker-host replaces the build's maker host in the served page and its policy, so that tests
+// can serve the maker's content from loopback.
 #include "commands/registry.hpp"
 #include "host.hpp"
+#include "lib/page_policy.hpp"
 
 #include <sodium.h>
 
@@ -31,7 +35,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: sorvane-devhost [--data-home DIR] [--exe-dir DIR] [--today YYYY-MM-DD] "
-               "[--resource-dir DIR] (call CMD ARGS_JSON | --stdio | --http PORT)\n";
+               "[--resource-dir DIR] [--maker-host URL] (call CMD ARGS_JSON | --stdio | --http PORT)\n";
   return 2;
 }
 
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
   }
   LocationOptions options;
   std::string today, resource_dir = std::string(SORVANE_SOURCE_DIR) + "/resources";
+  std::string maker_host(built_in_maker_host());
   int i = 1;
   for (; i < argc; ++i) {
     std::string arg = argv[i];
@@ -110,9 +115,14 @@ int main(int argc, char** argv) {
     else if (arg == "--exe-dir" && i + 1 < argc) options.exe_dir = argv[++i];
     else if (arg == "--today" && i + 1 < argc) today = argv[++i];
     else if (arg == "--resource-dir" && i + 1 < argc) resource_dir = argv[++i];
+    else if (arg == "--maker-host" && i + 1 < argc) maker_host = argv[++i];
     else break;
   }
   if (i >= argc) return devhost::usage();
+  if (!is_valid_maker_host(maker_host)) {
+    std::cerr << "--maker-host must be http(s)://name[:port] without a path: " << maker_host << "\n";
+    return 2;
+  }
 
   devhost::Host host;
   host.states = run_setup(options);
@@ -125,6 +135,6 @@ int main(int argc, char** argv) {
   std::string mode = argv[i];
   if (mode == "call" && i + 1 < argc) return devhost::run_call(host, argv[i + 1], i + 2 < argc ? argv[i + 2] : "{}");
   if (mode == "--stdio") return devhost::run_stdio(host);
-  if (mode == "--http" && i + 1 < argc) return devhost::serve_http(host, std::atoi(argv[i + 1]));
+  if (mode == "--http" && i + 1 < argc) return devhost::serve_http(host, std::atoi(argv[i + 1]), maker_host);
   return devhost::usage();
 }

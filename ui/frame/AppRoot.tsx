@@ -2,6 +2,7 @@
 // logged in, else the main layout with the page the store names, if the user may open it.
 import { useEffect, useState } from "react";
 import { canAccessPage, isPageId } from "../core/access";
+import { prefetchProductsFeed } from "../core/catalogue";
 import { listen } from "../core/platform";
 import { appStore, useAppStore } from "./appStore";
 import { ExitDialog } from "./exit/ExitDialog";
@@ -15,6 +16,7 @@ import { isDesktopRuntime } from "./runtime";
 import { useThemeEffect } from "./theme";
 import { DemoDataOffer } from "../system/DemoDataOffer";
 import { OnboardingTour } from "../system/OnboardingTour";
+import { NewsDialog } from "../system/content/NewsDialog";
 
 export const splashMinimumMs = 3000;
 export const closeRequestedEvent = "window.close_requested";
@@ -45,8 +47,9 @@ function MainLayout() {
 }
 
 export function AppRoot() {
-  const { initialized, initError, currentUser, themePref, salonName, demoOfferOpen } = useAppStore((s) => ({
+  const { initialized, initError, currentUser, themePref, salonName, demoOfferOpen, newsOpen } = useAppStore((s) => ({
     demoOfferOpen: s.demoOfferOpen,
+    newsOpen: s.newsOpen,
     initialized: s.initialized,
     initError: s.initError,
     currentUser: s.currentUser,
@@ -75,6 +78,9 @@ export function AppRoot() {
       live = false;
     };
   }, [userId]);
+
+  // Each login refreshes the maker's product catalogue in the background, a little later.
+  useEffect(() => (userId === null ? undefined : prefetchProductsFeed(appStore.getState().clock)), [userId]);
 
   useEffect(() => {
     const timer = setTimeout(() => setSplashDone(true), splashMinimumMs);
@@ -117,6 +123,7 @@ export function AppRoot() {
     <>
       {screen}
       {demoOfferOpen && currentUser && <DemoDataOffer />}
+      {newsOpen && currentUser && <NewsDialog />}
       {exitOpen && <ExitDialog onExit={() => void exitApp()} onCancel={() => setExitOpen(false)} />}
     </>
   );

@@ -4,6 +4,7 @@ import { HelpButton } from "../frame/help/HelpButton";
 import { isDesktopRuntime } from "../frame/runtime";
 import { UsersSection } from "../frame/users/UsersSection";
 import { BackupCard } from "./BackupCard";
+import { AboutCard } from "./content/AboutCard";
 import { DemoCard, WipeCard } from "./DangerCards";
 import { DataLocationsCard } from "./DataLocationsCard";
 import { DisplayPrefsCard } from "./DisplayPrefsCard";
@@ -42,7 +43,8 @@ export function SettingsPage() {
           </button>
         </div>
       </SettingsCard>
-      {/* The updates card and the about entry come here with their own work. */}
+      {/* The updates card comes here with its own work. */}
+      <AboutCard />
     </div>
   );
 }

@@ -20,6 +20,7 @@ import { createDebtActions } from "./debtActions";
 import { createExpenseActions } from "./expenseActions";
 import { createHrActions } from "./hrActions";
 import { createNavigationActions } from "./navigationActions";
+import { createNewsActions } from "./newsActions";
 import { createPartnerActions } from "./partnerActions";
 import { createReadActions } from "./readActions";
 import { createSettingsActions } from "./settingsActions";
@@ -133,6 +134,7 @@ export function createAppStore(options: AppStoreOptions = {}): AppStoreApi {
       ...createClosingActions(ctx)(...a),
       ...createPartnerActions(ctx)(...a),
       ...createReadActions(ctx)(...a),
+      ...createNewsActions(ctx)(...a),
     };
   });
 }

@@ -366,7 +366,11 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       set({ initError: message(error) });
       return;
     }
-    if (ctx.backgroundTasks) void detectRuntime().catch(() => undefined);
+    await get().loadNewsCache();
+    if (ctx.backgroundTasks) {
+      void detectRuntime().catch(() => undefined);
+      void get().fetchNews().catch(() => undefined);
+    }
     set({ initialized: true });
   }
 

@@ -1,5 +1,6 @@
 // The application store's state and actions, gathered from one slice per area.
 import type { PageId } from "../access";
+import type { NewsItem } from "../news";
 import type { DataAdapter } from "../adapter";
 import type {
   ActivityRow,
@@ -43,6 +44,7 @@ import type { DebtActions } from "./debtActions";
 import type { ExpenseActions } from "./expenseActions";
 import type { HrActions } from "./hrActions";
 import type { NavigationActions } from "./navigationActions";
+import type { NewsActions } from "./newsActions";
 import type { PartnerActions } from "./partnerActions";
 import type { ReadActions } from "./readActions";
 import type { SettingsActions } from "./settingsActions";
@@ -131,7 +133,7 @@ export interface AppState extends BusinessData {
   themePref: ThemePref;
   workingHours: WorkingDay[];
   waTemplates: WaTemplates;
-  newsItems: unknown[];
+  newsItems: NewsItem[];
   newsUpdatedAt: string;
   newsUnread: boolean;
   newsOpen: boolean;
@@ -164,4 +166,5 @@ export type AppStore = AppState &
   ExpenseActions &
   ClosingActions &
   PartnerActions &
-  ReadActions;
+  ReadActions &
+  NewsActions;

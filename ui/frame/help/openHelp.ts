@@ -6,7 +6,7 @@ import { isDesktopRuntime } from "../runtime";
 import { helpIndexFile } from "./helpPages";
 
 export function onlineHelpUrl(file: string): string {
-  return `${onlineHelpFolder}${file}`;
+  return `${onlineHelpFolder()}${file}`;
 }
 
 export async function openHelpPage(file: string): Promise<void> {

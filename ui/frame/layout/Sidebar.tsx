@@ -14,10 +14,8 @@ function logout(): void {
   appStore.getState().logout();
 }
 
-/** Opens the maker's news, once the store has the news actions. */
 function openNews(): void {
-  const state = appStore.getState() as unknown as { openNews?: () => void };
-  state.openNews?.();
+  appStore.getState().openNews();
 }
 
 export function Sidebar() {

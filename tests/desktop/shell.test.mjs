@@ -70,6 +70,31 @@ describe("one running program", () => {
     assert.notEqual(fetched[2], 200);
   });
 
+  test("the page's policy: its fonts and pictures load, inline scripts and other hosts are refused", async () => {
+    const seen = await app.session.executeAsync(`const done = arguments[0];
+      const violations = [];
+      document.addEventListener("securitypolicyviolation", (e) => violations.push(e.effectiveDirective + " " + e.blockedURI));
+      const script = document.createElement("script");
+      script.textContent = "window.__inlineRan = true;";
+      document.head.append(script);
+      const reach = (url) => fetch(url).then((r) => "answered " + r.status, () => "refused");
+      const host = document.querySelector('meta[name="sorvane-maker-host"]').content;
+      document.fonts.ready.then(() => Promise.all([reach("http://127.0.0.1:9/"), reach(host + "/latestnews/news.json")]))
+        .then(([other, maker]) => setTimeout(() => done({
+          host, other, maker, inlineRan: window.__inlineRan === true, violations,
+          cairo: document.fonts.check("700 16px Cairo"),
+          images: [...document.images].map((img) => img.complete && img.naturalWidth > 0),
+        }), 100), (e) => done(String(e)));`);
+    assert.equal(seen.host, "https://downloads.orventa.example");
+    assert.equal(seen.inlineRan, false);
+    assert.equal(seen.other, "refused");
+    // The maker's host is allowed: the fetch goes out (and finds no such host here).
+    assert.deepEqual(seen.violations.map((v) => v.split(" ")[0]), ["script-src-elem", "connect-src"]);
+    assert.match(seen.violations[1], /^connect-src http:\/\/127\.0\.0\.1:9/);
+    assert.equal(seen.cairo, true);
+    assert.ok(seen.images.length > 0 && seen.images.every(Boolean), JSON.stringify(seen.images));
+  });
+
   test("init_db through the bridge gives the data file its 26 tables", async () => {
     assert.deepEqual(await app.invoke("init_db"), { ok: null });
     const tables = sqlite(home.dbPath, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
@@ -230,51 +255,48 @@ describe("one running program", () => {
   });
 
   test("a frame of another origin in the window reaches the channel but runs no command", async () => {
-    // A sandboxed frame loads (about:srcdoc) with an opaque origin; the channel is open
-    // in every frame, so the frame posts to it directly, as the bridge script would.
-    const frame = await app.session.executeAsync(`const done = arguments[0];
-      window.addEventListener("message", function got(e) {
-        if (e.data && e.data.fromFrame) { window.removeEventListener("message", got); done(e.data); }
-      });
-      const f = document.createElement("iframe");
-      f.sandbox = "allow-scripts";
-      f.srcdoc = "<script>(" + String(() => {
-        const report = (r) => parent.postMessage(Object.assign({ fromFrame: true, origin }, r), "*");
-        let borrowed;
-        try { borrowed = typeof parent.__SORVANE_SHELL__; } catch (e) { borrowed = e.name; }
-        const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sorvane;
-        if (!channel) return report({ borrowed, reply: "no channel" });
-        const late = setTimeout(() => report({ borrowed, reply: "no answer" }), 5000);
-        channel.postMessage(JSON.stringify({ cmd: "set_setting", args: { key: "from_frame", value: "x" } })).then(
-          (v) => { clearTimeout(late); report({ borrowed, reply: String(v) }); },
-          (e) => { clearTimeout(late); report({ borrowed, reply: "rejected: " + e.message }); });
-      }) + ")()<\/script>";
-      document.body.appendChild(f);`);
+    // A sandboxed frame (about:srcdoc) has an opaque origin. The page's policy refuses the
+    // frame's own scripts, so the test runs its script there through the driver, which no
+    // policy governs: the channel is open in every frame, and the frame posts to it directly,
+    // as the bridge script would.
+    const inFrame = async (script) => {
+      await app.session.executeAsync(`const done = arguments[0];
+        const f = document.createElement("iframe");
+        f.sandbox = "allow-scripts";
+        f.srcdoc = "<!doctype html><p>frame</p><script>window.__ownScriptRan = true;<\/script>";
+        f.onload = () => done(true);
+        document.body.appendChild(f);`);
+      await app.session.command("POST", "/frame", { id: 0 });
+      try {
+        return await app.session.executeAsync(script);
+      } finally {
+        await app.session.command("POST", "/frame/parent", {});
+        await app.session.execute(`document.querySelectorAll("iframe").forEach((f) => f.remove());`);
+      }
+    };
+    const frame = await inFrame(`const report = arguments[0];
+      let borrowed;
+      try { borrowed = typeof parent.__SORVANE_SHELL__; } catch (e) { borrowed = e.name; }
+      const base = { origin, borrowed, ownScriptRan: window.__ownScriptRan === true };
+      const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sorvane;
+      if (!channel) return report({ ...base, reply: "no channel" });
+      channel.postMessage(JSON.stringify({ cmd: "set_setting", args: { key: "from_frame", value: "x" } })).then(
+        (v) => report({ ...base, reply: String(v) }),
+        (e) => report({ ...base, reply: "rejected: " + e.message }));`);
     assert.equal(frame.origin, "null");
+    assert.equal(frame.ownScriptRan, false, "the page's policy refuses the frame's inline script");
     assert.equal(frame.borrowed, "SecurityError", "the page's bridge is out of the frame's reach");
     assert.equal(frame.reply, "enative commands are answered only for the program's own pages");
     assert.equal(sqlite(home.dbPath, "SELECT count(*) FROM application_settings WHERE key = 'from_frame'"), "0");
-    await app.session.execute(`document.querySelectorAll("iframe").forEach((f) => f.remove());`);
 
     // The print channel is open in every frame too; the frame cannot start a print.
-    const print = await app.session.executeAsync(`const done = arguments[0];
-      window.addEventListener("message", function got(e) {
-        if (e.data && e.data.fromFrame) { window.removeEventListener("message", got); done(e.data.reply); }
-      });
-      const f = document.createElement("iframe");
-      f.sandbox = "allow-scripts";
-      f.srcdoc = "<script>(" + String(() => {
-        const report = (reply) => parent.postMessage({ fromFrame: true, reply }, "*");
-        const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sorvanePrint;
-        if (!channel) return report("no channel");
-        const late = setTimeout(() => report("no answer"), 5000);
-        channel.postMessage("print").then(
-          (v) => { clearTimeout(late); report("answered " + String(v)); },
-          (e) => { clearTimeout(late); report("rejected: " + e.message); });
-      }) + ")()<\/script>";
-      document.body.appendChild(f);`);
+    const print = await inFrame(`const report = arguments[0];
+      const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sorvanePrint;
+      if (!channel) return report("no channel");
+      channel.postMessage("print").then(
+        (v) => report("answered " + String(v)),
+        (e) => report("rejected: " + e.message));`);
     assert.equal(print, "rejected: printing is offered only to the program's own pages");
-    await app.session.execute(`document.querySelectorAll("iframe").forEach((f) => f.remove());`);
   });
 
   test("help pages, allowed addresses and URL schemes go through GIO", async () => {

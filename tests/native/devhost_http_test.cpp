@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "lib/page_policy.hpp"
 #include "support.hpp"
 
 using namespace sorvane::test;
@@ -216,4 +217,69 @@ TEST(DevhostHttp, AtTheDescriptorLimitTheAcceptLoopWaitsInsteadOfSpinning) {
   for (int client : idle) close(client);
   EXPECT_EQ(exchange(host.port, get).substr(0, 12), "HTTP/1.1 200");
   EXPECT_TRUE(host.alive());
+}
+
+TEST(PagePolicy, MakerHostForms) {
+  struct Case { const char* host; bool valid; };
+  const Case cases[] = {
+      {"https://downloads.orventa.example", true},
+      {"http://127.0.0.1:47110", true},
+      {"HTTPS://orventa.example", false},  // the page compares the scheme as written
+      {"https://orventa.example/", false},
+      {"https://orventa.example/news", false},
+      {"https://user@orventa.example", false},
+      {"https://orventa.example:", false},
+      {"https://orventa.example:123456", false},
+      {"https://", false},
+      {"https://.example", false},
+      {"ftp://orventa.example", false},
+      {"https://orventa.example\" onload=\"x", false},
+      {"https://orventa.example; script-src *", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sorvane::is_valid_maker_host(c.host), c.valid) << c.host;
+}
+
+TEST(DevhostHttp, ThePageCarriesThePolicyTheMakerHostAndTheBridgeAsAScript) {
+  TempDir home;
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  int pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    execl(SORVANE_DEVHOST, SORVANE_DEVHOST, "--data-home", home.path().c_str(), "--maker-host", "http://127.0.0.1:4711",
+          "--http", "0", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* in = fdopen(out[0], "r");
+  char line[256] = {0};
+  int port = 0;
+  if (fgets(line, sizeof line, in)) sscanf(line, "listening http://127.0.0.1:%d/", &port);
+  fclose(in);
+  ASSERT_GT(port, 0);
+  std::string at = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+
+  std::string page = ::exchange(port, "GET / HTTP/1.1\r\n" + at + "\r\n");
+  EXPECT_NE(page.find("\r\nContent-Security-Policy: default-src 'self'; script-src 'self'; style-src 'self'; "
+                      "img-src 'self' data: https: http://127.0.0.1:4711; font-src 'self' data:; "
+                      "connect-src 'self' http://127.0.0.1:4711; object-src 'none'; frame-src 'none'; "
+                      "base-uri 'none'; form-action 'none'\r\n"),
+            std::string::npos)
+      << page.substr(0, 600);
+  EXPECT_NE(page.find("<head><meta name=\"sorvane-maker-host\" content=\"http://127.0.0.1:4711\">"
+                      "<script src=\"/__devhost/bridge.js\"></script>"),
+            std::string::npos);
+  std::string bridge = ::exchange(port, "GET /__devhost/bridge.js HTTP/1.1\r\n" + at + "\r\n");
+  EXPECT_NE(bridge.find("Content-Type: text/javascript"), std::string::npos);
+  EXPECT_NE(bridge.find("window.__SORVANE_SHELL__="), std::string::npos);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+
+  // A host that the policy could not carry is refused before anything is served.
+  int status = 0;
+  std::string refused = run(std::string(SORVANE_DEVHOST) + " --data-home " + home.path().string() +
+                                " --maker-host https://orventa.example/path --http 0 2>&1",
+                            &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(refused.find("--maker-host must be http(s)://name[:port] without a path"), std::string::npos) << refused;
 }

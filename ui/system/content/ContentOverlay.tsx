@@ -1,6 +1,7 @@
 // The frame of the maker's news and catalogue: a layer of its own above the other dialogs, with a
 // title, a line under it, a scrolling body and a footer. The backdrop and "✕" close it.
-import type { ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
+import type { RefreshState } from "../../core/makerSite";
 
 export interface ContentOverlayProps {
   title: string;
@@ -39,5 +40,52 @@ export function ContentOverlay({ title, subtitle, onClose, children, footer }: C
         <div className="border-t border-slate-100 px-5 py-3">{footer}</div>
       </div>
     </div>
+  );
+}
+
+/** How long a refresh's outcome stays on screen. */
+export const refreshNoteMs = 2500;
+
+/**
+ * A manual refresh: "busy" while `run` works, then its outcome ("ok" when it answered true, else
+ * "failed") for a moment, then "idle". Nothing is set once the dialog has closed.
+ */
+export function useRefresh(run: () => Promise<boolean>): { state: RefreshState; start: () => Promise<void> } {
+  const [state, setState] = useState<RefreshState>("idle");
+  const live = useRef(true);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => {
+    live.current = true;
+    return () => {
+      live.current = false;
+      clearTimeout(timer.current);
+    };
+  }, []);
+  const start = useCallback(async () => {
+    setState("busy");
+    const ok = await run();
+    if (!live.current) return;
+    setState(ok ? "ok" : "failed");
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => live.current && setState("idle"), refreshNoteMs);
+  }, [run]);
+  return { state, start };
+}
+
+export interface FooterButtonProps {
+  onClick: () => void;
+  children: ReactNode;
+  primary?: boolean;
+  disabled?: boolean;
+}
+
+export function FooterButton({ onClick, children, primary = false, disabled = false }: FooterButtonProps) {
+  const look = primary
+    ? "bg-primary text-white hover:bg-primary-dark"
+    : "border border-slate-300 bg-white text-slate-700 hover:bg-slate-50";
+  return (
+    <button type="button" disabled={disabled} onClick={onClick} className={`rounded-lg px-4 py-2 font-bold disabled:opacity-60 ${look}`}>
+      {children}
+    </button>
   );
 }

@@ -1,14 +1,10 @@
 // The maker's news as the store holds it: one card per item in the feed's order, a manual refresh
 // and the maker's full news page.
-import { useEffect, useRef, useState } from "react";
-import { makerPaths, makerUrl, type RefreshState } from "../../core/makerSite";
+import { makerPaths, makerUrl } from "../../core/makerSite";
 import type { NewsItem, NewsTag } from "../../core/news";
 import { appStore, useAppStore } from "../../frame/appStore";
-import { ContentOverlay } from "./ContentOverlay";
+import { ContentOverlay, FooterButton, useRefresh } from "./ContentOverlay";
 import { openNewsLink } from "./openLinks";
-
-/** How long the refresh's outcome stays on screen. */
-export const refreshNoteMs = 2500;
 
 const newsTagStyles: Record<NewsTag, { label: string; className: string }> = {
   update: { label: "تحديث للتطبيق", className: "bg-pink-100 text-pink-700" },
@@ -44,28 +40,11 @@ function NewsCard({ item }: { item: NewsItem }) {
   );
 }
 
+const forcedFetch = () => appStore.getState().fetchNews(true);
+
 export function NewsDialog() {
   const { items, updatedAt } = useAppStore((s) => ({ items: s.newsItems, updatedAt: s.newsUpdatedAt }));
-  const [refresh, setRefresh] = useState<RefreshState>("idle");
-  const live = useRef(true);
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-      clearTimeout(timer.current);
-    };
-  }, []);
-
-  const refreshNow = async () => {
-    setRefresh("busy");
-    const fetched = await appStore.getState().fetchNews(true);
-    if (!live.current) return;
-    setRefresh(fetched ? "ok" : "failed");
-    clearTimeout(timer.current);
-    timer.current = setTimeout(() => live.current && setRefresh("idle"), refreshNoteMs);
-  };
+  const { state: refresh, start: refreshNow } = useRefresh(forcedFetch);
 
   const footer = (
     <div className="flex flex-col gap-2 text-sm">
@@ -81,21 +60,10 @@ export function NewsDialog() {
       )}
       <p className="text-xs text-slate-500">تصل الأخبار تلقائياً عند فتح التطبيق، ويمكن تحديثها يدوياً هنا.</p>
       <div className="flex flex-wrap gap-2">
-        <button
-          type="button"
-          disabled={refresh === "busy"}
-          onClick={() => void refreshNow()}
-          className="rounded-lg bg-primary px-4 py-2 font-bold text-white hover:bg-primary-dark disabled:opacity-60"
-        >
+        <FooterButton primary disabled={refresh === "busy"} onClick={() => void refreshNow()}>
           {refresh === "busy" ? "جارٍ التحديث..." : "🔄 تحديث الأخبار"}
-        </button>
-        <button
-          type="button"
-          onClick={() => void openNewsLink(makerUrl(makerPaths.newsPage))}
-          className="rounded-lg border border-slate-300 bg-white px-4 py-2 font-bold text-slate-700 hover:bg-slate-50"
-        >
-          🌐 صفحة الأخبار الكاملة
-        </button>
+        </FooterButton>
+        <FooterButton onClick={() => void openNewsLink(makerUrl(makerPaths.newsPage))}>🌐 صفحة الأخبار الكاملة</FooterButton>
       </div>
     </div>
   );

@@ -1,6 +1,6 @@
 // The maker's other products: the cached or built-in list at once, then the live feed when the
 // maker's host answers.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import {
   isCurrentProduct,
   loadOfflineProducts,
@@ -10,12 +10,11 @@ import {
   type ProductEntry,
   type ProductList,
 } from "../../core/catalogue";
-import { makerPaths, makerUrl, type RefreshState } from "../../core/makerSite";
+import { makerPaths, makerUrl } from "../../core/makerSite";
 import { appStore } from "../../frame/appStore";
 import { makerSiteUrl } from "../../frame/makerContacts";
-import { ContentOverlay } from "./ContentOverlay";
+import { ContentOverlay, FooterButton, useRefresh } from "./ContentOverlay";
 import { openProductLink } from "./openLinks";
-import { refreshNoteMs } from "./NewsDialog";
 
 const productBadgeLabels: Record<ProductBadge, { label: string; className: string }> = {
   new: { label: "جديد", className: "bg-sky-100 text-sky-700" },
@@ -77,29 +76,17 @@ function ProductCard({ product }: { product: ProductEntry }) {
 export function ProductsDialog({ onClose }: { onClose: () => void }) {
   const [list, setList] = useState<ProductList | null>(null);
   const [offline, setOffline] = useState(false);
-  const [refresh, setRefresh] = useState<RefreshState>("idle");
-  const live = useRef(true);
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-
-  const refreshNow = useCallback(async () => {
-    setRefresh("busy");
+  const fetchLive = useCallback(async () => {
     const fresh = await refreshProductsLive(appStore.getState().clock);
-    if (!live.current) return;
-    if (fresh) {
-      setList(fresh);
-      setOffline(false);
-      setRefresh("ok");
-    } else {
-      setOffline(true);
-      setRefresh("failed");
-    }
-    clearTimeout(timer.current);
-    timer.current = setTimeout(() => live.current && setRefresh("idle"), refreshNoteMs);
+    if (fresh) setList(fresh);
+    setOffline(fresh === null);
+    return fresh !== null;
   }, []);
+  const { state: refresh, start: refreshNow } = useRefresh(fetchLive);
 
+  // Offline first, then live: the list never waits for the network.
   useEffect(() => {
     let active = true;
-    live.current = true;
     void (async () => {
       const offlineList = await loadOfflineProducts();
       if (!active) return;
@@ -108,8 +95,6 @@ export function ProductsDialog({ onClose }: { onClose: () => void }) {
     })();
     return () => {
       active = false;
-      live.current = false;
-      clearTimeout(timer.current);
     };
   }, [refreshNow]);
 
@@ -119,28 +104,13 @@ export function ProductsDialog({ onClose }: { onClose: () => void }) {
         {productsStatusText(list, refresh, offline)}
       </p>
       <div className="flex flex-wrap gap-2">
-        <button
-          type="button"
-          disabled={refresh === "busy"}
-          onClick={() => void refreshNow()}
-          className="rounded-lg bg-primary px-4 py-2 font-bold text-white hover:bg-primary-dark disabled:opacity-60"
-        >
+        <FooterButton primary disabled={refresh === "busy"} onClick={() => void refreshNow()}>
           {refresh === "busy" ? "جارٍ التحديث…" : "🔄 تحديث المنتجات"}
-        </button>
-        <button
-          type="button"
-          onClick={() => void openProductLink(makerSiteUrl)}
-          className="rounded-lg border border-slate-300 bg-white px-4 py-2 font-bold text-slate-700 hover:bg-slate-50"
-        >
-          🏠 موقع أورفينتا
-        </button>
-        <button
-          type="button"
-          onClick={() => void openProductLink(makerUrl(makerPaths.productsCatalogue))}
-          className="rounded-lg border border-slate-300 bg-white px-4 py-2 font-bold text-slate-700 hover:bg-slate-50"
-        >
+        </FooterButton>
+        <FooterButton onClick={() => void openProductLink(makerSiteUrl)}>🏠 موقع أورفينتا</FooterButton>
+        <FooterButton onClick={() => void openProductLink(makerUrl(makerPaths.productsCatalogue))}>
           🌐 فتح صفحة المنتجات الكاملة
-        </button>
+        </FooterButton>
       </div>
     </div>
   );

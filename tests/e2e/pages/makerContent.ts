@@ -5,11 +5,14 @@ import type { HttpDevhost } from "../support/devhost";
 import { invokeNative, openApp } from "./app";
 import { ModalDialog } from "./dialogs";
 import { Sidebar } from "./sidebar";
+import { insertUsers, owner } from "./users";
 
-/** The first start: the owner chooses her PIN and is logged in. */
+/** A salon past its first run (no demo offer, no tour), its owner logged in. */
 export async function startAsNewOwner(page: Page, devhost: HttpDevhost): Promise<Sidebar> {
+  await openApp(page, devhost);
+  await insertUsers(page, [owner]);
   const login = await openApp(page, devhost);
-  await login.chooseOwnerPin("1357");
+  await login.press(owner.pin);
   const sidebar = new Sidebar(page);
   await expect(sidebar.root).toBeVisible();
   return sidebar;

@@ -122,7 +122,6 @@ describe("activity rows", () => {
 
       const owner = (await h.rows("users")).find((u) => u.role === "owner");
       const logged = await expectOnlyActivityRowAt(h, "2025-03-01T09:16:00.000Z", owner?.id, c.row);
-      expect(h.state().activityLog[0]?.id).toBe(logged?.id);
     });
   }
 });

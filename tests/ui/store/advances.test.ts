@@ -50,7 +50,7 @@ describe("advances", () => {
   it("pays an installment once, lowering what remains", async () => {
     const salon = await openSalon(h);
     await h.state().addAdvance(form(salon));
-    const first = h.state().advanceInstallments[0]?.id ?? "";
+    const first = h.state().openAdvanceInstallments[0]?.id ?? "";
     // The second call is refused with ALREADY_PAID (it used to return without a word).
     const calls = await Promise.allSettled([h.state().payInstallment(first), h.state().payInstallment(first)]);
     expect(calls.map((c) => (c.status === "rejected" ? String(c.reason) : c.status))).toEqual(["fulfilled", "BusinessRefusal: ALREADY_PAID"]);
@@ -61,9 +61,9 @@ describe("advances", () => {
   it("keeps what was repaid when edited, re-plans the rest and rewrites its cash row in place", async () => {
     const salon = await openSalon(h);
     await h.state().addAdvance(form(salon));
-    await h.state().payInstallment(h.state().advanceInstallments[0]?.id ?? "");
+    await h.state().payInstallment(h.state().openAdvanceInstallments[0]?.id ?? "");
     const cashId = (await h.rows("cash_transactions"))[0]?.id;
-    await h.state().updateAdvance(h.state().advances[0]?.id ?? "", form(salon, { amount: 1500, installments_count: 2, date: "2025-03-05", barber_id: salon.hiba }));
+    await h.state().updateAdvance(h.state().openAdvances[0]?.id ?? "", form(salon, { amount: 1500, installments_count: 2, date: "2025-03-05", barber_id: salon.hiba }));
 
     expect(await advanceRow()).toMatchObject({ amount: 1500, amount_syp: 1500, remaining: 1167, barber_id: salon.hiba, date: "2025-03-05" });
     expect(await schedule()).toEqual([
@@ -79,9 +79,11 @@ describe("advances", () => {
     await h.state().addAdvance(form(salon, { amount: 100, currency: "USD", exchange_rate: 130, deduction_type: "full", installments_count: 1 }));
     expect(await advanceRow()).toMatchObject({ amount: 100, amount_syp: 13000, remaining: 13000 });
     expect(await schedule()).toEqual([]);
-    await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
-    // Nothing remains: ALREADY_PAID (it used to return without a word).
-    await expect(h.state().settleAdvance(h.state().advances[0]?.id ?? "")).rejects.toThrow(/^ALREADY_PAID$/);
+    const id = h.state().openAdvances[0]?.id ?? "";
+    await h.state().settleAdvance(id);
+    // Nothing remains: ALREADY_PAID (it used to return without a word), and it is no longer open.
+    await expect(h.state().settleAdvance(id)).rejects.toThrow(/^ALREADY_PAID$/);
+    expect(h.state().openAdvances).toEqual([]);
     expect((await advanceRow())?.remaining).toBe(0);
     expect((await h.rows("activity_log")).filter((r) => r.entity_type === "advance").map((r) => r.details)).toEqual([
       "تحصيل كامل سلفة لمى: 13000 SYP",
@@ -91,7 +93,7 @@ describe("advances", () => {
   it("marks every open installment paid today when settled", async () => {
     const salon = await openSalon(h);
     await h.state().addAdvance(form(salon));
-    await h.state().settleAdvance(h.state().advances[0]?.id ?? "");
+    await h.state().settleAdvance(h.state().openAdvances[0]?.id ?? "");
     expect((await schedule()).map(([, , paid]) => paid)).toEqual([true, true, true]);
     expect((await advanceRow())?.remaining).toBe(0);
   });
@@ -109,8 +111,8 @@ describe("advances", () => {
   it("deletes an advance with its installments, paid ones too, and its cash row", async () => {
     const salon = await openSalon(h);
     await h.state().addAdvance(form(salon));
-    await h.state().payInstallment(h.state().advanceInstallments[0]?.id ?? "");
-    await h.state().deleteAdvance(h.state().advances[0]?.id ?? "");
+    await h.state().payInstallment(h.state().openAdvanceInstallments[0]?.id ?? "");
+    await h.state().deleteAdvance(h.state().openAdvances[0]?.id ?? "");
     expect([await h.rows("advances"), await h.rows("advance_installments"), await h.rows("cash_transactions")]).toEqual([[], [], []]);
   });
 

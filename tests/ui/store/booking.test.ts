@@ -143,7 +143,7 @@ describe("editing", () => {
       [600, salon.hiba, 240],
       [400, salon.hiba, 160],
     ]);
-    expect(h.state().activityLog.filter((r) => r.action === "update")).toEqual([]);
+    expect((await h.rows("activity_log")).filter((r) => r.action === "update")).toEqual([]);
   });
 });
 

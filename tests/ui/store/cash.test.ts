@@ -105,7 +105,7 @@ describe("entries by hand", () => {
     const salon = await openSalon(h);
     const visit = await bookVisit(h, salon);
     await h.state().completeAppointment(checkout(visit.id, syp(500), { discount: 100 }));
-    await h.state().payDebt(h.state().debts[0]?.id ?? "", 100, 1);
+    await h.state().payDebt(h.state().openDebts[0]?.id ?? "", 100, 1);
     await insertCashRow({ id: "behind", type: "expense_payment", direction: "out", ref_type: "expense", ref_id: "e1", amount: 5, amount_syp: 5 });
     await insertCashRow({ id: "hand", type: "debt_collection", amount: 70, amount_syp: 70 });
     const rows = await h.rows("cash_transactions");
@@ -126,25 +126,26 @@ describe("the drawer's balance", () => {
     const a = await bookVisit(h, salon, { start: "09:00" });
     const b = await bookVisit(h, salon, { start: "11:00" });
     const only = <T extends { id: string }>(rows: T[]) => rows[0]?.id ?? "";
+    const firstExpense = async () => only(await h.rows("expenses"));
     const steps: [string, (salon: Salon) => Promise<unknown>, number][] = [
       ["opening cash", () => s().addCashTransaction({ type: "opening_cash", amount: 10000, currency: "SYP", exchange_rate: 1, date: today }), 10000],
       ["a checkout of 500 in cash, 400 left as debt", () => s().completeAppointment(checkout(a.id, syp(500), { discount: 100 })), 10500],
       ["a checkout by card", () => s().completeAppointment(checkout(b.id, { amount: 10, currency: "USD", exchange_rate: 130, method: "card" })), 10500],
       ["an expense of 50 USD at 130", () => s().addExpense({ amount: 50, currency: "USD", exchange_rate: 130, date: "2025-02-28", method: "cash" }), 4000],
-      ["the expense cut to 20 USD", () => s().updateExpense(only(s().expenses), { amount: 20, currency: "USD", exchange_rate: 130 }), 7900],
+      ["the expense cut to 20 USD", async () => s().updateExpense(await firstExpense(), { amount: 20, currency: "USD", exchange_rate: 130 }), 7900],
       ["an advance of 1000", (x) => s().addAdvance({ barber_id: x.lama, amount: 1000, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 }), 6900],
       ["a manual debt, no cash", (x) => s().addDebt({ customer_id: x.salma, amount: 100, currency: "USD", exchange_rate: 130, date: today }), 6900],
-      ["40 USD of it repaid at 140", () => s().payDebt(s().debts.find((d) => d.currency === "USD")?.id ?? "", 40, 140), 12500],
+      ["40 USD of it repaid at 140", () => s().payDebt(s().openDebts.find((d) => d.currency === "USD")?.id ?? "", 40, 140), 12500],
       ["a payable, no cash", () => s().addPayable({ party_name: "مورد", amount: 10, currency: "USD", exchange_rate: 130, date: today }), 12500],
-      ["the payable paid at 140", () => s().payPayable(only(s().payables), 10, 140), 11100],
+      ["the payable paid at 140", () => s().payPayable(only(s().openPayables), 10, 140), 11100],
       ["a barber paid 300", (x) => s().payBarber({ barber_id: x.hiba, amount: 300, currency: "SYP", exchange_rate: 1, date: today }), 10800],
       ["the day closed 50 short", () => s().closeDay({ cash_actual: 450 }), 10750],
       ["the cash checkout undone", () => s().undoCompletion(a.id), 10250],
       ["the day reopened", () => s().reopenDay(today), 10300],
-      ["the expense deleted", () => s().deleteExpense(only(s().expenses)), 12900],
-      ["the advance deleted", () => s().deleteAdvance(only(s().advances)), 13900],
-      ["the USD debt deleted", () => s().deleteDebt(s().debts.find((d) => d.currency === "USD")?.id ?? ""), 8300],
-      ["the payable deleted", () => s().deletePayable(only(s().payables)), 9700],
+      ["the expense deleted", async () => s().deleteExpense(await firstExpense()), 12900],
+      ["the advance deleted", () => s().deleteAdvance(only(s().openAdvances)), 13900],
+      ["the USD debt deleted", () => s().deleteDebt(s().openDebts.find((d) => d.currency === "USD")?.id ?? ""), 8300],
+      ["the payable deleted", async () => s().deletePayable(only(await h.rows("payables"))), 9700],
       ["a partner paid half of 1000", async () => {
         await s().addPartner({ name: "سارة", share_percent: 50 });
         return s().distributeProfits({ netProfit: 1000, period_from: "2025-03-01", period_to: "2025-03-31", date: today });
@@ -154,8 +155,8 @@ describe("the drawer's balance", () => {
       await act(salon);
       const rows = await h.rows("cash_transactions");
       const inMinusOut = rows.reduce((sum, r) => sum + (r.direction === "in" ? r.amount_syp : -r.amount_syp), 0);
-      expect({ step: name, balance: cashBalance(rows), inMinusOut, store: cashBalance(s().cashTransactions) }).toEqual({
-        step: name, balance, inMinusOut: balance, store: balance,
+      expect({ step: name, balance: cashBalance(rows), inMinusOut }).toEqual({
+        step: name, balance, inMinusOut: balance,
       });
     }
   });

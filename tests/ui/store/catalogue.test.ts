@@ -103,7 +103,7 @@ describe("HR", () => {
       json: JSON.stringify({ id: "derived", barber_id: barber, kind: "reward", amount: 54, date: "2025-03-01", ref_type: "debt", ref_id: "d1", created_at: "t" }),
     });
     await h.state().refreshAll();
-    const manual = h.state().payAdjustments.find((p) => p.id !== "derived");
+    const manual = (await h.rows("pay_adjustments")).find((p) => p.id !== "derived");
 
     await expect(h.state().deleteAdjustment("derived")).rejects.toThrow(/^DERIVED_ADJUSTMENT_PROTECTED$/);
     await h.state().deleteAdjustment(manual?.id ?? "");
@@ -187,7 +187,6 @@ describe("the activity log", () => {
     expect(rows.map((r) => r.id)).not.toContain("o1");
     expect(rows.map((r) => r.id)).toContain("k1");
     expect(rows.at(-1)).toMatchObject({ action: "delete", entity_type: "system", details: "تنظيف سجل العمليات: حذف 2 عملية أقدم من 31 يوماً" });
-    expect(h.state().activityLog.map((r) => r.id).sort()).toEqual(rows.map((r) => r.id).sort());
     expect(await h.state().purgeActivityLog(31)).toBe(0);
   });
 });

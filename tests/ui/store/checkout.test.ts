@@ -361,7 +361,7 @@ describe("correction and undo", () => {
   it("refuses to undo or correct a visit whose debt was partly repaid, and changes nothing", async () => {
     const salon = await openSalon(h);
     const visit = await visitWithDebt(salon);
-    const debt = h.state().debts[0];
+    const debt = h.state().openDebts[0];
     await h.state().payDebt(debt?.id ?? "", 50, 1);
     const before = await visitMoney(visit.id, salon);
 

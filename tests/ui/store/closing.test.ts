@@ -11,7 +11,7 @@ describe("expenses", () => {
     await h.startAsOwner();
     const category = h.state().expenseCategories[0]?.id;
     await h.state().addExpense({ category_id: category, amount: 50, currency: "USD", exchange_rate: 130, date: today, method: "transfer", notes: "فاتورة" });
-    const expense = h.state().expenses[0];
+    const [expense] = await h.rows("expenses");
     expect(expense).toMatchObject({ amount: 50, amount_syp: 6500, method: "transfer", created_by: h.state().currentUser?.id });
     const [row] = await h.rows("cash_transactions");
     expect(row).toMatchObject({ type: "expense_payment", direction: "out", amount: 50, currency: "USD", amount_syp: 6500, party_name: "مصروف", ref_type: "expense", ref_id: expense?.id, notes: "فاتورة" });
@@ -95,7 +95,6 @@ describe("the daily closing", () => {
     await h.state().reopenDay(today);
     expect([await h.rows("daily_closings"), await closingCashRows()]).toEqual([[], []]);
     expect(await h.rows("payments")).toEqual(payments);
-    expect(h.state().dailyClosings).toEqual([]);
   });
 
   it("closes a day other than the selected one from that day's visits", async () => {

@@ -11,7 +11,7 @@ const h = useFreshStore();
 async function usdDebt(): Promise<string> {
   const salon = await openSalon(h);
   await h.state().addDebt({ customer_id: salon.salma, amount: 100, currency: "USD", exchange_rate: 130, date: "2025-02-10", notes: "قديم" });
-  return h.state().debts[0]?.id ?? "";
+  return h.state().openDebts[0]?.id ?? "";
 }
 
 async function debtRow(id: string) {
@@ -56,7 +56,7 @@ describe("debts", () => {
     const salon = await openSalon(h);
     const visit = await bookVisit(h, salon);
     await h.state().completeAppointment(checkout(visit.id, syp(500), { discount: 100 }));
-    const debt = h.state().debts[0];
+    const debt = h.state().openDebts[0];
     await h.state().payDebt(debt?.id ?? "", 200, 1);
 
     // Shares 107 and 89 of a debt of 400; 200 repaid gives round(53.5) and round(44.5).
@@ -64,7 +64,7 @@ describe("debts", () => {
       [salon.hiba, "reward", 54, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة هبة`, today, "debt", debt?.id],
       [salon.lama, "reward", 45, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة لمى`, today, "debt", debt?.id],
     ]);
-    const reward = h.state().payAdjustments[0];
+    const [reward] = await h.rows("pay_adjustments");
     await expect(h.state().deleteAdjustment(reward?.id ?? "")).rejects.toThrow("DERIVED_ADJUSTMENT_PROTECTED");
 
     await h.state().payDebt(debt?.id ?? "", 500, 1);
@@ -82,7 +82,7 @@ describe("debts", () => {
   it("refuses an edit below what was paid; an edit down to it marks the debt paid, and up again open", async () => {
     const salon = await openSalon(h);
     await h.state().addDebt({ customer_id: salon.salma, amount: 100, currency: "SYP", exchange_rate: 1, date: today });
-    const id = h.state().debts[0]?.id ?? "";
+    const id = h.state().openDebts[0]?.id ?? "";
     await h.state().payDebt(id, 40, 1);
     await expect(h.state().editDebt(id, { amount: 30 })).rejects.toThrow("AMOUNT_BELOW_PAID");
     expect(await debtRow(id)).toMatchObject({ amount: 100, status: "open" });
@@ -108,7 +108,7 @@ describe("debts", () => {
 
   async function usdDebt2(): Promise<string> {
     await h.state().addDebt({ customer_id: "walk_in", amount: 100, currency: "USD", exchange_rate: 130, date: today });
-    return h.state().debts.find((d) => d.customer_id === "walk_in")?.id ?? "";
+    return h.state().openDebts.find((d) => d.customer_id === "walk_in")?.id ?? "";
   }
 });
 
@@ -116,7 +116,7 @@ describe("payables", () => {
   async function usdPayable(): Promise<string> {
     await h.startAsOwner();
     await h.state().addPayable({ party_name: "مستودع الأمل", description: "مواد", amount: 100, currency: "USD", exchange_rate: 130, date: "2025-02-01", due_date: "2025-04-01" });
-    return h.state().payables[0]?.id ?? "";
+    return h.state().openPayables[0]?.id ?? "";
   }
 
   it("pays at a higher rate than recorded as a loss, with one supplier row out per payment", async () => {

@@ -25,8 +25,8 @@ const note = (id: string | undefined) => {
 };
 const notedId = () => noted;
 const firstVisit = () => h.state().appointments[0]?.id;
-const firstDebt = () => h.state().debts[0]?.id;
-const firstPayable = () => h.state().payables[0]?.id;
+const firstDebt = () => h.state().openDebts[0]?.id;
+const firstPayable = () => h.state().openPayables[0]?.id;
 const firstPartner = () => h.state().partners[0]?.id;
 
 const book: Step = async (_s, salon) => note((await bookVisit(h, salon, { barber: null })).id);
@@ -164,7 +164,7 @@ const cases: Case[] = [
   {
     name: "settleAdvance",
     setup: (s, salon) => s().addAdvance({ barber_id: salon.lama, amount: 1000, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 }),
-    act: (s) => s().settleAdvance(note(s().advances[0]?.id)),
+    act: (s) => s().settleAdvance(note(s().openAdvances[0]?.id)),
     row: { action: "update", entity_type: "advance", entity_id: notedId, details: "تحصيل كامل سلفة لمى: 1000 SYP" },
   },
   {
@@ -185,8 +185,11 @@ const cases: Case[] = [
   },
   {
     name: "closeDay",
-    act: (s) => s().closeDay({ cash_actual: 0 }),
-    row: { action: "close_day", entity_type: "system", entity_id: () => h.state().dailyClosings[0]?.id, details: today },
+    act: async (s) => {
+      await s().closeDay({ cash_actual: 0 });
+      note((await h.rows("daily_closings"))[0]?.id);
+    },
+    row: { action: "close_day", entity_type: "system", entity_id: notedId, details: today },
   },
   {
     name: "reopenDay",
@@ -247,12 +250,12 @@ describe("actions that write no activity row", () => {
     ["updateAppointment", book, (s) => s().updateAppointment(firstVisit() ?? "", { start_time: "11:00", notes: "x" })],
     ["assignBarber", book, (s, salon) => s().assignBarber(firstVisit() ?? "", salon.lama)],
     ["addAdvance", undefined, advance],
-    ["payInstallment", advance, (s) => s().payInstallment(s().advanceInstallments[0]?.id ?? "")],
-    ["updateAdvance", advance, (s, salon) => s().updateAdvance(s().advances[0]?.id ?? "", { barber_id: salon.hiba, amount: 900, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 })],
-    ["deleteAdvance", advance, (s) => s().deleteAdvance(s().advances[0]?.id ?? "")],
+    ["payInstallment", advance, (s) => s().payInstallment(s().openAdvanceInstallments[0]?.id ?? "")],
+    ["updateAdvance", advance, (s, salon) => s().updateAdvance(s().openAdvances[0]?.id ?? "", { barber_id: salon.hiba, amount: 900, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 })],
+    ["deleteAdvance", advance, (s) => s().deleteAdvance(s().openAdvances[0]?.id ?? "")],
     ["addExpense", undefined, expense],
-    ["updateExpense", expense, (s) => s().updateExpense(s().expenses[0]?.id ?? "", { beneficiary: "x" })],
-    ["deleteExpense", expense, (s) => s().deleteExpense(s().expenses[0]?.id ?? "")],
+    ["updateExpense", expense, async (s) => s().updateExpense((await h.rows("expenses"))[0]?.id ?? "", { beneficiary: "x" })],
+    ["deleteExpense", expense, async (s) => s().deleteExpense((await h.rows("expenses"))[0]?.id ?? "")],
     ["addExpenseCategory", undefined, (s) => s().addExpenseCategory("جديد")],
     ["updateExpenseCategory", undefined, (s) => s().updateExpenseCategory(s().expenseCategories[0]?.id ?? "", "جديد")],
     ["deleteExpenseCategory", undefined, (s) => s().deleteExpenseCategory(s().expenseCategories[0]?.id ?? "")],

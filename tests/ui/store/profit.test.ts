@@ -25,7 +25,7 @@ describe("pay and profit over the store's own rows", () => {
     await s().completeAppointment(checkout(walkIn.id, syp(500)));
     await s().addExpense({ amount: 5, currency: "USD", exchange_rate: 130, date: today, method: "cash" });
     await s().addDebt({ customer_id: salon.salma, amount: 10, currency: "USD", exchange_rate: 130, date: today });
-    await s().payDebt(s().debts[0]?.id ?? "", 10, 140);
+    await s().payDebt(s().openDebts[0]?.id ?? "", 10, 140);
     await s().addAdvance({ barber_id: salon.lama, amount: 100, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 });
 
     const from = "2025-03-01";

@@ -196,27 +196,53 @@ describe("reloads", () => {
   });
 });
 
-describe("partial reloads", () => {
-  it("reloads after a checkout only the day's visits and what a checkout changes", async () => {
+describe("what the store holds", () => {
+  it("loads the open debts, payables and advances, and the selected day's rows, never the history", async () => {
     await h.state().init();
     const put = (collection: string, row: Record<string, unknown>) =>
       h.host.invoke("insert_row", { collection, json: JSON.stringify({ created_at: "t", ...row }) });
+    const visit = (id: string, date: string) => ({ id, customer_id: "walk_in", date, start_time: "10:00", duration_minutes: 30, status: "completed" });
+    const service = (await h.rows("services"))[0]?.id;
     await put("barbers", { id: "b1", name: "هبة" });
-    await put("appointments", { id: "v1", customer_id: "walk_in", date: "2025-03-01", start_time: "10:00", duration_minutes: 30, status: "completed" });
+    await put("appointments", visit("v1", "2025-03-01"));
+    await put("appointments", visit("old", "2024-03-01"));
+    await put("appointment_services", { id: "s1", appointment_id: "v1", service_id: service, price_at_time: 500, commission_rate: 0, commission_amount: 0 });
+    await put("appointment_services", { id: "s0", appointment_id: "old", service_id: service, price_at_time: 500, commission_rate: 0, commission_amount: 0 });
     await put("payments", { id: "p1", appointment_id: "v1", amount: 500, amount_syp: 500 });
+    await put("payments", { id: "p0", appointment_id: "old", amount: 500, amount_syp: 500 });
     await put("debts", { id: "d1", customer_id: "walk_in", amount: 100, amount_syp: 100, date: "2025-03-01" });
-    await put("cash_transactions", { id: "k1", type: "service_revenue", amount: 500, amount_syp: 500, date: "2025-03-01" });
-    await put("activity_log", { id: "a1", action: "complete", entity_type: "appointment" });
+    await put("debts", { id: "d0", customer_id: "walk_in", amount: 100, amount_syp: 100, paid_amount: 100, status: "paid", date: "2024-03-01" });
+    await put("payables", { id: "q0", party_name: "مورد", amount: 5, amount_syp: 5, paid_amount: 5, status: "paid", date: "2024-03-01" });
+    await put("advances", { id: "a1", barber_id: "b1", amount: 300, amount_syp: 300, remaining: 100, date: "2025-02-01", deduction_type: "installments", installments_count: 3 });
+    await put("advances", { id: "a0", barber_id: "b1", amount: 300, amount_syp: 300, remaining: 0, date: "2024-02-01", deduction_type: "full", installments_count: 1 });
+    await put("advance_installments", { id: "i1", advance_id: "a1", amount: 100, due_date: "2025-03-08" });
+    await put("advance_installments", { id: "i0", advance_id: "a0", amount: 300, due_date: "2024-02-08", paid: 1 });
 
-    await h.state().refreshAfterCheckout();
+    await h.state().refreshAll();
     const s = h.state();
-    expect([s.appointments, s.payments, s.debts, s.cashTransactions, s.activityLog].map((rows) => rows.map((r) => r.id))).toEqual([
-      ["v1"], ["p1"], ["d1"], ["k1"], ["a1"],
+    const ids = (rows: { id: string }[]) => rows.map((r) => r.id);
+    expect([s.appointments, s.dayServices, s.dayPayments, s.openDebts, s.openPayables, s.openAdvances, s.openAdvanceInstallments].map(ids)).toEqual([
+      ["v1"], ["s1"], ["p1"], ["d1"], [], ["a1"], ["i1"],
     ]);
-    expect(s.barbers).toEqual([]);
 
-    await h.state().refreshAppointments();
-    expect(h.state().payments.map((p) => p.id)).toEqual(["p1"]);
+    await h.state().setSelectedDate("2024-03-01");
+    expect([h.state().appointments, h.state().dayServices, h.state().dayPayments].map(ids)).toEqual([["old"], ["s0"], ["p0"]]);
+  });
+
+  it("reads again after an action only the rows it changed", async () => {
+    await h.startAsOwner();
+    await h.state().addCustomer({ name: "سلمى" });
+    const customer = h.state().customers.find((c) => c.name === "سلمى")?.id ?? "";
+    const visit = await h.state().addQuickService({ customer_id: customer, services: [] });
+    // Written behind the store's back: a full reload would bring it, a re-read of the changed rows does not.
+    await h.host.invoke("insert_row", { collection: "barbers", json: JSON.stringify({ id: "late", name: "رنا", created_at: "t" }) });
+
+    await h.state().completeAppointment({ appointment_id: visit.id, discount: 0, payments: [{ amount: 0, currency: "SYP", exchange_rate: 1, method: "cash" }] });
+    const s = h.state();
+    expect(s.appointments.find((a) => a.id === visit.id)?.status).toBe("completed");
+    expect(s.dayPayments.map((p) => p.appointment_id)).toEqual([visit.id]);
+    expect(s.customers.find((c) => c.id === customer)).toMatchObject({ visit_count: 1, last_visit: "2025-03-01" });
+    expect(s.barbers.map((b) => b.id)).not.toContain("late");
   });
 });
 

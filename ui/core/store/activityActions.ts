@@ -6,13 +6,14 @@ import type { StoreContext } from "./context";
 import type { SliceCreator } from "./slice";
 
 export interface ActivityActions {
-  /** Appends one row for the logged-in user and puts it at the front of `activityLog`. */
+  /** Appends one row for the logged-in user (actions that write put theirs in their own batch). */
   logActivity(action: string, entityType: string, entityId?: string, details?: string): Promise<void>;
   /** Deletes the rows older than the given number of days; answers how many. */
   purgeActivityLog(days: number): Promise<number>;
 }
 
 const dayMs = 86_400_000;
+const purgePage = 5000;
 
 /**
  * For actions that only read (a backup, an export, a login): a log row that cannot be written must
@@ -27,7 +28,7 @@ export async function logWithoutFailing(ctx: Pick<StoreContext, "logger">, write
   }
 }
 
-export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (set, get) => {
+export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (_set, get) => {
   async function logActivity(action: string, entityType: string, entityId?: string, details?: string) {
     const user = get().currentUser;
     const row: ActivityRow = { id: newId(), action, entity_type: entityType, created_at: nowIso(ctx.clock) };
@@ -38,7 +39,6 @@ export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (se
     if (entityId !== undefined) row.entity_id = entityId;
     if (details !== undefined) row.details = details;
     await ctx.adapter.insert("activity_log", row);
-    set({ activityLog: [row, ...get().activityLog] });
   }
 
   return {
@@ -47,12 +47,18 @@ export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (se
       ctx.queue.run(async () => {
         requirePage(get(), "activity");
         const cutOff = new Date(ctx.clock.now().getTime() - days * dayMs).toISOString();
-        const old = get().activityLog.filter((row) => row.created_at < cutOff);
-        if (old.length === 0) return 0;
-        for (const row of old) await ctx.adapter.delete("activity_log", row.id);
-        await logActivity("delete", "system", undefined, `تنظيف سجل العمليات: حذف ${old.length} عملية أقدم من ${days} يوماً`);
-        set({ activityLog: get().activityLog.filter((row) => row.created_at >= cutOff) });
-        return old.length;
+        const older: ["created_at", "<", string] = ["created_at", "<", cutOff];
+        const [counted] = await ctx.adapter.sumRows("activity_log", { where: [older], count: true });
+        const count = counted?.count ?? 0;
+        if (count === 0) return 0;
+        // Page by page, so a log of years never travels whole.
+        for (;;) {
+          const page = await ctx.adapter.selectRows("activity_log", { where: [older], limit: purgePage });
+          if (page.length === 0) break;
+          await ctx.adapter.bulkDelete("activity_log", page.map((row) => row.id));
+        }
+        await logActivity("delete", "system", undefined, `تنظيف سجل العمليات: حذف ${count} عملية أقدم من ${days} يوماً`);
+        return count;
       }),
   };
 };

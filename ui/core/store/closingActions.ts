@@ -5,6 +5,7 @@ import { exact } from "../money";
 import { newId, nowIso } from "../time";
 import { deleteDerivedCashRows, upsertDerivedCashRow } from "./cashRows";
 import { refuse } from "./refusals";
+import { readDay } from "./residency";
 import type { SliceCreator } from "./slice";
 
 export interface CloseDayInput {
@@ -51,9 +52,9 @@ export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (_set
         if (typeof input.cash_actual !== "number" || !Number.isFinite(input.cash_actual)) refuse("INVALID_AMOUNT");
         const state = get();
         const date = input.date ? input.date : state.selectedDate;
-        // The selected day's visits are loaded; another day's are read for it.
-        const visits = date === state.selectedDate ? state.appointments : await adapter.query("appointments", { date });
-        const figures = dayClosingFigures(date, visits, state.payments, state.expenses, state.appointmentServices);
+        // The day's rows as stored now, whichever day is selected.
+        const [day, expenses] = await Promise.all([readDay(adapter, date), adapter.query("expenses", { date })]);
+        const figures = dayClosingFigures(date, day.appointments, day.dayPayments, expenses, day.dayServices);
         const difference = exact(input.cash_actual).minus(figures.cash_expected).toNumber();
 
         await deleteClosingsOf(date);

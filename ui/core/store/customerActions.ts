@@ -49,10 +49,19 @@ export interface CustomerActions {
   getLinkedCustomerIds(): Promise<Set<string>>;
 }
 
-/** Every customer id used by an appointment of any date or by a debt, both read whole. */
+/** Every customer id used by an appointment of any date or by a debt, grouped by the database. */
 async function linkedCustomerIds(ctx: StoreContext): Promise<Set<string>> {
-  const [appointments, debts] = await Promise.all([ctx.adapter.getAll("appointments"), ctx.adapter.getAll("debts")]);
-  return new Set([...appointments.map((a) => a.customer_id), ...debts.map((d) => d.customer_id)]);
+  const [appointments, debts] = await Promise.all([
+    ctx.adapter.sumRows("appointments", { group: ["customer_id"], count: true }),
+    ctx.adapter.sumRows("debts", { group: ["customer_id"], count: true }),
+  ]);
+  return new Set([...appointments, ...debts].map((g) => String(g.customer_id)));
+}
+
+/** How many rows of the collection name the customer. */
+async function countFor(ctx: StoreContext, collection: "appointments" | "debts", customerId: string): Promise<number> {
+  const [counted] = await ctx.adapter.sumRows(collection, { where: [["customer_id", "=", customerId]], count: true });
+  return counted?.count ?? 0;
 }
 
 function trimmedOrAbsent(value: unknown): string | undefined {
@@ -110,9 +119,9 @@ export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_s
       queue.run(async () => {
         requireCustomerDeleter(get());
         if (id === walkInCustomerId) refuse("WALK_IN_PROTECTED");
-        const [appointments, debts] = await Promise.all([adapter.getAll("appointments"), adapter.getAll("debts")]);
-        if (appointments.some((a) => a.customer_id === id)) refuse("CUSTOMER_HAS_APPOINTMENTS");
-        if (debts.some((d) => d.customer_id === id)) refuse("CUSTOMER_HAS_DEBTS");
+        const [appointments, debts] = await Promise.all([countFor(ctx, "appointments", id), countFor(ctx, "debts", id)]);
+        if (appointments > 0) refuse("CUSTOMER_HAS_APPOINTMENTS");
+        if (debts > 0) refuse("CUSTOMER_HAS_DEBTS");
         const customer = found(await adapter.getById("customers", id));
         await adapter.delete("customers", id);
         await get().refreshAll();

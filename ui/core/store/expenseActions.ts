@@ -114,7 +114,9 @@ export const createExpenseActions: SliceCreator<ExpenseActions> = (ctx) => (_set
 
     deleteExpenseCategory: (id) =>
       queue.run(async () => {
-        if (get().expenses.some((e) => e.category_id === id)) return;
+        // A category still used by an expense stays.
+        const [used] = await adapter.sumRows("expenses", { where: [["category_id", "=", id]], count: true });
+        if ((used?.count ?? 0) > 0) return;
         await adapter.delete("expense_categories", id);
         await get().refreshAll();
       }),

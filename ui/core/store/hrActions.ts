@@ -58,8 +58,8 @@ export const createHrActions: SliceCreator<HrActions> = (ctx) => (_set, get) => 
       queue.run(async () => {
         requirePage(get(), "hr");
         const listed = new Set(entries.map((e) => e.barber_id));
-        for (const row of get().attendance) {
-          if (row.date === date && listed.has(row.barber_id)) await adapter.delete("attendance", row.id);
+        for (const row of await adapter.query("attendance", { date })) {
+          if (listed.has(row.barber_id)) await adapter.delete("attendance", row.id);
         }
         for (const entry of entries) {
           const row: RecordOf<"attendance"> = {
@@ -87,7 +87,7 @@ export const createHrActions: SliceCreator<HrActions> = (ctx) => (_set, get) => 
     deleteAdjustment: (id) =>
       queue.run(async () => {
         requireHrManager(get());
-        const row = get().payAdjustments.find((a) => a.id === id);
+        const row = await adapter.getById("pay_adjustments", id);
         if (row?.ref_type) refuse("DERIVED_ADJUSTMENT_PROTECTED");
         await adapter.delete("pay_adjustments", id);
         await get().refreshAll();

@@ -4,7 +4,7 @@
 import type { Changed, DataAdapter } from "../adapter";
 import type { CollectionName } from "../collections";
 import type { RowOf } from "../records";
-import { ascendingBy, bySortOrder, cashOrder, descendingBy, newestRates, normalizeBarber, normalizeUser } from "./normalize";
+import { ascendingBy, bySortOrder, newestRates, normalizeBarber, normalizeUser } from "./normalize";
 import type { AppState } from "./types";
 
 interface Holding<C extends CollectionName> {
@@ -29,26 +29,45 @@ export const holdings: Holdings = {
     take: (row, state) => (row.date === state.selectedDate ? row : null),
     order: ascendingBy<RowOf<"appointments">>((a) => a.start_time),
   },
-  appointment_services: { field: "appointmentServices" },
-  payments: { field: "payments" },
+  appointment_services: { field: "dayServices", take: (row, state) => (onTheDay(state, row.appointment_id) ? row : null) },
+  payments: { field: "dayPayments", take: (row, state) => (onTheDay(state, row.appointment_id) ? row : null) },
   currencies: { field: "currencies" },
   exchange_rates: { field: "exchangeRates", whole: newestRates },
-  daily_closings: { field: "dailyClosings" },
   expense_categories: { field: "expenseCategories", order: bySortOrder },
-  expenses: { field: "expenses" },
-  advances: { field: "advances" },
-  advance_installments: { field: "advanceInstallments" },
-  activity_log: { field: "activityLog", order: descendingBy<RowOf<"activity_log">>((r) => r.created_at) },
+  advances: { field: "openAdvances", take: (row) => (isOpenAdvance(row) ? row : null) },
+  advance_installments: {
+    field: "openAdvanceInstallments",
+    take: (row, state) => (state.openAdvances.some((a) => a.id === row.advance_id) ? row : null),
+  },
   packages: { field: "packages", take: (row) => (row.is_active ? row : null) },
   package_items: { field: "packageItems" },
-  debts: { field: "debts" },
-  payables: { field: "payables" },
-  cash_transactions: { field: "cashTransactions", order: cashOrder },
+  debts: { field: "openDebts", take: (row) => (row.status === "open" ? row : null) },
+  payables: { field: "openPayables", take: (row) => (row.status === "open" ? row : null) },
   partners: { field: "partners" },
-  attendance: { field: "attendance" },
-  pay_adjustments: { field: "payAdjustments" },
-  leaves: { field: "leaves" },
 };
+
+function onTheDay(state: AppState, appointmentId: string): boolean {
+  return state.appointments.some((a) => a.id === appointmentId);
+}
+
+/** An advance with something left to repay. */
+export function isOpenAdvance(row: RowOf<"advances">): boolean {
+  return row.remaining > 0;
+}
+
+/** A day's visits (by start time), their service rows and their payments, read together. */
+export async function readDay(adapter: DataAdapter, date: string): Promise<Pick<AppState, "appointments" | "dayServices" | "dayPayments">> {
+  const appointments = await adapter.query("appointments", { date });
+  const ids = appointments.map((a) => a.id);
+  const [dayServices, dayPayments] =
+    ids.length === 0
+      ? [[], []]
+      : await Promise.all([
+          adapter.selectRows("appointment_services", { where: [["appointment_id", "in", ids]] }),
+          adapter.selectRows("payments", { where: [["appointment_id", "in", ids]], order: [["created_at", "asc"]] }),
+        ]);
+  return { appointments: [...appointments].sort(ascendingBy((a) => a.start_time)), dayServices, dayPayments };
+}
 
 /** The rows with these ids as stored now (a deleted one is simply absent). */
 export async function readByIds<C extends CollectionName>(adapter: DataAdapter, collection: C, ids: readonly string[]): Promise<RowOf<C>[]> {
@@ -68,12 +87,15 @@ export async function mergeChanged(adapter: DataAdapter, current: () => AppState
       const holding = holdings[collection] as Holding<CollectionName> | undefined;
       if (!holding || !ids || ids.length === 0) return null;
       const rows = holding.whole ? await adapter.getAll(collection) : await readByIds(adapter, collection, ids);
-      return { holding, ids, rows };
+      return { collection, holding, ids, rows };
     }),
   );
-  const state = current();
   const next: Record<string, unknown> = {};
+  // In the table's order, so a visit or an advance is in place before the rows that follow it.
+  const order = Object.keys(holdings);
+  arrived.sort((a, b) => order.indexOf(a?.collection ?? "") - order.indexOf(b?.collection ?? ""));
   for (const entry of arrived) {
+    const state = { ...current(), ...next } as AppState;
     if (!entry) continue;
     const { holding, ids, rows } = entry;
     if (holding.whole) {

@@ -7,25 +7,19 @@ import { defaultWaTemplates, waTemplateSettingKeys, type WaTemplates } from "../
 import { newId, nowIso } from "../time";
 import { parseWorkingHours } from "../workingHours";
 import type { StoreContext } from "./context";
-import {
-  ascendingBy,
-  bySortOrder,
-  cashOrder,
-  descendingBy,
-  newestRates,
-  normalizeBarber,
-  normalizeUser,
-} from "./normalize";
+import { ascendingBy, bySortOrder, newestRates, normalizeBarber, normalizeUser } from "./normalize";
 import { refuse } from "./refusals";
+import { readDay } from "./residency";
 import type { SliceCreator } from "./slice";
 import type { AppState, ThemePref } from "./types";
 
 export interface StartupActions {
   /** The start-up sequence; on failure it records `initError` and may be called again. */
   init(): Promise<void>;
+  /** The resident collections, the open rows and the selected day (see `refreshAll` below). */
   refreshAll(): Promise<void>;
+  /** The selected day's visits, service rows and payments. */
   refreshAppointments(): Promise<void>;
-  refreshAfterCheckout(): Promise<void>;
   /** Creates the first owner with the chosen PIN; false when any user exists already. */
   createFirstOwner(pin: string): Promise<boolean>;
   detectRuntime(): Promise<void>;
@@ -222,40 +216,43 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
     }
   }
 
+  /** Advances with something left to repay, with their installments. */
+  async function readOpenAdvances(): Promise<Pick<AppState, "openAdvances" | "openAdvanceInstallments">> {
+    const openAdvances = await adapter.selectRows("advances", { where: [["remaining", ">", 0]], order: [["date", "asc"]] });
+    const ids = openAdvances.map((a) => a.id);
+    const openAdvanceInstallments =
+      ids.length === 0
+        ? []
+        : await adapter.selectRows("advance_installments", { where: [["advance_id", "in", ids]], order: [["due_date", "asc"]] });
+    return { openAdvances, openAdvanceInstallments };
+  }
+
+  /**
+   * Loads what the store holds: the small collections whole, what is still open, and the selected
+   * day. Nothing that grows with the years behind the salon is read here.
+   */
   async function refreshAll(): Promise<void> {
     const reload = ++startedReloads;
     const date = get().selectedDate;
     const [
-      barbers, serviceCategories, services, customers, appointmentServices, payments, currencies,
-      exchangeRates, dailyClosings, expenses, expenseCategories, advances, advanceInstallments,
-      activityLog, packages, packageItems, debts, payables, users, attendance, payAdjustments, leaves,
-      cashTransactions, partners, appointments,
+      barbers, serviceCategories, services, customers, currencies, exchangeRates, expenseCategories, packages,
+      packageItems, users, partners, openDebts, openPayables, advances, day,
     ] = await Promise.all([
       adapter.getAll("barbers"),
       adapter.getAll("service_categories"),
       adapter.getAll("services"),
       adapter.getAll("customers"),
-      adapter.getAll("appointment_services"),
-      adapter.getAll("payments"),
       adapter.getAll("currencies"),
       adapter.getAll("exchange_rates"),
-      adapter.getAll("daily_closings"),
-      adapter.getAll("expenses"),
       adapter.getAll("expense_categories"),
-      adapter.getAll("advances"),
-      adapter.getAll("advance_installments"),
-      adapter.getAll("activity_log"),
       adapter.getAll("packages"),
       adapter.getAll("package_items"),
-      adapter.getAll("debts"),
-      adapter.getAll("payables"),
       adapter.getAll("users"),
-      adapter.getAll("attendance"),
-      adapter.getAll("pay_adjustments"),
-      adapter.getAll("leaves"),
-      adapter.getAll("cash_transactions"),
       adapter.getAll("partners"),
-      adapter.query("appointments", { date }),
+      adapter.query("debts", { status: "open" }),
+      adapter.query("payables", { status: "open" }),
+      readOpenAdvances(),
+      readDay(adapter, date),
     ]);
     const repairedCustomers = await repairWalkIn(customers);
     if (reload < appliedReload) return;
@@ -265,63 +262,28 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       serviceCategories: [...serviceCategories].sort(bySortOrder),
       services: services.filter((s) => s.is_active),
       customers: repairedCustomers,
-      appointmentServices,
-      payments,
       currencies,
       exchangeRates: newestRates(exchangeRates),
-      dailyClosings,
-      expenses,
       expenseCategories: [...expenseCategories].sort(bySortOrder),
-      advances,
-      advanceInstallments,
-      activityLog: [...activityLog].sort(descendingBy((r) => r.created_at)),
       packages: packages.filter((p) => p.is_active),
       packageItems,
-      debts,
-      payables,
       users: users.map(normalizeUser),
-      attendance,
-      payAdjustments,
-      leaves,
-      cashTransactions: [...cashTransactions].sort(cashOrder),
       partners,
+      openDebts,
+      openPayables,
+      ...advances,
     };
-    // The day may have changed meanwhile; its own reload brings the right appointments.
-    if (get().selectedDate === date) next.appointments = [...appointments].sort(ascendingBy((a) => a.start_time));
+    // The day may have changed meanwhile; its own reload brings the right visits.
+    if (get().selectedDate === date) Object.assign(next, day);
     set(next);
   }
 
+  /** The selected day again (after a change of day or an action on that day). */
   async function refreshAppointments(): Promise<void> {
     const date = get().selectedDate;
-    const appointments = await adapter.query("appointments", { date });
-    const appointmentServices = await adapter.getAll("appointment_services");
-    const payments = await adapter.getAll("payments");
+    const day = await readDay(adapter, date);
     if (get().selectedDate !== date) return;
-    set({ appointments: [...appointments].sort(ascendingBy((a) => a.start_time)), appointmentServices, payments });
-  }
-
-  async function refreshAfterCheckout(): Promise<void> {
-    const date = get().selectedDate;
-    const [appointments, appointmentServices, payments, debts, customers, cashTransactions, activityLog] =
-      await Promise.all([
-        adapter.query("appointments", { date }),
-        adapter.getAll("appointment_services"),
-        adapter.getAll("payments"),
-        adapter.getAll("debts"),
-        adapter.getAll("customers"),
-        adapter.getAll("cash_transactions"),
-        adapter.getAll("activity_log"),
-      ]);
-    const next: Partial<AppState> = {
-      appointmentServices,
-      payments,
-      debts,
-      customers: await repairWalkIn(customers),
-      cashTransactions: [...cashTransactions].sort(cashOrder),
-      activityLog: [...activityLog].sort(descendingBy((r) => r.created_at)),
-    };
-    if (get().selectedDate === date) next.appointments = [...appointments].sort(ascendingBy((a) => a.start_time));
-    set(next);
+    set(day);
   }
 
   // Outside the desktop shell both commands fail: the report stays undetected, the version built in.
@@ -384,7 +346,6 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
     },
     refreshAll,
     refreshAppointments,
-    refreshAfterCheckout,
     detectRuntime,
     createFirstOwner: (pin) =>
       ctx.queue.run(async () => {

@@ -3,27 +3,20 @@ import type { PageId } from "../access";
 import type { NewsItem } from "../news";
 import type { DataAdapter } from "../adapter";
 import type {
-  ActivityRow,
   AdvanceInstallmentRow,
   AdvanceRow,
   AppointmentRow,
   AppointmentServiceRow,
-  AttendanceRow,
   BarberRow,
-  CashTransactionRow,
   CurrencyRow,
   CustomerRow,
-  DailyClosingRow,
   DebtRow,
   ExchangeRateRow,
   ExpenseCategoryRow,
-  ExpenseRow,
-  LeaveRow,
   PackageItemRow,
   PackageRow,
   PartnerRow,
   PayableRow,
-  PayAdjustmentRow,
   PaymentRow,
   ServiceCategoryRow,
   ServiceRow,
@@ -83,31 +76,39 @@ export interface UpdateInfo {
   date: string;
 }
 
+/**
+ * What the store holds of the data: whole only what is small by nature, what is still open, and the
+ * selected day. History (payments of other days, cash rows, expenses, attendance, rewards and
+ * penalties, leaves, the activity log, closings, past visits) is read by period or page through
+ * `selectRows` and totalled through `sumRows`.
+ */
 export interface BusinessData {
   users: User[];
+  /** Active barbers. */
   barbers: Barber[];
   serviceCategories: ServiceCategoryRow[];
+  /** Active services. */
   services: ServiceRow[];
   customers: CustomerRow[];
+  /** The selected day's visits, by start time. */
   appointments: AppointmentRow[];
-  appointmentServices: AppointmentServiceRow[];
-  payments: PaymentRow[];
+  /** The service rows of the selected day's visits. */
+  dayServices: AppointmentServiceRow[];
+  /** The payments of the selected day's visits. */
+  dayPayments: PaymentRow[];
   currencies: CurrencyRow[];
+  /** The newest rate of each currency. */
   exchangeRates: ExchangeRateRow[];
-  dailyClosings: DailyClosingRow[];
-  expenses: ExpenseRow[];
   expenseCategories: ExpenseCategoryRow[];
-  advances: AdvanceRow[];
-  advanceInstallments: AdvanceInstallmentRow[];
-  activityLog: ActivityRow[];
+  /** Advances with something left to repay, and their installments. */
+  openAdvances: AdvanceRow[];
+  openAdvanceInstallments: AdvanceInstallmentRow[];
+  /** Active packages. */
   packages: PackageRow[];
   packageItems: PackageItemRow[];
-  debts: DebtRow[];
-  payables: PayableRow[];
-  attendance: AttendanceRow[];
-  payAdjustments: PayAdjustmentRow[];
-  leaves: LeaveRow[];
-  cashTransactions: CashTransactionRow[];
+  /** Debts and payables still open. */
+  openDebts: DebtRow[];
+  openPayables: PayableRow[];
   partners: PartnerRow[];
 }
 

@@ -1,10 +1,21 @@
-// The plans of a visit's money, without a core: each case gives the rows an action read and checks
+// The plans of a visit's money, of repayments and of a day's closing, without a core: each case gives the rows an action read and checks
 // the one batch it would write. The store tests over the devhost check the same rules end to end.
 import { describe, expect, it } from "vitest";
 import type { Write } from "../../../ui/core/adapter";
 import type { CheckoutInput } from "../../../ui/core/checkout";
-import type { AppointmentRow, AppointmentServiceRow, CashTransactionRow, CustomerRow, DebtRow } from "../../../ui/core/records";
+import type {
+  AppointmentRow,
+  AppointmentServiceRow,
+  CashTransactionRow,
+  CustomerRow,
+  DailyClosingRow,
+  DebtRow,
+  ExpenseRow,
+  PayableRow,
+} from "../../../ui/core/records";
 import { planBulkClose, planCheckout, planCorrection, planUndo, type CompletionRows } from "../../../ui/core/store/plans/checkoutPlan";
+import { planCloseDay } from "../../../ui/core/store/plans/closingPlan";
+import { planDebtRepayment, planPayableRepayment } from "../../../ui/core/store/plans/repaymentPlan";
 import type { Stamp } from "../../../ui/core/store/plans/stamp";
 
 function stamp(): Stamp {
@@ -183,5 +194,91 @@ describe("planBulkClose", () => {
       { visit_count: 4, total_paid: 4600, last_visit: "2025-03-01" },
     ]);
     expect(writes.some((w) => w.op !== "insert" && w.id === "v3")).toBe(false);
+  });
+});
+
+describe("repayments", () => {
+  const usdDebt: DebtRow = {
+    id: "d1", customer_id: "c1", amount: 100, currency: "USD", exchange_rate: 130, amount_syp: 13000, paid_amount: 0,
+    exchange_diff_syp: 0, status: "open", date: "2025-02-01", created_at: "t",
+  };
+  const names = { customer: "سلمى", barbers: [{ id: "b1", name: "هبة" }] };
+
+  it.each([
+    // [case, debt, amount, rate, debt's new fields, cash row's amount and SYP value]
+    ["a first part at a higher rate: the gain in SYP", usdDebt, 40, 140, { paid_amount: 40, status: "open", exchange_diff_syp: 400 }, [40, 5600]],
+    ["more than is owed: capped at the rest, paid", { ...usdDebt, paid_amount: 40, exchange_diff_syp: 400 }, 100, 130, { paid_amount: 100, status: "paid", exchange_diff_syp: 400 }, [60, 7800]],
+    ["at a lower rate: a loss", usdDebt, 10, 125, { paid_amount: 10, status: "open", exchange_diff_syp: -50 }, [10, 1250]],
+  ] as const)("debt: %s", (_case, debt, amount, rate, fields, [cash, cashSyp]) => {
+    const writes = planDebtRepayment(debt, names, { amount, rate }, stamp());
+    expect(recordOf(writes, "update", "debts", "d1")).toEqual(fields);
+    expect(recordOf(writes, "insert", "cash_transactions")).toMatchObject({
+      type: "debt_collection", direction: "in", amount: cash, amount_syp: cashSyp, party_name: "سلمى", ref_type: "debt", ref_id: "d1", date: "2025-03-01",
+    });
+    expect(recordOf(writes, "insert", "activity_log")?.details).toBe(`سداد ${cash} USD بتاريخ 2025-03-01`);
+  });
+
+  it("pays each barber her share of a checkout's debt in proportion, as a reward", () => {
+    const debt: DebtRow = { ...usdDebt, currency: "SYP", exchange_rate: 1, amount: 400, amount_syp: 400, barber_shares: [{ barber_id: "b1", amount: 107 }, { barber_id: "b2", amount: 89 }] };
+    const writes = planDebtRepayment(debt, names, { amount: 100, rate: 1, date: "2025-03-02" }, stamp());
+    expect(writes.filter((w) => w.collection === "pay_adjustments").map((w) => (w.op === "insert" ? w.record : null))).toEqual([
+      expect.objectContaining({ barber_id: "b1", kind: "reward", amount: 27, date: "2025-03-02", reason: "حصة من سداد دين الزبونة «سلمى» بتاريخ 2025-02-01 — الصانعة هبة" }),
+      expect.objectContaining({ barber_id: "b2", amount: 22, reason: "حصة من سداد دين الزبونة «سلمى» بتاريخ 2025-02-01" }),
+    ]);
+  });
+
+  it.each([
+    ["nothing", 0, 130, "INVALID_AMOUNT"],
+    ["a negative amount", -5, 130, "INVALID_AMOUNT"],
+    ["a rate that is not a number", 10, Number.NaN, "INVALID_AMOUNT"],
+  ])("refuses %s", (_case, amount, rate, code) => {
+    expect(() => planDebtRepayment(usdDebt, names, { amount, rate }, stamp())).toThrow(code);
+  });
+
+  it("refuses anything on a debt or payable already paid", () => {
+    expect(() => planDebtRepayment({ ...usdDebt, paid_amount: 100 }, names, { amount: 1, rate: 130 }, stamp())).toThrow("ALREADY_PAID");
+    const payable: PayableRow = { id: "q1", party_name: "مورد", amount: 10, currency: "USD", exchange_rate: 130, amount_syp: 1300, paid_amount: 10, exchange_diff_syp: 0, status: "paid", date: "d", created_at: "t" };
+    expect(() => planPayableRepayment(payable, { amount: 1, rate: 130 }, stamp())).toThrow("ALREADY_PAID");
+  });
+
+  it("books a payable paid at a higher rate as a loss, its cash row out to the supplier", () => {
+    const payable: PayableRow = { id: "q1", party_name: "مورد", amount: 10, currency: "USD", exchange_rate: 130, amount_syp: 1300, paid_amount: 0, exchange_diff_syp: 0, status: "open", date: "d", created_at: "t" };
+    const writes = planPayableRepayment(payable, { amount: 10, rate: 140 }, stamp());
+    expect(recordOf(writes, "update", "payables", "q1")).toEqual({ paid_amount: 10, status: "paid", exchange_diff_syp: -100 });
+    expect(recordOf(writes, "insert", "cash_transactions")).toMatchObject({ type: "supplier_payment", direction: "out", amount_syp: 1400, party_name: "مورد" });
+  });
+});
+
+describe("planCloseDay", () => {
+  const completed: AppointmentRow = { ...visit, status: "completed", final_amount: 1000, paid_amount_syp: 1000 };
+  const cashPaid = { id: "p1", appointment_id: "v1", amount: 600, currency: "SYP", exchange_rate: 1, amount_syp: 600, method: "cash", created_at: "t" };
+  const cardPaid = { ...cashPaid, id: "p2", amount: 400, amount_syp: 400, method: "card" };
+  const expense: ExpenseRow = { id: "e1", amount: 100, currency: "SYP", exchange_rate: 1, amount_syp: 100, date: "2025-03-01", method: "cash", created_at: "t" };
+  const base = { date: "2025-03-01", visits: [completed, { ...visit, id: "v9", status: "cancelled" }], payments: [cashPaid, cardPaid], services: lines, expenses: [expense], closings: [], closingCash: [] };
+
+  it.each([
+    // Expected cash: 600 in cash less 100 of expenses = 500.
+    ["counted even: no cash row", 500, [], []],
+    ["counted over: the rest in", 550, ["insert cash_transactions"], [["in", 50]]],
+    ["counted short: the gap out", 420, ["insert cash_transactions"], [["out", 80]]],
+  ] as const)("%s", (_case, counted, cashShape, cashRows) => {
+    const writes = planCloseDay(base, { cash_actual: counted }, stamp());
+    expect(recordOf(writes, "insert", "daily_closings")).toMatchObject({
+      date: "2025-03-01", total_revenue: 1000, total_cash: 600, total_other: 400, total_expenses: 100, appointments_count: 2,
+      completed_count: 1, cancelled_count: 1, barber_dues: 440, cash_expected: 500, cash_actual: counted, difference: counted - 500, closed_by: "u1",
+    });
+    expect(shape(writes).filter((s) => s.includes("cash_transactions"))).toEqual(cashShape);
+    expect(writes.flatMap((w) => (w.op === "insert" && w.collection === "cash_transactions" ? [[w.record.direction, w.record.amount_syp]] : []))).toEqual(cashRows);
+  });
+
+  it("closes a day again in place: the old closing row goes, its cash row is rewritten or removed", () => {
+    const old: DailyClosingRow = { id: "k0", date: "2025-03-01", total_revenue: 0, total_cash: 0, total_other: 0, appointments_count: 0, completed_count: 0, cancelled_count: 0, barber_dues: 0, created_at: "t" };
+    const oldCash = cashRow("c0", "closing", "2025-03-01", 30);
+    expect(shape(planCloseDay({ ...base, closings: [old], closingCash: [oldCash] }, { cash_actual: 450 }, stamp()))).toEqual([
+      "delete daily_closings k0", "insert daily_closings", "update cash_transactions c0", "insert activity_log",
+    ]);
+    expect(shape(planCloseDay({ ...base, closings: [old], closingCash: [oldCash] }, { cash_actual: 500 }, stamp()))).toEqual([
+      "delete daily_closings k0", "insert daily_closings", "delete cash_transactions c0", "insert activity_log",
+    ]);
   });
 });

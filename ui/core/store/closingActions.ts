@@ -1,11 +1,11 @@
 // The end of a working day: the exchange rates the closing page sets, closing a day with its
 // figures and the counted cash (the difference is booked in the cash box), and reopening it.
-import { dayClosingFigures } from "../closing";
-import { exact } from "../money";
 import { newId, nowIso } from "../time";
-import { deleteDerivedCashRows, upsertDerivedCashRow } from "./cashRows";
+import { deleteDerivedCashRows } from "./cashRows";
 import { refuse } from "./refusals";
 import { readDay } from "./residency";
+import { commitWrites, stampNow } from "./commit";
+import { planCloseDay } from "./plans/closingPlan";
 import type { SliceCreator } from "./slice";
 
 export interface CloseDayInput {
@@ -24,7 +24,7 @@ export interface ClosingActions {
   reopenDay(date: string): Promise<void>;
 }
 
-export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (_set, get) => {
+export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set, get) => {
   const { adapter, clock, queue } = ctx;
   const userId = () => get().currentUser?.id;
 
@@ -53,41 +53,14 @@ export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (_set
         const state = get();
         const date = input.date ? input.date : state.selectedDate;
         // The day's rows as stored now, whichever day is selected.
-        const [day, expenses] = await Promise.all([readDay(adapter, date), adapter.query("expenses", { date })]);
-        const figures = dayClosingFigures(date, day.appointments, day.dayPayments, expenses, day.dayServices);
-        const difference = exact(input.cash_actual).minus(figures.cash_expected).toNumber();
-
-        await deleteClosingsOf(date);
-        const id = newId();
-        const user = userId();
-        await adapter.insert("daily_closings", {
-          id,
-          date,
-          ...figures,
-          cash_actual: input.cash_actual,
-          difference,
-          ...(input.notes ? { notes: input.notes } : {}),
-          ...(user ? { closed_by: user } : {}),
-          created_at: nowIso(clock),
-        });
-        if (difference !== 0) {
-          await upsertDerivedCashRow(ctx, user, {
-            type: "closing",
-            ref_type: "daily_closing",
-            ref_id: date,
-            amount: Math.abs(difference),
-            currency: "SYP",
-            exchange_rate: 1,
-            date,
-            party_name: `تسوية إغلاق ${date}`,
-            notes: input.notes,
-            direction: difference > 0 ? "in" : "out",
-          });
-        } else {
-          await deleteDerivedCashRows(ctx, "closing", "daily_closing", date);
-        }
-        await get().logActivity("close_day", "system", id, date);
-        await get().refreshAll();
+        const [day, expenses, closings, closingCash] = await Promise.all([
+          readDay(adapter, date),
+          adapter.query("expenses", { date }),
+          adapter.query("daily_closings", { date }),
+          adapter.query("cash_transactions", { type: "closing", ref_type: "daily_closing", ref_id: date }),
+        ]);
+        const rows = { date, visits: day.appointments, payments: day.dayPayments, services: day.dayServices, expenses, closings, closingCash };
+        await commitWrites(ctx, set, get, planCloseDay(rows, input, stampNow(ctx, state)));
       }),
 
     reopenDay: (date) =>

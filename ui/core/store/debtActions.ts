@@ -4,11 +4,12 @@
 // their held-back commission as rewards, share by share, as it is repaid. Every repayment works
 // from the row as the database holds it at that moment, so two quick repayments can never pay the
 // same remainder twice.
-import { parseJsonArray } from "../domain";
-import { exact, roundProduct, sypValue } from "../money";
-import type { DebtRow, PayableRow, RecordOf } from "../records";
-import { localToday, newId, nowIso } from "../time";
+import { sypValue } from "../money";
+import type { RecordOf } from "../records";
+import { newId, nowIso } from "../time";
 import { deleteDerivedCashRows } from "./cashRows";
+import { commitWrites, stampNow } from "./commit";
+import { planDebtRepayment, planPayableRepayment } from "./plans/repaymentPlan";
 import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
@@ -55,21 +56,6 @@ function finite(value: unknown): value is number {
   return typeof value === "number" && Number.isFinite(value);
 }
 
-/** A rate as a repayment's cash row carries it: 1 when missing or 0. */
-function cashRate(rate: number | null | undefined): number {
-  return rate ? rate : 1;
-}
-
-/** The capped step of a repayment; refuses INVALID_AMOUNT (not above 0), ALREADY_PAID (nothing left). */
-function repaymentStep(total: number, alreadyPaid: number, amount: number): { newPaid: number; step: number } {
-  if (!finite(amount) || amount <= 0) refuse("INVALID_AMOUNT");
-  const sum = exact(alreadyPaid).plus(amount);
-  const newPaid = sum.compare(total) > 0 ? total : sum.toNumber();
-  const step = exact(newPaid).minus(alreadyPaid).toNumber();
-  if (!(step > 0)) refuse("ALREADY_PAID");
-  return { newPaid, step };
-}
-
 interface OwedAmount {
   amount: number;
   currency: string;
@@ -100,7 +86,7 @@ function owedAmountEdit<P extends Partial<OwedAmount>>(
   return { write, amount, currency };
 }
 
-export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get) => {
+export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) => {
   const { adapter, clock, queue } = ctx;
   const userId = () => get().currentUser?.id;
   const signed = () => {
@@ -110,34 +96,6 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
   const requireAmount = (amount: unknown, rate: unknown) => {
     if (!finite(amount) || !finite(rate)) refuse("INVALID_AMOUNT");
   };
-
-  async function insertRepaymentRow(
-    type: "debt_collection" | "supplier_payment",
-    refType: "debt" | "payable",
-    row: DebtRow | PayableRow,
-    step: number,
-    rate: number,
-    date: string,
-    partyName: string | undefined,
-    notes: string | null | undefined,
-  ): Promise<void> {
-    const useRate = cashRate(rate);
-    const record: RecordOf<"cash_transactions"> = {
-      ...signed(),
-      type,
-      direction: type === "debt_collection" ? "in" : "out",
-      amount: step,
-      currency: row.currency,
-      exchange_rate: useRate,
-      amount_syp: row.currency === "SYP" ? step : roundProduct(step, useRate),
-      ref_type: refType,
-      ref_id: row.id,
-      date,
-    };
-    if (partyName) record.party_name = partyName;
-    if (notes) record.notes = notes;
-    await adapter.insert("cash_transactions", record);
-  }
 
   return {
     addDebt: (form) =>
@@ -174,48 +132,12 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
     payDebt: (id, amount, rate, date, notes) =>
       queue.run(async () => {
         if (!finite(rate)) refuse("INVALID_AMOUNT");
+        // The row as stored now: two quick repayments never pay the same rest twice.
         const debt = found(await adapter.getById("debts", id));
-        const total = debt.amount ?? debt.amount_syp;
-        const paidBefore = debt.paid_amount ?? 0;
-        const { newPaid, step } = repaymentStep(total, paidBefore, amount);
-        const debtRate = debt.exchange_rate ? debt.exchange_rate : 1;
-        const gain = exact(step).times(exact(rate).minus(debtRate)).round();
-        const day = date ? date : localToday(clock);
-        await adapter.update("debts", id, {
-          paid_amount: newPaid,
-          status: newPaid >= total ? "paid" : "open",
-          exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain,
-        });
         const state = get();
-        const customer = state.customers.find((c) => c.id === debt.customer_id);
-        await insertRepaymentRow("debt_collection", "debt", debt, step, rate, day, customer?.name, notes);
-
-        if (total > 0) {
-          for (const entry of parseJsonArray(debt.barber_shares)) {
-            if (typeof entry !== "object" || entry === null) continue;
-            const share = entry as { barber_id?: unknown; amount?: unknown };
-            if (typeof share.barber_id !== "string" || !finite(share.amount)) continue;
-            const reward = exact(share.amount).times(step).dividedBy(total).round();
-            if (reward <= 0) continue;
-            const barber = state.barbers.find((b) => b.id === share.barber_id);
-            let reason = "حصة من سداد دين";
-            if (customer) reason += ` الزبونة «${customer.name}»`;
-            reason += ` بتاريخ ${debt.date}`;
-            if (barber) reason += ` — الصانعة ${barber.name}`;
-            await adapter.insert("pay_adjustments", {
-              ...signed(),
-              barber_id: share.barber_id,
-              kind: "reward",
-              amount: reward,
-              reason,
-              date: day,
-              ref_type: "debt",
-              ref_id: id,
-            });
-          }
-        }
-        await get().logActivity("update", "debt", id, `سداد ${step} ${debt.currency} بتاريخ ${day}`);
-        await get().refreshAll();
+        const customer = state.customers.find((c) => c.id === debt.customer_id)?.name;
+        const writes = planDebtRepayment(debt, { customer, barbers: state.barbers }, { amount, rate, date, notes }, stampNow(ctx, state));
+        await commitWrites(ctx, set, get, writes);
       }),
 
     deleteDebt: (id) =>
@@ -270,19 +192,8 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (_set, get)
       queue.run(async () => {
         if (!finite(rate)) refuse("INVALID_AMOUNT");
         const payable = found(await adapter.getById("payables", id));
-        const { newPaid, step } = repaymentStep(payable.amount, payable.paid_amount ?? 0, amount);
-        const recordedRate = payable.exchange_rate ? payable.exchange_rate : 1;
-        // Paying at a higher rate than recorded costs more SYP: a loss, negative.
-        const gain = exact(step).times(exact(recordedRate).minus(rate)).round();
-        const day = date ? date : localToday(clock);
-        await adapter.update("payables", id, {
-          paid_amount: newPaid,
-          status: newPaid >= payable.amount ? "paid" : "open",
-          exchange_diff_syp: (payable.exchange_diff_syp ?? 0) + gain,
-        });
-        await insertRepaymentRow("supplier_payment", "payable", payable, step, rate, day, payable.party_name, notes);
-        await get().logActivity("update", "payable", id, `سداد ${step} ${payable.currency} بتاريخ ${day}`);
-        await get().refreshAll();
+        const writes = planPayableRepayment(payable, { amount, rate, date, notes }, stampNow(ctx, get()));
+        await commitWrites(ctx, set, get, writes);
       }),
 
     deletePayable: (id) =>

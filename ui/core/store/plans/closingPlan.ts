@@ -1,0 +1,65 @@
+// The writes of a day's closing, planned from the day's rows as stored: the figures, the counted
+// cash's difference booked in the drawer (in when over, out when short, no row when even), the
+// closing row replacing any earlier one of that date, and the activity row, for one batch.
+import type { Write } from "../../adapter";
+import { dayClosingFigures } from "../../closing";
+import { exact } from "../../money";
+import type {
+  AppointmentRow,
+  AppointmentServiceRow,
+  CashTransactionRow,
+  DailyClosingRow,
+  ExpenseRow,
+  PaymentRow,
+  RecordOf,
+} from "../../records";
+import { deleteWrites, derivedCashWrites } from "../cashRows";
+import { activityWrite, type Stamp } from "./stamp";
+
+export interface ClosingRows {
+  date: string;
+  visits: readonly AppointmentRow[];
+  payments: readonly PaymentRow[];
+  services: readonly AppointmentServiceRow[];
+  expenses: readonly ExpenseRow[];
+  /** The date's closing rows and closing cash rows as stored now. */
+  closings: readonly DailyClosingRow[];
+  closingCash: readonly CashTransactionRow[];
+}
+
+export function planCloseDay(rows: ClosingRows, counted: { cash_actual: number; notes?: string | null }, stamp: Stamp): Write[] {
+  const { date } = rows;
+  const figures = dayClosingFigures(date, rows.visits, rows.payments, rows.expenses, rows.services);
+  const difference = exact(counted.cash_actual).minus(figures.cash_expected).toNumber();
+  const closing: RecordOf<"daily_closings"> = {
+    id: stamp.newId(),
+    date,
+    ...figures,
+    cash_actual: counted.cash_actual,
+    difference,
+    created_at: stamp.now,
+  };
+  if (counted.notes) closing.notes = counted.notes;
+  if (stamp.actor) closing.closed_by = stamp.actor.id;
+  const writes: Write[] = [...deleteWrites("daily_closings", rows.closings), { op: "insert", collection: "daily_closings", record: closing }];
+  if (difference !== 0) {
+    writes.push(
+      ...derivedCashWrites(rows.closingCash, {
+        type: "closing",
+        ref_type: "daily_closing",
+        ref_id: date,
+        amount: Math.abs(difference),
+        currency: "SYP",
+        exchange_rate: 1,
+        date,
+        party_name: `تسوية إغلاق ${date}`,
+        notes: counted.notes,
+        direction: difference > 0 ? "in" : "out",
+      }, stamp),
+    );
+  } else {
+    writes.push(...deleteWrites("cash_transactions", rows.closingCash));
+  }
+  writes.push(activityWrite(stamp, "close_day", "system", closing.id ?? undefined, date));
+  return writes;
+}

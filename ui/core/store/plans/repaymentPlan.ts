@@ -1,0 +1,143 @@
+// The writes of a repayment of a debt (a customer paying the salon) or a payable (the salon paying a
+// supplier), planned from the row as stored: the capped step, the new paid amount and status, the
+// exchange gain or loss against the recorded rate, the cash row, the barbers' share rewards of a
+// checkout's debt, and the activity row, for one batch.
+import type { Write } from "../../adapter";
+import { exact, roundProduct } from "../../money";
+import type { BarberRow, DebtRow, PayableRow, RecordOf } from "../../records";
+import { refuse } from "../refusals";
+import { activityWrite, type Stamp } from "./stamp";
+
+function finite(value: unknown): value is number {
+  return typeof value === "number" && Number.isFinite(value);
+}
+
+/** The capped step of a repayment; refuses INVALID_AMOUNT (not above 0), ALREADY_PAID (nothing left). */
+export function repaymentStep(total: number, alreadyPaid: number, amount: number): { newPaid: number; step: number } {
+  if (!finite(amount) || amount <= 0) refuse("INVALID_AMOUNT");
+  const sum = exact(alreadyPaid).plus(amount);
+  const newPaid = sum.compare(total) > 0 ? total : sum.toNumber();
+  const step = exact(newPaid).minus(alreadyPaid).toNumber();
+  if (!(step > 0)) refuse("ALREADY_PAID");
+  return { newPaid, step };
+}
+
+export interface Repayment {
+  /** In the row's currency. */
+  amount: number;
+  /** SYP per unit now. */
+  rate: number;
+  /** Empty: today. */
+  date?: string;
+  notes?: string | null;
+}
+
+function cashRecord(
+  type: "debt_collection" | "supplier_payment",
+  row: DebtRow | PayableRow,
+  step: number,
+  rate: number,
+  date: string,
+  party: string | undefined,
+  notes: string | null | undefined,
+  stamp: Stamp,
+): Write {
+  // A rate as the cash row carries it: 1 when missing or 0.
+  const useRate = rate ? rate : 1;
+  const record: RecordOf<"cash_transactions"> = {
+    id: stamp.newId(),
+    type,
+    direction: type === "debt_collection" ? "in" : "out",
+    amount: step,
+    currency: row.currency,
+    exchange_rate: useRate,
+    amount_syp: row.currency === "SYP" ? step : roundProduct(step, useRate),
+    ref_type: type === "debt_collection" ? "debt" : "payable",
+    ref_id: row.id,
+    date,
+    created_at: stamp.now,
+  };
+  if (stamp.actor) record.created_by = stamp.actor.id;
+  if (party) record.party_name = party;
+  if (notes) record.notes = notes;
+  return { op: "insert", collection: "cash_transactions", record };
+}
+
+/**
+ * A debt's repayment. Each barber's share of a checkout's debt is paid as a reward in proportion
+ * to the step. Refuses INVALID_AMOUNT for a rate that is not a number.
+ */
+export function planDebtRepayment(
+  debt: DebtRow,
+  names: { customer?: string; barbers: readonly Pick<BarberRow, "id" | "name">[] },
+  pay: Repayment,
+  stamp: Stamp,
+): Write[] {
+  if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
+  const total = debt.amount ?? debt.amount_syp;
+  const { newPaid, step } = repaymentStep(total, debt.paid_amount ?? 0, pay.amount);
+  const debtRate = debt.exchange_rate ? debt.exchange_rate : 1;
+  const gain = exact(step).times(exact(pay.rate).minus(debtRate)).round();
+  const day = pay.date ? pay.date : stamp.today;
+  const writes: Write[] = [
+    {
+      op: "update",
+      collection: "debts",
+      id: debt.id,
+      record: { paid_amount: newPaid, status: newPaid >= total ? "paid" : "open", exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain },
+    },
+    cashRecord("debt_collection", debt, step, pay.rate, day, names.customer, pay.notes, stamp),
+  ];
+  if (total > 0) {
+    for (const entry of Array.isArray(debt.barber_shares) ? debt.barber_shares : []) {
+      if (typeof entry !== "object" || entry === null || Array.isArray(entry)) continue;
+      const share = entry as { barber_id?: unknown; amount?: unknown };
+      if (typeof share.barber_id !== "string" || !finite(share.amount)) continue;
+      const reward = exact(share.amount).times(step).dividedBy(total).round();
+      if (reward <= 0) continue;
+      const barber = names.barbers.find((b) => b.id === share.barber_id);
+      let reason = "حصة من سداد دين";
+      if (names.customer) reason += ` الزبونة «${names.customer}»`;
+      reason += ` بتاريخ ${debt.date}`;
+      if (barber) reason += ` — الصانعة ${barber.name}`;
+      const record: RecordOf<"pay_adjustments"> = {
+        id: stamp.newId(),
+        barber_id: share.barber_id,
+        kind: "reward",
+        amount: reward,
+        reason,
+        date: day,
+        ref_type: "debt",
+        ref_id: debt.id,
+        created_at: stamp.now,
+      };
+      if (stamp.actor) record.created_by = stamp.actor.id;
+      writes.push({ op: "insert", collection: "pay_adjustments", record });
+    }
+  }
+  writes.push(activityWrite(stamp, "update", "debt", debt.id, `سداد ${step} ${debt.currency} بتاريخ ${day}`));
+  return writes;
+}
+
+/** A payable's repayment; paying at a higher rate than recorded costs more SYP: a loss, negative. */
+export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp: Stamp): Write[] {
+  if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
+  const { newPaid, step } = repaymentStep(payable.amount, payable.paid_amount ?? 0, pay.amount);
+  const recordedRate = payable.exchange_rate ? payable.exchange_rate : 1;
+  const gain = exact(step).times(exact(recordedRate).minus(pay.rate)).round();
+  const day = pay.date ? pay.date : stamp.today;
+  return [
+    {
+      op: "update",
+      collection: "payables",
+      id: payable.id,
+      record: {
+        paid_amount: newPaid,
+        status: newPaid >= payable.amount ? "paid" : "open",
+        exchange_diff_syp: (payable.exchange_diff_syp ?? 0) + gain,
+      },
+    },
+    cashRecord("supplier_payment", payable, step, pay.rate, day, payable.party_name, pay.notes, stamp),
+    activityWrite(stamp, "update", "payable", payable.id, `سداد ${step} ${payable.currency} بتاريخ ${day}`),
+  ];
+}

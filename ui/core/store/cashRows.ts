@@ -91,17 +91,7 @@ export async function upsertDerivedCashRow(
   createdBy: string | undefined,
   wanted: DerivedCashRowSpec,
 ): Promise<CashTransactionRow> {
-  const { amount, amount_syp } = unsignedAmounts(wanted.amount, wanted.currency, wanted.exchange_rate);
-  const values = {
-    direction: wanted.direction ?? defaultDirection(wanted.type),
-    amount,
-    currency: wanted.currency,
-    exchange_rate: wanted.exchange_rate,
-    amount_syp,
-    party_name: wanted.party_name ?? null,
-    notes: wanted.notes ?? null,
-    date: wanted.date,
-  };
+  const values = derivedValues(wanted);
   const existing = await ctx.adapter.query("cash_transactions", { type: wanted.type, ref_type: wanted.ref_type, ref_id: wanted.ref_id });
   const [first, ...others] = existing;
   if (first) {

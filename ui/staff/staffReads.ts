@@ -1,35 +1,66 @@
 // The staff screens' reads of rows the store does not hold whole: a barber's open bookings from
 // today on, a day's attendance, the rewards and penalties, the leaves. Every such read of these
-// screens goes through here, so moving them to paged store reads is a change in this file only.
+// screens goes through here, by the database's reads and totals and a page at a time.
 import { useCallback, useEffect, useState } from "react";
 import type { DataAdapter } from "../core/adapter";
 import { openAppointmentStatuses } from "../core/domain";
 import type { AttendanceRow, LeaveRow, PayAdjustmentRow } from "../core/records";
 
-const newestFirst = (a: string, b: string) => (a < b ? 1 : a > b ? -1 : 0);
-
 /** How many of the barber's bookings from `today` on are still open. */
 export async function openBookingsFrom(adapter: DataAdapter, barberId: string, today: string): Promise<number> {
-  const rows = await adapter.query("appointments", { barber_id: barberId });
-  return rows.filter((a) => a.date >= today && openAppointmentStatuses.has(a.status)).length;
+  const [counted] = await adapter.sumRows("appointments", {
+    where: [
+      ["barber_id", "=", barberId],
+      ["date", ">=", today],
+      ["status", "in", [...openAppointmentStatuses]],
+    ],
+    count: true,
+  });
+  return counted?.count ?? 0;
 }
 
 export function readAttendanceOfDay(adapter: DataAdapter, date: string): Promise<AttendanceRow[]> {
-  return adapter.query("attendance", { date });
+  return adapter.selectRows("attendance", { where: [["date", "=", date]] });
 }
 
-/** Rewards and penalties entered by hand (not those a debt repayment wrote), newest first. */
-export async function readManualAdjustments(adapter: DataAdapter): Promise<PayAdjustmentRow[]> {
-  const rows = await adapter.getAll("pay_adjustments");
-  return rows
-    .filter((r) => !r.ref_type)
-    .sort((a, b) => newestFirst(a.date, b.date) || newestFirst(a.created_at, b.created_at));
+/** How many rows a list of the HR page reads at a time. */
+export const hrPageSize = 100;
+
+/**
+ * A page of the rewards and penalties entered by hand (not those a debt repayment wrote), of one
+ * barber or of all, newest date first and, within a date, newest entry first.
+ */
+export function readManualAdjustments(adapter: DataAdapter, barberId: string | null, limit = hrPageSize): Promise<PayAdjustmentRow[]> {
+  return adapter.selectRows("pay_adjustments", {
+    where: [["ref_type", "is null"], ...(barberId ? [["barber_id", "=", barberId] as ["barber_id", "=", string]] : [])],
+    order: [
+      ["date", "desc"],
+      ["created_at", "desc"],
+    ],
+    limit,
+  });
 }
 
-/** Every leave, newest first day first. */
-export async function readLeaves(adapter: DataAdapter): Promise<LeaveRow[]> {
-  const rows = await adapter.getAll("leaves");
-  return rows.sort((a, b) => newestFirst(a.from_date, b.from_date) || newestFirst(a.created_at, b.created_at));
+/** A page of the leaves, newest first day first. */
+export function readLeaves(adapter: DataAdapter, limit = hrPageSize): Promise<LeaveRow[]> {
+  return adapter.selectRows("leaves", {
+    order: [
+      ["from_date", "desc"],
+      ["created_at", "desc"],
+    ],
+    limit,
+  });
+}
+
+/** The paid leaves whose first day is in `year` (what the year's balances count). */
+export function readPaidLeavesOfYear(adapter: DataAdapter, year: string): Promise<LeaveRow[]> {
+  return adapter.selectRows("leaves", {
+    where: [
+      ["kind", "=", "paid"],
+      ["from_date", ">=", `${year}-01-01`],
+      ["from_date", "<=", `${year}-12-31`],
+    ],
+  });
 }
 
 export interface AreaRows<T> {

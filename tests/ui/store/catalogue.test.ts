@@ -119,6 +119,26 @@ describe("HR", () => {
     await h.state().deleteLeave(leave?.id ?? "");
     expect(await h.rows("leaves")).toEqual([]);
   });
+
+  it("keeps rewards, penalties and leaves from a reception user, deletions too", async () => {
+    await h.startAsOwner("1234");
+    const barber = await addBarber("هبة");
+    await h.state().addAdjustment({ barber_id: barber, kind: "reward", amount: 500, date: "2025-03-01" });
+    await h.state().addLeave({ barber_id: barber, kind: "unpaid", from_date: "2025-03-02", to_date: "2025-03-02", days: 1 });
+    const [reward] = await h.rows("pay_adjustments");
+    const [leave] = await h.rows("leaves");
+    await h.state().addUser({ username: "r", display_name: "استقبال", pin_hash: "2222", role: "reception" });
+    h.state().logout();
+    expect(await h.state().login("2222")).toBe(true);
+
+    await expect(h.state().deleteAdjustment(reward?.id ?? "")).rejects.toThrow(/^ACCESS_DENIED$/);
+    await expect(h.state().deleteLeave(leave?.id ?? "")).rejects.toThrow(/^ACCESS_DENIED$/);
+    expect(await h.rows("pay_adjustments")).toHaveLength(1);
+    expect(await h.rows("leaves")).toHaveLength(1);
+    // The sheet is open to reception.
+    await h.state().saveAttendanceDay("2025-03-01", [{ barber_id: barber, status: "late", check_in: "10:00" }]);
+    expect(await h.rows("attendance")).toMatchObject([{ barber_id: barber, status: "late" }]);
+  });
 });
 
 describe("settings the store mirrors", () => {

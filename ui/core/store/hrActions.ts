@@ -1,35 +1,24 @@
-// HR records: the day's attendance, rewards and penalties, leaves.
-import type { RecordOf } from "../records";
-import { newId, nowIso } from "../time";
-import { refuse } from "./refusals";
+// HR records: the day's attendance, rewards and penalties, leaves. Each action reads what it needs
+// as stored, plans its writes (plans/hrPlan.ts) and applies them in one batch.
+import type { RowQuery } from "../adapter";
+import type { StoreContext } from "./context";
+import { commitWrites, stampNow } from "./commit";
 import { requirePage } from "./guards";
+import {
+  planAddAdjustment,
+  planAddLeave,
+  planAttendanceDay,
+  planDeleteAdjustment,
+  planDeleteLeave,
+  type AdjustmentForm,
+  type AttendanceEntry,
+  type LeaveForm,
+} from "./plans/hrPlan";
+import { refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 import type { AppStore } from "./types";
 
-export interface AttendanceEntry {
-  barber_id: string;
-  status: string;
-  check_in?: string | null;
-  check_out?: string | null;
-  notes?: string | null;
-}
-
-export interface AdjustmentForm {
-  barber_id: string;
-  kind: "reward" | "penalty";
-  amount: number;
-  reason?: string | null;
-  date: string;
-}
-
-export interface LeaveForm {
-  barber_id: string;
-  kind: "paid" | "unpaid";
-  from_date: string;
-  to_date: string;
-  days: number;
-  reason?: string | null;
-}
+export type { AdjustmentForm, AttendanceEntry, LeaveForm } from "./plans/hrPlan";
 
 export interface HrActions {
   /** Replaces the day's rows of the listed barbers; other barbers' rows of that day stay. */
@@ -40,71 +29,57 @@ export interface HrActions {
   deleteLeave(id: string): Promise<void>;
 }
 
-function textOrAbsent(value: string | null | undefined): string | undefined {
-  return value ? value : undefined;
-}
-
 /** Rewards, penalties and leaves are kept by the owner and the manager only. */
 function requireHrManager(state: AppStore): void {
   const user = requirePage(state, "hr");
   if (user.role !== "owner" && user.role !== "manager") refuse("ACCESS_DENIED");
 }
 
-export const createHrActions: SliceCreator<HrActions> = (ctx) => (_set, get) => {
-  const { adapter, clock, queue } = ctx;
-  const signed = () => ({ id: newId(), created_by: get().currentUser?.id, created_at: nowIso(clock) });
+/** The ids among `ids` of barbers as stored (active or not). */
+async function storedBarbers(ctx: StoreContext, ids: readonly string[]): Promise<Set<string>> {
+  if (ids.length === 0) return new Set();
+  const query: RowQuery<"barbers"> = { where: [["id", "in", [...new Set(ids)]]] };
+  return new Set((await ctx.adapter.selectRows("barbers", query)).map((b) => b.id));
+}
+
+export const createHrActions: SliceCreator<HrActions> = (ctx) => (set, get) => {
+  const { adapter, queue } = ctx;
   return {
     saveAttendanceDay: (date, entries) =>
       queue.run(async () => {
         requirePage(get(), "hr");
-        const listed = new Set(entries.map((e) => e.barber_id));
-        for (const row of await adapter.query("attendance", { date })) {
-          if (listed.has(row.barber_id)) await adapter.delete("attendance", row.id);
-        }
-        for (const entry of entries) {
-          const row: RecordOf<"attendance"> = {
-            ...signed(),
-            barber_id: entry.barber_id,
-            date,
-            status: entry.status,
-            check_in: textOrAbsent(entry.check_in),
-            check_out: textOrAbsent(entry.check_out),
-            notes: textOrAbsent(entry.notes),
-          };
-          await adapter.insert("attendance", row);
-        }
-        await get().logActivity("update", "attendance", date, `تسجيل دوام ${date}`);
-        await get().refreshAll();
+        const ids = entries.map((e) => e.barber_id);
+        const [known, stored] = await Promise.all([
+          storedBarbers(ctx, ids),
+          adapter.selectRows("attendance", { where: [["date", "=", date]] }),
+        ]);
+        await commitWrites(ctx, set, get, planAttendanceDay(date, entries, stored, known, stampNow(ctx, get())));
       }),
 
     addAdjustment: (form) =>
       queue.run(async () => {
         requireHrManager(get());
-        await adapter.insert("pay_adjustments", { ...form, ...signed() });
-        await get().refreshAll();
+        const known = await storedBarbers(ctx, [form.barber_id]);
+        await commitWrites(ctx, set, get, planAddAdjustment(form, known, stampNow(ctx, get())));
       }),
 
     deleteAdjustment: (id) =>
       queue.run(async () => {
         requireHrManager(get());
-        const row = await adapter.getById("pay_adjustments", id);
-        if (row?.ref_type) refuse("DERIVED_ADJUSTMENT_PROTECTED");
-        await adapter.delete("pay_adjustments", id);
-        await get().refreshAll();
+        await commitWrites(ctx, set, get, planDeleteAdjustment(await adapter.getById("pay_adjustments", id)));
       }),
 
     addLeave: (form) =>
       queue.run(async () => {
         requireHrManager(get());
-        await adapter.insert("leaves", { ...form, ...signed() });
-        await get().refreshAll();
+        const known = await storedBarbers(ctx, [form.barber_id]);
+        await commitWrites(ctx, set, get, planAddLeave(form, known, stampNow(ctx, get())));
       }),
 
     deleteLeave: (id) =>
       queue.run(async () => {
         requireHrManager(get());
-        await adapter.delete("leaves", id);
-        await get().refreshAll();
+        await commitWrites(ctx, set, get, planDeleteLeave(await adapter.getById("leaves", id)));
       }),
   };
 };

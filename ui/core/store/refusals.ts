@@ -48,6 +48,12 @@ export const refusalCodes = [
   "USERNAME_IN_USE",
   /** A user's role must be one of the four roles. */
   "ROLE_INVALID",
+  /** A date that is not a calendar day, or a last day before the first. */
+  "INVALID_DATES",
+  /** A whole number of days from 1 on was expected. */
+  "INVALID_DAYS",
+  /** A status or kind that is not one of its listed values. */
+  "INVALID_CHOICE",
 ] as const;
 
 export type RefusalCode = (typeof refusalCodes)[number];

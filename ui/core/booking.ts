@@ -1,7 +1,7 @@
 // The rules of a booking before its checkout: how long a visit takes, what each service line costs
 // and earns its barber, and whether a barber is free at a time.
 import { openAppointmentStatuses } from "./domain";
-import { percentOf } from "./money";
+import { exact, percentOf } from "./money";
 import type { AppointmentRow, ServiceRow } from "./records";
 import { timeToMinutes } from "./time";
 
@@ -101,4 +101,78 @@ export function firstConflict(
       openAppointmentStatuses.has(row.status) &&
       windowsOverlap(start, duration, timeToMinutes(row.start_time), row.duration_minutes, pause),
   );
+}
+
+/**
+ * A package's price spread over its services in proportion to their list prices, rounded half up;
+ * the last service takes the rest, so the shares add up to the package price exactly. No shares
+ * (null) when the list total is not above 0.
+ */
+export function spreadPackagePrice(listPrices: readonly number[], packagePrice: number): number[] | null {
+  const listTotal = listPrices.reduce((sum, p) => sum + p, 0);
+  if (!(listTotal > 0) || listPrices.length === 0) return null;
+  const shares: number[] = [];
+  let running = 0;
+  listPrices.forEach((price, i) => {
+    if (i === listPrices.length - 1) {
+      shares.push(exact(packagePrice).minus(running).toNumber());
+      return;
+    }
+    const share = exact(price).times(packagePrice).dividedBy(listTotal).round();
+    running += share;
+    shares.push(share);
+  });
+  return shares;
+}
+
+/** The barbers a visit occupies: its main barber and every service row's own. */
+export function visitBarbers(mainBarberId: string | null | undefined, lineBarberIds: readonly (string | null | undefined)[]): string[] {
+  const ids = new Set<string>();
+  if (mainBarberId) ids.add(mainBarberId);
+  for (const id of lineBarberIds) if (id) ids.add(id);
+  return [...ids];
+}
+
+/** A visit of the day as the conflict test sees it: its window and the barbers it occupies. */
+export interface BusyVisit {
+  row: AppointmentRow;
+  barbers: readonly string[];
+}
+
+/** The day's visits with the barbers each occupies (main barber and service rows' barbers). */
+export function busyVisits(rows: readonly AppointmentRow[], lines: readonly { appointment_id: string; barber_id?: string | null }[]): BusyVisit[] {
+  const byVisit = new Map<string, (string | null | undefined)[]>();
+  for (const line of lines) {
+    const list = byVisit.get(line.appointment_id) ?? [];
+    list.push(line.barber_id);
+    byVisit.set(line.appointment_id, list);
+  }
+  return rows.map((row) => ({ row, barbers: visitBarbers(row.barber_id, byVisit.get(row.id) ?? []) }));
+}
+
+export interface Clash {
+  row: AppointmentRow;
+  barberId: string;
+  pause: number;
+}
+
+/**
+ * The first clash of any of the barbers with an open visit of the day (other than `excludeId`),
+ * each barber tested with her own break.
+ */
+export function findClash(
+  day: readonly BusyVisit[],
+  barberIds: readonly string[],
+  barbers: readonly BarberRates[],
+  startTime: string,
+  duration: number,
+  excludeId?: string,
+): Clash | undefined {
+  for (const barberId of barberIds) {
+    const pause = breakOf(barbers.find((b) => b.id === barberId));
+    const theirs = day.filter((v) => v.barbers.includes(barberId)).map((v) => v.row);
+    const row = firstConflict(theirs, startTime, duration, pause, excludeId);
+    if (row) return { row, barberId, pause };
+  }
+  return undefined;
 }

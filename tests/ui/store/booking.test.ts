@@ -41,11 +41,12 @@ describe("the barber-conflict test", () => {
     const salon = await hibaBusyAtTen();
     const [busy] = h.state().appointments;
     await h.state().updateAppointmentStatus(busy?.id ?? "", "cancelled");
-    const done = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00" });
+    const cut = [{ service_id: salon.cut }];
+    const done = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", services: cut });
     await h.state().completeAppointment(checkout(done.id, syp(1000)));
-    expect(await bookVisit(h, salon, { barber: salon.hiba, start: "10:00" })).toBeTruthy();
-    expect(await bookVisit(h, salon, { barber: salon.lama, start: "10:00" })).toBeTruthy();
-    expect(await bookVisit(h, salon, { barber: null, start: "10:00" })).toBeTruthy();
+    expect(await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", services: cut })).toBeTruthy();
+    expect(await bookVisit(h, salon, { barber: salon.lama, start: "10:00", services: cut })).toBeTruthy();
+    expect(await bookVisit(h, salon, { barber: null, start: "10:00", services: cut })).toBeTruthy();
   });
 
   it("uses a stored break of 0 as 0", async () => {
@@ -112,7 +113,7 @@ describe("editing", () => {
   it("refuses with the conflicting visit and the break, and writes nothing", async () => {
     const salon = await hibaBusyAtTen();
     const [busy] = h.state().appointments;
-    const other = await bookVisit(h, salon, { barber: salon.lama, start: "10:30" });
+    const other = await bookVisit(h, salon, { barber: salon.lama, start: "10:30", services: [{ service_id: salon.colour }] });
     // A refusal carrying the visit (it used to answer {ok: false, conflictWith, break_minutes}).
     await expect(h.state().updateAppointment(other.id, { barber_id: salon.hiba })).rejects.toMatchObject({
       message: "BARBER_CONFLICT",
@@ -131,19 +132,51 @@ describe("editing", () => {
     await expect(h.state().updateAppointment("not-loaded", { notes: "x" })).rejects.toThrow(/^NOT_FOUND$/);
   });
 
-  it("rewrites the service rows of a package booking at list prices when the services are sent", async () => {
+  it("keeps the prices of a package booking's kept rows; only an added service takes its list price", async () => {
     const salon = await openSalon(h);
     const visit = await bookVisit(h, salon, {
       barber: salon.hiba,
       services: [{ service_id: salon.cut, price: 450 }, { service_id: salon.colour, price: 300 }],
     });
-    const lines = [{ service_id: salon.cut }, { service_id: salon.colour }];
-    await h.state().updateAppointment(visit.id, { start_time: "11:00", services: lines });
-    expect((await serviceRows(visit.id)).map((r) => [r.price_at_time, r.barber_id, r.commission_amount])).toEqual([
-      [600, salon.hiba, 240],
-      [400, salon.hiba, 160],
+    const priced = async () => (await serviceRows(visit.id)).map((r) => [r.service_id, r.price_at_time, r.barber_id, r.commission_amount]);
+    // Moved to another hour: the package's shares stay (they used to rise to the list sum, 1000).
+    await h.state().updateAppointment(visit.id, { start_time: "11:00", notes: "" });
+    expect(await priced()).toEqual([
+      [salon.cut, 450, salon.hiba, 180],
+      [salon.colour, 300, salon.hiba, 120],
     ]);
-    expect((await h.rows("activity_log")).filter((r) => r.action === "update")).toEqual([]);
+    // The colour goes to لمى (her 50 % of its share), a second cut is added at its list price.
+    await h.state().updateAppointment(visit.id, {
+      services: [{ service_id: salon.cut }, { service_id: salon.colour, barber_id: salon.lama }, { service_id: salon.cut }],
+    });
+    expect(await priced()).toEqual([
+      [salon.cut, 450, salon.hiba, 180],
+      [salon.colour, 300, salon.lama, 150],
+      [salon.cut, 600, salon.hiba, 240],
+    ]);
+    // Dropping the colour deletes its row only.
+    await h.state().updateAppointment(visit.id, { services: [{ service_id: salon.cut }, { service_id: salon.cut }] });
+    expect((await priced()).map((r) => r[1])).toEqual([450, 600]);
+  });
+
+  it("tests every barber of the visit, a service's own barber included", async () => {
+    const salon = await hibaBusyAtTen();
+    // لمى books at 10:30 with the cut done by هبة: هبة is busy until 11:45.
+    const booking = h.state().addAppointment({
+      customer_id: salon.salma, barber_id: salon.lama, date: today, start_time: "10:30", source: "phone",
+      services: [{ service_id: salon.colour }, { service_id: salon.cut, barber_id: salon.hiba }],
+    });
+    await expect(booking).rejects.toMatchObject({ code: "BARBER_CONFLICT", detail: { barber_id: salon.hiba, barber_name: "هبة" } });
+    // A visit of لمى whose service row is هبة's keeps هبة busy for other bookings too.
+    await bookVisit(h, salon, { barber: salon.lama, start: "12:00", services: [{ service_id: salon.cut, barber_id: salon.hiba }] });
+    await expect(bookVisit(h, salon, { barber: salon.hiba, start: "12:15", services: [{ service_id: salon.colour }] })).rejects.toMatchObject({
+      code: "BARBER_CONFLICT", detail: { start_time: "12:00", barber_id: salon.hiba },
+    });
+    // An edit that gives a service to a busy barber is refused too.
+    const free = await bookVisit(h, salon, { barber: salon.lama, start: "10:30", services: [{ service_id: salon.colour }] });
+    await expect(
+      h.state().updateAppointment(free.id, { services: [{ service_id: salon.colour, barber_id: salon.hiba }] }),
+    ).rejects.toMatchObject({ code: "BARBER_CONFLICT", detail: { start_time: "10:00" } });
   });
 });
 
@@ -156,11 +189,47 @@ describe("status, assignment and carrying over", () => {
     expect((await h.rows("appointments"))[0]).toMatchObject({ status: "cancelled", cancel_reason: "مرض" });
   });
 
-  it("assigns a barber by hand to both barber fields", async () => {
+  it("reopens a cancelled or missed visit only while its barbers are free", async () => {
     const salon = await openSalon(h);
-    const visit = await bookVisit(h, salon);
+    const cut = [{ service_id: salon.cut }];
+    const missed = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", services: cut });
+    await h.state().updateAppointmentStatus(missed.id, "no_show");
+    const taken = await bookVisit(h, salon, { barber: salon.hiba, start: "10:15", services: cut });
+    for (const status of ["booked", "arrived"]) {
+      await expect(h.state().updateAppointmentStatus(missed.id, status)).rejects.toMatchObject({ code: "BARBER_CONFLICT", detail: { appointment_id: taken.id } });
+    }
+    await h.state().updateAppointmentStatus(taken.id, "cancelled");
+    await h.state().updateAppointmentStatus(missed.id, "booked");
+    expect((await h.rows("appointments")).map((r) => [r.id, r.status])).toEqual([[missed.id, "booked"], [taken.id, "cancelled"]]);
+  });
+
+  it("assigns a barber: both barber fields, and her rate on every row that had no barber", async () => {
+    const salon = await openSalon(h);
+    await h.state().updateService(salon.colour, { commission_override: 10 });
+    const visit = await bookVisit(h, salon, { services: [{ service_id: salon.cut }, { service_id: salon.colour }, { service_id: salon.cut, barber_id: salon.hiba }] });
     await h.state().assignBarber(visit.id, salon.lama);
     expect((await h.rows("appointments"))[0]).toMatchObject({ barber_id: salon.lama, actual_barber_id: salon.lama });
+    expect((await serviceRows(visit.id)).map((r) => [r.barber_id, r.commission_rate, r.commission_amount])).toEqual([
+      [salon.lama, 50, 300],
+      [salon.lama, 10, 40],
+      [salon.hiba, 40, 240],
+    ]);
+    // The checkout then pays لمى her 340 (it used to pay her nothing: the rows had no barber and a rate of 0).
+    await h.state().completeAppointment(checkout(visit.id, syp(1600)));
+    const lamaRows = (await serviceRows(visit.id)).filter((r) => r.barber_id === salon.lama);
+    expect(lamaRows.reduce((sum, r) => sum + r.commission_amount, 0)).toBe(340);
+  });
+
+  it("refuses an assignment to a busy barber, of a completed visit, or of a visit not on the day", async () => {
+    const salon = await hibaBusyAtTen();
+    const cut = [{ service_id: salon.cut }];
+    const open = await bookVisit(h, salon, { start: "10:30", services: cut });
+    await expect(h.state().assignBarber(open.id, salon.hiba)).rejects.toMatchObject({ code: "BARBER_CONFLICT", detail: { start_time: "10:00" } });
+    const done = await bookVisit(h, salon, { start: "13:00", services: cut });
+    await h.state().completeAppointment(checkout(done.id, syp(600)));
+    await expect(h.state().assignBarber(done.id, salon.lama)).rejects.toThrow(/^COMPLETED_APPOINTMENT$/);
+    await expect(h.state().assignBarber("elsewhere", salon.lama)).rejects.toThrow(/^NOT_FOUND$/);
+    expect((await h.rows("appointments")).filter((r) => r.barber_id === salon.hiba).length).toBe(1);
   });
 
   it("assigns the first barber who works that day, in her hours, and is free", async () => {
@@ -185,9 +254,10 @@ describe("status, assignment and carrying over", () => {
 
   it("carries visits over to another date without a conflict test", async () => {
     const salon = await openSalon(h);
-    const a = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00" });
-    const b = await bookVisit(h, salon, { barber: salon.lama, start: "10:00" });
-    await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", date: "2025-03-02" });
+    const cut = [{ service_id: salon.cut }];
+    const a = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", services: cut });
+    const b = await bookVisit(h, salon, { barber: salon.lama, start: "10:00", services: cut });
+    await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", date: "2025-03-02", services: cut });
     expect(await h.state().postponeAppointments([a.id, b.id], "2025-03-02")).toBe(2);
     expect((await h.rows("appointments")).map((r) => [r.date, r.status])).toEqual([
       ["2025-03-02", "booked"],

@@ -24,7 +24,6 @@ const note = (id: string | undefined) => {
   return id ?? "";
 };
 const notedId = () => noted;
-const firstVisit = () => h.state().appointments[0]?.id;
 const firstDebt = () => h.state().openDebts[0]?.id;
 const firstPayable = () => h.state().openPayables[0]?.id;
 const firstPartner = () => h.state().partners[0]?.id;
@@ -62,6 +61,18 @@ const cases: Case[] = [
     setup: book,
     act: (s) => s().autoAssignBarber(notedId() ?? ""),
     row: { action: "update", entity_type: "appointment", entity_id: notedId, details: "توزيع تلقائي: هبة" },
+  },
+  {
+    name: "assignBarber",
+    setup: book,
+    act: (s, salon) => s().assignBarber(notedId() ?? "", salon.lama),
+    row: { action: "update", entity_type: "appointment", entity_id: notedId, details: "إسناد إلى صانعة: لمى" },
+  },
+  {
+    name: "updateAppointment",
+    setup: book,
+    act: (s) => s().updateAppointment(notedId() ?? "", { start_time: "11:00", notes: "x" }),
+    row: { action: "update", entity_type: "appointment", entity_id: notedId, details: "تعديل الموعد" },
   },
   {
     name: "postponeAppointments",
@@ -247,8 +258,6 @@ describe("actions that write no activity row", () => {
   const expense: Step = (s) => s().addExpense({ amount: 10, currency: "SYP", exchange_rate: 1, date: today, method: "cash" });
 
   it.each<[string, Step | undefined, Step]>([
-    ["updateAppointment", book, (s) => s().updateAppointment(firstVisit() ?? "", { start_time: "11:00", notes: "x" })],
-    ["assignBarber", book, (s, salon) => s().assignBarber(firstVisit() ?? "", salon.lama)],
     ["addAdvance", undefined, advance],
     ["payInstallment", advance, (s) => s().payInstallment(s().openAdvanceInstallments[0]?.id ?? "")],
     ["updateAdvance", advance, (s, salon) => s().updateAdvance(s().openAdvances[0]?.id ?? "", { barber_id: salon.hiba, amount: 900, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 })],

@@ -65,6 +65,9 @@ export interface ConflictDetail {
   duration_minutes: number;
   customer_name: string;
   break_minutes: number;
+  /** The barber who is busy (the main one or a service's own). */
+  barber_id?: string;
+  barber_name?: string;
 }
 
 /** What a refusal carries beside its code, by code. */

@@ -1,6 +1,8 @@
 // Schema batch, later statements and marker migrations of the salon database.
 #include "db/schema.hpp"
 
+#include <algorithm>
+
 namespace sorvane {
 namespace {
 
@@ -342,52 +344,59 @@ const char* const kSchemaBatch[] = {
     "CREATE INDEX IF NOT EXISTS idx_leaves_barber ON leaves(barber_id)",
 };
 
-// Run one at a time at every init_db; a failure (usually "duplicate column") is ignored.
-const char* const kLaterStatements[] = {
-    "ALTER TABLE daily_closings ADD COLUMN total_expenses REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE daily_closings ADD COLUMN cash_expected REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE daily_closings ADD COLUMN cash_actual REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE daily_closings ADD COLUMN difference REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE debts ADD COLUMN amount REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE debts ADD COLUMN currency TEXT NOT NULL DEFAULT 'SYP'",
-    "ALTER TABLE debts ADD COLUMN exchange_rate REAL NOT NULL DEFAULT 1",
-    "ALTER TABLE debts ADD COLUMN exchange_diff_syp REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE payables ADD COLUMN amount REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE payables ADD COLUMN currency TEXT NOT NULL DEFAULT 'SYP'",
-    "ALTER TABLE payables ADD COLUMN exchange_rate REAL NOT NULL DEFAULT 1",
-    "ALTER TABLE payables ADD COLUMN exchange_diff_syp REAL NOT NULL DEFAULT 0",
-    "UPDATE debts SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0",
-    "UPDATE payables SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0",
-    "ALTER TABLE barbers ADD COLUMN pay_model TEXT NOT NULL DEFAULT 'commission'",
-    "ALTER TABLE barbers ADD COLUMN fixed_wage REAL NOT NULL DEFAULT 0",
-    "ALTER TABLE barbers ADD COLUMN annual_leave_days REAL NOT NULL DEFAULT 14",
-    "ALTER TABLE barbers ADD COLUMN week_start_day INTEGER NOT NULL DEFAULT 6",
-    "ALTER TABLE appointments ADD COLUMN paid_amount_syp INTEGER",
-    "ALTER TABLE appointments ADD COLUMN forgiven_amount_syp INTEGER",
-    "ALTER TABLE appointments ADD COLUMN is_walk_in INTEGER NOT NULL DEFAULT 0",
-    "ALTER TABLE debts ADD COLUMN barber_shares TEXT",
-    "ALTER TABLE customers ADD COLUMN is_vip INTEGER NOT NULL DEFAULT 0",
-    "ALTER TABLE customers ADD COLUMN email TEXT",
-    "ALTER TABLE customers ADD COLUMN birthday TEXT",
-    "ALTER TABLE customers ADD COLUMN is_archived INTEGER NOT NULL DEFAULT 0",
-    "ALTER TABLE customers ADD COLUMN archive_reason TEXT",
-    "ALTER TABLE customers ADD COLUMN archived_at TEXT",
-    "ALTER TABLE packages ADD COLUMN orig_amount REAL",
-    "ALTER TABLE packages ADD COLUMN exchange_rate REAL NOT NULL DEFAULT 1",
-    "ALTER TABLE pay_adjustments ADD COLUMN ref_type TEXT",
-    "ALTER TABLE pay_adjustments ADD COLUMN ref_id TEXT",
-    "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_ref ON pay_adjustments(ref_type, ref_id)",
-    "ALTER TABLE users ADD COLUMN allowed_pages TEXT",
-    "ALTER TABLE appointments ADD COLUMN credit_granted_syp INTEGER",
-    "ALTER TABLE appointments ADD COLUMN credit_used_syp INTEGER",
+// The steps that bring a file up to date, in order. The file's PRAGMA user_version is
+// the number of steps it has had; each step runs once, in its own transaction with the
+// new number. Never reorder or remove a step: add new ones at the end.
+const MigrationStep kMigrationSteps[] = {
+    {StepKind::Batch, nullptr, nullptr, nullptr},  // the tables and indexes above
+    {StepKind::AddColumn, "daily_closings", "total_expenses", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "daily_closings", "cash_expected", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "daily_closings", "cash_actual", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "daily_closings", "difference", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "debts", "amount", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "debts", "currency", "TEXT NOT NULL DEFAULT 'SYP'"},
+    {StepKind::AddColumn, "debts", "exchange_rate", "REAL NOT NULL DEFAULT 1"},
+    {StepKind::AddColumn, "debts", "exchange_diff_syp", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "payables", "amount", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "payables", "currency", "TEXT NOT NULL DEFAULT 'SYP'"},
+    {StepKind::AddColumn, "payables", "exchange_rate", "REAL NOT NULL DEFAULT 1"},
+    {StepKind::AddColumn, "payables", "exchange_diff_syp", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::Statement, nullptr, nullptr, "UPDATE debts SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0"},
+    {StepKind::Statement, nullptr, nullptr, "UPDATE payables SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0"},
+    {StepKind::AddColumn, "barbers", "pay_model", "TEXT NOT NULL DEFAULT 'commission'"},
+    {StepKind::AddColumn, "barbers", "fixed_wage", "REAL NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "barbers", "annual_leave_days", "REAL NOT NULL DEFAULT 14"},
+    {StepKind::AddColumn, "barbers", "week_start_day", "INTEGER NOT NULL DEFAULT 6"},
+    {StepKind::AddColumn, "appointments", "paid_amount_syp", "INTEGER"},
+    {StepKind::AddColumn, "appointments", "forgiven_amount_syp", "INTEGER"},
+    {StepKind::AddColumn, "appointments", "is_walk_in", "INTEGER NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "debts", "barber_shares", "TEXT"},
+    {StepKind::AddColumn, "customers", "is_vip", "INTEGER NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "customers", "email", "TEXT"},
+    {StepKind::AddColumn, "customers", "birthday", "TEXT"},
+    {StepKind::AddColumn, "customers", "is_archived", "INTEGER NOT NULL DEFAULT 0"},
+    {StepKind::AddColumn, "customers", "archive_reason", "TEXT"},
+    {StepKind::AddColumn, "customers", "archived_at", "TEXT"},
+    {StepKind::AddColumn, "packages", "orig_amount", "REAL"},
+    {StepKind::AddColumn, "packages", "exchange_rate", "REAL NOT NULL DEFAULT 1"},
+    {StepKind::AddColumn, "pay_adjustments", "ref_type", "TEXT"},
+    {StepKind::AddColumn, "pay_adjustments", "ref_id", "TEXT"},
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_ref ON pay_adjustments(ref_type, ref_id)"},
+    {StepKind::AddColumn, "users", "allowed_pages", "TEXT"},
+    {StepKind::AddColumn, "appointments", "credit_granted_syp", "INTEGER"},
+    {StepKind::AddColumn, "appointments", "credit_used_syp", "INTEGER"},
     // The columns the interface reads ranges, pages and totals by.
-    "CREATE INDEX IF NOT EXISTS idx_appointments_customer ON appointments(customer_id)",
-    "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber ON appointment_services(barber_id)",
-    "CREATE INDEX IF NOT EXISTS idx_payments_created ON payments(created_at)",
-    "CREATE INDEX IF NOT EXISTS idx_cash_transactions_created ON cash_transactions(created_at)",
-    "CREATE INDEX IF NOT EXISTS idx_expenses_category ON expenses(category_id)",
-    "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_barber_date ON pay_adjustments(barber_id, date)",
-    "CREATE INDEX IF NOT EXISTS idx_debts_appointment ON debts(appointment_id)",
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_appointments_customer ON appointments(customer_id)"},
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber ON appointment_services(barber_id)"},
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_payments_created ON payments(created_at)"},
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_cash_transactions_created ON cash_transactions(created_at)"},
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_expenses_category ON expenses(category_id)"},
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_barber_date ON pay_adjustments(barber_id, date)"},
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_debts_appointment ON debts(appointment_id)"},
+    // The drawer's balance sums amounts by direction up to a day from the index alone.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_cash_transactions_date_direction_amount "
+     "ON cash_transactions(date, direction, amount_syp)"},
 };
 
 struct MarkerMigration {
@@ -425,25 +434,82 @@ bool marker_present(const Connection& db, const char* key) {
   return sqlite3_step(stmt.get()) == SQLITE_ROW;
 }
 
+bool column_present(const Connection& db, const char* table, const char* column, std::string* error) {
+  Statement stmt = db.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", error);
+  if (!stmt) return false;
+  sqlite3_bind_text(stmt.get(), 1, table, -1, SQLITE_STATIC);
+  sqlite3_bind_text(stmt.get(), 2, column, -1, SQLITE_STATIC);
+  int rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) *error = db.error();
+  return rc == SQLITE_ROW;
+}
+
+std::string run_step(const Connection& db, const MigrationStep& step) {
+  switch (step.kind) {
+    case StepKind::Batch:
+      for (const char* sql : kSchemaBatch) {
+        std::string error = db.exec(sql);
+        if (!error.empty()) return error;
+      }
+      return "";
+    case StepKind::AddColumn: {
+      std::string error;
+      if (column_present(db, step.table, step.column, &error)) return "";
+      if (!error.empty()) return error;
+      std::string sql = std::string("ALTER TABLE ") + step.table + " ADD COLUMN " + step.column + " " + step.sql;
+      return db.exec(sql.c_str());
+    }
+    case StepKind::Statement:
+      return db.exec(step.sql);
+  }
+  return "unknown migration step";
+}
+
+Result<int> user_version(const Connection& db) {
+  std::string error;
+  Statement stmt = db.prepare("PRAGMA user_version", &error);
+  if (!stmt) return Status::failure(error);
+  if (sqlite3_step(stmt.get()) != SQLITE_ROW) return Status::failure(db.error());
+  return sqlite3_column_int(stmt.get(), 0);
+}
+
 }  // namespace
 
-std::string init_schema(const Connection& db) {
-  for (const char* sql : kSchemaBatch) {
-    std::string error = db.exec(sql);
-    if (!error.empty()) return error;
+std::span<const MigrationStep> migration_steps() { return kMigrationSteps; }
+
+Status run_migrations(const Connection& db, std::span<const MigrationStep> steps) {
+  Result<int> version = user_version(db);
+  if (!version.ok()) return version.status();
+  for (size_t i = static_cast<size_t>(std::max(version.value(), 0)); i < steps.size(); ++i) {
+    std::string error = db.exec("BEGIN IMMEDIATE");
+    if (error.empty()) error = run_step(db, steps[i]);
+    if (error.empty()) error = db.exec(("PRAGMA user_version = " + std::to_string(i + 1)).c_str());
+    if (error.empty()) error = db.exec("COMMIT");
+    if (!error.empty()) {
+      if (!sqlite3_get_autocommit(db.get())) {
+        std::string rollback = db.exec("ROLLBACK");
+        if (!rollback.empty()) error += " (the rollback failed too: " + rollback + ")";
+      }
+      return Status::failure(error);
+    }
   }
-  for (const char* sql : kLaterStatements) db.exec(sql);
+  return Status::success();
+}
+
+Status init_schema(const Connection& db) {
+  Status migrated = run_migrations(db, kMigrationSteps);
+  if (!migrated.ok()) return migrated;
   for (const auto& migration : kMarkerMigrations) {
     if (marker_present(db, migration.key)) continue;
     std::string error = run(db, migration.statement);
-    if (!error.empty()) return error;
+    if (!error.empty()) return Status::failure(error);
     error = run(db,
                 "INSERT OR REPLACE INTO application_settings (key, value, updated_at) "
                 "VALUES (?1, 'done', datetime('now'))",
                 migration.key);
-    if (!error.empty()) return error;
+    if (!error.empty()) return Status::failure(error);
   }
-  return "";
+  return Status::success();
 }
 
 }  // namespace sorvane

@@ -1,15 +1,38 @@
-// The database schema: 26 tables, their indexes, the later column additions and the
-// one-time marker migrations, all applied by init_db.
+// The database schema: 26 tables and their indexes, the ordered steps that bring an
+// older file up to date (counted in PRAGMA user_version), and the one-time marker
+// migrations, all applied by init_db.
 #pragma once
 
 #include "db/connection.hpp"
+#include "util/status.hpp"
 
-#include <string>
+#include <span>
 
 namespace sorvane {
 
-// Creates what is missing and brings an older file up to date. Returns "" or the
-// message of the statement that failed. The caller holds the database lock.
-std::string init_schema(const Connection& db);
+enum class StepKind {
+  Batch,      // the tables and indexes of the first version
+  AddColumn,  // table.column with its definition, added only when the column is missing
+  Statement,  // one statement, run as it stands
+};
+
+struct MigrationStep {
+  StepKind kind;
+  const char* table;
+  const char* column;
+  const char* sql;  // the column's definition, or the statement
+};
+
+// The program's steps, in order; a file at user_version N has had the first N.
+std::span<const MigrationStep> migration_steps();
+
+// Runs the steps a file has not had yet, each in a transaction that also records its
+// number; the first failure stops here with its message and leaves the file at the
+// last step that succeeded. A file already past these steps is left alone.
+Status run_migrations(const Connection& db, std::span<const MigrationStep> steps);
+
+// Creates what is missing and brings an older file up to date; then the marker
+// migrations. The caller holds the database lock.
+Status init_schema(const Connection& db);
 
 }  // namespace sorvane

@@ -1,6 +1,7 @@
 // init_db on new, current and older database files.
 #include <gtest/gtest.h>
 
+#include "db/schema.hpp"
 #include "support.hpp"
 
 using namespace sorvane::test;
@@ -22,7 +23,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "31\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "32\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -36,6 +37,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
             "forgiven_amount_syp,credit_granted_syp,credit_used_syp\n");
   EXPECT_EQ(columns_of(db, "users"), "id,username,display_name,pin_hash,role,is_active,created_at,updated_at,allowed_pages\n");
   EXPECT_EQ(sqlite(db, "PRAGMA journal_mode"), "wal\n");
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 
   // The interface's ranges, pages and totals are searched through an index, in the index's
   // order, never by reading the whole table or sorting it.
@@ -71,6 +73,12 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
     EXPECT_EQ(plan.find("SCAN"), std::string::npos) << read << "\n" << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << read << "\n" << plan;
   }
+
+  // The drawer's balance is summed from the covering index, without reading the table.
+  std::string balance = sqlite(db, "EXPLAIN QUERY PLAN SELECT direction, coalesce(sum(amount_syp), 0) "
+                                   "FROM cash_transactions WHERE date <= 'd' GROUP BY direction");
+  EXPECT_NE(balance.find("USING COVERING INDEX idx_cash_transactions_date_direction_amount"), std::string::npos)
+      << balance;
 
   // A second run changes nothing at all.
   std::string before = dump(db);
@@ -109,7 +117,84 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "31\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "32\n");
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
+}
+
+namespace {
+
+using sorvane::MigrationStep;
+using sorvane::StepKind;
+
+sorvane::Connection open_file(const std::string& name) {
+  auto opened = sorvane::open_plain(name);
+  EXPECT_TRUE(opened.ok()) << opened.error;
+  return std::move(opened.connection);
+}
+
+}  // namespace
+
+TEST(Schema, AFailingStepStopsTheUpdateWithItsMessageAndTheNextStartGoesOnFromIt) {
+  TempDir home;
+  auto file = home.path() / "steps.db";
+  const MigrationStep mistyped[] = {
+      {StepKind::Statement, nullptr, nullptr, "CREATE TABLE t (a)"},
+      {StepKind::AddColumn, "t", "b", "TEXT"},
+      {StepKind::AddColumn, "t", "a", "TEXT"},  // already there: nothing to do
+      {StepKind::Statement, nullptr, nullptr, "CREATE TABEL u (c)"},
+      {StepKind::Statement, nullptr, nullptr, "CREATE TABLE v (d)"},
+  };
+  {
+    auto db = open_file(file.string());
+    sorvane::Status status = sorvane::run_migrations(db, mistyped);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.message(), "near \"TABEL\": syntax error");
+  }
+  EXPECT_EQ(sqlite(file, "PRAGMA user_version"), "3\n");
+  EXPECT_EQ(columns_of(file, "t"), "a,b\n");
+  EXPECT_EQ(sqlite(file, "SELECT group_concat(name) FROM sqlite_master"), "t\n");
+
+  // Mended, the update goes on from the step that failed.
+  MigrationStep mended[std::size(mistyped)];
+  std::copy(std::begin(mistyped), std::end(mistyped), mended);
+  mended[3].sql = "CREATE TABLE u (c)";
+  {
+    auto db = open_file(file.string());
+    EXPECT_TRUE(sorvane::run_migrations(db, mended).ok());
+  }
+  EXPECT_EQ(sqlite(file, "PRAGMA user_version"), "5\n");
+  EXPECT_EQ(sqlite(file, "SELECT group_concat(name) FROM sqlite_master"), "t,u,v\n");
+
+  // A column added to a table that does not exist fails too, rather than being passed over.
+  const MigrationStep missing_table[] = {{StepKind::AddColumn, "nowhere", "x", "TEXT"}};
+  auto db = open_file((home.path() / "other.db").string());
+  EXPECT_EQ(sorvane::run_migrations(db, missing_table).message(), "no such table: nowhere");
+}
+
+TEST(Schema, AFileThatCannotBeWrittenFailsInitWhenItNeedsTheUpdateOnly) {
+  TempDir home;
+  auto older = home.path() / "older.db";
+  sqlite(older, "CREATE TABLE application_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at TEXT);"
+                "CREATE TABLE daily_closings (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE, created_at TEXT NOT NULL);");
+  auto read_only = [](const std::filesystem::path& file) { return "file:" + file.string() + "?mode=ro"; };
+  {
+    auto db = open_file(read_only(older));
+    sorvane::Status status = sorvane::init_schema(db);
+    EXPECT_EQ(status.message(), "attempt to write a readonly database");
+  }
+  EXPECT_EQ(sqlite(older, "PRAGMA user_version"), "0\n");
+
+  // A file that is up to date is only read: it opens read-only as well.
+  auto current = home.path() / "current.db";
+  {
+    auto db = open_file(current.string());
+    ASSERT_TRUE(sorvane::init_schema(db).ok());
+  }
+  std::string before = dump(current);
+  auto db = open_file(read_only(current));
+  sorvane::Status status = sorvane::init_schema(db);
+  EXPECT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(dump(current), before);
 }
 
 TEST(Schema, MarkerMigrationsRunOnce) {

@@ -1,0 +1,62 @@
+// The core's one result shape: a Status is ok or carries a message; a Result<T> is a
+// value or a failed Status. Both must be looked at; a result dropped on purpose goes
+// through ignore() with the reason beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace sorvane {
+
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  static Status success() { return Status(); }
+  // A failure; an empty message is given a generic one, so that a failure never reads as ok.
+  static Status failure(std::string message) {
+    Status s;
+    s.failed_ = true;
+    s.message_ = message.empty() ? std::string("unknown error") : std::move(message);
+    return s;
+  }
+  // The lower layers' old form: "" for success, else the message.
+  static Status from_error(std::string error) {
+    return error.empty() ? success() : failure(std::move(error));
+  }
+
+  bool ok() const { return !failed_; }
+  const std::string& message() const { return message_; }
+  // "" for success, else the message (what CommandResult::from_error takes).
+  std::string error() const { return message_; }
+  // Drops the result on purpose; `why` says why at the call site.
+  void ignore(const char* why) const { (void)why; }
+
+ private:
+  bool failed_ = false;
+  std::string message_;
+};
+
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}
+  Result(Status status) : status_(std::move(status)) {
+    if (status_.ok()) status_ = Status::failure("a result without its value");
+  }
+
+  bool ok() const { return value_.has_value(); }
+  const Status& status() const { return status_; }
+  const std::string& message() const { return status_.message(); }
+  T& value() & { return *value_; }
+  const T& value() const& { return *value_; }
+  T&& value() && { return std::move(*value_); }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+
+ private:
+  std::optional<T> value_;
+  Status status_;
+};
+
+}  // namespace sorvane

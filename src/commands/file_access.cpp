@@ -46,4 +46,17 @@ std::string check_file_path(std::string_view path, const ChosenFiles& chosen, Co
   return "the path was not chosen in a file dialog and lies outside the program's folders: " + echoed(path);
 }
 
+std::string check_not_database_file(std::string_view path, CommandContext& ctx) {
+  if (!ctx.paths || ctx.paths->db_path.empty()) return "";
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(fs::path(path), ec);
+  if (ec) target = fs::path(path).lexically_normal();
+  fs::path db = fs::weakly_canonical(ctx.paths->db_path, ec);
+  if (ec) db = ctx.paths->db_path.lexically_normal();
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    if (target == fs::path(db.string() + suffix)) return "the database's own files cannot be written as text: " + echoed(path);
+  }
+  return "";
+}
+
 }  // namespace sorvane

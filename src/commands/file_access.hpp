@@ -34,4 +34,8 @@ std::vector<std::filesystem::path> program_folders(CommandContext& ctx);
 // or inside one of the program's folders; else the refusal naming the path.
 std::string check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx);
 
+// "" unless `path` names the open database or one of its companion files (-wal, -shm,
+// -journal), links resolved: a text written over them would ruin the salon's data.
+std::string check_not_database_file(std::string_view path, CommandContext& ctx);
+
 }  // namespace sorvane

@@ -26,6 +26,7 @@ CommandResult read_text_file(const ChosenFiles& chosen, const CallArgs& args, Co
 CommandResult write_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
   if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
+  if (std::string refusal = check_not_database_file(path, ctx); !refusal.empty()) return CommandResult::failure(refusal);
   return CommandResult::from_error(write_file_atomically(path, args.text("content")));
 }
 

@@ -123,6 +123,30 @@ TEST(TextFiles, OnlyFilesADialogAnsweredOrInsideTheProgramsFolders) {
   EXPECT_FALSE(fs::exists(outside / "x.txt"));
 }
 
+TEST(TextFiles, TheDatabaseAndItsCompanionFilesAreNeverWrittenAsText) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  auto db = db_path_for(home.path());
+  ASSERT_TRUE(host.call("insert_row", {{"collection", "customers"}, {"json", R"({"id":"c1","name":"Hala","created_at":"t"})"}}).ok);
+  fs::create_symlink(db, app_data(home) / "link-to-db");
+  // Even a save dialog that answered the database's own name grants no write to it.
+  ASSERT_TRUE(host.call("devhost_answer_dialog", {{"json", to_json_text(db.string())}}).ok);
+  ASSERT_EQ(host.call("save_backup_dialog", {{"defaultName", "x.json"}}).value, db.string());
+
+  const std::string refusal = "the database's own files cannot be written as text: ";
+  for (const std::string& path : {db.string(), db.string() + "-wal", db.string() + "-shm", db.string() + "-journal",
+                                  (db.parent_path() / "." / db.filename()).string(),
+                                  (app_data(home) / "link-to-db").string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(host.call("write_text_file", {{"filePath", path}, {"content", "{}"}}).error, refusal + path);
+  }
+  // A neighbour of the database is an ordinary file of the program's folder.
+  EXPECT_TRUE(host.call("write_text_file", {{"filePath", db.string() + ".txt"}, {"content", "x"}}).ok);
+  EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(sqlite(db, "SELECT name FROM customers WHERE id = 'c1'"), "Hala\n");
+}
+
 TEST(TextFiles, OnlyRegularFilesUpToTheSizeCapAreRead) {
   TempDir home;
   Devhost host(home.path());

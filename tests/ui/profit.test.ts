@@ -1,6 +1,7 @@
 // The period profit on a small fixture worked by hand.
 import { describe, expect, it } from "vitest";
 import type { PayBarber } from "../../ui/core/pay";
+import { wageForDays } from "../../ui/core/pay";
 import { computePeriodProfit, type PeriodProfitInput } from "../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, ExpenseRow, PayableRow } from "../../ui/core/records";
 
@@ -57,32 +58,52 @@ const input: PeriodProfitInput = {
     day("D", "2025-04-01", "present"),
     day("M", "2025-03-10", "absent"),
   ],
+  // Collected on checkouts' debts in the range, and the rewards those collections paid.
+  debtCollections: [{ amount_syp: 600 }, { amount_syp: 300 }],
+  collectionRewards: [{ amount: 120 }, { amount: 60 }],
 };
 
 describe("period profit", () => {
   it("adds up a month by hand", () => {
-    // Wages: D 3 days x 500; W 5 weeks touched (03-01..03-29 starts) x 7000; M 30000 less 1000 for a day absent.
+    // Wages: D 3 days x 500; W 7000 x 31 / 7; M the whole month's 30000 less 1000 for a day absent.
+    // Collections 900 are revenue of the range, their rewards 180 commissions.
     expect(computePeriodProfit(input)).toEqual({
-      revenue: 1000 + 800 + 0 + 1000 + 300,
+      revenue: 1000 + 800 + 0 + 1000 + 300 + 900,
       walkInRevenue: 800,
-      bookedRevenue: 2300,
+      bookedRevenue: 3200,
       walkInCount: 1,
       totalExpenses: 3000,
-      commissions: 240 + 100 + 200,
-      baseWages: 1500 + 35000 + 29000,
+      commissions: 240 + 100 + 200 + 180,
+      baseWages: 1500 + 31000 + 29000,
+      debtCollections: 900,
+      collectionRewards: 180,
       exchangeDiff: -600,
-      netProfit: 3100 - 3000 - 540 - 65500 - 600,
+      netProfit: 4000 - 3000 - 720 - 61500 - 600,
     });
   });
 
-  it("charges a monthly wage whole to a single day, and two months to a range across two", () => {
-    const monthly = { ...input, appointments: [], expenses: [], debts: [], payables: [], barbers: [{ id: "M", pay_model: "monthly", fixed_wage: 30000 }], attendance: [] };
-    expect(computePeriodProfit({ ...monthly, from: "2025-03-31", to: "2025-03-31" })).toMatchObject({ baseWages: 30000, revenue: 0, netProfit: -30000 });
-    expect(computePeriodProfit({ ...monthly, from: "2025-03-31", to: "2025-04-01" }).baseWages).toBe(60000);
+  it.each([
+    // [model, from, to, wage]
+    ["monthly", "2025-03-01", "2025-03-31", 30000],
+    ["monthly", "2025-02-01", "2025-02-28", 30000],
+    ["monthly", "2025-03-31", "2025-03-31", 968], // 30000 / 31
+    ["monthly", "2025-03-30", "2025-04-05", 6935], // 30000 x (2/31 + 5/30)
+    ["monthly", "2024-02-29", "2024-02-29", 1034], // 30000 / 29
+    ["monthly", "2025-01-01", "2025-12-31", 360000],
+    ["monthly", "2025-03-15", "2025-03-10", 0], // reversed
+    ["weekly", "2025-03-01", "2025-03-01", 1000],
+    ["weekly", "2025-03-29", "2025-04-04", 7000], // a week across two months is one week
+    ["weekly", "2025-03-01", "2025-03-31", 31000],
+    ["weekly", "2025-03-15", "2025-03-10", 0],
+  ] as const)("charges a %s wage by the days of %s..%s: %d", (model, from, to, wage) => {
+    expect(wageForDays(model, model === "monthly" ? 30000 : 7000, from, to)).toBe(wage);
+    const only = { ...input, appointments: [], expenses: [], debts: [], payables: [], attendance: [], debtCollections: [], collectionRewards: [] };
+    const barber: PayBarber = { id: "B", pay_model: model, fixed_wage: model === "monthly" ? 30000 : 7000, week_start_day: 6 };
+    expect(computePeriodProfit({ ...only, barbers: [barber], from, to })).toMatchObject({ baseWages: wage, netProfit: 0 - wage });
   });
 
   it("without completed visits is the exchange differences less expenses and wages", () => {
-    const got = computePeriodProfit({ ...input, appointments: [input.appointments[4] as AppointmentRow] });
+    const got = computePeriodProfit({ ...input, appointments: [input.appointments[4] as AppointmentRow], debtCollections: [], collectionRewards: [] });
     expect(got).toMatchObject({ revenue: 0, walkInRevenue: 0, bookedRevenue: 0, walkInCount: 0, commissions: 0 });
     expect(got.netProfit).toBe(-600 - 3000 - got.baseWages);
   });

@@ -14,7 +14,9 @@ import type {
   PayAdjustmentRow,
   ServiceRow,
 } from "./records";
-import { weekdayOf } from "./time";
+import { countMonths, dayNumber, daysInRange, monthsOfRange, weekStartOf, weekdayOf } from "./time";
+
+export { countMonths, weekStartOf };
 
 /** The barber as pay needs her (the store's normalised row fits). */
 export interface PayBarber {
@@ -40,6 +42,11 @@ export interface BarberPayInput {
   advances: readonly AdvanceRow[];
   /** SYP already paid to her in the period. */
   paidToBarber?: number;
+  /**
+   * Charge a weekly or monthly wage by the days of the period (the profit of any range) instead of
+   * by the weeks and months it touches (her statement's payout).
+   */
+  wageByDays?: boolean;
 }
 
 export interface BarberPay {
@@ -88,45 +95,25 @@ export function inPeriod(date: string | null | undefined, from: string, to: stri
 }
 
 
-function ymd(date: string): [number, number, number] {
-  const [y = "0", m = "1", d = "1"] = date.split("-");
-  return [Number(y), Number(m), Number(d)];
-}
-
-/** Calendar months the period touches; days are ignored. 0 when not above 0. */
-export function countMonths(from: string, to: string): number {
-  const [fy, fm] = ymd(from);
-  const [ty, tm] = ymd(to);
-  const months = (ty - fy) * 12 + (tm - fm) + 1;
-  return months > 0 ? months : 0;
-}
-
-const dayMs = 86_400_000;
-
-/** Days since the epoch of a calendar date, without any time zone. */
-function dayNumber(date: string): number {
-  const [y, m, d] = ymd(date);
-  return Math.round(Date.UTC(y, m - 1, d) / dayMs);
-}
-
-function dateOfDayNumber(n: number): string {
-  return new Date(n * dayMs).toISOString().slice(0, 10);
-}
-
-/** The date itself, or the latest earlier date whose weekday (0 = Sunday) is weekStartDay. */
-export function weekStartOf(date: string, weekStartDay: number): string {
-  const n = dayNumber(date);
-  const weekday = (((n + 4) % 7) + 7) % 7; // 1970-01-01 was a Thursday
-  const back = (((weekday - weekStartDay) % 7) + 7) % 7;
-  return dateOfDayNumber(n - back);
-}
-
 /** Weeks the period touches, counted from week start to week start. */
 export function countWeeks(from: string, to: string, weekStartDay: number): number {
   if (from > to) return 0;
   const days = dayNumber(weekStartOf(to, weekStartDay)) - dayNumber(weekStartOf(from, weekStartDay));
   const weeks = exact(days).dividedBy(7).round() + 1;
   return weeks > 0 ? weeks : 0;
+}
+
+/**
+ * A weekly or monthly wage for the days of from..to, both included: a weekly wage times days / 7, a
+ * monthly wage times, for each month touched, its days in the range over the month's days; rounded
+ * once. A whole month is the whole wage; a reversed range is 0.
+ */
+export function wageForDays(payModel: string, fixedWage: number, from: string, to: string): number {
+  if (payModel === "weekly") return exact(fixedWage).times(daysInRange(from, to)).dividedBy(7).round();
+  if (payModel !== "monthly") return 0;
+  let total = exact(0);
+  for (const month of monthsOfRange(from, to)) total = total.plus(exact(fixedWage).times(month.days).dividedBy(month.monthDays));
+  return total.round();
 }
 
 const wageNames: Record<string, string> = { daily: "الأجر اليومي", weekly: "الأجر الأسبوعي" };
@@ -167,11 +154,13 @@ export function computeBarberPay(input: BarberPayInput): BarberPay {
     wageWeeks = countWeeks(from, to, barber.week_start_day ?? 6);
     const workDays = barber.work_days && barber.work_days.length > 0 ? barber.work_days.length : 7;
     if (hasAttendance && unpaidDays > 0) weeklyDeduction = exact(unpaidDays).times(fixedWage).dividedBy(workDays).round();
-    baseDues = exact(fixedWage).times(wageWeeks).minus(weeklyDeduction).toNumber();
+    const gross = input.wageByDays ? wageForDays("weekly", fixedWage, from, to) : exact(fixedWage).times(wageWeeks).toNumber();
+    baseDues = exact(gross).minus(weeklyDeduction).toNumber();
   } else if (payModel === "monthly") {
     wageMonths = countMonths(from, to);
     if (hasAttendance && unpaidDays > 0) monthlyDeduction = exact(unpaidDays).times(fixedWage).dividedBy(30).round();
-    baseDues = exact(fixedWage).times(wageMonths).minus(monthlyDeduction).toNumber();
+    const gross = input.wageByDays ? wageForDays("monthly", fixedWage, from, to) : exact(fixedWage).times(wageMonths).toNumber();
+    baseDues = exact(gross).minus(monthlyDeduction).toNumber();
   }
   const dues = exact(baseDues).plus(commissionDues).toNumber();
 

@@ -89,6 +89,68 @@ export function addDays(date: string, n: number): string {
   return toLocalIsoDate(day);
 }
 
+function ymd(date: string): [number, number, number] {
+  const [y = "0", m = "1", d = "1"] = date.split("-");
+  return [Number(y), Number(m), Number(d)];
+}
+
+const dayMs = 86_400_000;
+
+/** Days since 1970-01-01 of a calendar date, without any time zone. */
+export function dayNumber(date: string): number {
+  const [y, m, d] = ymd(date);
+  return Math.round(Date.UTC(y, m - 1, d) / dayMs);
+}
+
+/** The calendar date of a day number. */
+export function dateOfDayNumber(n: number): string {
+  return new Date(n * dayMs).toISOString().slice(0, 10);
+}
+
+/** The days from..to, both included; 0 when from is after to. */
+export function daysInRange(from: string, to: string): number {
+  const days = dayNumber(to) - dayNumber(from) + 1;
+  return days > 0 ? days : 0;
+}
+
+/** Calendar months the period touches; days are ignored. 0 when not above 0. */
+export function countMonths(from: string, to: string): number {
+  const [fy, fm] = ymd(from);
+  const [ty, tm] = ymd(to);
+  const months = (ty - fy) * 12 + (tm - fm) + 1;
+  return months > 0 ? months : 0;
+}
+
+/** Each calendar month the range from..to touches: its year-month, its days and the range's days in it. */
+export function monthsOfRange(from: string, to: string): { month: string; monthDays: number; days: number }[] {
+  const out: { month: string; monthDays: number; days: number }[] = [];
+  if (from > to) return out;
+  let [y, m] = ymd(from);
+  const last = dayNumber(to);
+  let start = dayNumber(from);
+  while (start <= last) {
+    const monthDays = new Date(Date.UTC(y, m, 0)).getUTCDate();
+    const monthEnd = Math.round(Date.UTC(y, m - 1, monthDays) / dayMs);
+    const end = Math.min(monthEnd, last);
+    out.push({ month: `${y}-${pad2(m)}`, monthDays, days: end - start + 1 });
+    start = monthEnd + 1;
+    m += 1;
+    if (m > 12) {
+      m = 1;
+      y += 1;
+    }
+  }
+  return out;
+}
+
+/** The date itself, or the latest earlier date whose weekday (0 = Sunday) is weekStartDay. */
+export function weekStartOf(date: string, weekStartDay: number): string {
+  const n = dayNumber(date);
+  const weekday = (((n + 4) % 7) + 7) % 7; // 1970-01-01 was a Thursday
+  const back = (((weekday - weekStartDay) % 7) + 7) % 7;
+  return dateOfDayNumber(n - back);
+}
+
 /** 0 (Sunday) to 6 of a date taken as a local calendar day. */
 export function weekdayOf(date: string): number {
   return localDay(date).getDay();

@@ -7,6 +7,7 @@ import { BarbersPage } from "../staff/BarbersPage";
 import { SettingsPage } from "../system/SettingsPage";
 import { ServicesPage } from "../staff/ServicesPage";
 import { PackagesPage } from "../staff/PackagesPage";
+import { ReportsPage } from "../reports/ReportsPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   customers: CustomersPage,
@@ -14,6 +15,7 @@ const built: Partial<Record<PageId, ComponentType>> = {
   barbers: BarbersPage,
   services: ServicesPage,
   packages: PackagesPage,
+  reports: ReportsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

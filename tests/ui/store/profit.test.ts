@@ -3,7 +3,8 @@
 import { describe, expect, it } from "vitest";
 import { computeBarberPay } from "../../../ui/core/pay";
 import { computePeriodProfit } from "../../../ui/core/profit";
-import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
+import { readPeriodRows } from "../../../ui/reports/reportReads";
+import { bookVisit, bothServices, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -30,18 +31,14 @@ describe("pay and profit over the store's own rows", () => {
 
     const from = "2025-03-01";
     const to = "2025-03-31";
-    const inRange = <T extends { date: string }>(rows: T[]) => rows.filter((r) => from <= r.date && r.date <= to);
-    const [appointments, appointmentServices, expenses, debts, payables, attendance, adjustments, advances] = await Promise.all([
-      h.rows("appointments"), h.rows("appointment_services"), h.rows("expenses"), h.rows("debts"), h.rows("payables"),
-      h.rows("attendance"), h.rows("pay_adjustments"), h.rows("advances"),
+    const [appointments, appointmentServices, attendance, adjustments, advances] = await Promise.all([
+      h.rows("appointments"), h.rows("appointment_services"), h.rows("attendance"), h.rows("pay_adjustments"), h.rows("advances"),
     ]);
-    const profit = computePeriodProfit({
-      appointments: inRange(appointments), appointmentServices, expenses: inRange(expenses), debts: inRange(debts),
-      payables: inRange(payables), barbers: s().barbers, attendance, from, to,
-    });
+    const profit = computePeriodProfit((await readPeriodRows(s(), s().barbers, { from, to })).profitInput);
     expect(profit).toEqual({
       revenue: 1500, walkInRevenue: 500, bookedRevenue: 1000, walkInCount: 1, totalExpenses: 650,
-      commissions: 690, baseWages: 200, exchangeDiff: 100, netProfit: 1500 - 650 - 690 - 200 + 100,
+      commissions: 690, baseWages: 200, debtCollections: 0, collectionRewards: 0, exchangeDiff: 100,
+      netProfit: 1500 - 650 - 690 - 200 + 100,
     });
 
     const lama = s().barbers.find((b) => b.id === salon.lama);
@@ -53,5 +50,29 @@ describe("pay and profit over the store's own rows", () => {
 
     await s().addPartner({ name: "سارة", share_percent: 50 });
     expect(await s().distributeProfits({ netProfit: profit.netProfit, period_from: from, period_to: to, date: today })).toEqual({ count: 1, total: 30 });
+  });
+
+  it("counts a checkout's debt when it is collected, with the barbers' rewards as costs of that period", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    // 1000 (the cut 600 by هبة at 40 %, the colour 400 by لمى at 50 %), 100 paid: a debt of 900.
+    const visit = await bookVisit(h, salon, { services: bothServices(salon) });
+    await s().completeAppointment(checkout(visit.id, syp(100)));
+    const debt = s().openDebts[0];
+    expect(debt).toMatchObject({ amount_syp: 900, appointment_id: visit.id });
+    // Collected a week later in two parts.
+    await s().payDebt(debt?.id ?? "", 400, 1, "2025-03-08");
+    await s().payDebt(debt?.id ?? "", 500, 1, "2025-03-09");
+
+    const profitOf = async (from: string, to: string) => computePeriodProfit((await readPeriodRows(s(), s().barbers, { from, to })).profitInput);
+    // The checkout's day: the 100 paid and the commissions scaled to it, 24 + 20.
+    expect(await profitOf("2025-03-01", "2025-03-07")).toMatchObject({ revenue: 100, commissions: 44, debtCollections: 0, netProfit: 56 });
+    // The week collected: 900 and the rewards 216 + 180 held back at checkout.
+    expect(await profitOf("2025-03-08", "2025-03-14")).toMatchObject({
+      revenue: 900, debtCollections: 900, commissions: 396, collectionRewards: 396, netProfit: 504,
+    });
+    expect(await profitOf("2025-03-09", "2025-03-09")).toMatchObject({ revenue: 500, commissions: 220 });
+    // The month: as if the visit had been paid in full at once.
+    expect(await profitOf("2025-03-01", "2025-03-31")).toMatchObject({ revenue: 1000, commissions: 440, netProfit: 560 });
   });
 });

@@ -1,0 +1,116 @@
+// The report pages' periods, the newest-load-wins guard and the period report's tables.
+import { describe, expect, it } from "vitest";
+import { computePeriodProfit } from "../../../ui/core/profit";
+import type { AppointmentRow, AppointmentServiceRow, PayableRow } from "../../../ui/core/records";
+import { createLoadGuard } from "../../../ui/reports/loadGuard";
+import { allRange, periodRange, type PeriodKey } from "../../../ui/reports/period";
+import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
+
+describe("periods", () => {
+  it.each([
+    // [key, today, from, to]
+    ["today", "2025-03-12", "2025-03-12", "2025-03-12"],
+    ["week", "2025-03-12", "2025-03-09", "2025-03-12"], // a Wednesday: from Sunday the 9th
+    ["week", "2025-03-09", "2025-03-09", "2025-03-09"], // a Sunday's week is that one day
+    ["week", "2025-03-01", "2025-02-23", "2025-03-01"], // a Saturday: the week began in February
+    ["month", "2025-03-12", "2025-03-01", "2025-03-12"],
+    ["month", "2025-04-01", "2025-04-01", "2025-04-01"],
+    ["all", "2025-03-12", allRange.from, allRange.to],
+    ["custom", "2025-03-12", "2025-01-05", "2025-02-10"],
+  ] as const)("%s of %s is %s..%s", (key, today, from, to) => {
+    expect(periodRange(key as PeriodKey, "2025-01-05", "2025-02-10", today)).toEqual({ from, to });
+  });
+
+  it("drops an earlier load that answers after a later one began", () => {
+    const guard = createLoadGuard();
+    const first = guard.begin();
+    const second = guard.begin();
+    expect([guard.isCurrent(first), guard.isCurrent(second)]).toEqual([false, true]);
+  });
+});
+
+function visit(id: string, extra: Partial<AppointmentRow>): AppointmentRow {
+  return { id, customer_id: "c", date: "2025-03-05", start_time: "10:00", duration_minutes: 30, status: "completed", created_at: "t", ...extra };
+}
+function line(id: string, appointment: string, barber: string, service: string, price: number, commission: number): AppointmentServiceRow {
+  return { id, appointment_id: appointment, service_id: service, barber_id: barber, price_at_time: price, commission_rate: 0, commission_amount: commission, created_at: "t" };
+}
+
+describe("the period report's tables", () => {
+  const barbers = [{ id: "A", name: "أمل" }, { id: "B", name: "بشرى" }, { id: "C", name: "سمر" }];
+  // v1 booked for A but done by B; v2 A's; v3 B's with a service by C (C has no visit of her own).
+  const visits = [
+    visit("v1", { barber_id: "A", actual_barber_id: "B", paid_amount_syp: 500 }),
+    visit("v2", { barber_id: "A", actual_barber_id: null, paid_amount_syp: 300 }),
+    visit("v3", { barber_id: "B", paid_amount_syp: 900 }),
+    visit("x", { barber_id: "A", status: "cancelled", paid_amount_syp: 9999 }),
+  ];
+  const rows = [
+    line("1", "v1", "B", "cut", 500, 50),
+    line("2", "v2", "A", "cut", 300, 30),
+    line("3", "v3", "B", "dye", 600, 60),
+    line("4", "v3", "C", "cut", 300, 45),
+    line("5", "x", "A", "dye", 9999, 999),
+    line("6", "v3", "C", "gone", 100, 10),
+  ];
+  const completed = visits.filter((v) => v.status === "completed");
+
+  it("lists barbers by the visits they performed, with the commissions of their own service rows", () => {
+    expect(barberPerformance(barbers, completed, rows)).toEqual([
+      { id: "B", name: "بشرى", visits: 2, revenue: 1400, commission: 110 },
+      { id: "A", name: "أمل", visits: 1, revenue: 300, commission: 30 },
+    ]);
+  });
+
+  it("counts active services on completed visits only, most requested first", () => {
+    expect(topServices([{ id: "dye", name: "صبغة" }, { id: "cut", name: "قصة" }], completed, rows)).toEqual([
+      { id: "cut", name: "قصة", count: 3, revenue: 1100 },
+      { id: "dye", name: "صبغة", count: 1, revenue: 600 },
+    ]);
+  });
+
+  it("groups expenses by category, then those without one", () => {
+    const categories = [{ id: "k1", name: "إيجار" }, { id: "k2", name: "كهرباء" }, { id: "k3", name: "فارغ" }];
+    const expenses = [
+      { category_id: "k2", amount_syp: 750 },
+      { category_id: "k1", amount_syp: 250 },
+      { category_id: null, amount_syp: 100 },
+      { category_id: "removed", amount_syp: 50 },
+      { category_id: "k3", amount_syp: 0 },
+    ];
+    expect(expensesByCategory(categories, expenses, true).map((l) => [l.name, l.count, l.total])).toEqual([
+      ["كهرباء", 1, 750],
+      ["إيجار", 1, 250],
+      ["بدون تصنيف", 2, 150],
+    ]);
+    // The statements list a category with an expense even when it sums to 0.
+    expect(expensesByCategory(categories, expenses, false).map((l) => l.name)).toEqual(["كهرباء", "إيجار", "فارغ", "بدون تصنيف"]);
+  });
+
+  it("values payables in SYP by their rate, a paid one with nothing left", () => {
+    const payable = (extra: Partial<PayableRow>): PayableRow => ({
+      id: "p", party_name: "مورد", amount: 0, currency: "SYP", exchange_rate: 1, amount_syp: 0, paid_amount: 0,
+      exchange_diff_syp: 0, status: "open", date: "2025-03-02", created_at: "t", ...extra,
+    });
+    const table = payablesOfPeriod([
+      payable({ amount: 10.5, currency: "USD", exchange_rate: 130, amount_syp: 1365, paid_amount: 2.5, exchange_diff_syp: -25 }),
+      payable({ amount: 2000, amount_syp: 2000, paid_amount: 2000, status: "paid", exchange_rate: 0 }),
+    ]);
+    expect(table.lines.map((l) => [l.paidSyp, l.restOwn, l.restSyp, l.diff])).toEqual([
+      [325, 8, 1040, -25],
+      [2000, 0, 0, 0],
+    ]);
+    expect([table.totalSyp, table.paidSyp, table.restSyp, table.diff]).toEqual([3365, 2325, 1040, -25]);
+  });
+
+  it("a reversed custom range finds nothing: zeros and the break-even label", () => {
+    const range = periodRange("custom", "2025-03-20", "2025-03-10", "2025-03-25");
+    const profit = computePeriodProfit({
+      appointments: [], appointmentServices: [], expenses: [], debts: [], payables: [], attendance: [],
+      debtCollections: [], collectionRewards: [], barbers: [{ id: "M", pay_model: "monthly", fixed_wage: 30000 }], ...range,
+    });
+    expect(profit).toMatchObject({ revenue: 0, totalExpenses: 0, commissions: 0, baseWages: 0, exchangeDiff: 0, netProfit: 0 });
+    expect(netLabel(profit.netProfit)).toBe("التعادل المالي");
+    expect([netLabel(1), netLabel(-1)]).toEqual(["صافي الربح", "صافي الخسارة"]);
+  });
+});

@@ -1,0 +1,169 @@
+// The revenue and profit report of a period around the selected working day: the period profit's
+// figures as tiles, then the barbers, the services, the expenses by category and the payables.
+import { useMemo, useState } from "react";
+import { computePeriodProfit } from "../core/profit";
+import { formatDateLabel, toLocalIsoDate } from "../core/time";
+import { appStore, useAppStore } from "../frame/appStore";
+import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { printDocument } from "../frame/widgets/printDocument";
+import { useReportLoad } from "./loadGuard";
+import { firstOfMonth, periodRange, type PeriodKey } from "./period";
+import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
+import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
+import { readPeriodRows } from "./reportReads";
+
+const noData = "لا توجد بيانات لهذه الفترة";
+
+export function ReportsPage() {
+  const { barbers, services, categories, selectedDate, salonName, clock } = useAppStore((s) => ({
+    barbers: s.barbers,
+    services: s.services,
+    categories: s.expenseCategories,
+    selectedDate: s.selectedDate,
+    salonName: s.salonName,
+    clock: s.clock,
+  }));
+  const [period, setPeriod] = useState<PeriodKey>("month");
+  const [customFrom, setCustomFrom] = useState(() => firstOfMonth(toLocalIsoDate(clock.now())));
+  const [customTo, setCustomTo] = useState(() => toLocalIsoDate(clock.now()));
+  const range = periodRange(period, customFrom, customTo, selectedDate);
+  const load = useReportLoad(() => readPeriodRows(appStore.getState(), appStore.getState().barbers, range), `${range.from}|${range.to}`);
+
+  const sortedCategories = useMemo(
+    () => [...categories].sort((a, b) => (a.sort_order ?? 0) - (b.sort_order ?? 0)),
+    [categories],
+  );
+
+  return (
+    <div className="mx-auto max-w-6xl">
+      <ReportTitleRow
+        page="reports"
+        printLabel="🖨️ طباعة التقرير"
+        onPrint={() => printDocument(`${salonName} — تقرير الإيرادات والأرباح`)}
+      />
+      <PeriodPicker
+        period={period}
+        onPeriod={setPeriod}
+        customFrom={customFrom}
+        onCustomFrom={setCustomFrom}
+        customTo={customTo}
+        onCustomTo={setCustomTo}
+        offerAll={false}
+      />
+      {load.state === "loading" && <LoadingLine text="جارٍ تحميل التقرير..." />}
+      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "ready" && (
+        <Report
+          rows={load.data}
+          range={range}
+          salonName={salonName}
+          barbers={barbers}
+          services={services}
+          categories={sortedCategories}
+        />
+      )}
+    </div>
+  );
+}
+
+type Rows = Awaited<ReturnType<typeof readPeriodRows>>;
+
+function Report({
+  rows,
+  range,
+  salonName,
+  barbers,
+  services,
+  categories,
+}: {
+  rows: Rows;
+  range: { from: string; to: string };
+  salonName: string;
+  barbers: readonly { id: string; name: string }[];
+  services: readonly { id: string; name: string }[];
+  categories: readonly { id: string; name: string }[];
+}) {
+  const profit = computePeriodProfit(rows.profitInput);
+  const completed = rows.appointments.filter((a) => a.status === "completed");
+  const byBarber = barberPerformance(barbers, completed, rows.appointmentServices);
+  const byService = topServices(services, completed, rows.appointmentServices);
+  const byCategory = expensesByCategory(categories, rows.expenses, true);
+  const payables = payablesOfPeriod(rows.payables);
+  const net = profit.netProfit;
+
+  return (
+    <div className="printable-report" data-testid="report">
+      <PrintHeader title={`${salonName} — تقرير`} range={range} />
+      <p className="no-print mb-4 text-sm text-slate-600" data-testid="period-line">
+        الفترة: {formatDateLabel(range.from)} — {formatDateLabel(range.to)} · {completed.length} موعد مكتمل
+      </p>
+      <div className="mb-6 grid grid-cols-2 gap-3 lg:grid-cols-5">
+        <Tile label="الإيرادات" value={formatMoney(profit.revenue)} icon="💰" />
+        {profit.walkInCount > 0 && (
+          <>
+            <Tile label="إيراد الحجوزات المسبقة" value={formatMoney(profit.bookedRevenue)} icon="📅" />
+            <Tile label={`إيراد الزبونة المباشرة (${profit.walkInCount})`} value={formatMoney(profit.walkInRevenue)} icon="⚡" />
+          </>
+        )}
+        <Tile label="المصروفات" value={formatMoney(profit.totalExpenses)} icon="💸" />
+        <Tile label="عمولات الصانعات" value={formatMoney(profit.commissions)} icon="💇" />
+        {profit.baseWages > 0 && <Tile label="الأجور الثابتة" value={formatMoney(profit.baseWages)} icon="🧾" />}
+        {profit.exchangeDiff !== 0 && (
+          <Tile
+            label="فروقات أسعار الصرف"
+            value={signed(profit.exchangeDiff, formatMoney(profit.exchangeDiff))}
+            icon="💱"
+            tone={profit.exchangeDiff > 0 ? "green" : "red"}
+          />
+        )}
+        <Tile label={netLabel(net)} value={formatMoney(net)} icon={net >= 0 ? "📈" : "📉"} tone={net > 0 ? "green" : net < 0 ? "red" : "pink"} />
+      </div>
+
+      <ReportTable
+        testId="barbers-table"
+        title="أداء الصانعات"
+        columns={["الصانعة", "مواعيد مكتملة", "الإيراد", "العمولة"]}
+        rows={byBarber.map((l) => [l.name, l.visits, formatMoney(l.revenue), formatMoney(l.commission)])}
+        empty={noData}
+      />
+      <ReportTable
+        testId="services-table"
+        title="الخدمات الأكثر طلباً"
+        columns={["الخدمة", "عدد المرات", "الإيراد"]}
+        rows={byService.map((l) => [l.name, l.count, formatMoney(l.revenue)])}
+        empty={noData}
+      />
+      <ReportTable
+        testId="categories-table"
+        title="المصروفات حسب التصنيف"
+        columns={["التصنيف", "عدد العمليات", "المجموع"]}
+        rows={byCategory.map((l) => [l.name, l.count, formatMoney(l.total)])}
+        empty="لا توجد مصروفات لهذه الفترة"
+      />
+      <ReportTable
+        testId="payables-table"
+        title="التزامات الصالون (مستحقات علينا)"
+        columns={["الجهة", "الوصف", "الإجمالي", "المدفوع", "الباقي", "فرق الصرف", "الحالة"]}
+        rows={payables.lines.map((l) => [
+          l.row.party_name,
+          l.row.description || "—",
+          formatMoneyWithOriginal(l.row.amount_syp, l.own, l.currency),
+          formatMoneyWithOriginal(l.paidSyp, l.row.paid_amount ?? 0, l.currency),
+          formatMoneyWithOriginal(l.restSyp, l.restOwn, l.currency),
+          l.diff === 0 ? "—" : <span className={l.diff > 0 ? "text-green-700" : "text-red-700"}>{signed(l.diff, formatMoney(l.diff))}</span>,
+          paidBadge(l.row.status),
+        ])}
+        total={[
+          "الإجمالي",
+          formatMoney(payables.totalSyp),
+          formatMoney(payables.paidSyp),
+          formatMoney(payables.restSyp),
+          formatMoney(payables.diff),
+          "",
+        ]}
+        totalFirstSpan={2}
+        empty="لا توجد التزامات لهذه الفترة"
+      />
+    </div>
+  );
+}

@@ -1,0 +1,56 @@
+// The periods of the report pages: today, the week from Sunday, the month, all, or a custom range,
+// as year-month-day texts, both ends included. Pure: "today" is the caller's (the selected working
+// day for the period report, the local clock's day for the statements and HR reports).
+import { weekStartOf } from "../core/time";
+
+export type PeriodKey = "today" | "week" | "month" | "all" | "custom";
+
+export interface DateRange {
+  from: string;
+  to: string;
+}
+
+export const periodLabels: Record<PeriodKey, string> = {
+  today: "اليوم",
+  week: "هذا الأسبوع",
+  month: "هذا الشهر",
+  all: "كل الفترات",
+  custom: "مخصص",
+};
+
+/** The buttons' order; "all" only where the page offers it. */
+export function periodKeys(offerAll: boolean): PeriodKey[] {
+  return offerAll ? ["today", "week", "month", "all", "custom"] : ["today", "week", "month", "custom"];
+}
+
+export const allRange: DateRange = { from: "0000-01-01", to: "9999-12-31" };
+
+export function periodRange(key: PeriodKey, customFrom: string, customTo: string, today: string): DateRange {
+  switch (key) {
+    case "today":
+      return { from: today, to: today };
+    case "week":
+      return { from: weekStartOf(today, 0), to: today };
+    case "month":
+      return { from: `${today.slice(0, 7)}-01`, to: today };
+    case "all":
+      return allRange;
+    case "custom":
+      return { from: customFrom, to: customTo };
+  }
+}
+
+/** The first of today's month: where a custom range starts. */
+export function firstOfMonth(today: string): string {
+  return `${today.slice(0, 7)}-01`;
+}
+
+/** A row's date lies in the range (text comparison). */
+export function inRange(date: string | null | undefined, range: DateRange): boolean {
+  return !!date && range.from <= date && date <= range.to;
+}
+
+/** "للفترة", or "(كل الفترات)" for the whole history. */
+export function periodWord(key: PeriodKey): string {
+  return key === "all" ? "(كل الفترات)" : "للفترة";
+}

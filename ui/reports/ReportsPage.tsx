@@ -35,7 +35,7 @@ export function ReportsPage() {
   );
 
   return (
-    <div className="mx-auto max-w-6xl">
+    <div className="mx-auto max-w-6xl" data-page-id="reports">
       <ReportTitleRow
         page="reports"
         printLabel="🖨️ طباعة التقرير"

@@ -1,0 +1,91 @@
+// The period report on a month worked by hand: every tile and table, the periods, a failed read
+// with its retry, and the page printed to PDF.
+import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { failCommand } from "../pages/faults";
+import { ReportScreen } from "../pages/reports";
+import { openAs, openPage } from "../pages/staff";
+import { expect, test } from "../support/fixtures";
+import { salon, today } from "./fixture";
+
+const m = (n: number) => formatMoney(n);
+
+test.beforeEach(async ({ page, devhost }) => {
+  await page.clock.setFixedTime(today);
+  await openAs(page, devhost, { rows: salon });
+  await openPage(page, "reports");
+});
+
+test("the month to the selected day, tile by tile and table by table", async ({ page }) => {
+  const screen = new ReportScreen(page, "reports");
+  // Visits 1000 + 400 + 300 and the 900 collected on a4's debt; expenses 5000 + 700 + 1500;
+  // commissions 240 + 200 + 40 + 30 and the collection's reward 90; لمى's 12 days of 31000 / 31;
+  // exchange differences -20 + 40.
+  expect(await screen.tiles()).toEqual([
+    ["الإيرادات", m(2600)],
+    ["إيراد الحجوزات المسبقة", m(2200)],
+    ["إيراد الزبونة المباشرة (1)", m(400)],
+    ["المصروفات", m(7200)],
+    ["عمولات الصانعات", m(600)],
+    ["الأجور الثابتة", m(12000)],
+    ["فروقات أسعار الصرف", `+${m(20)}`],
+    ["صافي الخسارة", m(2600 - 7200 - 600 - 12000 + 20)],
+  ]);
+  await expect(screen.root.getByTestId("period-line")).toHaveText("الفترة: السبت 1 آذار 2025 — الأربعاء 12 آذار 2025 · 3 موعد مكتمل");
+  expect(await screen.rows("barbers-table")).toEqual([
+    ["هبة", "1", m(1000), m(240)],
+    ["لمى", "1", m(400), m(240)],
+  ]);
+  expect(await screen.rows("services-table")).toEqual([
+    ["صبغة", "2", m(800)],
+    ["قصة", "1", m(600)],
+  ]);
+  expect(await screen.rows("categories-table")).toEqual([
+    ["إيجار", "1", m(5000)],
+    ["كهرباء", "1", m(1500)],
+    ["بدون تصنيف", "1", m(700)],
+  ]);
+  expect(await screen.rows("payables-table")).toEqual([
+    ["مورد الصبغات", "—", m(2000), m(2000), m(0), "—", "مسدد"],
+    ["مورد المناشف", "مناشف", `${m(1300)} (${formatMoney(10, "USD")})`, `${m(520)} (${formatMoney(4, "USD")})`, `${m(780)} (${formatMoney(6, "USD")})`, `+${m(40)}`, "مفتوح"],
+    ["الإجمالي", m(3300), m(2520), m(780), m(40), ""],
+  ]);
+
+  await page.emulateMedia({ media: "print" });
+  await page.pdf({ path: test.info().outputPath("reports-month.pdf"), format: "A4", printBackground: true });
+  await page.emulateMedia({ media: "screen" });
+});
+
+test("today carries a day's wage; a reversed range finds nothing and breaks even", async ({ page }) => {
+  const screen = new ReportScreen(page, "reports");
+  await screen.period("اليوم");
+  expect(await screen.tiles()).toEqual([
+    ["الإيرادات", m(0)],
+    ["المصروفات", m(1500)],
+    ["عمولات الصانعات", m(0)],
+    ["الأجور الثابتة", m(1000)],
+    ["صافي الخسارة", m(-2500)],
+  ]);
+  await screen.custom("2025-03-10", "2025-03-02");
+  await expect(screen.root.getByTestId("period-line")).toContainText("0 موعد مكتمل");
+  expect(await screen.tiles()).toEqual([
+    ["الإيرادات", m(0)],
+    ["المصروفات", m(0)],
+    ["عمولات الصانعات", m(0)],
+    ["التعادل المالي", m(0)],
+  ]);
+  expect(await screen.rows("barbers-table")).toBe("لا توجد بيانات لهذه الفترة");
+  expect(await screen.rows("services-table")).toBe("لا توجد بيانات لهذه الفترة");
+  expect(await screen.rows("categories-table")).toBe("لا توجد مصروفات لهذه الفترة");
+  expect(await screen.rows("payables-table")).toBe("لا توجد التزامات لهذه الفترة");
+});
+
+test("a failed read shows its line with a retry, and the retry shows the report", async ({ page }) => {
+  const screen = new ReportScreen(page, "reports");
+  await failCommand(page, "select_rows", "database is locked", 1);
+  await screen.period("هذا الأسبوع");
+  await expect(screen.root.getByRole("alert")).toContainText("تعذّر تحميل التقرير");
+  await screen.button("إعادة المحاولة").click();
+  // The week from Sunday the 9th: the collection, an inactive barber's visit and the electricity.
+  await expect(screen.report).toBeVisible();
+  expect((await screen.tiles())[0]).toEqual(["الإيرادات", m(1200)]);
+});

@@ -1,8 +1,9 @@
 // The figures of a day's closing: what the day's completed visits brought in, how much of it came
-// in cash, the day's expenses, and the cash the drawer should hold.
+// in cash, the day's expenses, and the cash the drawer should hold (the drawer's own balance at the
+// end of the day, see `expectedDrawer`), and whether money moved after the day was closed.
 import { appointmentPaidValue } from "./domain";
-import { exact, sumAmounts as sum } from "./money";
-import type { AppointmentRow, AppointmentServiceRow, ExpenseRow, PaymentRow } from "./records";
+import { sumAmounts as sum } from "./money";
+import type { ActivityRow, AppointmentRow, AppointmentServiceRow, CashTransactionRow, ExpenseRow, PaymentRow } from "./records";
 
 export interface DayClosingFigures {
   total_revenue: number;
@@ -13,7 +14,7 @@ export interface DayClosingFigures {
   completed_count: number;
   cancelled_count: number;
   barber_dues: number;
-  /** total_cash - total_expenses. */
+  /** The drawer's balance at the end of the day, its own closing row left out. */
   cash_expected: number;
 }
 
@@ -25,6 +26,7 @@ export function dayClosingFigures(
   payments: readonly PaymentRow[],
   expenses: readonly ExpenseRow[],
   services: readonly AppointmentServiceRow[],
+  cashExpected: number,
 ): DayClosingFigures {
   const day = visits.filter((v) => v.date === date);
   const completed = day.filter((v) => v.status === "completed");
@@ -41,6 +43,35 @@ export function dayClosingFigures(
     completed_count: completed.length,
     cancelled_count: day.filter((v) => v.status === "cancelled").length,
     barber_dues: sum(services.filter((s) => ids.has(s.appointment_id)).map((s) => s.commission_amount)),
-    cash_expected: exact(total_cash).minus(total_expenses).toNumber(),
+    cash_expected: cashExpected,
   };
+}
+
+/** What may have moved after a day was closed, each list as stored. */
+export interface AfterClosingRows {
+  /** The day's visits. */
+  visits: readonly Pick<AppointmentRow, "id" | "status">[];
+  payments: readonly Pick<PaymentRow, "appointment_id" | "created_at">[];
+  activity: readonly Pick<ActivityRow, "action" | "entity_id" | "created_at">[];
+  /** The day's expenses and the day's cash rows. */
+  expenses: readonly Pick<ExpenseRow, "created_at">[];
+  cash: readonly Pick<CashTransactionRow, "type" | "created_at">[];
+}
+
+/**
+ * Whether money moved after the closing written at `closedAt`: a payment of a completed visit of
+ * the day, a correction or undone checkout of one of its visits, an expense of the day, or any
+ * other drawer row of the day (an entry by hand, a collection, an advance), written later than the
+ * closing. Times are ISO texts.
+ */
+export function movedAfterClosing(closedAt: string, rows: AfterClosingRows): boolean {
+  const later = (at: string | null | undefined) => typeof at === "string" && at > closedAt;
+  const completed = new Set(rows.visits.filter((v) => v.status === "completed").map((v) => v.id));
+  const dayVisits = new Set(rows.visits.map((v) => v.id));
+  return (
+    rows.payments.some((p) => completed.has(p.appointment_id) && later(p.created_at)) ||
+    rows.activity.some((a) => (a.action === "correct" || a.action === "undo_complete") && dayVisits.has(a.entity_id ?? "") && later(a.created_at)) ||
+    rows.expenses.some((e) => later(e.created_at)) ||
+    rows.cash.some((c) => c.type !== "closing" && later(c.created_at))
+  );
 }

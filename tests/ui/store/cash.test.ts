@@ -126,12 +126,13 @@ describe("the drawer's balance", () => {
     const a = await bookVisit(h, salon, { start: "09:00" });
     const b = await bookVisit(h, salon, { start: "11:00" });
     const only = <T extends { id: string }>(rows: T[]) => rows[0]?.id ?? "";
-    const firstExpense = async () => only(await h.rows("expenses"));
+    const firstExpense = async () => only((await h.rows("expenses")).filter((e) => e.method === "cash"));
     const steps: [string, (salon: Salon) => Promise<unknown>, number][] = [
       ["opening cash", () => s().addCashTransaction({ type: "opening_cash", amount: 10000, currency: "SYP", exchange_rate: 1, date: today }), 10000],
       ["a checkout of 500 in cash, 400 left as debt", () => s().completeAppointment(checkout(a.id, syp(500), { discount: 100 })), 10500],
       ["a checkout by card", () => s().completeAppointment(checkout(b.id, { amount: 10, currency: "USD", exchange_rate: 130, method: "card" })), 10500],
       ["an expense of 50 USD at 130", () => s().addExpense({ amount: 50, currency: "USD", exchange_rate: 130, date: "2025-02-28", method: "cash" }), 4000],
+      ["an expense by card leaves the drawer alone", () => s().addExpense({ amount: 700, currency: "SYP", exchange_rate: 1, date: today, method: "card" }), 4000],
       ["the expense cut to 20 USD", async () => s().updateExpense(await firstExpense(), { amount: 20, currency: "USD", exchange_rate: 130 }), 7900],
       ["an advance of 1000", (x) => s().addAdvance({ barber_id: x.lama, amount: 1000, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 }), 6900],
       ["a manual debt, no cash", (x) => s().addDebt({ customer_id: x.salma, amount: 100, currency: "USD", exchange_rate: 130, date: today }), 6900],
@@ -139,7 +140,7 @@ describe("the drawer's balance", () => {
       ["a payable, no cash", () => s().addPayable({ party_name: "مورد", amount: 10, currency: "USD", exchange_rate: 130, date: today }), 12500],
       ["the payable paid at 140", () => s().payPayable(only(s().openPayables), 10, 140), 11100],
       ["a barber paid 300", (x) => s().payBarber({ barber_id: x.hiba, amount: 300, currency: "SYP", exchange_rate: 1, date: today }), 10800],
-      ["the day closed 50 short", () => s().closeDay({ cash_actual: 450 }), 10750],
+      ["the day closed 50 short: the box then holds the count", () => s().closeDay({ cash_actual: 10750 }), 10750],
       ["the cash checkout undone", () => s().undoCompletion(a.id), 10250],
       ["the day reopened", () => s().reopenDay(today), 10300],
       ["the expense deleted", async () => s().deleteExpense(await firstExpense()), 12900],

@@ -1,27 +1,57 @@
 // Expenses, exchange rates, the daily closing, reopening and the partners' distribution against
 // the real core.
 import { describe, expect, it } from "vitest";
+import { cashBalance } from "../../../ui/core/cashBox";
 import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
 
 describe("expenses", () => {
-  it("mirror every expense by a cash row out, rewritten with it and deleted with it", async () => {
+  it("mirror an expense paid in cash by a drawer row out, kept in step with it; one paid otherwise has none", async () => {
     await h.startAsOwner();
     const category = h.state().expenseCategories[0]?.id;
-    await h.state().addExpense({ category_id: category, amount: 50, currency: "USD", exchange_rate: 130, date: today, method: "transfer", notes: "فاتورة" });
+    await h.state().addExpense({ category_id: category, amount: 50, currency: "USD", exchange_rate: 130, date: today, method: "cash", notes: "فاتورة" });
     const [expense] = await h.rows("expenses");
-    expect(expense).toMatchObject({ amount: 50, amount_syp: 6500, method: "transfer", created_by: h.state().currentUser?.id });
+    expect(expense).toMatchObject({ amount: 50, amount_syp: 6500, method: "cash", created_by: h.state().currentUser?.id });
     const [row] = await h.rows("cash_transactions");
     expect(row).toMatchObject({ type: "expense_payment", direction: "out", amount: 50, currency: "USD", amount_syp: 6500, party_name: "مصروف", ref_type: "expense", ref_id: expense?.id, notes: "فاتورة" });
+    const id = expense?.id ?? "";
 
-    await h.state().updateExpense(expense?.id ?? "", { amount: 20, currency: "USD", exchange_rate: 140, beneficiary: "أبو سمير", notes: null });
+    await h.state().updateExpense(id, { amount: 20, currency: "USD", exchange_rate: 140, beneficiary: "أبو سمير", notes: null });
     expect((await h.rows("expenses"))[0]).toMatchObject({ amount: 20, exchange_rate: 140, amount_syp: 2800, beneficiary: "أبو سمير", notes: null });
     expect(await h.rows("cash_transactions")).toEqual([{ ...row, amount: 20, exchange_rate: 140, amount_syp: 2800, party_name: "أبو سمير", notes: null }]);
 
-    await h.state().deleteExpense(expense?.id ?? "");
+    // The same sum saved again at a newer rate keeps the rate it was booked at.
+    await h.state().updateExpense(id, { amount: 20, currency: "USD", exchange_rate: 150, method: "transfer" });
+    expect((await h.rows("expenses"))[0]).toMatchObject({ exchange_rate: 140, amount_syp: 2800, method: "transfer" });
+    expect(await h.rows("cash_transactions")).toEqual([]);
+    await h.state().updateExpense(id, { method: "cash" });
+    expect((await h.rows("cash_transactions")).map((r) => [r.type, r.amount_syp, r.ref_id])).toEqual([["expense_payment", 2800, id]]);
+
+    await h.state().deleteExpense(id);
     expect([await h.rows("expenses"), await h.rows("cash_transactions")]).toEqual([[], []]);
+    await h.state().addExpense({ amount: 10, currency: "USD", exchange_rate: 130, date: today, method: "card" });
+    expect([(await h.rows("expenses")).length, await h.rows("cash_transactions")]).toEqual([1, []]);
+  });
+
+  it.each([
+    ["a rate of 0", 0],
+    ["a rate below 0", -130],
+    ["no rate", Number.NaN],
+  ])("refuse a foreign amount at %s in every money action, writing nothing", async (_name, rate) => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    const usd = { amount: 10, currency: "USD", exchange_rate: rate, date: today };
+    await expect(s().addExpense({ ...usd, method: "cash" })).rejects.toThrow("INVALID_AMOUNT");
+    await expect(s().addCashTransaction({ ...usd, type: "other_in" })).rejects.toThrow("INVALID_AMOUNT");
+    await expect(s().addAdvance({ ...usd, barber_id: salon.lama, deduction_type: "full", installments_count: 1 })).rejects.toThrow("INVALID_AMOUNT");
+    await expect(s().setExchangeRate("USD", rate)).rejects.toThrow("INVALID_AMOUNT");
+    await s().addDebt({ customer_id: salon.salma, amount: 10, currency: "USD", exchange_rate: 130, date: today });
+    await expect(s().payDebt(s().openDebts[0]?.id ?? "", 5, rate)).rejects.toThrow("INVALID_AMOUNT");
+    await s().addPayable({ party_name: "مورد", amount: 10, currency: "USD", exchange_rate: 130, date: today });
+    await expect(s().payPayable(s().openPayables[0]?.id ?? "", 5, rate)).rejects.toThrow("INVALID_AMOUNT");
+    expect([await h.rows("expenses"), await h.rows("advances"), await h.rows("cash_transactions")]).toEqual([[], [], []]);
   });
 
   it("keep their categories in order, and a category in use is not deleted", async () => {
@@ -70,22 +100,51 @@ describe("the daily closing", () => {
 
   it("books the day's figures and a short drawer as a closing row out", async () => {
     await busyDay();
+    // The drawer holds the 3000 of cash; the expense paid by card never left it.
     await h.state().closeDay({ date: today, cash_actual: 2400, notes: "نقص" });
     expect(await h.rows("daily_closings")).toEqual([
       {
         id: expect.any(String), date: today, total_revenue: 4000, total_cash: 3000, total_other: 1000, total_expenses: 500,
-        appointments_count: 3, completed_count: 2, cancelled_count: 1, barber_dues: 1200 + 240 + 200, cash_expected: 2500,
-        cash_actual: 2400, difference: -100, notes: "نقص", closed_by: h.state().currentUser?.id, created_at: "2025-03-01T09:15:00.000Z",
+        appointments_count: 3, completed_count: 2, cancelled_count: 1, barber_dues: 1200 + 240 + 200, cash_expected: 3000,
+        cash_actual: 2400, difference: -600, notes: "نقص", closed_by: h.state().currentUser?.id, created_at: "2025-03-01T09:15:00.000Z",
       },
     ]);
     expect(await closingCashRows()).toEqual([
-      expect.objectContaining({ direction: "out", amount: 100, amount_syp: 100, currency: "SYP", party_name: "تسوية إغلاق 2025-03-01", ref_type: "daily_closing", ref_id: today, date: today, notes: "نقص" }),
+      expect.objectContaining({ direction: "out", amount: 600, amount_syp: 600, currency: "SYP", party_name: "تسوية إغلاق 2025-03-01", ref_type: "daily_closing", ref_id: today, date: today, notes: "نقص" }),
     ]);
 
     // Closed again with the right count: one closing row, no difference, no cash row.
-    await h.state().closeDay({ cash_actual: 2500 });
-    expect((await h.rows("daily_closings")).map((r) => [r.cash_actual, r.difference, r.notes])).toEqual([[2500, 0, null]]);
+    await h.state().closeDay({ cash_actual: 3000 });
+    expect((await h.rows("daily_closings")).map((r) => [r.cash_actual, r.difference, r.notes])).toEqual([[3000, 0, null]]);
     expect(await closingCashRows()).toEqual([]);
+  });
+
+  it("expects the drawer's own balance on a mixed day, and the closing leaves the box at the count", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().setSelectedDate("2025-02-28");
+    await s().addCashTransaction({ type: "opening_cash", amount: 5000, currency: "SYP", exchange_rate: 1, date: "2025-02-28" });
+    await s().setSelectedDate(today);
+    const visit = await bookVisit(h, salon);
+    await s().completeAppointment(checkout(visit.id, syp(3000)));
+    await s().addExpense({ amount: 400, currency: "SYP", exchange_rate: 1, date: today, method: "cash" });
+    await s().addExpense({ amount: 900, currency: "SYP", exchange_rate: 1, date: today, method: "card" });
+    await s().addDebt({ customer_id: salon.salma, amount: 1000, currency: "SYP", exchange_rate: 1, date: "2025-02-01" });
+    await s().payDebt(s().openDebts[0]?.id ?? "", 600, 1);
+    await s().addAdvance({ barber_id: salon.lama, amount: 700, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 });
+    await s().addCashTransaction({ type: "owner_withdrawal", amount: 1000, currency: "SYP", exchange_rate: 1, date: today });
+    // Tomorrow's entry is not in today's drawer.
+    await s().addCashTransaction({ type: "other_in", amount: 99, currency: "SYP", exchange_rate: 1, date: "2025-03-02" });
+
+    // 5000 opening + 3000 cash + 600 collected - 400 cash expense - 700 advance - 1000 withdrawal; the card expense stays out.
+    await s().closeDay({ cash_actual: 6400 });
+    expect((await h.rows("daily_closings"))[0]).toMatchObject({ total_cash: 3000, total_expenses: 1300, cash_expected: 6500, cash_actual: 6400, difference: -100 });
+    const upToToday = (await h.rows("cash_transactions")).filter((r) => r.date <= today);
+    expect(cashBalance(upToToday)).toBe(6400);
+    // Closed again with another count: the expected is unchanged, the box again equals the count.
+    await s().closeDay({ cash_actual: 6550 });
+    expect((await h.rows("daily_closings"))[0]).toMatchObject({ cash_expected: 6500, difference: 50 });
+    expect(cashBalance((await h.rows("cash_transactions")).filter((r) => r.date <= today))).toBe(6550);
   });
 
   it("reopens a day: its closing and closing cash row go, the visits and payments stay", async () => {
@@ -97,14 +156,15 @@ describe("the daily closing", () => {
     expect(await h.rows("payments")).toEqual(payments);
   });
 
-  it("closes a day other than the selected one from that day's visits", async () => {
+  it("closes a day other than the selected one from that day's visits and the drawer as it stood that day", async () => {
     const salon = await openSalon(h);
     await h.state().setSelectedDate("2025-02-28");
     const visit = await bookVisit(h, salon, { date: "2025-02-28" });
     await h.state().completeAppointment(checkout(visit.id, syp(1000)));
     await h.state().setSelectedDate(today);
     await h.state().closeDay({ date: "2025-02-28", cash_actual: 1000 });
-    expect((await h.rows("daily_closings"))[0]).toMatchObject({ date: "2025-02-28", total_revenue: 1000, total_cash: 1000, completed_count: 1, difference: 0 });
+    // The visit was paid today, so its cash came into the drawer today, not on the 28th.
+    expect((await h.rows("daily_closings"))[0]).toMatchObject({ date: "2025-02-28", total_revenue: 1000, total_cash: 1000, completed_count: 1, cash_expected: 0, difference: 1000 });
   });
 });
 

@@ -254,10 +254,12 @@ describe("planCloseDay", () => {
   const cashPaid = { id: "p1", appointment_id: "v1", amount: 600, currency: "SYP", exchange_rate: 1, amount_syp: 600, method: "cash", created_at: "t" };
   const cardPaid = { ...cashPaid, id: "p2", amount: 400, amount_syp: 400, method: "card" };
   const expense: ExpenseRow = { id: "e1", amount: 100, currency: "SYP", exchange_rate: 1, amount_syp: 100, date: "2025-03-01", method: "cash", created_at: "t" };
-  const base = { date: "2025-03-01", visits: [completed, { ...visit, id: "v9", status: "cancelled" }], payments: [cashPaid, cardPaid], services: lines, expenses: [expense], closings: [], closingCash: [] };
+  // The drawer up to the day: the 600 of cash revenue in, the 100 cash expense out.
+  const drawer = { in: 600, out: 100 };
+  const base = { date: "2025-03-01", visits: [completed, { ...visit, id: "v9", status: "cancelled" }], payments: [cashPaid, cardPaid], services: lines, expenses: [expense], closings: [], closingCash: [], drawer };
 
   it.each([
-    // Expected cash: 600 in cash less 100 of expenses = 500.
+    // Expected cash: the drawer's 600 in less 100 out = 500.
     ["counted even: no cash row", 500, [], []],
     ["counted over: the rest in", 550, ["insert cash_transactions"], [["in", 50]]],
     ["counted short: the gap out", 420, ["insert cash_transactions"], [["out", 80]]],
@@ -274,10 +276,13 @@ describe("planCloseDay", () => {
   it("closes a day again in place: the old closing row goes, its cash row is rewritten or removed", () => {
     const old: DailyClosingRow = { id: "k0", date: "2025-03-01", total_revenue: 0, total_cash: 0, total_other: 0, appointments_count: 0, completed_count: 0, cancelled_count: 0, barber_dues: 0, created_at: "t" };
     const oldCash = cashRow("c0", "closing", "2025-03-01", 30);
-    expect(shape(planCloseDay({ ...base, closings: [old], closingCash: [oldCash] }, { cash_actual: 450 }, stamp()))).toEqual([
+    // The drawer's totals hold the old closing row's 30 in; the expected cash leaves it out.
+    const again = { ...base, closings: [old], closingCash: [oldCash], drawer: { in: 630, out: 100 } };
+    expect(recordOf(planCloseDay(again, { cash_actual: 450 }, stamp()), "insert", "daily_closings")).toMatchObject({ cash_expected: 500, difference: -50 });
+    expect(shape(planCloseDay(again, { cash_actual: 450 }, stamp()))).toEqual([
       "delete daily_closings k0", "insert daily_closings", "update cash_transactions c0", "insert activity_log",
     ]);
-    expect(shape(planCloseDay({ ...base, closings: [old], closingCash: [oldCash] }, { cash_actual: 500 }, stamp()))).toEqual([
+    expect(shape(planCloseDay(again, { cash_actual: 500 }, stamp()))).toEqual([
       "delete daily_closings k0", "insert daily_closings", "delete cash_transactions c0", "insert activity_log",
     ]);
   });

@@ -1,19 +1,14 @@
 // The cash box's own actions: movements entered by hand, their deletion (never of a row that a
-// business record owns) and the payout of a barber's dues.
-import { unsignedAmounts } from "../cashBox";
-import { cashTypeLabels, isCashType, isDerivedCashRow } from "../domain";
-import type { CashTransactionRow, RecordOf } from "../records";
-import { newId, nowIso } from "../time";
-import { defaultDirection, type CashMovement } from "./cashRows";
-import { found, refuse } from "./refusals";
+// business record owns) and the payout of a barber's dues. Each is planned from the rows as stored
+// and applied in one batch with its activity row.
+import type { CashTransactionRow } from "../records";
+import { commitWrites, stampNow } from "./commit";
+import { requirePage } from "./guards";
+import { planCashEntry, planDeleteCashRow, type CashEntry } from "./plans/cashPlan";
+import { found } from "./refusals";
 import type { SliceCreator } from "./slice";
 
-export interface CashEntry extends CashMovement {
-  ref_type?: string | null;
-  ref_id?: string | null;
-  period_from?: string | null;
-  period_to?: string | null;
-}
+export { cashTypeLabel, type CashEntry } from "./plans/cashPlan";
 
 export interface BarberPayout {
   barber_id: string;
@@ -25,61 +20,35 @@ export interface BarberPayout {
 }
 
 export interface CashActions {
+  /** Refuses INVALID_AMOUNT for an amount or rate that cannot be valued (a rate of 0 or below). */
   addCashTransaction(entry: CashEntry): Promise<CashTransactionRow>;
   /** Refuses DERIVED_CASH_ROW_PROTECTED for a row that a business record owns. */
   deleteCashTransaction(id: string): Promise<void>;
   payBarber(payout: BarberPayout): Promise<CashTransactionRow>;
 }
 
-export function cashTypeLabel(type: string): string {
-  return isCashType(type) ? cashTypeLabels[type] : type;
-}
-
-function finite(value: unknown): boolean {
-  return typeof value === "number" && Number.isFinite(value);
-}
-
-export const createCashActions: SliceCreator<CashActions> = (ctx) => (_set, get) => {
-  const { adapter, clock, queue } = ctx;
+export const createCashActions: SliceCreator<CashActions> = (ctx) => (set, get) => {
+  const { adapter, queue } = ctx;
 
   async function insertEntry(entry: CashEntry): Promise<CashTransactionRow> {
-    if (!finite(entry.amount) || !finite(entry.exchange_rate)) refuse("INVALID_AMOUNT");
-    const { amount, amount_syp } = unsignedAmounts(entry.amount, entry.currency, entry.exchange_rate);
-    const row: CashTransactionRow & RecordOf<"cash_transactions"> = {
-      id: newId(),
-      type: entry.type,
-      direction: entry.direction ?? defaultDirection(entry.type),
-      amount,
-      currency: entry.currency,
-      exchange_rate: entry.exchange_rate,
-      amount_syp,
-      date: entry.date,
-      created_at: nowIso(clock),
-    };
-    // Fields without a value are left out.
-    for (const key of ["party_name", "ref_type", "ref_id", "period_from", "period_to", "notes"] as const) {
-      const value = entry[key];
-      if (value !== undefined && value !== null) row[key] = value;
-    }
-    const user = get().currentUser?.id;
-    if (user) row.created_by = user;
-    await adapter.insert("cash_transactions", row);
-    await get().logActivity("create", "cash_transaction", row.id, `${cashTypeLabel(row.type)} — ${amount} ${row.currency}`);
-    await get().refreshAll();
+    const { row, writes } = planCashEntry(entry, stampNow(ctx, get()));
+    await commitWrites(ctx, set, get, writes);
     return row;
   }
 
   return {
-    addCashTransaction: (entry) => queue.run(() => insertEntry(entry)),
+    addCashTransaction: (entry) =>
+      queue.run(() => {
+        requirePage(get(), "cash_box");
+        return insertEntry(entry);
+      }),
 
     deleteCashTransaction: (id) =>
       queue.run(async () => {
+        requirePage(get(), "cash_box");
         // Judged by the row as stored, not as last loaded.
         const row = found(await adapter.getById("cash_transactions", id));
-        if (isDerivedCashRow(row)) refuse("DERIVED_CASH_ROW_PROTECTED");
-        await adapter.delete("cash_transactions", id);
-        await get().logActivity("delete", "cash_transaction", id, cashTypeLabel(row.type));
-        await get().refreshAll();
+        await commitWrites(ctx, set, get, planDeleteCashRow(row, stampNow(ctx, get())));
       }),
 
     payBarber: (payout) =>

@@ -8,6 +8,9 @@ import type { CashTransactionRow, RecordOf } from "../records";
 import { newId, nowIso } from "../time";
 import type { StoreContext } from "./context";
 import type { Stamp } from "./plans/stamp";
+import { refuse } from "./refusals";
+import type { DataAdapter } from "../adapter";
+import { drawerTotals, expectedDrawer, type DrawerTotals } from "../cashBox";
 
 /** A movement of the drawer as an action describes it. */
 export interface CashMovement {
@@ -120,4 +123,34 @@ export async function deleteDerivedCashRows(ctx: StoreContext, type: string, ref
   const rows = await ctx.adapter.query("cash_transactions", { type, ref_type: refType, ref_id: refId });
   for (const row of rows) await ctx.adapter.delete("cash_transactions", row.id);
   return rows.length;
+}
+
+/**
+ * Refuses INVALID_AMOUNT for an amount that is not a number or a rate that is not a number above 0:
+ * a foreign amount is never valued at a rate of 0 (or 1 for want of one).
+ */
+export function requireAmountAndRate(amount: unknown, rate: unknown): void {
+  if (typeof amount !== "number" || !Number.isFinite(amount)) refuse("INVALID_AMOUNT");
+  if (typeof rate !== "number" || !Number.isFinite(rate) || rate <= 0) refuse("INVALID_AMOUNT");
+}
+
+/** The drawer's totals over every row, or over the rows dated up to and including `upTo`. */
+export async function readDrawerTotals(adapter: DataAdapter, upTo?: string): Promise<DrawerTotals> {
+  const groups = await adapter.sumRows("cash_transactions", {
+    where: upTo ? [["date", "<=", upTo]] : [],
+    group: ["direction"],
+    sum: ["amount_syp"],
+  });
+  return drawerTotals(groups);
+}
+
+/** The day's own closing cash rows as stored. */
+export function readClosingCash(adapter: DataAdapter, date: string): Promise<CashTransactionRow[]> {
+  return adapter.query("cash_transactions", { type: "closing", ref_type: "daily_closing", ref_id: date });
+}
+
+/** The cash the drawer should hold at the end of `date` (see `expectedDrawer`), read by the database's sums. */
+export async function readExpectedDrawer(adapter: DataAdapter, date: string): Promise<number> {
+  const [totals, own] = await Promise.all([readDrawerTotals(adapter, date), readClosingCash(adapter, date)]);
+  return expectedDrawer(totals, own);
 }

@@ -1,11 +1,12 @@
 // The end of a working day: the exchange rates the closing page sets, closing a day with its
 // figures and the counted cash (the difference is booked in the cash box), and reopening it.
 import { newId, nowIso } from "../time";
-import { deleteDerivedCashRows } from "./cashRows";
+import { readClosingCash, readDrawerTotals } from "./cashRows";
+import { requirePage } from "./guards";
 import { refuse } from "./refusals";
 import { readDay } from "./residency";
 import { commitWrites, stampNow } from "./commit";
-import { planCloseDay } from "./plans/closingPlan";
+import { planCloseDay, planReopenDay } from "./plans/closingPlan";
 import type { SliceCreator } from "./slice";
 
 export interface CloseDayInput {
@@ -28,10 +29,6 @@ export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set,
   const { adapter, clock, queue } = ctx;
   const userId = () => get().currentUser?.id;
 
-  async function deleteClosingsOf(date: string): Promise<void> {
-    for (const row of await adapter.query("daily_closings", { date })) await adapter.delete("daily_closings", row.id);
-  }
-
   return {
     setExchangeRate: (currencyCode, rate) =>
       queue.run(async () => {
@@ -49,26 +46,26 @@ export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set,
 
     closeDay: (input) =>
       queue.run(async () => {
-        if (typeof input.cash_actual !== "number" || !Number.isFinite(input.cash_actual)) refuse("INVALID_AMOUNT");
         const state = get();
+        requirePage(state, "closing");
         const date = input.date ? input.date : state.selectedDate;
         // The day's rows as stored now, whichever day is selected.
-        const [day, expenses, closings, closingCash] = await Promise.all([
+        const [day, expenses, closings, closingCash, drawer] = await Promise.all([
           readDay(adapter, date),
           adapter.query("expenses", { date }),
           adapter.query("daily_closings", { date }),
-          adapter.query("cash_transactions", { type: "closing", ref_type: "daily_closing", ref_id: date }),
+          readClosingCash(adapter, date),
+          readDrawerTotals(adapter, date),
         ]);
-        const rows = { date, visits: day.appointments, payments: day.dayPayments, services: day.dayServices, expenses, closings, closingCash };
+        const rows = { date, visits: day.appointments, payments: day.dayPayments, services: day.dayServices, expenses, closings, closingCash, drawer };
         await commitWrites(ctx, set, get, planCloseDay(rows, input, stampNow(ctx, state)));
       }),
 
     reopenDay: (date) =>
       queue.run(async () => {
-        await deleteClosingsOf(date);
-        await deleteDerivedCashRows(ctx, "closing", "daily_closing", date);
-        await get().logActivity("update", "system", undefined, `إعادة فتح يوم ${date}`);
-        await get().refreshAll();
+        requirePage(get(), "closing");
+        const [closings, closingCash] = await Promise.all([adapter.query("daily_closings", { date }), readClosingCash(adapter, date)]);
+        await commitWrites(ctx, set, get, planReopenDay(date, closings, closingCash, stampNow(ctx, get())));
       }),
   };
 };

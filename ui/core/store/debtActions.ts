@@ -131,7 +131,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) 
 
     payDebt: (id, amount, rate, date, notes) =>
       queue.run(async () => {
-        if (!finite(rate)) refuse("INVALID_AMOUNT");
+        if (!finite(rate) || rate <= 0) refuse("INVALID_AMOUNT");
         // The row as stored now: two quick repayments never pay the same rest twice.
         const debt = found(await adapter.getById("debts", id));
         const state = get();
@@ -190,7 +190,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) 
 
     payPayable: (id, amount, rate, date, notes) =>
       queue.run(async () => {
-        if (!finite(rate)) refuse("INVALID_AMOUNT");
+        if (!finite(rate) || rate <= 0) refuse("INVALID_AMOUNT");
         const payable = found(await adapter.getById("payables", id));
         const writes = planPayableRepayment(payable, { amount, rate, date, notes }, stampNow(ctx, get()));
         await commitWrites(ctx, set, get, writes);

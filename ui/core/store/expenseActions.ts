@@ -1,27 +1,20 @@
-// The salon's spending and its categories. Every expense, whatever its method, is paid out of the
-// cash box, so each one owns an expense_payment cash row kept in step with it.
-import { sypValue } from "../money";
-import type { ExpenseRow, RecordOf } from "../records";
+// The salon's spending and its categories. An expense paid in cash owns an expense_payment cash row
+// kept in step with it; one paid by card or transfer leaves the drawer alone. Expenses are planned
+// from the rows as stored and applied in one batch with their activity row.
+import type { ExpenseRow } from "../records";
 import { newId, nowIso } from "../time";
-import { deleteDerivedCashRows, upsertDerivedCashRow } from "./cashRows";
-import { refuse } from "./refusals";
+import { commitWrites, stampNow } from "./commit";
+import { requirePage } from "./guards";
+import { planAddExpense, planDeleteExpense, planUpdateExpense, type ExpenseForm, type ExpensePatch } from "./plans/expensePlan";
+import { found } from "./refusals";
 import type { SliceCreator } from "./slice";
 
-export interface ExpenseForm {
-  category_id?: string | null;
-  amount: number;
-  currency: string;
-  exchange_rate: number;
-  date: string;
-  method: string;
-  beneficiary?: string | null;
-  notes?: string | null;
-}
-
-export type ExpensePatch = Partial<ExpenseForm> & { amount_syp?: number; reference?: string | null };
+export type { ExpenseForm, ExpensePatch } from "./plans/expensePlan";
 
 export interface ExpenseActions {
+  /** Refuses INVALID_AMOUNT for an amount or rate that cannot be valued (a rate of 0 or below). */
   addExpense(form: ExpenseForm): Promise<void>;
+  /** Keeps the stored rate unless the amount or the currency changed. */
   updateExpense(id: string, patch: ExpensePatch): Promise<void>;
   deleteExpense(id: string): Promise<void>;
   addExpenseCategory(name: string): Promise<void>;
@@ -30,69 +23,36 @@ export interface ExpenseActions {
   deleteExpenseCategory(id: string): Promise<void>;
 }
 
-const expenseParty = "مصروف";
-
-function finite(value: unknown): boolean {
-  return typeof value === "number" && Number.isFinite(value);
-}
-
-export const createExpenseActions: SliceCreator<ExpenseActions> = (ctx) => (_set, get) => {
+export const createExpenseActions: SliceCreator<ExpenseActions> = (ctx) => (set, get) => {
   const { adapter, clock, queue } = ctx;
-  const userId = () => get().currentUser?.id;
 
-  async function writeCashRow(expense: Pick<ExpenseRow, "id" | "amount" | "currency" | "exchange_rate" | "date"> & { notes?: string | null }, party: string) {
-    await upsertDerivedCashRow(ctx, userId(), {
-      type: "expense_payment",
-      ref_type: "expense",
-      ref_id: expense.id,
-      amount: expense.amount,
-      currency: expense.currency,
-      exchange_rate: expense.exchange_rate,
-      date: expense.date,
-      party_name: party,
-      notes: expense.notes,
-    });
+  async function storedWithCash(id: string) {
+    const [expense, cash] = await Promise.all([
+      adapter.getById("expenses", id),
+      adapter.query("cash_transactions", { type: "expense_payment", ref_type: "expense", ref_id: id }),
+    ]);
+    return { expense: found<ExpenseRow | null>(expense) as ExpenseRow, cash };
   }
 
   return {
     addExpense: (form) =>
       queue.run(async () => {
-        if (!finite(form.amount) || !finite(form.exchange_rate)) refuse("INVALID_AMOUNT");
-        const row: RecordOf<"expenses"> & Pick<ExpenseRow, "id" | "amount" | "currency" | "exchange_rate" | "date"> = {
-          ...form,
-          id: newId(),
-          amount_syp: sypValue(form.amount, form.currency, form.exchange_rate),
-          created_at: nowIso(clock),
-        };
-        const user = userId();
-        if (user) row.created_by = user;
-        await adapter.insert("expenses", row);
-        await writeCashRow(row, expenseParty);
-        await get().refreshAll();
+        requirePage(get(), "expenses");
+        await commitWrites(ctx, set, get, planAddExpense(form, stampNow(ctx, get())));
       }),
 
     updateExpense: (id, patch) =>
       queue.run(async () => {
-        const write: RecordOf<"expenses"> = { ...patch };
-        if (patch.amount !== undefined && patch.currency && patch.exchange_rate !== undefined) {
-          if (!finite(patch.amount) || !finite(patch.exchange_rate)) refuse("INVALID_AMOUNT");
-          write.amount_syp = sypValue(patch.amount, patch.currency, patch.exchange_rate);
-        }
-        const current = await adapter.getById("expenses", id);
-        await adapter.update("expenses", id, write);
-        if (current) {
-          const given = Object.fromEntries(Object.entries(patch).filter(([, value]) => value !== undefined));
-          const merged = { ...current, ...given, id } as ExpenseRow;
-          await writeCashRow(merged, merged.beneficiary ? merged.beneficiary : expenseParty);
-        }
-        await get().refreshAll();
+        requirePage(get(), "expenses");
+        const { expense, cash } = await storedWithCash(id);
+        await commitWrites(ctx, set, get, planUpdateExpense(expense, patch, cash, stampNow(ctx, get())));
       }),
 
     deleteExpense: (id) =>
       queue.run(async () => {
-        await adapter.delete("expenses", id);
-        await deleteDerivedCashRows(ctx, "expense_payment", "expense", id);
-        await get().refreshAll();
+        requirePage(get(), "expenses");
+        const { expense, cash } = await storedWithCash(id);
+        await commitWrites(ctx, set, get, planDeleteExpense(expense, cash, stampNow(ctx, get())));
       }),
 
     addExpenseCategory: (name) =>

@@ -1,7 +1,9 @@
 // The writes of a day's closing, planned from the day's rows as stored: the figures, the counted
-// cash's difference booked in the drawer (in when over, out when short, no row when even), the
-// closing row replacing any earlier one of that date, and the activity row, for one batch.
+// cash's difference against what the drawer should hold booked in the drawer (in when over, out
+// when short, no row when even), so the box then holds exactly the count; the closing row
+// replacing any earlier one of that date, and the activity row, for one batch.
 import type { Write } from "../../adapter";
+import { expectedDrawer, type DrawerTotals } from "../../cashBox";
 import { dayClosingFigures } from "../../closing";
 import { exact } from "../../money";
 import type {
@@ -14,6 +16,7 @@ import type {
   RecordOf,
 } from "../../records";
 import { deleteWrites, derivedCashWrites } from "../cashRows";
+import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
 
 export interface ClosingRows {
@@ -25,11 +28,16 @@ export interface ClosingRows {
   /** The date's closing rows and closing cash rows as stored now. */
   closings: readonly DailyClosingRow[];
   closingCash: readonly CashTransactionRow[];
+  /** The drawer's totals over every cash row dated up to and including the day. */
+  drawer: DrawerTotals;
 }
 
+/** Refuses INVALID_AMOUNT for a count that is not a number of 0 or more. */
 export function planCloseDay(rows: ClosingRows, counted: { cash_actual: number; notes?: string | null }, stamp: Stamp): Write[] {
   const { date } = rows;
-  const figures = dayClosingFigures(date, rows.visits, rows.payments, rows.expenses, rows.services);
+  if (typeof counted.cash_actual !== "number" || !Number.isFinite(counted.cash_actual) || counted.cash_actual < 0) refuse("INVALID_AMOUNT");
+  const expected = expectedDrawer(rows.drawer, rows.closingCash);
+  const figures = dayClosingFigures(date, rows.visits, rows.payments, rows.expenses, rows.services, expected);
   const difference = exact(counted.cash_actual).minus(figures.cash_expected).toNumber();
   const closing: RecordOf<"daily_closings"> = {
     id: stamp.newId(),
@@ -62,4 +70,13 @@ export function planCloseDay(rows: ClosingRows, counted: { cash_actual: number; 
   }
   writes.push(activityWrite(stamp, "close_day", "system", closing.id ?? undefined, date));
   return writes;
+}
+
+/** Reopening a day: its closing rows and its closing cash rows go; nothing else is touched. */
+export function planReopenDay(date: string, closings: readonly DailyClosingRow[], closingCash: readonly CashTransactionRow[], stamp: Stamp): Write[] {
+  return [
+    ...deleteWrites("daily_closings", closings),
+    ...deleteWrites("cash_transactions", closingCash),
+    activityWrite(stamp, "update", "system", undefined, `إعادة فتح يوم ${date}`),
+  ];
 }

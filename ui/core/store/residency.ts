@@ -1,7 +1,7 @@
 // Which state field holds the rows of which collection, and which of its rows it keeps: the one
 // table behind the re-read after an action (only the rows an action changed are read again and
 // merged in) and behind the loads.
-import type { Changed, DataAdapter } from "../adapter";
+import type { Changed, DataAdapter, RowQuery } from "../adapter";
 import type { CollectionName } from "../collections";
 import type { RowOf } from "../records";
 import { ascendingBy, bySortOrder, newestRates, normalizeBarber, normalizeUser } from "./normalize";
@@ -71,9 +71,17 @@ export async function readDay(adapter: DataAdapter, date: string): Promise<Pick<
 
 /** The rows with these ids as stored now (a deleted one is simply absent). */
 export async function readByIds<C extends CollectionName>(adapter: DataAdapter, collection: C, ids: readonly string[]): Promise<RowOf<C>[]> {
-  const rows = await Promise.all(ids.map((id) => adapter.getById(collection, id)));
-  return rows.filter((row): row is NonNullable<typeof row> => row !== null) as RowOf<C>[];
+  const unique = [...new Set(ids)];
+  const parts: string[][] = [];
+  for (let at = 0; at < unique.length; at += IDS_PER_READ) parts.push(unique.slice(at, at + IDS_PER_READ));
+  const pages = await Promise.all(
+    parts.map((part) => adapter.selectRows(collection, { where: [["id", "in", part]], limit: part.length } as RowQuery<C>)),
+  );
+  return pages.flat();
 }
+
+/** Ids per read by id: well inside the core's bound on the values of one read. */
+const IDS_PER_READ = 5000;
 
 /**
  * The state fields after re-reading the changed rows: each changed row is read again and put in

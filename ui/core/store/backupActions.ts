@@ -10,7 +10,7 @@ import type { StoreContext } from "./context";
 import { logWithoutFailing } from "./activityActions";
 import { requireOwner } from "./guards";
 import type { SliceCreator } from "./slice";
-import { loadMirroredSettings } from "./startupActions";
+import { loadMirroredSettings } from "./settingsTable";
 import type { AppStore } from "./types";
 
 export interface BackupFile {
@@ -68,7 +68,7 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
       const same = get().users.find((u) => u.id === session.id && u.is_active);
       set(same ? { currentUser: same } : { currentUser: null, currentPage: "dashboard" });
     }
-    set(await loadMirroredSettings(ctx));
+    set(await loadMirroredSettings(adapter, get()));
   }
 
   async function loadDemoNow(state: AppStore): Promise<void> {
@@ -119,7 +119,7 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
         await ctx.invoke("wipe_business_data", {});
         await get().refreshAll();
         await get().logActivity("wipe", "system", undefined, wipeDetails);
-        set(await loadMirroredSettings(ctx));
+        set(await loadMirroredSettings(adapter, get()));
       }),
 
     saveAutoBackup: () =>

@@ -1,14 +1,13 @@
 // The settings the store mirrors in its state. Each writer changes the state only after its write
-// succeeded. The salon's data, board option, working hours and message templates belong to the
-// settings page and so to the owner; the theme (also on the dashboard) and the onboarding belong
-// to everyone.
+// succeeded. Which settings are the owner's (the settings page's) and which everyone's (the theme,
+// also on the dashboard, and the onboarding) is said by the settings table.
 import { productName } from "../domain";
 import { waTemplateSettingKeys, type WaTemplateKind } from "../templates";
 import { parseWorkingHours, type WorkingDay } from "../workingHours";
 import { requireOwner } from "./guards";
+import { mirrorSettings, normalizeThemePref, settingEntry } from "./settingsTable";
 import type { SliceCreator } from "./slice";
-import { normalizeThemePref } from "./startupActions";
-import type { AppState, ThemePref } from "./types";
+import type { ThemePref } from "./types";
 
 export interface SettingsActions {
   setSalonName(name: string): Promise<void>;
@@ -27,57 +26,34 @@ export interface SettingsActions {
 
 export const createSettingsActions: SliceCreator<SettingsActions> = (ctx) => (set, get) => {
   const { adapter, queue } = ctx;
-  // The new state is built after the write, from the state as it then is.
-  const ownerWrites = (key: string, value: string, state: () => Partial<AppState>) =>
+  /** Stores one setting (the owner's only, where the table says so) and then mirrors it. */
+  const write = (key: string, value: string) =>
     queue.run(async () => {
-      requireOwner(get());
+      if (settingEntry(key).ownerOnly) requireOwner(get());
       await adapter.setSetting(key, value);
-      set(state());
+      set(mirrorSettings(new Map([[key, value]]), get()));
     });
   return {
-    setSalonName(name) {
-      const value = name.trim() || productName;
-      return ownerWrites("salon_name", value, () => ({ salonName: value }));
-    },
-    setOwnerName(name) {
-      const value = name.trim();
-      return ownerWrites("owner_name", value, () => ({ ownerName: value }));
-    },
-    setOwnerMobile(mobile) {
-      const value = mobile.trim();
-      return ownerWrites("owner_mobile", value, () => ({ ownerMobile: value }));
-    },
-    setOwnerWhatsapp(whatsapp) {
-      const value = whatsapp.trim();
-      return ownerWrites("owner_whatsapp", value, () => ({ ownerWhatsapp: value }));
-    },
-    setShowWalkInOnBoard: (show) => ownerWrites("show_walk_in_on_board", show ? "1" : "0", () => ({ showWalkInOnBoard: show })),
+    setSalonName: (name) => write("salon_name", name.trim() || productName),
+    setOwnerName: (name) => write("owner_name", name.trim()),
+    setOwnerMobile: (mobile) => write("owner_mobile", mobile.trim()),
+    setOwnerWhatsapp: (whatsapp) => write("owner_whatsapp", whatsapp.trim()),
+    setShowWalkInOnBoard: (show) => write("show_walk_in_on_board", show ? "1" : "0"),
     setWorkingHours(days) {
       const week: WorkingDay[] = parseWorkingHours(JSON.stringify(days));
-      return ownerWrites("salon_working_hours", JSON.stringify(week), () => ({ workingHours: week }));
+      return write("salon_working_hours", JSON.stringify(week));
     },
-    setWaTemplate: (kind, text) =>
-      ownerWrites(waTemplateSettingKeys[kind], text, () => ({ waTemplates: { ...get().waTemplates, [kind]: text } })),
-    setAutoBackupCount(count) {
+    setWaTemplate: (kind, text) => write(waTemplateSettingKeys[kind], text),
+    async setAutoBackupCount(count) {
       const value = Number.isInteger(count) ? Math.min(30, Math.max(3, count)) : 7;
-      return queue.run(async () => {
-        requireOwner(get());
-        await adapter.setSetting("auto_backup_count", String(value));
-        return value;
-      });
+      await write("auto_backup_count", String(value));
+      return value;
     },
-
-    setThemePref: (pref) =>
-      queue.run(async () => {
-        const value = normalizeThemePref(pref);
-        await adapter.setSetting("pref_theme", value);
-        set({ themePref: value });
-      }),
+    setThemePref: (pref) => write("pref_theme", normalizeThemePref(pref)),
     openOnboarding: () => set({ onboardingOpen: true }),
-    finishOnboarding: () =>
-      queue.run(async () => {
-        await adapter.setSetting("onboarding_done", "1");
-        set({ onboardingOpen: false });
-      }),
+    finishOnboarding: async () => {
+      await write("onboarding_done", "1");
+      set({ onboardingOpen: false });
+    },
   };
 };

@@ -1,17 +1,16 @@
 // Start-up: the schema, first-run seeding, the legacy-PIN conversion, the loads of every
 // collection and of the mirrored settings, and the first owner's creation.
-import { productName, walkInCustomerId, walkInCustomerName } from "../domain";
+import { walkInCustomerId, walkInCustomerName } from "../domain";
 import { hashPin, isPinHash, isValidPin } from "../pin";
 import type { CustomerRow, RecordOf } from "../records";
-import { defaultWaTemplates, waTemplateSettingKeys, type WaTemplates } from "../templates";
 import { newId, nowIso } from "../time";
-import { parseWorkingHours } from "../workingHours";
 import type { StoreContext } from "./context";
 import { ascendingBy, bySortOrder, newestRates, normalizeBarber, normalizeUser } from "./normalize";
 import { refuse } from "./refusals";
 import { readDay } from "./residency";
 import type { SliceCreator } from "./slice";
-import type { AppState, ThemePref } from "./types";
+import { loadMirroredSettings, missingSeeds, readSettings, seededKeys } from "./settingsTable";
+import type { AppState } from "./types";
 
 export interface StartupActions {
   /** The start-up sequence; on failure it records `initError` and may be called again. */
@@ -23,10 +22,6 @@ export interface StartupActions {
   /** Creates the first owner with the chosen PIN; false when any user exists already. */
   createFirstOwner(pin: string): Promise<boolean>;
   detectRuntime(): Promise<void>;
-}
-
-export function normalizeThemePref(value: unknown): ThemePref {
-  return value === "light" || value === "dark" || value === "system" ? value : "system";
 }
 
 const seedCurrencies = [
@@ -62,19 +57,24 @@ const seedServices: ReadonlyArray<[name: string, category: string, price: number
 
 const seedExpenseCategories = ["إيجار", "كهرباء وماء", "مواد ومستلزمات", "صيانة", "رواتب وأجور", "تسويق", "أخرى"];
 
-const seedSettings: ReadonlyArray<[key: string, value: string]> = [
-  ["salon_name", productName],
-  ["default_currency", "SYP"],
-  ["pref_theme", "system"],
-];
-
 function walkInRecord(ctx: StoreContext): CustomerRow {
   return { id: walkInCustomerId, name: walkInCustomerName, visit_count: 0, total_paid: 0, created_at: nowIso(ctx.clock) };
 }
 
+/** A read whose failure is written to the console; the step that needed it is skipped. */
+async function orNull<T>(ctx: StoreContext, name: string, read: () => Promise<T>): Promise<T | null> {
+  try {
+    return await read();
+  } catch (error) {
+    ctx.logger.error(`seed: ${name} failed`, error);
+    return null;
+  }
+}
+
 /**
- * Fills empty collections on a first run (and repairs a missing walk-in customer). Seven
- * independent steps: a failing one is written to the console and the next runs.
+ * Fills empty collections on a first run (and repairs a missing walk-in customer). What it needs is
+ * read at once; then seven independent steps write what is missing: a failing one is written to the
+ * console and the next runs.
  */
 export async function seedIfEmpty(ctx: StoreContext): Promise<{ seededServices: boolean }> {
   const { adapter, clock, logger } = ctx;
@@ -86,65 +86,83 @@ export async function seedIfEmpty(ctx: StoreContext): Promise<{ seededServices: 
       logger.error(`seed: ${name} failed`, error);
     }
   };
+  const [walkIn, currencies, rates, categories, services, expenseCategories, settings] = await Promise.all([
+    orNull(ctx, "walk_in", () => adapter.getById("customers", walkInCustomerId)),
+    orNull(ctx, "currencies", () => adapter.getAll("currencies")),
+    orNull(ctx, "exchange_rates", () => adapter.getAll("exchange_rates")),
+    orNull(ctx, "service_categories", () => adapter.getAll("service_categories")),
+    orNull(ctx, "services", () => adapter.getAll("services")),
+    orNull(ctx, "expense_categories", () => adapter.getAll("expense_categories")),
+    orNull(ctx, "settings", () => readSettings(adapter, seededKeys)),
+  ]);
 
-  await step("walk_in", async () => {
-    if (!(await adapter.getById("customers", walkInCustomerId))) {
-      await adapter.insert("customers", walkInRecord(ctx));
-    }
-  });
-  await step("currencies", async () => {
-    if ((await adapter.getAll("currencies")).length > 0) return;
-    await adapter.bulkInsert(
-      "currencies",
-      seedCurrencies.map((c) => ({ id: newId(), ...c, created_at: nowIso(clock) })),
-    );
-  });
-  await step("exchange_rates", async () => {
-    if ((await adapter.getAll("exchange_rates")).length > 0) return;
-    const currencies = await adapter.getAll("currencies");
-    const rows: RecordOf<"exchange_rates">[] = [];
-    for (const currency of currencies) {
-      const rate = seedRates[currency.code];
-      if (currency.is_base || rate === undefined) continue;
-      rows.push({ id: newId(), currency_code: currency.code, rate, created_at: nowIso(clock) });
-    }
-    if (rows.length > 0) await adapter.bulkInsert("exchange_rates", rows);
-  });
-  await step("service_categories", async () => {
-    if ((await adapter.getAll("service_categories")).length > 0) return;
-    for (const [sortOrder, name] of seedServiceCategories.entries()) {
-      await adapter.insert("service_categories", { id: newId(), name, sort_order: sortOrder, created_at: nowIso(clock) });
-    }
-  });
-  await step("services", async () => {
-    if ((await adapter.getAll("services")).length > 0) return;
-    const categories = await adapter.getAll("service_categories");
-    for (const [name, categoryName, price, minutes] of seedServices) {
-      await adapter.insert("services", {
-        id: newId(),
-        category_id: categories.find((c) => c.name === categoryName)?.id,
-        name,
-        price,
-        currency: "SYP",
-        duration_minutes: minutes,
-        commission_override: null,
-        is_active: true,
-        created_at: nowIso(clock),
-      });
-    }
-    seededServices = true;
-  });
-  await step("expense_categories", async () => {
-    if ((await adapter.getAll("expense_categories")).length > 0) return;
-    for (const [sortOrder, name] of seedExpenseCategories.entries()) {
-      await adapter.insert("expense_categories", { id: newId(), name, sort_order: sortOrder, created_at: nowIso(clock) });
-    }
-  });
-  await step("settings", async () => {
-    for (const [key, value] of seedSettings) {
-      if ((await adapter.getSetting(key)) === null) await adapter.setSetting(key, value);
-    }
-  });
+  if (walkIn === null) {
+    await step("walk_in", async () => {
+      if (!(await adapter.getById("customers", walkInCustomerId))) await adapter.insert("customers", walkInRecord(ctx));
+    });
+  }
+  let storedCurrencies = currencies;
+  if (currencies?.length === 0) {
+    await step("currencies", async () => {
+      await adapter.bulkInsert(
+        "currencies",
+        seedCurrencies.map((c) => ({ id: newId(), ...c, created_at: nowIso(clock) })),
+      );
+      storedCurrencies = await adapter.getAll("currencies");
+    });
+  }
+  if (rates?.length === 0 && storedCurrencies) {
+    const known = storedCurrencies;
+    await step("exchange_rates", async () => {
+      const rows: RecordOf<"exchange_rates">[] = [];
+      for (const currency of known) {
+        const rate = seedRates[currency.code];
+        if (currency.is_base || rate === undefined) continue;
+        rows.push({ id: newId(), currency_code: currency.code, rate, created_at: nowIso(clock) });
+      }
+      if (rows.length > 0) await adapter.bulkInsert("exchange_rates", rows);
+    });
+  }
+  let storedCategories = categories;
+  if (categories?.length === 0) {
+    await step("service_categories", async () => {
+      for (const [sortOrder, name] of seedServiceCategories.entries()) {
+        await adapter.insert("service_categories", { id: newId(), name, sort_order: sortOrder, created_at: nowIso(clock) });
+      }
+      storedCategories = await adapter.getAll("service_categories");
+    });
+  }
+  if (services?.length === 0) {
+    const known = storedCategories ?? [];
+    await step("services", async () => {
+      for (const [name, categoryName, price, minutes] of seedServices) {
+        await adapter.insert("services", {
+          id: newId(),
+          category_id: known.find((c) => c.name === categoryName)?.id,
+          name,
+          price,
+          currency: "SYP",
+          duration_minutes: minutes,
+          commission_override: null,
+          is_active: true,
+          created_at: nowIso(clock),
+        });
+      }
+      seededServices = true;
+    });
+  }
+  if (expenseCategories?.length === 0) {
+    await step("expense_categories", async () => {
+      for (const [sortOrder, name] of seedExpenseCategories.entries()) {
+        await adapter.insert("expense_categories", { id: newId(), name, sort_order: sortOrder, created_at: nowIso(clock) });
+      }
+    });
+  }
+  if (settings) {
+    await step("settings", async () => {
+      for (const [key, value] of missingSeeds(settings)) await adapter.setSetting(key, value);
+    });
+  }
   return { seededServices };
 }
 
@@ -158,38 +176,6 @@ export async function migrateLegacyPins(ctx: StoreContext): Promise<void> {
       // The next start tries again; this row keeps logging in with its plain PIN meanwhile.
     }
   }
-}
-
-/** The settings that the store mirrors, read from the database. */
-export async function loadMirroredSettings(ctx: StoreContext): Promise<Partial<AppState>> {
-  const { adapter } = ctx;
-  const read = (key: string) => adapter.getSetting(key);
-  const mirrored: Partial<AppState> = {};
-  // Data restored without a salon name shows the product's name, not the previous salon's.
-  mirrored.salonName = (await read("salon_name")) || productName;
-  const [ownerName, ownerMobile, ownerWhatsapp] = await Promise.all([
-    read("owner_name"),
-    read("owner_mobile"),
-    read("owner_whatsapp"),
-  ]);
-  mirrored.ownerName = ownerName ?? "";
-  mirrored.ownerMobile = ownerMobile ?? "";
-  mirrored.ownerWhatsapp = ownerWhatsapp ?? "";
-  mirrored.showWalkInOnBoard = (await read("show_walk_in_on_board")) === "1";
-  mirrored.themePref = normalizeThemePref(await read("pref_theme"));
-  mirrored.workingHours = parseWorkingHours(await read("salon_working_hours"));
-  const [reminder, birthday, feedback] = await Promise.all([
-    read(waTemplateSettingKeys.reminder),
-    read(waTemplateSettingKeys.birthday),
-    read(waTemplateSettingKeys.feedback),
-  ]);
-  const templates: WaTemplates = {
-    reminder: reminder ?? defaultWaTemplates.reminder,
-    birthday: birthday ?? defaultWaTemplates.birthday,
-    feedback: feedback ?? defaultWaTemplates.feedback,
-  };
-  mirrored.waTemplates = templates;
-  return mirrored;
 }
 
 function message(error: unknown): string {
@@ -310,25 +296,25 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       set({ initError: message(error) });
       return;
     }
+    // The seeding and the PIN conversion touch different tables; each is read in one round.
+    await Promise.all([
+      (async () => {
+        try {
+          const { seededServices } = await seedIfEmpty(ctx);
+          if (seededServices && (await adapter.getSetting("demo_offer_done")) === null) set({ demoOfferOpen: true });
+        } catch (error) {
+          ctx.logger.error("seedIfEmpty failed:", error);
+        }
+      })(),
+      migrateLegacyPins(ctx).catch((error: unknown) => ctx.logger.error("migrateLegacyPins failed:", error)),
+    ]);
     try {
-      const { seededServices } = await seedIfEmpty(ctx);
-      if (seededServices && (await adapter.getSetting("demo_offer_done")) === null) set({ demoOfferOpen: true });
-    } catch (error) {
-      ctx.logger.error("seedIfEmpty failed:", error);
-    }
-    try {
-      await migrateLegacyPins(ctx);
-    } catch (error) {
-      ctx.logger.error("migrateLegacyPins failed:", error);
-    }
-    try {
-      await refreshAll();
-      set(await loadMirroredSettings(ctx));
+      const [, settings] = await Promise.all([refreshAll(), loadMirroredSettings(adapter, get()), get().loadNewsCache()]);
+      set(settings);
     } catch (error) {
       set({ initError: message(error) });
       return;
     }
-    await get().loadNewsCache();
     if (ctx.backgroundTasks) {
       void detectRuntime().catch(() => undefined);
       void get().fetchNews().catch(() => undefined);

@@ -1,0 +1,53 @@
+// The settings table read as a load reads it (every mirrored key, stored or absent) and as a setter
+// reads it (one key over the state as it is), and what a first start writes.
+import { describe, expect, it } from "vitest";
+import { productName } from "../../../ui/core/domain";
+import { defaultWaTemplates } from "../../../ui/core/templates";
+import { defaultWorkingHours } from "../../../ui/core/workingHours";
+import { missingSeeds, mirrorSettings, settingsTable } from "../../../ui/core/store/settingsTable";
+
+const allAbsent = new Map(settingsTable.map((e) => [e.key, null] as [string, string | null]));
+
+describe("settings table", () => {
+  it("gives every mirrored field its default when nothing is stored", () => {
+    expect(mirrorSettings(allAbsent, { waTemplates: { reminder: "old", birthday: "old", feedback: "old" } })).toEqual({
+      salonName: productName,
+      ownerName: "",
+      ownerMobile: "",
+      ownerWhatsapp: "",
+      showWalkInOnBoard: false,
+      themePref: "system",
+      workingHours: defaultWorkingHours,
+      waTemplates: defaultWaTemplates,
+    });
+  });
+
+  it.each([
+    ["salon_name", "", { salonName: productName }],
+    ["salon_name", "صالون لمى", { salonName: "صالون لمى" }],
+    ["show_walk_in_on_board", "1", { showWalkInOnBoard: true }],
+    ["show_walk_in_on_board", "0", { showWalkInOnBoard: false }],
+    ["pref_theme", "sepia", { themePref: "system" }],
+    ["pref_theme", "dark", { themePref: "dark" }],
+    ["salon_working_hours", "not json", { workingHours: defaultWorkingHours }],
+    ["auto_backup_count", "5", {}],
+  ])("one stored key %s = %j mirrors as %j", (key, text, expected) => {
+    expect(mirrorSettings(new Map([[key, text]]), { waTemplates: defaultWaTemplates })).toEqual(expected);
+  });
+
+  it("a template's write keeps the other templates as the state holds them", () => {
+    const state = { waTemplates: { reminder: "r", birthday: "b", feedback: "f" } };
+    expect(mirrorSettings(new Map([["wa_template_birthday", "new"]]), state)).toEqual({
+      waTemplates: { reminder: "r", birthday: "new", feedback: "f" },
+    });
+  });
+
+  it("a first start writes only the seeded keys that are absent", () => {
+    expect(missingSeeds(allAbsent)).toEqual([
+      ["salon_name", productName],
+      ["default_currency", "SYP"],
+      ["pref_theme", "system"],
+    ]);
+    expect(missingSeeds(new Map([["salon_name", "صالون"], ["default_currency", "USD"], ["pref_theme", null]]))).toEqual([["pref_theme", "system"]]);
+  });
+});

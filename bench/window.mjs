@@ -1,0 +1,127 @@
+// Start-up to the login screen in the real program (WebKitGTK under the X display given in
+// DISPLAY; bench/window starts an Xvfb of its own), for an empty data home and each data set.
+// Timed from the program's spawn until the login screen shows; the splash is clicked away as soon
+// as it lets go. The page is watched through WebKitWebDriver, so a start that ends before the
+// driver is attached is given as "<=" the attach time. Also printed: the program's and the web
+// process's peak resident memory after the owner's login (PIN 1234). Asserts nothing.
+//
+//   bench/window [DATA_FOLDER ...] [--runs 3]
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { makeHome, repo, sleep, startProgram } from "../tests/desktop/support/program.mjs";
+
+const args = process.argv.slice(2);
+let runs = 3;
+const folders = [];
+for (let i = 0; i < args.length; i++) {
+  if (args[i] === "--runs") runs = Number(args[++i]);
+  else folders.push(args[i]);
+}
+if (folders.length === 0) {
+  folders.push("(empty)");
+  const out = path.join(repo, "bench", "out");
+  if (existsSync(out)) for (const name of readdirSync(out).sort()) folders.push(path.join(out, name));
+}
+
+function peakMb(pid) {
+  try {
+    const kb = Number(/VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
+    return kb / 1024;
+  } catch {
+    return 0;
+  }
+}
+
+/** The program's web processes: its children running WebKitWebProcess. */
+function webProcesses(pid) {
+  const found = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      const comm = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+      if (ppid === pid && /WebProcess/.test(comm)) found.push(Number(name));
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return found;
+}
+
+const poll = `
+  if (document.querySelector('[data-testid="login-screen"]')) return "login";
+  const splash = document.querySelector('[data-testid="splash"]');
+  if (splash) splash.click();
+  return "splash";`;
+
+async function oneStart(folder, { login }) {
+  const home = makeHome();
+  try {
+    if (folder !== "(empty)") {
+      mkdirSync(home.data, { recursive: true });
+      cpSync(path.join(folder, "com.orventa.sorvane-pro"), path.join(home.data, "com.orventa.sorvane-pro"), { recursive: true });
+    }
+    const spawned = performance.now();
+    const program = await startProgram(home);
+    const attached = (performance.now() - spawned) / 1000;
+    let first = true;
+    let early = false;
+    for (;;) {
+      const state = await program.session.execute(poll).catch(() => "none");
+      if (state === "login") {
+        early = first;
+        break;
+      }
+      first = false;
+      await sleep(20);
+    }
+    const seconds = (performance.now() - spawned) / 1000;
+    let programMb = null;
+    let webMb = null;
+    if (login) {
+      for (let round = 0; round < 2; round++) {
+        const still = await program.session.execute(`
+          const pad = document.querySelector('[data-testid="pin-keypad"]');
+          if (!pad) return false;
+          for (const d of "1234") [...pad.querySelectorAll("button")].find((b) => b.textContent.trim() === d)?.click();
+          return true;`);
+        if (!still) break;
+        await sleep(1500);
+      }
+      await sleep(500);
+      programMb = peakMb(program.pid);
+      webMb = Math.max(0, ...webProcesses(program.pid).map(peakMb));
+    }
+    await program.stop();
+    return { seconds, attached, early, programMb, webMb };
+  } finally {
+    home.remove();
+  }
+}
+
+const rows = [];
+for (const folder of folders) {
+  await oneStart(folder, { login: false }); // warm-up: PIN conversion, indexes, page cache
+  const results = [];
+  for (let i = 0; i < runs; i++) results.push(await oneStart(folder, { login: i === runs - 1 }));
+  const sorted = [...results].sort((a, b) => a.seconds - b.seconds);
+  const last = results.at(-1);
+  rows.push({
+    set: folder === "(empty)" ? "empty" : path.basename(folder),
+    best: sorted[0],
+    median: sorted[Math.floor(sorted.length / 2)],
+    programMb: last.programMb,
+    webMb: last.webMb,
+  });
+}
+const empty = rows.find((r) => r.set === "empty");
+const fmt = (r) => `${r.early ? "<=" : "  "}${r.seconds.toFixed(2)}`;
+console.log("set          best s  median s  x empty  program MB  web MB");
+for (const r of rows) {
+  const ratio = empty ? (r.best.seconds / empty.best.seconds).toFixed(2) : "-";
+  console.log(
+    `${r.set.padEnd(12)} ${fmt(r.best).padStart(6)}  ${fmt(r.median).padStart(8)}  ${ratio.padStart(7)}  ` +
+      `${r.programMb?.toFixed(0).padStart(10) ?? "         -"}  ${r.webMb?.toFixed(0).padStart(6) ?? "     -"}`,
+  );
+}

@@ -77,7 +77,9 @@ export async function readByIds<C extends CollectionName>(adapter: DataAdapter, 
   const pages = await Promise.all(
     parts.map((part) => adapter.selectRows(collection, { where: [["id", "in", part]], limit: part.length } as RowQuery<C>)),
   );
-  return pages.flat();
+  // In the order of the ids (the order they were written), not the order the index gives.
+  const byId = new Map(pages.flat().map((row) => [(row as { id: string }).id, row]));
+  return unique.flatMap((id) => byId.get(id) ?? []);
 }
 
 /** Ids per read by id: well inside the core's bound on the values of one read. */

@@ -42,11 +42,15 @@ it("one checkout per data set", async () => {
     cpSync(folder, home, { recursive: true });
     const { child, url } = await startDevhost(home);
     try {
-      const page = await (await fetch(url)).text();
+      // The page's bridge script carries the token.
+      const page = await (await fetch(new URL("/__devhost/bridge.js", url))).text();
       const token = JSON.parse(/var t=("[^"]+")/.exec(page)?.[1] ?? '""') as string;
       const moved = { sent: 0, received: 0 };
+      let calls: string[] = [];
+      let started = performance.now();
       const invoke = async (cmd: string, args: Record<string, unknown>) => {
         const body = JSON.stringify({ cmd, args });
+        const sent = performance.now();
         moved.sent += Buffer.byteLength(body);
         const response = await fetch(new URL("/invoke", url), {
           method: "POST",
@@ -56,6 +60,7 @@ it("one checkout per data set", async () => {
         const text = await response.text();
         moved.received += Buffer.byteLength(text);
         const reply = JSON.parse(text) as { ok?: unknown; error?: string };
+        calls.push(`${(sent - started).toFixed(0).padStart(5)} ${(performance.now() - started).toFixed(0).padStart(5)} ms  ${cmd} ${body.length} / ${text.length} B`);
         if (reply.error !== undefined) throw new Error(reply.error);
         return reply.ok;
       };
@@ -75,13 +80,15 @@ it("one checkout per data set", async () => {
         });
         moved.sent = 0;
         moved.received = 0;
-        const started = performance.now();
+        calls = [];
+        started = performance.now();
         await s().completeAppointment({
           appointment_id: visit.id, discount: 0, payments: [{ amount: 100, currency: "SYP", exchange_rate: 1, method: "cash" }],
         });
         times.push(performance.now() - started);
         bytes.push(moved.sent + moved.received);
       }
+      if (process.env.BENCH_TRACE) lines.push(`  the last checkout's commands (sent, answered):`, ...calls.map((c) => `  ${c}`));
       times.sort((a, b) => a - b);
       lines.push(
         `${path.basename(folder).padEnd(12)} best ${times[0]!.toFixed(1)} ms  median ${times[2]!.toFixed(1)} ms  ` +

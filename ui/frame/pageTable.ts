@@ -8,6 +8,7 @@ import { SettingsPage } from "../system/SettingsPage";
 import { ServicesPage } from "../staff/ServicesPage";
 import { PackagesPage } from "../staff/PackagesPage";
 import { ReportsPage } from "../reports/ReportsPage";
+import { HrPage } from "../staff/HrPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   customers: CustomersPage,
@@ -16,6 +17,7 @@ const built: Partial<Record<PageId, ComponentType>> = {
   services: ServicesPage,
   packages: PackagesPage,
   reports: ReportsPage,
+  hr: HrPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

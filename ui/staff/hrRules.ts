@@ -1,6 +1,7 @@
 // HR rules: the days of a leave, a barber's paid-leave balance for the year, and the attendance
 // sheet's entries (filled from the stored rows, and what a save sends).
 import type { AttendanceStatus } from "../core/domain";
+import { readNumber, type NumberRule } from "../frame/kit";
 
 function dayNumber(date: string): number | null {
   const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date);
@@ -45,10 +46,35 @@ export function leaveBalance(
 }
 
 /** The question asked before a paid leave longer than what is left; null when none is asked. */
-export function leaveBalanceQuestion(kind: string, rest: number, days: number): string | null {
+export function leaveBalanceQuestion(kind: string, rest: number, days: number, figure: (n: number) => string = String): string | null {
   if (kind !== "paid" || days <= rest) return null;
-  return `الرصيد المتبقي (${rest} يوم) أقل من مدة الإجازة (${days} يوم). المتابعة؟`;
+  return `الرصيد المتبقي (${figure(rest)} يوم) أقل من مدة الإجازة (${figure(days)} يوم). المتابعة؟`;
 }
+
+export const leaveDaysLabel = "عدد الأيام";
+export const leaveLastDayLabel = "آخر يوم";
+export const adjustmentAmountLabel = "المبلغ";
+
+/** Whether an add button may be pressed: a barber chosen, and the number not typed as 0 or less. */
+export function addReady(barberId: string, typed: number | null, text: string): boolean {
+  return barberId !== "" && text.trim() !== "" && (typed === null || typed > 0);
+}
+
+export type LeaveCheck = { ok: true; days: number } | { ok: false; message: string };
+
+/** The days field's rule: a whole number from 1 on. */
+export const leaveDaysRule: NumberRule = { label: leaveDaysLabel, min: 1, whole: true, empty: "required" };
+
+/** The leave form's checks on save: the days field's rule, then a last day not before the first. */
+export function checkLeave(daysText: string, from: string, to: string): LeaveCheck {
+  const days = readNumber(daysText, leaveDaysRule);
+  if (!days.ok) return { ok: false, message: days.message };
+  if (to < from) return { ok: false, message: `${leaveLastDayLabel}: يجب ألا يسبق أول يوم` };
+  return { ok: true, days: days.value ?? 0 };
+}
+
+/** The reward or penalty amount's rule: above 0 (the field shows nothing for 0). */
+export const adjustmentAmountRule: NumberRule = { label: adjustmentAmountLabel, min: 0, empty: "required" };
 
 export interface SheetEntry {
   status: AttendanceStatus | string;

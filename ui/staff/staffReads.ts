@@ -69,9 +69,13 @@ export interface AreaRows<T> {
   reload: () => void;
 }
 
-/** Rows read by `read`, again whenever `key` changes or `reload` is called; a late answer is dropped. */
+/**
+ * Rows read by `read`, again whenever `key` changes or `reload` is called; a late answer is dropped.
+ * Rows read for another key are not handed out (null until the key's own answer is in); a reload
+ * keeps the key's rows until the new answer replaces them.
+ */
 export function useAreaRows<T>(read: () => Promise<T[]>, key: string): AreaRows<T> {
-  const [state, setState] = useState<{ rows: T[] | null; failed: boolean }>({ rows: null, failed: false });
+  const [state, setState] = useState<{ key: string; rows: T[] | null; failed: boolean }>({ key, rows: null, failed: false });
   const [version, setVersion] = useState(0);
   // `read` is rebuilt on every render; the key says when its answer can differ.
   // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -79,15 +83,15 @@ export function useAreaRows<T>(read: () => Promise<T[]>, key: string): AreaRows<
   useEffect(() => {
     let current = true;
     stableRead().then(
-      (rows) => current && setState({ rows, failed: false }),
-      () => current && setState((s) => ({ rows: s.rows, failed: true })),
+      (rows) => current && setState({ key, rows, failed: false }),
+      () => current && setState((s) => ({ key, rows: s.key === key ? s.rows : null, failed: true })),
     );
     return () => {
       current = false;
     };
-  }, [stableRead, version]);
+  }, [stableRead, version, key]);
   const reload = useCallback(() => setVersion((v) => v + 1), []);
-  return { ...state, reload };
+  return { rows: state.key === key ? state.rows : null, failed: state.key === key && state.failed, reload };
 }
 
 /** Names of services by id, read one by one (for a package's services that are no longer active). */

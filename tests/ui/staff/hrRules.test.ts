@@ -1,6 +1,9 @@
 // HR rules: leave days, the yearly balance and its question, and the attendance sheet's entries.
 import { describe, expect, it } from "vitest";
+import { parseTypedNumber } from "../../../ui/frame/kit";
 import {
+  addReady,
+  checkLeave,
   fillSheet,
   leaveBalance,
   leaveBalanceQuestion,
@@ -87,5 +90,31 @@ describe("the attendance sheet", () => {
     expect(sheetKey("2026-03-02", barbers, rows)).not.toBe(key);
     expect(sheetKey("2026-03-01", barbers, [{ ...rows[0]!, status: "late" }])).not.toBe(key);
     expect(sheetKey("2026-03-01", [barbers[0]!, { ...barbers[1]!, end_time: "20:00" }, barbers[2]!], rows)).not.toBe(key);
+  });
+});
+
+describe("the leave and reward forms' checks", () => {
+  it.each<[string, string, string, string, string | number]>([
+    ["the counted days", "3", "2026-02-27", "2026-03-01", 3],
+    ["days typed in Arabic-Indic figures", "٢", "2026-03-01", "2026-03-02", 2],
+    ["a fraction of a day", "1.5", "2026-03-01", "2026-03-02", "عدد الأيام: أدخلي عدداً صحيحاً بلا كسور"],
+    ["0 days", "0", "2026-03-01", "2026-03-01", "عدد الأيام: يجب ألا تقل القيمة عن ١"],
+    ["an emptied days field", " ", "2026-03-01", "2026-03-01", "عدد الأيام: أدخلي قيمة"],
+    ["a last day before the first", "1", "2026-03-02", "2026-03-01", "آخر يوم: يجب ألا يسبق أول يوم"],
+  ])("%s", (_case, days, from, to, expected) => {
+    const check = checkLeave(days, from, to);
+    expect(check.ok ? check.days : check.message).toBe(expected);
+  });
+
+  it.each<[string, string, boolean]>([
+    ["", "500", false],
+    ["b1", "", false],
+    ["b1", "0", false],
+    ["b1", "-5", false],
+    ["b1", "500", true],
+    // Not a number: the button works and the save names the field.
+    ["b1", "5x", true],
+  ])("barber %j and %j: the add button enabled %s", (barber, text, ready) => {
+    expect(addReady(barber, parseTypedNumber(text), text)).toBe(ready);
   });
 });

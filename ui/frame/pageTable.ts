@@ -7,6 +7,8 @@ import { BarbersPage } from "../staff/BarbersPage";
 import { SettingsPage } from "../system/SettingsPage";
 import { ServicesPage } from "../staff/ServicesPage";
 import { PackagesPage } from "../staff/PackagesPage";
+import { FinancialStatementsPage } from "../reports/FinancialStatementsPage";
+import { HrReportsPage } from "../reports/HrReportsPage";
 import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
 
@@ -18,6 +20,8 @@ const built: Partial<Record<PageId, ComponentType>> = {
   packages: PackagesPage,
   reports: ReportsPage,
   hr: HrPage,
+  financial_statements: FinancialStatementsPage,
+  hr_reports: HrReportsPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

@@ -37,18 +37,28 @@ export class ReportScreen {
     return out;
   }
 
+  async section(label: string): Promise<void> {
+    await this.root.getByTestId("sections").getByRole("button", { name: label }).click();
+  }
+
+  /** The paper's header lines. */
+  async printHeader(): Promise<string[]> {
+    const header = this.report.locator("> div").first();
+    return header.evaluate((el) => Array.from(el.children).map((c) => (c.textContent ?? "").trim()));
+  }
+
   table(testId: string): Locator {
     return this.report.getByTestId(testId);
   }
 
-  /** A table's body rows (the total row too), each as its cells' texts; or its empty text. */
+  /** A table's body rows (the total row too), each as its cells' texts (blanks kept); or its empty text. */
   async rows(testId: string): Promise<string[][] | string> {
     const table = this.table(testId);
     await expect(table).toBeVisible();
     const empty = table.getByTestId("empty");
     if (await empty.count()) return (await empty.innerText()).trim();
     return table.locator("tbody tr").evaluateAll((trs) =>
-      trs.map((tr) => Array.from(tr.querySelectorAll("td")).map((td) => (td.textContent ?? "").replace(/\s+/g, " ").trim())),
+      trs.map((tr) => Array.from(tr.querySelectorAll("td")).map((td) => (td.textContent ?? "").trim())),
     );
   }
 }

@@ -53,6 +53,24 @@ export const salon: Record<string, Record<string, unknown>[]> = {
     { id: "t1", type: "debt_collection", direction: "in", amount: 900, currency: "SYP", exchange_rate: 1, amount_syp: 900, ref_type: "debt", ref_id: "d2", date: "2025-03-09" },
   ],
   pay_adjustments: [
+    { id: "j2", barber_id: "b1", kind: "reward", amount: 500, reason: "تميز", date: "2025-03-05" },
+    { id: "j3", barber_id: "b2", kind: "penalty", amount: 200, date: "2025-03-06" },
     { id: "j1", barber_id: "b1", kind: "reward", amount: 90, reason: "حصة من سداد دين", ref_type: "debt", ref_id: "d2", date: "2025-03-09" },
+  ],
+  advances: [
+    { id: "v1", barber_id: "b1", amount: 3000, currency: "SYP", exchange_rate: 1, amount_syp: 3000, remaining: 1000, deduction_type: "installments", installments_count: 3, date: "2025-03-04" },
+    // Older, still open.
+    { id: "v2", barber_id: "b2", amount: 20, currency: "USD", exchange_rate: 130, amount_syp: 2600, remaining: 2600, deduction_type: "full", installments_count: 1, date: "2025-01-10" },
+  ],
+  attendance: [
+    { id: "w1", barber_id: "b1", date: "2025-03-02", status: "present", check_in: "09:00", check_out: "17:00" },
+    { id: "w2", barber_id: "b1", date: "2025-03-03", status: "late", check_in: "10:15" },
+    { id: "w3", barber_id: "b2", date: "2025-03-04", status: "absent", notes: "مرض" },
+    { id: "w4", barber_id: "b1", date: "2025-02-26", status: "present" },
+    { id: "w5", barber_id: "b3", date: "2025-03-04", status: "present" },
+  ],
+  leaves: [
+    // Over the end of February: in both months' reports.
+    { id: "l1", barber_id: "b2", kind: "paid", from_date: "2025-02-27", to_date: "2025-03-02", days: 4, reason: "سفر" },
   ],
 };

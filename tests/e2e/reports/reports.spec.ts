@@ -18,17 +18,17 @@ test.beforeEach(async ({ page, devhost }) => {
 test("the month to the selected day, tile by tile and table by table", async ({ page }) => {
   const screen = new ReportScreen(page, "reports");
   // Visits 1000 + 400 + 300 and the 900 collected on a4's debt; expenses 5000 + 700 + 1500;
-  // commissions 240 + 200 + 40 + 30 and the collection's reward 90; لمى's 12 days of 31000 / 31;
-  // exchange differences -20 + 40.
+  // commissions 240 + 200 + 40 + 30 and the collection's reward 90 (not the rewards given by hand);
+  // لمى's 12 days of 31000 / 31 less round(31000 / 30) for her day absent; exchange differences -20 + 40.
   expect(await screen.tiles()).toEqual([
     ["الإيرادات", m(2600)],
     ["إيراد الحجوزات المسبقة", m(2200)],
     ["إيراد الزبونة المباشرة (1)", m(400)],
     ["المصروفات", m(7200)],
     ["عمولات الصانعات", m(600)],
-    ["الأجور الثابتة", m(12000)],
+    ["الأجور الثابتة", m(12000 - 1033)],
     ["فروقات أسعار الصرف", `+${m(20)}`],
-    ["صافي الخسارة", m(2600 - 7200 - 600 - 12000 + 20)],
+    ["صافي الخسارة", m(2600 - 7200 - 600 - 10967 + 20)],
   ]);
   await expect(screen.root.getByTestId("period-line")).toHaveText("الفترة: السبت 1 آذار 2025 — الأربعاء 12 آذار 2025 · 3 موعد مكتمل");
   expect(await screen.rows("barbers-table")).toEqual([

@@ -1,0 +1,126 @@
+// The financial statements and the HR reports on the month worked by hand: every card, grouping
+// and row, the whole history, a leave over the month's end in both months, and each printed to PDF.
+import type { Page } from "@playwright/test";
+import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { ReportScreen } from "../pages/reports";
+import { openAs, openPage } from "../pages/staff";
+import { expect, test } from "../support/fixtures";
+import { salon, today } from "./fixture";
+
+const m = (n: number) => formatMoney(n);
+
+test.beforeEach(async ({ page, devhost }) => {
+  await page.clock.setFixedTime(today);
+  await openAs(page, devhost, { rows: salon });
+});
+
+async function pdf(page: Page, name: string) {
+  await page.emulateMedia({ media: "print" });
+  await page.pdf({ path: test.info().outputPath(name), format: "A4", printBackground: true });
+  await page.emulateMedia({ media: "screen" });
+}
+
+test("the four financial statements of the month, and the expenses of all time", async ({ page }) => {
+  await openPage(page, "financial_statements");
+  const screen = new ReportScreen(page, "financial_statements");
+
+  expect(await screen.tiles()).toEqual([
+    ["إجمالي المصروفات للفترة", m(7200)],
+    ["عدد العمليات", "3"],
+  ]);
+  expect(await screen.rows("groups")).toEqual([
+    ["إيجار", "1", "69%", m(5000)],
+    ["كهرباء", "1", "21%", m(1500)],
+    ["بدون تصنيف", "1", "10%", m(700)],
+    ["الإجمالي", "3", "", m(7200)],
+  ]);
+  expect(await screen.rows("details")).toEqual([
+    ["الأربعاء 12 آذار 2025", "كهرباء", "—", "بطاقة", m(1500)],
+    ["السبت 8 آذار 2025", "بدون تصنيف", "—", "cheque", `${m(700)} (${formatMoney(5, "USD")})`],
+    ["الأحد 2 آذار 2025", "إيجار", "المالك", "نقدي", m(5000)],
+  ]);
+  expect(await screen.printHeader()).toEqual(["سورفان برو — كشف مصروفات الصالون", "من السبت 1 آذار 2025 إلى الأربعاء 12 آذار 2025"]);
+  await pdf(page, "statements-expenses-month.pdf");
+
+  await screen.period("كل الفترات");
+  await expect(screen.report.getByTestId("tile-label").first()).toHaveText("إجمالي المصروفات (كل الفترات)");
+  expect((await screen.tiles())[0]?.[1]).toBe(m(17199));
+  expect((await screen.printHeader())[1]).toBe("كل الفترات");
+
+  await screen.period("هذا الشهر");
+  await screen.section("سلف الصانعات");
+  expect(await screen.tiles()).toEqual([
+    ["سلف مُنحت للفترة", m(3000)],
+    ["الرصيد القائم (لم يُخصم بعد) — كل الفترات", m(3600)],
+  ]);
+  // لمى has no advance this month, but an older one still open.
+  expect(await screen.rows("groups")).toEqual([
+    ["هبة", "1", m(3000), m(1000)],
+    ["لمى", "0", m(0), m(2600)],
+  ]);
+  expect(await screen.rows("details")).toEqual([["الثلاثاء 4 آذار 2025", "هبة", "أقساط (3)", m(1000), m(3000)]]);
+
+  await screen.section("ديون الزبونات");
+  expect(await screen.tiles()).toEqual([
+    ["إجمالي الديون (تاريخياً)", m(1400)],
+    ["المحصّل", m(900)],
+    ["الرصيد القائم", m(500)],
+  ]);
+  // The groupings are of all time, the rows of the month only.
+  expect(await screen.rows("groups")).toEqual([
+    ["سلمى", "1", m(500), m(0), m(500)],
+    ["نور", "1", m(900), m(900), m(0)],
+  ]);
+  expect(await screen.rows("details")).toEqual([["الجمعة 7 آذار 2025", "سلمى", m(500), "مفتوح", m(500)]]);
+
+  await screen.section("التزامات الصالون");
+  const foreign = formatMoney(6, "USD");
+  expect(await screen.tiles()).toEqual([
+    ["إجمالي الالتزامات (تاريخياً)", m(3900)],
+    ["المدفوع", m(2520)],
+    ["الرصيد القائم", m(1380)],
+  ]);
+  await expect(screen.report.getByTestId("tile").nth(2)).toContainText(`منها قائم بالعملات الأصلية: ${foreign}`);
+  // Two parties whose names differ by a blank stay apart.
+  expect(await screen.rows("groups")).toEqual([
+    ["مورد المناشف", "1", m(1300), m(520), `${m(780)}منها: ${foreign}`],
+    ["مورد  المناشف", "1", m(600), m(0), m(600)],
+    ["مورد الصبغات", "1", m(2000), m(2000), m(0)],
+  ]);
+  expect(await screen.rows("details")).toEqual([
+    ["الخميس 6 آذار 2025", "مورد المناشف", "مناشف", `${m(780)} (${foreign})`, "مفتوح", `${m(1300)} (${formatMoney(10, "USD")})`],
+    ["الثلاثاء 4 آذار 2025", "مورد الصبغات", "—", m(0), "مسدد", m(2000)],
+  ]);
+  await pdf(page, "statements-payables-month.pdf");
+});
+
+test("the HR reports: all barbers and one, a leave over the month's end in both months", async ({ page }) => {
+  await openPage(page, "hr_reports");
+  const screen = new ReportScreen(page, "hr_reports");
+  // هبة's rewards by hand and from a debt's collection; رنا is inactive.
+  expect(await screen.rows("aggregate")).toEqual([
+    ["هبة", "1", "1", "0", "0", "0", m(590), "—", m(590)],
+    ["لمى", "0", "0", "1", "0", "0", "—", m(200), m(-200)],
+  ]);
+  expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور التجميعي", "من السبت 1 آذار 2025 إلى الأربعاء 12 آذار 2025"]);
+  await pdf(page, "hr-aggregate-month.pdf");
+
+  await screen.custom("2025-02-01", "2025-02-28");
+  // لمى only has the leave that runs into March: listed with zeros.
+  expect(await screen.rows("aggregate")).toEqual([
+    ["هبة", "1", "0", "0", "0", "0", "—", "—", "—"],
+    ["لمى", "0", "0", "0", "0", "0", "—", "—", "—"],
+  ]);
+
+  await screen.button("👤 فردي — صانعة واحد").click();
+  await screen.root.getByLabel("الصانعة").selectOption({ label: "لمى" });
+  expect(await screen.rows("leaves")).toEqual([["الخميس 27 شباط 2025", "الأحد 2 آذار 2025", "4", "مدفوعة", "سفر"]]);
+  expect(await screen.rows("attendance")).toBe("لا توجد سجلات حضور لهذه الفترة");
+
+  await screen.period("هذا الشهر");
+  expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور: لمى", "من السبت 1 آذار 2025 إلى الأربعاء 12 آذار 2025"]);
+  expect(await screen.rows("attendance")).toEqual([["الثلاثاء 4 آذار 2025", "غائبة", "—", "—", "مرض"]]);
+  expect(await screen.rows("adjustments")).toEqual([["الخميس 6 آذار 2025", "عقوبة", "—", `-${m(200)}`]]);
+  expect(await screen.rows("leaves")).toEqual([["الخميس 27 شباط 2025", "الأحد 2 آذار 2025", "4", "مدفوعة", "سفر"]]);
+  await pdf(page, "hr-individual-month.pdf");
+});

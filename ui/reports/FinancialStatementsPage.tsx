@@ -1,0 +1,227 @@
+// The financial statements: the salon's expenses, the barbers' advances, the customers' debts and
+// the payables to suppliers, each with its totals, its grouping and the period's own rows.
+import { useState } from "react";
+import { formatDateLabel, toLocalIsoDate } from "../core/time";
+import { appStore, useAppStore } from "../frame/appStore";
+import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { printDocument } from "../frame/widgets/printDocument";
+import { useReportLoad } from "./loadGuard";
+import { firstOfMonth, periodRange, periodWord, type DateRange, type PeriodKey } from "./period";
+import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
+import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
+import { noCategory } from "./reportFigures";
+import {
+  readAdvanceBalances,
+  readAdvances,
+  readDebtGroups,
+  readDebts,
+  readExpenses,
+  readPayableGroups,
+  readPayables,
+  type BalanceGroup,
+} from "./reportReads";
+import {
+  advanceStatement,
+  balanceStatement,
+  expenseStatement,
+  financialSections,
+  methodLabel,
+  rowBalance,
+  type SectionKey,
+} from "./statementFigures";
+
+type Loaded =
+  | { section: "expenses"; rows: ExpenseRow[] }
+  | { section: "advances"; rows: AdvanceRow[]; balances: Map<string, number> }
+  | { section: "debts"; rows: DebtRow[]; groups: BalanceGroup[] }
+  | { section: "payables"; rows: PayableRow[]; groups: BalanceGroup[] };
+
+function readSection(section: SectionKey, range: DateRange): Promise<Loaded> {
+  const reads = appStore.getState();
+  switch (section) {
+    case "expenses":
+      return readExpenses(reads, range).then((rows) => ({ section, rows }) as const);
+    case "advances":
+      return Promise.all([readAdvances(reads, range), readAdvanceBalances(reads)]).then(([rows, balances]) => ({ section, rows, balances }) as const);
+    case "debts":
+      return Promise.all([readDebts(reads, range), readDebtGroups(reads)]).then(([rows, groups]) => ({ section, rows, groups }) as const);
+    case "payables":
+      return Promise.all([readPayables(reads, range), readPayableGroups(reads)]).then(([rows, groups]) => ({ section, rows, groups }) as const);
+  }
+}
+
+
+export function FinancialStatementsPage() {
+  const { salonName, clock } = useAppStore((s) => ({ salonName: s.salonName, clock: s.clock }));
+  const today = toLocalIsoDate(clock.now());
+  const [section, setSection] = useState<SectionKey>("expenses");
+  const [period, setPeriod] = useState<PeriodKey>("month");
+  const [customFrom, setCustomFrom] = useState(() => firstOfMonth(today));
+  const [customTo, setCustomTo] = useState(today);
+  const range = periodRange(period, customFrom, customTo, today);
+  const load = useReportLoad(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
+  const current = financialSections.find((s) => s.key === section) ?? financialSections[0];
+  const title = `${salonName} — كشف ${current?.title ?? ""}`;
+
+  return (
+    <div className="mx-auto max-w-6xl" data-page-id="financial_statements">
+      <ReportTitleRow page="financial_statements" printLabel="🖨️ طباعة الكشف" onPrint={() => printDocument(title)} />
+      <div className="no-print mb-3 flex flex-wrap gap-2" data-testid="sections">
+        {financialSections.map((s) => (
+          <button
+            key={s.key}
+            type="button"
+            aria-pressed={s.key === section}
+            onClick={() => setSection(s.key)}
+            className={`rounded-xl px-3 py-2 text-sm font-bold ${
+              s.key === section ? "bg-slate-800 text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+            }`}
+          >
+            {s.icon} {s.title}
+          </button>
+        ))}
+      </div>
+      <PeriodPicker
+        period={period}
+        onPeriod={setPeriod}
+        customFrom={customFrom}
+        onCustomFrom={setCustomFrom}
+        customTo={customTo}
+        onCustomTo={setCustomTo}
+        offerAll
+      />
+      {load.state === "loading" && <LoadingLine text="جارٍ تحميل الكشف..." />}
+      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "ready" && load.data.section === section && (
+        <div className="printable-report" data-testid="report">
+          <PrintHeader title={title} range={range} all={period === "all"} />
+          <Section loaded={load.data} period={period} />
+        </div>
+      )}
+    </div>
+  );
+}
+
+function Section({ loaded, period }: { loaded: Loaded; period: PeriodKey }) {
+  const { barbers, customers, categories } = useAppStore((s) => ({ barbers: s.barbers, customers: s.customers, categories: s.expenseCategories }));
+  const word = periodWord(period);
+  const forPeriod = period === "all" ? "" : "للفترة";
+  const barberName = (id: string) => barbers.find((b) => b.id === id)?.name ?? "—";
+  const customerName = (id: string) => customers.find((c) => c.id === id)?.name ?? "—";
+  const categoryName = (id: string | null | undefined) => categories.find((c) => c.id === id)?.name ?? noCategory;
+
+  if (loaded.section === "expenses") {
+    const st = expenseStatement(categories, loaded.rows);
+    const empty = "لا توجد مصروفات لهذه الفترة";
+    return (
+      <>
+        <div className="mb-6 grid grid-cols-2 gap-3">
+          <Tile label={`إجمالي المصروفات ${word}`} value={formatMoney(st.total)} icon="💸" />
+          <Tile label="عدد العمليات" value={String(st.count)} icon="🔢" />
+        </div>
+        <ReportTable
+          testId="groups"
+          title="التجميع حسب التصنيف"
+          columns={["التصنيف", "عدد العمليات", "النسبة", "المجموع"]}
+          rows={st.groups.map((g) => [g.name, g.count, g.percent, formatMoney(g.total)])}
+          total={st.groups.length ? ["الإجمالي", st.count, "", formatMoney(st.total)] : undefined}
+          empty={empty}
+        />
+        <ReportTable
+          testId="details"
+          title="التفاصيل الفردية"
+          columns={["التاريخ", "التصنيف", "المستفيد", "الطريقة", "المبلغ"]}
+          rows={loaded.rows.map((e) => [
+            formatDateLabel(e.date),
+            categoryName(e.category_id),
+            e.beneficiary || "—",
+            methodLabel(e.method),
+            formatMoneyWithOriginal(e.amount_syp, e.amount, e.currency),
+          ])}
+          empty={empty}
+        />
+      </>
+    );
+  }
+
+  if (loaded.section === "advances") {
+    const st = advanceStatement(barbers, loaded.rows, loaded.balances);
+    const each = forPeriod ? ` ${forPeriod}` : " ";
+    return (
+      <>
+        <div className="mb-6 grid grid-cols-2 gap-3">
+          <Tile label={`سلف مُنحت ${word}`} value={formatMoney(st.total)} icon="💵" />
+          <Tile label="الرصيد القائم (لم يُخصم بعد) — كل الفترات" value={formatMoney(st.balance)} icon="⏳" />
+        </div>
+        <ReportTable
+          testId="groups"
+          title="التجميع حسب الصانعة"
+          columns={["الصانعة", `عدد السلف${each}`, `الممنوح${each}`, "الرصيد القائم (الكل)"]}
+          rows={st.groups.map((g) => [g.name, g.count, formatMoney(g.total), formatMoney(g.balance)])}
+          empty="لا توجد سلف"
+        />
+        <ReportTable
+          testId="details"
+          title="التفاصيل الفردية"
+          columns={["التاريخ", "الصانعة", "الطريقة", "المتبقي", "المبلغ"]}
+          rows={loaded.rows.map((a) => [
+            formatDateLabel(a.date),
+            barberName(a.barber_id),
+            a.deduction_type === "installments" ? `أقساط (${a.installments_count})` : "خصم دفعة واحدة",
+            formatMoney(a.remaining),
+            formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency),
+          ])}
+          empty="لا توجد سلف لهذه الفترة"
+        />
+      </>
+    );
+  }
+
+  const debts = loaded.section === "debts";
+  const st = balanceStatement(loaded.groups);
+  const foreignNote = (list: string[], prefix: string) => (list.length ? `${prefix}${list.join(" + ")}` : undefined);
+  const ownerName = (owner: string) => (debts ? customerName(owner) : owner);
+  return (
+    <>
+      <div className="mb-6 grid grid-cols-3 gap-3">
+        <Tile label={debts ? "إجمالي الديون (تاريخياً)" : "إجمالي الالتزامات (تاريخياً)"} value={formatMoney(st.total)} icon={debts ? "🧾" : "📤"} />
+        <Tile label={debts ? "المحصّل" : "المدفوع"} value={formatMoney(st.paid)} icon="✅" />
+        <Tile label="الرصيد القائم" value={formatMoney(st.open)} icon="⏳" note={foreignNote(st.foreign, "منها قائم بالعملات الأصلية: ")} />
+      </div>
+      <ReportTable
+        testId="groups"
+        title={debts ? "التجميع حسب الزبونة (أرصدة كل الفترات)" : "التجميع حسب الجهة (أرصدة كل الفترات)"}
+        columns={debts ? ["الزبونة", "عدد الديون", "الإجمالي", "المحصّل", "الرصيد القائم"] : ["الجهة", "عدد الالتزامات", "الإجمالي", "المدفوع", "الرصيد القائم"]}
+        rows={st.lines.map((l) => [
+          ownerName(l.owner),
+          l.count,
+          formatMoney(l.total),
+          formatMoney(l.paid),
+          <>
+            {formatMoney(l.open)}
+            {l.foreign.length > 0 && <div className="text-xs text-slate-500">{foreignNote(l.foreign, "منها: ")}</div>}
+          </>,
+        ])}
+        empty={debts ? "لا توجد ديون مسجلة" : "لا توجد التزامات مسجلة"}
+      />
+      <ReportTable
+        testId="details"
+        title={forPeriod ? `التفاصيل الفردية ${forPeriod}` : "التفاصيل الفردية "}
+        columns={debts ? ["التاريخ", "الزبونة", "المتبقي", "الحالة", "الأصل"] : ["التاريخ", "الجهة", "الوصف", "المتبقي", "الحالة", "الأصل"]}
+        rows={loaded.rows.map((r) => {
+          const b = rowBalance(r);
+          const cells = [
+            formatDateLabel(r.date),
+            "customer_id" in r ? customerName(r.customer_id) : r.party_name,
+            ...("party_name" in r ? [r.description || "—"] : []),
+            formatMoneyWithOriginal(b.openSyp, b.openOwn, r.currency),
+            paidBadge(r.status),
+            formatMoneyWithOriginal(r.amount_syp, r.amount, r.currency),
+          ];
+          return cells;
+        })}
+        empty={debts ? "لا توجد ديون لهذه الفترة" : "لا توجد التزامات لهذه الفترة"}
+      />
+    </>
+  );
+}

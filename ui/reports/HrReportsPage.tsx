@@ -1,0 +1,165 @@
+// The barbers' HR reports: one line per barber over the period's attendance, rewards, penalties and
+// leaves, or one barber's records, printed either way.
+import { useState } from "react";
+import { formatDateLabel, toLocalIsoDate } from "../core/time";
+import { fieldClass } from "../frame/kit";
+import { appStore, useAppStore } from "../frame/appStore";
+import { formatMoney } from "../frame/widgets/formatMoney";
+import { printDocument } from "../frame/widgets/printDocument";
+import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel } from "./hrFigures";
+import { useReportLoad } from "./loadGuard";
+import { firstOfMonth, periodRange, type PeriodKey } from "./period";
+import { Badge, FailedLine, LoadingLine, PeriodPicker, PrintHeader, ReportTable, ReportTitleRow } from "./ReportKit";
+import { readHrRows } from "./reportReads";
+
+type Mode = "aggregate" | "individual";
+
+const money = (n: number) => (n === 0 ? "—" : formatMoney(n));
+
+export function HrReportsPage() {
+  const { salonName, clock, barbers } = useAppStore((s) => ({ salonName: s.salonName, clock: s.clock, barbers: s.barbers }));
+  const today = toLocalIsoDate(clock.now());
+  const [mode, setMode] = useState<Mode>("aggregate");
+  const [period, setPeriod] = useState<PeriodKey>("month");
+  const [customFrom, setCustomFrom] = useState(() => firstOfMonth(today));
+  const [customTo, setCustomTo] = useState(today);
+  const [chosenId, setChosenId] = useState("");
+  const range = periodRange(period, customFrom, customTo, today);
+  const load = useReportLoad(() => readHrRows(appStore.getState(), range), `${range.from}|${range.to}`);
+  const barber = chosenBarber(barbers, chosenId);
+  const reportTitle = mode === "aggregate" ? "تقرير الحضور التجميعي" : `تقرير الحضور: ${barber?.name ?? ""}`;
+  const title = `${salonName} — ${reportTitle}`;
+
+  const modeButton = (key: Mode, label: string) => (
+    <button
+      type="button"
+      aria-pressed={mode === key}
+      onClick={() => setMode(key)}
+      className={`rounded-xl px-3 py-2 text-sm font-bold ${
+        mode === key ? "bg-slate-800 text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+      }`}
+    >
+      {label}
+    </button>
+  );
+
+  return (
+    <div className="mx-auto max-w-6xl" data-page-id="hr_reports">
+      <ReportTitleRow page="hr_reports" printLabel="🖨️ طباعة التقرير" onPrint={() => printDocument(title)} />
+      <div className="no-print mb-3 flex flex-wrap gap-2">
+        {modeButton("aggregate", "📊 تجميعي — كل الصانعات")}
+        {modeButton("individual", "👤 فردي — صانعة واحد")}
+      </div>
+      <PeriodPicker
+        period={period}
+        onPeriod={setPeriod}
+        customFrom={customFrom}
+        onCustomFrom={setCustomFrom}
+        customTo={customTo}
+        onCustomTo={setCustomTo}
+        offerAll
+      />
+      {mode === "individual" && (
+        <div className="no-print mb-4">
+          <select
+            aria-label="الصانعة"
+            className={`${fieldClass} max-w-xs`}
+            value={barber?.id ?? ""}
+            onChange={(e) => setChosenId(e.target.value)}
+          >
+            {barbers.map((b) => (
+              <option key={b.id} value={b.id}>
+                {b.name}
+              </option>
+            ))}
+          </select>
+        </div>
+      )}
+      {load.state === "loading" && <LoadingLine text="جارٍ تحميل التقرير..." />}
+      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "ready" && (
+        <div className="printable-report" data-testid="report">
+          <PrintHeader title={title} range={range} all={period === "all"} />
+          {mode === "aggregate" ? (
+            <Aggregate rows={hrRowsOf(load.data, range)} barbers={barbers} period={period} />
+          ) : (
+            barber && <Individual rows={hrRowsOf(load.data, range)} barber={barber} />
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
+
+type Rows = ReturnType<typeof hrRowsOf>;
+
+function Aggregate({ rows, barbers, period }: { rows: Rows; barbers: readonly { id: string; name: string }[]; period: PeriodKey }) {
+  const lines = hrAggregate(barbers, rows);
+  return (
+    <ReportTable
+      testId="aggregate"
+      title={period === "all" ? "ملخص الحضور والانضباط " : "ملخص الحضور والانضباط للفترة"}
+      columns={["الصانعة", "حضور", "تأخير", "غياب", "إجازة مدفوعة", "إجازة غير مدفوعة", "مكافآت", "عقوبات", "الصافي"]}
+      rows={lines.map((l) => [
+        l.name,
+        l.present,
+        l.late,
+        l.absent,
+        l.paidLeave,
+        l.unpaidLeave,
+        money(l.rewards),
+        money(l.penalties),
+        l.net === 0 ? "—" : <span className={l.net >= 0 ? "text-green-700" : "text-red-700"}>{formatMoney(l.net)}</span>,
+      ])}
+      empty="لا توجد سجلات حضور أو مكافآت أو إجازات لهذه الفترة"
+    />
+  );
+}
+
+function Individual({ rows, barber }: { rows: Rows; barber: { id: string; name: string } }) {
+  const days = rows.attendance.filter((r) => r.barber_id === barber.id);
+  const adjustments = rows.adjustments.filter((r) => r.barber_id === barber.id);
+  const leaves = rows.leaves.filter((l) => l.barber_id === barber.id).sort((a, b) => (a.from_date < b.from_date ? 1 : a.from_date > b.from_date ? -1 : 0));
+  return (
+    <>
+      <ReportTable
+        testId="attendance"
+        title={`سجل الحضور اليومي — ${barber.name}`}
+        columns={["التاريخ", "الحالة", "الدخول", "الخروج", "ملاحظات"]}
+        rows={days.map((d) => [
+          formatDateLabel(d.date),
+          <Badge key="s" text={statusLabel(d.status)} colour={statusColours[d.status] ?? "grey"} />,
+          d.check_in || "—",
+          d.check_out || "—",
+          d.notes || "—",
+        ])}
+        empty="لا توجد سجلات حضور لهذه الفترة"
+      />
+      <ReportTable
+        testId="adjustments"
+        title="المكافآت والعقوبات"
+        columns={["التاريخ", "النوع", "السبب", "المبلغ"]}
+        rows={adjustments.map((a) => [
+          formatDateLabel(a.date),
+          a.kind === "reward" ? <Badge key="k" text="مكافأة" colour="green" /> : <Badge key="k" text="عقوبة" colour="red" />,
+          a.reason || "—",
+          `${a.kind === "reward" ? "+" : "-"}${formatMoney(a.amount)}`,
+        ])}
+        empty="لا توجد مكافآت أو عقوبات لهذه الفترة"
+      />
+      <ReportTable
+        testId="leaves"
+        title="الإجازات"
+        columns={["من", "إلى", "الأيام", "النوع", "السبب"]}
+        rows={leaves.map((l) => [
+          formatDateLabel(l.from_date),
+          formatDateLabel(l.to_date),
+          l.days,
+          l.kind === "paid" ? <Badge key="k" text="مدفوعة" colour="pink" /> : <Badge key="k" text="غير مدفوعة" colour="grey" />,
+          l.reason || "—",
+        ])}
+        empty="لا توجد إجازات لهذه الفترة"
+      />
+    </>
+  );
+}

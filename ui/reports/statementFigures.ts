@@ -1,0 +1,125 @@
+// The financial statements' figures: the expenses and advances of a period, and the debts and
+// payables over all history (their totals and groupings come from the database's sums by owner,
+// status, currency and rate) with the period's own rows. Pure.
+import { exact, sumAmounts as sum } from "../core/money";
+import type { AdvanceRow, ExpenseRow } from "../core/records";
+import { openForeignBalances } from "../frame/widgets/formatMoney";
+import type { BalanceGroup } from "./reportReads";
+import { expensesByCategory, rowRate, type CategoryLine } from "./reportFigures";
+
+export type SectionKey = "expenses" | "advances" | "debts" | "payables";
+
+export const financialSections: readonly { key: SectionKey; title: string; icon: string }[] = [
+  { key: "expenses", title: "مصروفات الصالون", icon: "💸" },
+  { key: "advances", title: "سلف الصانعات", icon: "💵" },
+  { key: "debts", title: "ديون الزبونات", icon: "🧾" },
+  { key: "payables", title: "التزامات الصالون", icon: "📤" },
+];
+
+export const expenseMethodLabels: Readonly<Record<string, string>> = { cash: "نقدي", transfer: "حوالة", card: "بطاقة" };
+
+export function methodLabel(method: string): string {
+  return expenseMethodLabels[method] ?? method;
+}
+
+/** round(part / whole x 100) followed by "%", or "—" when the whole is 0. */
+export function percentText(part: number, whole: number): string {
+  return whole === 0 ? "—" : `${exact(part).times(100).dividedBy(whole).round()}%`;
+}
+
+export interface ExpenseStatement {
+  total: number;
+  count: number;
+  groups: (CategoryLine & { percent: string })[];
+}
+
+export function expenseStatement(categories: readonly { id: string; name: string }[], rows: readonly ExpenseRow[]): ExpenseStatement {
+  const total = sum(rows.map((r) => r.amount_syp));
+  const groups = expensesByCategory(categories, rows, false).map((g) => ({ ...g, percent: percentText(g.total, total) }));
+  return { total, count: rows.length, groups };
+}
+
+export interface AdvanceGroup {
+  id: string;
+  name: string;
+  count: number;
+  total: number;
+  balance: number;
+}
+
+export interface AdvanceStatement {
+  total: number;
+  /** `remaining` over every advance of all time. */
+  balance: number;
+  groups: AdvanceGroup[];
+}
+
+export function advanceStatement(
+  barbers: readonly { id: string; name: string }[],
+  rows: readonly AdvanceRow[],
+  balances: ReadonlyMap<string, number>,
+): AdvanceStatement {
+  const groups: AdvanceGroup[] = [];
+  for (const barber of barbers) {
+    const mine = rows.filter((r) => r.barber_id === barber.id);
+    const balance = balances.get(barber.id) ?? 0;
+    if (mine.length === 0 && balance === 0) continue;
+    groups.push({ id: barber.id, name: barber.name, count: mine.length, total: sum(mine.map((r) => r.amount_syp)), balance });
+  }
+  return {
+    total: sum(rows.map((r) => r.amount_syp)),
+    balance: sum([...balances.values()]),
+    groups: groups.sort((a, b) => b.total - a.total),
+  };
+}
+
+export interface BalanceLine {
+  owner: string;
+  count: number;
+  total: number;
+  paid: number;
+  open: number;
+  foreign: string[];
+}
+
+export interface BalanceStatement {
+  total: number;
+  paid: number;
+  open: number;
+  foreign: string[];
+  /** One line per owner, most still open first (equal ones in the order first met). */
+  lines: BalanceLine[];
+}
+
+const paidSyp = (g: BalanceGroup) => exact(g.paid).times(rowRate({ exchange_rate: g.rate })).round();
+const openSyp = (g: BalanceGroup) => (g.status === "open" ? exact(g.amount).minus(g.paid).times(rowRate({ exchange_rate: g.rate })).round() : 0);
+const asBalanceRows = (groups: readonly BalanceGroup[]) =>
+  groups.map((g) => ({ status: g.status, currency: g.currency, amount: g.amount, paid_amount: g.paid }));
+
+/** Debts' or payables' totals and their lines by owner (customer id or party name, exact text). */
+export function balanceStatement(groups: readonly BalanceGroup[]): BalanceStatement {
+  const byOwner = new Map<string, BalanceGroup[]>();
+  for (const g of groups) byOwner.set(g.owner, [...(byOwner.get(g.owner) ?? []), g]);
+  const lines = [...byOwner.entries()].map(([owner, mine]) => ({
+    owner,
+    count: sum(mine.map((g) => g.count)),
+    total: sum(mine.map((g) => g.amountSyp)),
+    paid: sum(mine.map(paidSyp)),
+    open: sum(mine.map(openSyp)),
+    foreign: openForeignBalances(asBalanceRows(mine)),
+  }));
+  return {
+    total: sum(groups.map((g) => g.amountSyp)),
+    paid: sum(groups.map(paidSyp)),
+    open: sum(groups.map(openSyp)),
+    foreign: openForeignBalances(asBalanceRows(groups)),
+    lines: lines.sort((a, b) => b.open - a.open),
+  };
+}
+
+/** A debt's or payable's row: what is still open and what was paid, in SYP at its rate. */
+export function rowBalance(row: { amount: number; paid_amount?: number | null; exchange_rate?: number | null }): { openOwn: number; openSyp: number; paidSyp: number } {
+  const rate = rowRate(row);
+  const openOwn = exact(row.amount).minus(row.paid_amount ?? 0).toNumber();
+  return { openOwn, openSyp: exact(openOwn).times(rate).round(), paidSyp: exact(row.paid_amount ?? 0).times(rate).round() };
+}

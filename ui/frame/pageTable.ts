@@ -9,6 +9,10 @@ import { ServicesPage } from "../staff/ServicesPage";
 import { PackagesPage } from "../staff/PackagesPage";
 import { FinancialStatementsPage } from "../reports/FinancialStatementsPage";
 import { HrReportsPage } from "../reports/HrReportsPage";
+import { AdvancesPage } from "../money/AdvancesPage";
+import { CashBoxPage } from "../money/CashBoxPage";
+import { ClosingPage } from "../money/ClosingPage";
+import { ExpensesPage } from "../money/ExpensesPage";
 import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
 
@@ -18,6 +22,10 @@ const built: Partial<Record<PageId, ComponentType>> = {
   barbers: BarbersPage,
   services: ServicesPage,
   packages: PackagesPage,
+  cash_box: CashBoxPage,
+  expenses: ExpensesPage,
+  advances: AdvancesPage,
+  closing: ClosingPage,
   reports: ReportsPage,
   hr: HrPage,
   financial_statements: FinancialStatementsPage,

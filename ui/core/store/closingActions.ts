@@ -6,7 +6,8 @@ import { requirePage } from "./guards";
 import { refuse } from "./refusals";
 import { readDay } from "./residency";
 import { commitWrites, stampNow } from "./commit";
-import { planCloseDay, planReopenDay } from "./plans/closingPlan";
+import { planCarryOver, planCloseDay, planReopenDay } from "./plans/closingPlan";
+import { openAppointmentStatuses } from "../domain";
 import type { SliceCreator } from "./slice";
 
 export interface CloseDayInput {
@@ -23,6 +24,11 @@ export interface ClosingActions {
   /** Closes the day again when it was closed: one closing row per date. */
   closeDay(input: CloseDayInput): Promise<void>;
   reopenDay(date: string): Promise<void>;
+  /**
+   * Moves the open visits among `ids` to `date`; one whose barber is busy then moves without a
+   * barber. Answers how many moved and the ids of those left unassigned.
+   */
+  carryOverVisits(ids: string[], date: string): Promise<{ moved: number; unassigned: string[] }>;
 }
 
 export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set, get) => {
@@ -59,6 +65,22 @@ export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set,
         ]);
         const rows = { date, visits: day.appointments, payments: day.dayPayments, services: day.dayServices, expenses, closings, closingCash, drawer };
         await commitWrites(ctx, set, get, planCloseDay(rows, input, stampNow(ctx, state)));
+      }),
+
+    carryOverVisits: (ids, date) =>
+      queue.run(async () => {
+        requirePage(get(), "closing");
+        if (ids.length === 0) return { moved: 0, unassigned: [] };
+        const stored = await adapter.selectRows("appointments", { where: [["id", "in", ids]] });
+        const visits = stored.filter((v) => openAppointmentStatuses.has(v.status));
+        const [lines, targetVisits] = await Promise.all([
+          visits.length === 0 ? [] : adapter.selectRows("appointment_services", { where: [["appointment_id", "in", visits.map((v) => v.id)]] }),
+          adapter.query("appointments", { date }),
+        ]);
+        const targetLines = targetVisits.length === 0 ? [] : await adapter.selectRows("appointment_services", { where: [["appointment_id", "in", targetVisits.map((v) => v.id)]] });
+        const plan = planCarryOver({ visits, lines, targetVisits, targetLines, barbers: get().barbers }, date, stampNow(ctx, get()));
+        await commitWrites(ctx, set, get, plan.writes);
+        return { moved: visits.length, unassigned: plan.unassigned };
       }),
 
     reopenDay: (date) =>

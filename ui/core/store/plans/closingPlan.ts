@@ -3,6 +3,7 @@
 // when short, no row when even), so the box then holds exactly the count; the closing row
 // replacing any earlier one of that date, and the activity row, for one batch.
 import type { Write } from "../../adapter";
+import { breakOf, firstConflict, visitBarbers, type BarberRates } from "../../booking";
 import { expectedDrawer, type DrawerTotals } from "../../cashBox";
 import { dayClosingFigures } from "../../closing";
 import { exact } from "../../money";
@@ -79,4 +80,56 @@ export function planReopenDay(date: string, closings: readonly DailyClosingRow[]
     ...deleteWrites("cash_transactions", closingCash),
     activityWrite(stamp, "update", "system", undefined, `إعادة فتح يوم ${date}`),
   ];
+}
+
+export interface CarryOverRows {
+  /** The open visits to move, and their service rows. */
+  visits: readonly AppointmentRow[];
+  lines: readonly AppointmentServiceRow[];
+  /** The target day's visits and their service rows, as stored. */
+  targetVisits: readonly AppointmentRow[];
+  targetLines: readonly AppointmentServiceRow[];
+  barbers: readonly BarberRates[] & readonly { id: string }[];
+}
+
+/**
+ * Carrying a day's open visits over to `date`: each keeps its barbers unless one of them is busy
+ * then (the booking's conflict test, her break around each visit), in which case it moves without
+ * a barber and is listed. Visits are placed in order of their start, each one placed counting for
+ * those after it.
+ */
+export function planCarryOver(rows: CarryOverRows, date: string, stamp: Stamp): { writes: Write[]; unassigned: string[] } {
+  const linesOf = (all: readonly AppointmentServiceRow[], id: string) => all.filter((l) => l.appointment_id === id);
+  const occupying = (visit: AppointmentRow, lines: readonly AppointmentServiceRow[]) =>
+    visitBarbers(visit.barber_id, linesOf(lines, visit.id).map((l) => l.barber_id || visit.barber_id));
+  const busy = new Map<string, AppointmentRow[]>();
+  const occupy = (barberId: string, visit: AppointmentRow) => busy.set(barberId, [...(busy.get(barberId) ?? []), visit]);
+  for (const visit of rows.targetVisits) for (const id of occupying(visit, rows.targetLines)) occupy(id, visit);
+
+  const writes: Write[] = [];
+  const unassigned: string[] = [];
+  const ordered = [...rows.visits].sort((a, b) => a.start_time.localeCompare(b.start_time));
+  for (const visit of ordered) {
+    const barbers = occupying(visit, rows.lines);
+    const clash = barbers.some((id) => {
+      const pause = breakOf(rows.barbers.find((b) => b.id === id));
+      return firstConflict(busy.get(id) ?? [], visit.start_time, visit.duration_minutes, pause, visit.id) !== undefined;
+    });
+    if (clash) {
+      unassigned.push(visit.id);
+      writes.push({ op: "update", collection: "appointments", id: visit.id, record: { date, barber_id: null } });
+      for (const line of linesOf(rows.lines, visit.id)) {
+        if (line.barber_id) writes.push({ op: "update", collection: "appointment_services", id: line.id, record: { barber_id: null } });
+      }
+    } else {
+      writes.push({ op: "update", collection: "appointments", id: visit.id, record: { date } });
+      for (const id of barbers) occupy(id, { ...visit, date });
+    }
+  }
+  if (writes.length > 0) {
+    let details = `ترحيل ${rows.visits.length} موعد إلى ${date}`;
+    if (unassigned.length > 0) details += ` (${unassigned.length} بلا صانعة لتعارضها)`;
+    writes.push(activityWrite(stamp, "update", "appointment", undefined, details));
+  }
+  return { writes, unassigned };
 }

@@ -1,0 +1,187 @@
+// The money pages for browser tests: the cash box with its entry dialog and opening-balances wizard,
+// the expenses, the advances and the daily closing, and the salon's day as the tests see it.
+import { expect, type Locator, type Page } from "@playwright/test";
+import { ModalDialog } from "./dialogs";
+
+/** Today in the salon's zone, as the interface and the core date rows. */
+export function salonToday(): string {
+  return new Intl.DateTimeFormat("en-CA", { timeZone: "Asia/Damascus" }).format(new Date());
+}
+
+export const usdRate = { id: "r-usd", currency_code: "USD", rate: 130 };
+
+export class CashBoxScreen {
+  readonly root: Locator;
+  readonly rows: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="cash_box"]');
+    this.rows = this.root.locator("[data-cash-row]");
+  }
+
+  figure(id: "cash-balance" | "cash-in" | "cash-out"): Locator {
+    return this.root.getByTestId(id);
+  }
+
+  chip(name: string): Locator {
+    return this.root.getByTestId("cash-filters").getByRole("button", { name, exact: true });
+  }
+
+  async openEntry(): Promise<CashEntryForm> {
+    await this.root.getByRole("button", { name: "+ حركة جديدة" }).click();
+    const form = new CashEntryForm(this.page);
+    await expect(form.root).toBeVisible();
+    return form;
+  }
+
+  async openWizard(): Promise<OpeningWizard> {
+    await this.root.getByRole("button", { name: "🏁 الأرصدة الافتتاحية" }).click();
+    const wizard = new OpeningWizard(this.page);
+    await expect(wizard.root).toBeVisible();
+    return wizard;
+  }
+}
+
+export class CashEntryForm extends ModalDialog {
+  constructor(page: Page) {
+    super(page, "تسجيل حركة صندوق");
+  }
+
+  get type(): Locator {
+    return this.field("نوع الحركة *");
+  }
+  get amount(): Locator {
+    return this.field("المبلغ *");
+  }
+  get currency(): Locator {
+    return this.field("العملة");
+  }
+  get conversion(): Locator {
+    return this.root.getByTestId("conversion-line");
+  }
+}
+
+export class OpeningWizard extends ModalDialog {
+  constructor(page: Page) {
+    super(page, "الأرصدة الافتتاحية");
+  }
+
+  get cashAmount(): Locator {
+    return this.root.getByTestId("opening-cash").getByLabel("المبلغ", { exact: true });
+  }
+
+  get items(): Locator {
+    return this.root.locator("[data-opening-item]");
+  }
+
+  /** Adds a line of the kind; `who` is the supplier's name, or the customer's or barber's to choose. */
+  async addItem(kind: "التزام مورّد سابق" | "دين زبونة سابقة" | "سلفة صانعة قائمة", who: string, amount: string): Promise<void> {
+    await this.button("+ إضافة بند").click();
+    const line = this.items.last();
+    await line.getByLabel("نوع البند").selectOption({ label: kind });
+    if (kind === "التزام مورّد سابق") await line.getByLabel("اسم المورّد / الجهة الدائنة").fill(who);
+    else await line.getByLabel(kind === "دين زبونة سابقة" ? "الزبونة" : "الصانعة").selectOption({ label: who });
+    await line.getByLabel("المبلغ", { exact: true }).fill(amount);
+  }
+}
+
+export class ExpensesScreen {
+  readonly root: Locator;
+  readonly rows: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="expenses"]');
+    this.rows = this.root.locator("[data-expense]");
+  }
+
+  get total(): Locator {
+    return this.root.getByTestId("expenses-total");
+  }
+
+  async openNew(): Promise<ExpenseForm> {
+    await this.root.getByRole("button", { name: "+ تسجيل مصروف" }).click();
+    const form = new ExpenseForm(this.page, "تسجيل مصروف");
+    await expect(form.root).toBeVisible();
+    return form;
+  }
+}
+
+export class ExpenseForm extends ModalDialog {
+  get amount(): Locator {
+    return this.field("المبلغ *");
+  }
+  get currency(): Locator {
+    return this.field("العملة");
+  }
+  get method(): Locator {
+    return this.field("طريقة الدفع");
+  }
+}
+
+export class AdvancesScreen {
+  readonly root: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="advances"]');
+  }
+
+  card(name: string): Locator {
+    return this.root.locator(`article[data-advance="${name}"]`);
+  }
+
+  get total(): Locator {
+    return this.root.getByTestId("advances-total");
+  }
+
+  async openNew(): Promise<AdvanceForm> {
+    await this.root.getByRole("button", { name: "+ تسجيل سلفة" }).click();
+    const form = new AdvanceForm(this.page, "تسجيل سلفة");
+    await expect(form.root).toBeVisible();
+    return form;
+  }
+}
+
+export class AdvanceForm extends ModalDialog {
+  get barber(): Locator {
+    return this.field("الصانعة *");
+  }
+  get amount(): Locator {
+    return this.field("المبلغ *");
+  }
+  get currency(): Locator {
+    return this.field("العملة");
+  }
+  get deduction(): Locator {
+    return this.field("طريقة الخصم");
+  }
+  get count(): Locator {
+    return this.field("عدد الأقساط");
+  }
+}
+
+export class ClosingScreen {
+  readonly root: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="closing"]');
+  }
+
+  get expected(): Locator {
+    return this.root.getByTestId("expected-cash");
+  }
+  get counted(): Locator {
+    return this.root.getByLabel("النقد الفعلي في الصندوق", { exact: true });
+  }
+  get difference(): Locator {
+    return this.root.getByTestId("live-difference");
+  }
+  get closeButton(): Locator {
+    return this.root.getByRole("button", { name: "تأكيد إغلاق اليوم" });
+  }
+  get closed(): Locator {
+    return this.root.getByTestId("closed-card");
+  }
+  get openVisits(): Locator {
+    return this.root.getByTestId("open-visits");
+  }
+}

@@ -1,0 +1,92 @@
+// Adding or editing a barber's advance.
+import { useState } from "react";
+import type { AdvanceRow } from "../core/records";
+import { localToday } from "../core/time";
+import { appStore, useAppStore } from "../frame/appStore";
+import { AmountCurrencyField, FormMessage, NumberField, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
+import { DateInput } from "../frame/widgets/DateInput";
+import { HintNote } from "../frame/widgets/HintNote";
+import { ModalShell } from "../frame/widgets/ModalShell";
+import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
+import { useCurrencyOptions } from "./MoneyParts";
+import { checkAdvance, conversionLine, deductionLabels, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
+
+export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: AdvanceRow; onClose: () => void; onSaved: () => void }) {
+  const { barbers, clock } = useAppStore((s) => ({ barbers: s.barbers, clock: s.clock }));
+  const currencies = useCurrencyOptions();
+  const [v, setV] = useState<AdvanceValues>(() => ({
+    barberId: advance?.barber_id ?? "",
+    amount: advance ? numberText(advance.amount) : "0",
+    currency: advance?.currency ?? "SYP",
+    date: advance?.date ?? localToday(clock),
+    reason: advance?.reason ?? "",
+    deduction: advance?.deduction_type === "installments" ? "installments" : "full",
+    count: advance && advance.deduction_type === "installments" ? numberText(advance.installments_count) : "4",
+  }));
+  const current = useRate(v.currency);
+  // The same sum in the same currency keeps the rate it was booked at.
+  const unchanged = advance !== undefined && parseTypedNumber(v.amount) === advance.amount && v.currency === advance.currency;
+  const rate = unchanged ? advance.exchange_rate : current;
+  const save = useSave(moneyRefusalLines);
+  const set = <K extends keyof AdvanceValues>(key: K, value: AdvanceValues[K]) => setV((old) => ({ ...old, [key]: value }));
+  const line = conversionLine(parseTypedNumber(v.amount), v.currency, rate);
+
+  const submit = () =>
+    save.run(async () => {
+      const checked = checkAdvance(v, rate);
+      if (!checked.ok) return checked.message;
+      const record = { ...checked.value, notes: advance?.notes ?? null };
+      const store = appStore.getState();
+      if (advance) await store.updateAdvance(advance.id, record);
+      else await store.addAdvance(record);
+      onSaved();
+      onClose();
+      return null;
+    });
+
+  return (
+    <ModalShell title={advance ? "تعديل السلفة" : "تسجيل سلفة"} onClose={onClose}>
+      <div className="flex flex-col gap-3 text-sm">
+        <SelectField
+          label="الصانعة *"
+          value={v.barberId}
+          onChange={(id) => set("barberId", id)}
+          options={[["", "اختاري صانعة"], ...barbers.filter((b) => b.is_active || b.id === advance?.barber_id).map((b) => [b.id, b.name] as const)]}
+        />
+        <div className="grid grid-cols-2 gap-3">
+          <AmountCurrencyField
+            amountLabel="المبلغ *"
+            amount={v.amount}
+            currency={v.currency}
+            currencies={currencies}
+            onAmountChange={(t) => set("amount", t)}
+            onCurrencyChange={(c) => set("currency", c)}
+          />
+        </div>
+        {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
+        <label className="flex flex-col gap-1">
+          <span className="text-sm font-bold text-slate-700">التاريخ</span>
+          <DateInput value={v.date} onChange={(d) => set("date", d)} aria-label="التاريخ" />
+        </label>
+        <TextField label="سبب السلفة" value={v.reason} placeholder="اختياري" onChange={(t) => set("reason", t)} />
+        <div>
+          <SelectField
+            label="طريقة الخصم"
+            value={v.deduction}
+            onChange={(d) => set("deduction", d === "installments" ? "installments" : "full")}
+            options={[["full", deductionLabels.full ?? ""], ["installments", deductionLabels.installments ?? ""]]}
+          />
+          <HintNote>
+            «خصم كامل» يُسترد من أول مستحقات قادمة للصانعة دفعةً واحدة، بينما «الأقساط الأسبوعية» توزّع السلفة على عدد الأسابيع التي تختارها وتُخصم تدريجياً من كشف حسابها.
+          </HintNote>
+        </div>
+        {v.deduction === "installments" && <NumberField label="عدد الأقساط" value={v.count} whole onChange={(t) => set("count", t)} />}
+        <FormMessage state={save} />
+        <div className="flex gap-2">
+          <SaveButton save={save} onClick={() => void submit()} label={advance ? "حفظ التعديلات" : "تسجيل السلفة"} savingLabel="جارٍ الحفظ…" />
+          <CancelButton onClick={onClose} />
+        </div>
+      </div>
+    </ModalShell>
+  );
+}

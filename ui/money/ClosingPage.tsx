@@ -1,0 +1,228 @@
+// The end of the selected working day: its figures, the open visits dealt with, the exchange rates,
+// the counted cash and the closing, and reopening a closed day.
+import { useState } from "react";
+import { dayClosingFigures } from "../core/closing";
+import { openAppointmentStatuses } from "../core/domain";
+import { addDays, formatDateLabel } from "../core/time";
+import { appStore, useAppStore } from "../frame/appStore";
+import { fieldClass, FormMessage, NumberField, parseTypedNumber, rateFor, readNumber, SaveButton, useSave } from "../frame/kit";
+import { askYesNo } from "../frame/runtime";
+import { formatMoney } from "../frame/widgets/formatMoney";
+import { HintNote } from "../frame/widgets/HintNote";
+import { ModalShell } from "../frame/widgets/ModalShell";
+import { PageTitle } from "../frame/pages/PageTitle";
+import { CancelButton, TextField } from "../staff/StaffParts";
+import { readClosingDay, useMoneyRead } from "./moneyReads";
+import { liveDifference, moneyRefusalLines } from "./moneyRules";
+
+export const zeroCountQuestion = "النقد المعدود صفر، فسيُسجَّل كامل النقد المتوقع عجزاً. هل تريدين إغلاق اليوم بنقد صفر؟";
+const groupDigits = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
+const card = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
+
+export function ClosingPage() {
+  const { date, visits, payments, services, currencies, rates } = useAppStore((s) => ({
+    date: s.selectedDate, visits: s.appointments, payments: s.dayPayments, services: s.dayServices, currencies: s.currencies, rates: s.exchangeRates,
+  }));
+  const [version, setVersion] = useState(0);
+  const reload = () => setVersion((v) => v + 1);
+  // The store's day changes (a checkout, a carry-over) change the key, so the drawer is read again.
+  const dayKey = `${date}|${version}|${visits.map((v) => `${v.id}:${v.status}`).join(",")}|${payments.length}`;
+  const read = useMoneyRead(() => readClosingDay(appStore.getState().adapter, date, { visits, payments }), dayKey);
+  const day = read.value;
+  const figures = dayClosingFigures(date, visits, payments, day?.expenses ?? [], services, day?.expected ?? 0);
+  const open = visits.filter((v) => v.date === date && openAppointmentStatuses.has(v.status));
+  const served = open.filter((v) => v.status === "arrived" || v.status === "in_progress");
+
+  const [newRates, setNewRates] = useState<Record<string, string>>({});
+  const [counted, setCounted] = useState("0");
+  const [notes, setNotes] = useState("");
+  const [carried, setCarried] = useState<string[]>([]);
+  const [reopening, setReopening] = useState(false);
+  const visitsSave = useSave(moneyRefusalLines);
+  const closeSave = useSave(moneyRefusalLines);
+  const rateSave = useSave(moneyRefusalLines);
+  const reopenSave = useSave(moneyRefusalLines);
+  const difference = liveDifference(parseTypedNumber(counted), figures.cash_expected);
+
+  const updateRate = (code: string) =>
+    rateSave.run(async () => {
+      const value = parseTypedNumber(newRates[code] ?? "");
+      if (value === null || !(value > 0)) return null;
+      await appStore.getState().setExchangeRate(code, value);
+      setNewRates((r) => ({ ...r, [code]: "" }));
+      return null;
+    });
+
+  const completeServed = () =>
+    visitsSave.run(async () => {
+      await appStore.getState().bulkCompleteAppointments(served.map((v) => v.id));
+      reload();
+    });
+
+  const carryOver = () =>
+    visitsSave.run(async () => {
+      const before = open.map((v) => ({ id: v.id, time: v.start_time }));
+      const result = await appStore.getState().carryOverVisits(open.map((v) => v.id), addDays(date, 1));
+      setCarried(before.filter((v) => result.unassigned.includes(v.id)).map((v) => v.time));
+      reload();
+    });
+
+  const closeDay = () =>
+    closeSave.run(async () => {
+      const reading = readNumber(counted, { label: "النقد الفعلي في الصندوق", min: 0 });
+      if (!reading.ok) return reading.message;
+      const cash = reading.value ?? 0;
+      if (cash === 0 && figures.cash_expected !== 0 && !askYesNo(zeroCountQuestion)) return null;
+      await appStore.getState().closeDay({ date, cash_actual: cash, notes: notes.trim() === "" ? undefined : notes.trim() });
+      setNotes("");
+      reload();
+      return null;
+    });
+
+  const reopen = () =>
+    reopenSave.run(async () => {
+      await appStore.getState().reopenDay(date);
+      setReopening(false);
+      reload();
+    });
+
+  const closing = day?.closing ?? null;
+  const figureRows: [string, string, string][] = [
+    ["مواعيد:", String(figures.appointments_count), ""],
+    ["مكتملة:", String(figures.completed_count), ""],
+    ["إجمالي الإيراد:", formatMoney(figures.total_revenue), "text-emerald-600"],
+    ["مقبوض نقداً:", formatMoney(figures.total_cash), ""],
+    ["مقبوض بطرق أخرى:", formatMoney(figures.total_other), ""],
+    ["المصروفات:", formatMoney(figures.total_expenses), "text-red-600"],
+    ["عمولات الصانعات:", formatMoney(figures.barber_dues), "text-purple-600"],
+  ];
+
+  return (
+    <div data-page-id="closing" className="flex flex-col gap-4">
+      <div>
+        <PageTitle page="closing" />
+        <p className="-mt-3 text-sm text-slate-600">{formatDateLabel(date)}</p>
+        <HintNote>الإغلاق يقفل حركة اليوم ويوثّق رصيد الصندوق الفعلي — عدّ النقد في الدرج وأدخله هنا، وأي فرق سيُسجَّل تلقائياً.</HintNote>
+      </div>
+      {read.failed && <p role="alert" className="text-sm text-red-600">تعذّرت قراءة أرقام اليوم — حاولي مجدداً</p>}
+      <section className={card} data-testid="rates-card">
+        <h2 className="mb-2 font-bold text-slate-800">أسعار الصرف</h2>
+        {currencies.filter((c) => !c.is_base).map((c) => (
+          <div key={c.code} className="mb-2 flex flex-wrap items-center gap-2 text-sm" data-rate={c.code}>
+            <span className="w-24 font-bold">{c.name}</span>
+            <span className="w-36 text-slate-600">الحالي: {groupDigits.format(rateFor(c.code, rates) ?? 0)} ل.س</span>
+            <input
+              aria-label={`سعر جديد ${c.name}`}
+              placeholder="سعر جديد"
+              className={`${fieldClass} w-32 py-1`}
+              value={newRates[c.code] ?? ""}
+              onChange={(e) => setNewRates((r) => ({ ...r, [c.code]: e.target.value }))}
+            />
+            <button type="button" disabled={rateSave.saving} className="rounded-lg border border-primary px-3 py-1 font-bold text-primary disabled:opacity-50" onClick={() => void updateRate(c.code)}>
+              تحديث
+            </button>
+          </div>
+        ))}
+        <FormMessage state={rateSave} />
+        <HintNote>السعر الجديد يسري على العمليات القادمة فقط — العمليات السابقة تبقى محسوبة بالسعر الذي ثُبّت وقت تسجيلها.</HintNote>
+      </section>
+      <section className={card} data-testid="day-summary">
+        <h2 className="mb-2 font-bold text-slate-800">ملخص اليوم</h2>
+        <dl className="grid grid-cols-2 gap-x-6 gap-y-1 text-sm">
+          {figureRows.map(([label, value, tone]) => (
+            <div key={label} className="flex justify-between gap-2">
+              <dt className="text-slate-600">{label}</dt>
+              <dd className={`font-bold ${tone}`}>{value}</dd>
+            </div>
+          ))}
+        </dl>
+        <div className="mt-2 flex justify-between border-t border-slate-200 pt-2 font-bold" data-testid="expected-cash">
+          <span>النقد المتوقع:</span>
+          <span>{day ? formatMoney(figures.cash_expected) : "…"}</span>
+        </div>
+      </section>
+      {!closing && open.length > 0 && (
+        <section className="rounded-2xl border border-amber-300 bg-amber-50 p-4 text-sm" data-testid="open-visits">
+          <h2 className="mb-1 font-bold text-amber-800">⚠️ مواعيد مفتوحة ({open.length})</h2>
+          <p className="mb-2 text-amber-900">
+            يوجد {open.length} موعد لم يُغلق بعد لهذا اليوم ({served.length} منها قيد التنفيذ/حضر). قبل إغلاق اليوم يُفضّل معالجة هذه المواعيد حتى تدخل قيمها إلى الصندوق أو تُرحَّل لليوم التالي.
+          </p>
+          <div className="flex flex-wrap gap-2">
+            {served.length > 0 && (
+              <button type="button" disabled={visitsSave.saving} className="rounded-lg bg-amber-600 px-3 py-1.5 font-bold text-white disabled:opacity-50" onClick={() => void completeServed()}>
+                ⚡ إغلاق المنفَّذة وقبضها نقداً ({served.length})
+              </button>
+            )}
+            <button type="button" disabled={visitsSave.saving} className="rounded-lg border border-amber-600 px-3 py-1.5 font-bold text-amber-800 disabled:opacity-50" onClick={() => void carryOver()}>
+              ⏭️ ترحيل الكل إلى الغد
+            </button>
+          </div>
+          <FormMessage state={visitsSave} />
+          <p className="mt-2 text-xs text-amber-900">الإغلاق الفردي (خصم/آجل) متاح من نافذة المواعيد عبر "إنهاء وقبض" لكل موعد.</p>
+        </section>
+      )}
+      {carried.length > 0 && (
+        <p role="status" className="rounded-lg border border-amber-300 bg-amber-50 p-2 text-sm text-amber-900" data-testid="carried-unassigned">
+          رُحّلت {carried.length} مواعيد بلا صانعة لتعارضها مع مواعيد الغد: {carried.join("، ")} — عيّني لها صانعة من صفحة المواعيد.
+        </p>
+      )}
+      {closing ? (
+        <section className="rounded-2xl border border-emerald-300 bg-emerald-50 p-4 text-sm" data-testid="closed-card">
+          <h2 className="mb-1 font-bold text-emerald-800">✓ تمّ إغلاق هذا اليوم</h2>
+          <p>النقد الفعلي: {formatMoney(closing.cash_actual ?? 0)}</p>
+          <p>
+            الفرق: {formatMoney(closing.difference ?? 0)}
+            {(closing.difference ?? 0) === 0 ? " (مطابق)" : ""}
+          </p>
+          {closing.notes && <p>ملاحظات: {closing.notes}</p>}
+          {day?.movedAfter && (
+            <div className="mt-2 rounded-lg border border-amber-300 bg-amber-50 p-2 text-amber-900" data-testid="moved-after">
+              <p className="font-bold">⚠️ توجد حركات بعد الإغلاق (قبض أو تصحيحات)</p>
+              <p className="text-xs">
+                الأرقام المغلقة أعلاه لم تعد تعكس الصندوق الحالي (ملخص اليوم في الأعلى يوضّح القيم المحدّثة) — السبب قبض جديد أو تصحيح/تراجع عن موعد مكتمل سُجّل بعد الإغلاق. لتصحيح القيود محاسبياً: أعد فتح اليوم ثم نفّذ الإغلاق مجدداً بالنقد الفعلي الصحيح.
+              </p>
+            </div>
+          )}
+          <button type="button" className="mt-3 rounded-lg border border-emerald-600 px-3 py-1.5 font-bold text-emerald-800" onClick={() => setReopening(true)}>
+            🔓 إعادة فتح اليوم
+          </button>
+        </section>
+      ) : (
+        <section className={card} data-testid="close-card">
+          <h2 className="mb-2 font-bold text-slate-800">تنفيذ الإغلاق</h2>
+          <div className="flex flex-col gap-3 text-sm">
+            <div>
+              <NumberField label="النقد الفعلي في الصندوق" value={counted} onChange={setCounted} />
+              <HintNote>عدّ النقد الورقي والمعدني الموجود فعلاً في الدرج الآن، وسيُقارَن تلقائياً بـ«النقد المتوقع» (رصيد الدرج في نهاية اليوم).</HintNote>
+            </div>
+            {difference && (
+              <p data-testid="live-difference" className={`font-bold ${difference.even ? "text-emerald-600" : "text-orange-600"}`}>
+                {difference.text}
+              </p>
+            )}
+            <TextField label="ملاحظات" value={notes} placeholder="اختياري" onChange={setNotes} />
+            <FormMessage state={closeSave} />
+            <div>
+              <SaveButton save={closeSave} onClick={() => void closeDay()} label="تأكيد إغلاق اليوم" savingLabel="جارٍ الحفظ…" />
+            </div>
+          </div>
+        </section>
+      )}
+      {reopening && (
+        <ModalShell title="إعادة فتح اليوم" onClose={() => !reopenSave.saving && setReopening(false)}>
+          <div className="flex flex-col gap-3 text-sm">
+            <p className="leading-relaxed">
+              سيتم إلغاء سجل إغلاق هذا اليوم (يُوثَّق ذلك في سجل العمليات)، لتتمكن من إدخال أو تعديل الحركات ثم <b>إعادة الإغلاق</b> بالأرقام الصحيحة.
+            </p>
+            <p className="rounded-lg bg-amber-50 p-2 text-amber-900">لن تُحذف أي مواعيد أو مدفوعات — يُحذف سجل الإغلاق فقط.</p>
+            <FormMessage state={reopenSave} />
+            <div className="flex gap-2">
+              <SaveButton save={reopenSave} onClick={() => void reopen()} label="نعم، أعد فتح اليوم" savingLabel="جارٍ الفتح..." />
+              <CancelButton onClick={() => !reopenSave.saving && setReopening(false)} />
+            </div>
+          </div>
+        </ModalShell>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,65 @@
+// Adding or editing an expense of the selected day.
+import { useState } from "react";
+import type { ExpenseRow } from "../core/records";
+import { appStore, useAppStore } from "../frame/appStore";
+import { AmountCurrencyField, FormMessage, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
+import { ModalShell } from "../frame/widgets/ModalShell";
+import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
+import { useCurrencyOptions } from "./MoneyParts";
+import { checkExpense, conversionLine, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
+
+export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense?: ExpenseRow; date: string; onClose: () => void; onSaved: () => void }) {
+  const categories = useAppStore((s) => s.expenseCategories);
+  const currencies = useCurrencyOptions();
+  const [v, setV] = useState<ExpenseValues>(() => ({
+    amount: expense ? numberText(expense.amount) : "0",
+    currency: expense?.currency ?? "SYP",
+    categoryId: expense?.category_id ?? "",
+    method: expense?.method ?? "cash",
+    beneficiary: expense?.beneficiary ?? "",
+    notes: expense?.notes ?? "",
+  }));
+  const rate = useRate(v.currency);
+  const save = useSave(moneyRefusalLines);
+  const set = <K extends keyof ExpenseValues>(key: K, value: ExpenseValues[K]) => setV((old) => ({ ...old, [key]: value }));
+  const line = conversionLine(parseTypedNumber(v.amount), v.currency, rate);
+
+  const submit = () =>
+    save.run(async () => {
+      const checked = checkExpense(v, rate, expense);
+      if (!checked.ok) return checked.message;
+      const store = appStore.getState();
+      if (expense) await store.updateExpense(expense.id, checked.value);
+      else await store.addExpense({ ...checked.value, date });
+      onSaved();
+      onClose();
+      return null;
+    });
+
+  return (
+    <ModalShell title={expense ? "تعديل المصروف" : "تسجيل مصروف"} onClose={onClose}>
+      <div className="flex flex-col gap-3 text-sm">
+        <div className="grid grid-cols-2 gap-3">
+          <AmountCurrencyField
+            amountLabel="المبلغ *"
+            amount={v.amount}
+            currency={v.currency}
+            currencies={currencies}
+            onAmountChange={(t) => set("amount", t)}
+            onCurrencyChange={(c) => set("currency", c)}
+          />
+        </div>
+        {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
+        <SelectField label="التصنيف" value={v.categoryId} onChange={(id) => set("categoryId", id)} options={[["", "بدون تصنيف"], ...categories.map((c) => [c.id, c.name] as const)]} />
+        <SelectField label="طريقة الدفع" value={v.method} onChange={(m) => set("method", m)} options={expenseMethods} />
+        <TextField label="المستفيد / المورد" value={v.beneficiary} placeholder="اختياري" onChange={(t) => set("beneficiary", t)} />
+        <TextField label="ملاحظات" value={v.notes} placeholder="اختياري" onChange={(t) => set("notes", t)} />
+        <FormMessage state={save} />
+        <div className="flex gap-2">
+          <SaveButton save={save} onClick={() => void submit()} label={expense ? "حفظ التعديلات" : "تسجيل"} savingLabel="جارٍ الحفظ…" />
+          <CancelButton onClick={onClose} />
+        </div>
+      </div>
+    </ModalShell>
+  );
+}

@@ -1,0 +1,54 @@
+// Small pieces the money pages share: a confirmation dialog whose button writes, a figure card, and
+// the currencies of the salon as a choice.
+import type { ReactNode } from "react";
+import { useAppStore } from "../frame/appStore";
+import { FormMessage, SaveButton, useSave, type CurrencyOption } from "../frame/kit";
+import { ModalShell } from "../frame/widgets/ModalShell";
+import { CancelButton } from "../staff/StaffParts";
+import { moneyRefusalLines } from "./moneyRules";
+
+/** A question with a button that writes: disabled while it runs, the failure shown and the dialog kept. */
+export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClose, failedText }: {
+  title: string;
+  children: ReactNode;
+  confirmLabel: string;
+  onConfirm: () => Promise<void>;
+  onClose: () => void;
+  failedText?: string;
+}) {
+  const save = useSave(moneyRefusalLines);
+  const confirm = () =>
+    save.run(async () => {
+      await onConfirm();
+      onClose();
+    });
+  return (
+    <ModalShell title={title} onClose={() => !save.saving && onClose()}>
+      <div className="flex flex-col gap-4 text-sm">
+        <div className="leading-relaxed text-slate-700">{children}</div>
+        <FormMessage state={save} failedText={failedText} />
+        <div className="flex gap-2">
+          <SaveButton save={save} onClick={() => void confirm()} label={confirmLabel} />
+          <CancelButton onClick={() => !save.saving && onClose()} />
+        </div>
+      </div>
+    </ModalShell>
+  );
+}
+
+export function FigureCard({ label, value, tone, testId }: { label: string; value: string; tone: "green" | "red" | "slate"; testId?: string }) {
+  const colour = tone === "green" ? "text-emerald-600" : tone === "red" ? "text-red-600" : "text-slate-800";
+  return (
+    <div className="rounded-2xl border border-slate-200 bg-white p-4 shadow-sm" data-testid={testId}>
+      <div className="text-sm text-slate-500">{label}</div>
+      <div className={`mt-1 text-xl font-bold ${colour}`} dir="rtl">
+        {value}
+      </div>
+    </div>
+  );
+}
+
+export function useCurrencyOptions(): CurrencyOption[] {
+  const currencies = useAppStore((s) => s.currencies);
+  return currencies.map((c) => ({ code: c.code, name: c.name }));
+}

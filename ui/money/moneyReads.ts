@@ -1,0 +1,109 @@
+// The money pages' reads of rows the store does not hold whole: the cash box's rows a page at a
+// time and its totals by the database's sums, a day's expenses, the advances with their
+// installments, and what the closing page needs of a day. Every such read of these pages is here.
+import { useCallback, useEffect, useState } from "react";
+import type { DataAdapter } from "../core/adapter";
+import { drawerBalance, type DrawerTotals } from "../core/cashBox";
+import { movedAfterClosing } from "../core/closing";
+import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, ExpenseRow } from "../core/records";
+import { readDrawerTotals, readExpectedDrawer } from "../core/store/cashRows";
+
+export const cashPageSize = 200;
+
+export interface CashBoxView {
+  totals: DrawerTotals & { balance: number };
+  rows: CashTransactionRow[];
+  /** More rows of the filter than shown. */
+  more: boolean;
+}
+
+/** The three figures over every row, and the newest `limit` rows of the type (null: all types). */
+export async function readCashBox(adapter: DataAdapter, type: string | null, limit: number): Promise<CashBoxView> {
+  const [totals, rows] = await Promise.all([
+    readDrawerTotals(adapter),
+    adapter.selectRows("cash_transactions", {
+      where: type === null ? [] : [["type", "=", type]],
+      order: [["date", "desc"], ["created_at", "desc"]],
+      limit: limit + 1,
+    }),
+  ]);
+  return { totals: { ...totals, balance: drawerBalance(totals) }, rows: rows.slice(0, limit), more: rows.length > limit };
+}
+
+export async function countOpeningCash(adapter: DataAdapter): Promise<number> {
+  const [row] = await adapter.sumRows("cash_transactions", { where: [["type", "=", "opening_cash"]], count: true });
+  return row?.count ?? 0;
+}
+
+export function readDayExpenses(adapter: DataAdapter, date: string): Promise<ExpenseRow[]> {
+  return adapter.selectRows("expenses", { where: [["date", "=", date]], order: [["created_at", "asc"]] });
+}
+
+export async function countCategoryUse(adapter: DataAdapter, categoryId: string): Promise<number> {
+  const [row] = await adapter.sumRows("expenses", { where: [["category_id", "=", categoryId]], count: true });
+  return row?.count ?? 0;
+}
+
+export interface AdvancesView {
+  advances: AdvanceRow[];
+  installments: AdvanceInstallmentRow[];
+}
+
+/** Every advance (they are few: a handful a month) with its installments in due order. */
+export async function readAdvances(adapter: DataAdapter): Promise<AdvancesView> {
+  const advances = await adapter.selectRows("advances", { order: [["date", "desc"], ["created_at", "desc"]] });
+  const installments = advances.length === 0 ? [] : await adapter.selectRows("advance_installments", {
+    where: [["advance_id", "in", advances.map((a) => a.id)]],
+    order: [["due_date", "asc"], ["created_at", "asc"]],
+  });
+  return { advances, installments };
+}
+
+export interface ClosingDayView {
+  closing: DailyClosingRow | null;
+  expenses: ExpenseRow[];
+  expected: number;
+  movedAfter: boolean;
+}
+
+/** The day's closing row, its expenses, the drawer's expected cash, and whether money moved after it was closed. */
+export async function readClosingDay(
+  adapter: DataAdapter,
+  date: string,
+  day: { visits: readonly { id: string; status: string }[]; payments: readonly { appointment_id: string; created_at: string }[] },
+): Promise<ClosingDayView> {
+  const [closings, expenses, expected] = await Promise.all([
+    adapter.query("daily_closings", { date }),
+    readDayExpenses(adapter, date),
+    readExpectedDrawer(adapter, date),
+  ]);
+  const closing = closings[0] ?? null;
+  let movedAfter = false;
+  if (closing) {
+    const [activity, cash] = await Promise.all([
+      adapter.selectRows("activity_log", { where: [["created_at", ">", closing.created_at], ["action", "in", ["correct", "undo_complete"]]] }),
+      adapter.selectRows("cash_transactions", { where: [["date", "=", date], ["created_at", ">", closing.created_at]] }),
+    ]);
+    movedAfter = movedAfterClosing(closing.created_at, { visits: day.visits, payments: day.payments, activity, expenses, cash });
+  }
+  return { closing, expenses, expected, movedAfter };
+}
+
+/** A read's answer, again whenever `key` changes; a late answer is dropped. */
+export function useMoneyRead<T>(read: () => Promise<T>, key: string): { value: T | null; failed: boolean } {
+  const [state, setState] = useState<{ value: T | null; failed: boolean }>({ value: null, failed: false });
+  // `read` is rebuilt on every render; the key says when its answer can differ.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const stable = useCallback(read, [key]);
+  useEffect(() => {
+    let current = true;
+    stable().then(
+      (value) => current && setState({ value, failed: false }),
+      () => current && setState((s) => ({ value: s.value, failed: true })),
+    );
+    return () => {
+      current = false;
+    };
+  }, [stable]);
+  return state;
+}

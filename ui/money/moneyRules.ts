@@ -1,0 +1,239 @@
+// What the money pages show and check, as pure functions: the cash box's filters and empty line,
+// a foreign amount's conversion line, the checks of the cash entry, the expense and the advance
+// forms, the opening-balances wizard's steps, the advances' list and total, and the closing's
+// live difference.
+import { cashTypeDirection, type CashType } from "../core/domain";
+import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
+import type { AdvanceRow } from "../core/records";
+import type { CashEntry } from "../core/store/plans/cashPlan";
+import { missingRateText, readNumber, type RefusalLines } from "../frame/kit";
+import { formatMoney } from "../frame/widgets/formatMoney";
+
+export const cashFilterTypes: readonly CashType[] = [
+  "opening_cash", "capital_injection", "debt_collection", "other_in", "owner_withdrawal", "customer_refund", "barber_payment",
+  "supplier_payment", "partner_distribution", "other_out", "service_revenue", "expense_payment", "advance_payment", "closing",
+];
+
+export const manualCashTypes: readonly { label: string; types: readonly CashType[] }[] = [
+  { label: "وارد للصندوق", types: ["opening_cash", "capital_injection", "other_in"] },
+  { label: "صادر من الصندوق", types: ["owner_withdrawal", "customer_refund", "barber_payment", "supplier_payment", "partner_distribution", "other_out"] },
+];
+
+export const amountRequiredText = "أدخلي مبلغاً صحيحاً أكبر من صفر";
+export const barberRequiredText = "اختاري صانعة";
+
+/** The store refusals the money pages can meet, in Arabic. */
+export const moneyRefusalLines: RefusalLines = {
+  DERIVED_CASH_ROW_PROTECTED: "سطر مشتقّ — يُدار من شاشة مصدره",
+  ALREADY_PAID: "هذا القسط أو هذه السلفة مُحصَّلة من قبل — لم يُحصَّل شيء مرة ثانية.",
+  NOT_FOUND: "لم يعد هذا السجل موجوداً — حدّثي الصفحة.",
+  BARBER_CONFLICT: "للصانعة موعد آخر في هذا الوقت.",
+  APPOINTMENT_NOT_OPEN: "لم يعد هذا الموعد مفتوحاً.",
+};
+
+export function cashEmptyText(typeLabel: string | null): string {
+  return typeLabel === null ? "لا توجد حركات" : `لا توجد حركات من نوع «${typeLabel}»`;
+}
+
+export function directionNote(type: CashType): { text: string; incoming: boolean } {
+  const incoming = cashTypeDirection[type] === "in";
+  return { text: incoming ? "هذه الحركة تزيد رصيد الصندوق (وارد)" : "هذه الحركة تنقص رصيد الصندوق (صادر)", incoming };
+}
+
+const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
+
+/**
+ * The line under a foreign amount: "= {SYP value} (سعر الصرف: {rate})", or the missing-rate line;
+ * nothing for SYP. `withRate` false leaves the rate out (the wizard's line).
+ */
+export function conversionLine(amount: number | null, currency: string, rate: number | null, withRate = true): string | null {
+  if (currency === baseCurrency) return null;
+  if (rate === null) return missingRateText;
+  const value = formatMoney(sypValue(amount ?? 0, currency, rate));
+  return withRate ? `= ${value} (سعر الصرف: ${rateFigures.format(rate)})` : `= ${value}`;
+}
+
+/** A typed amount above 0, or the line that refuses it. */
+export function readPositiveAmount(text: string, label = "المبلغ"): { ok: true; value: number } | { ok: false; message: string } {
+  const reading = readNumber(text, { label });
+  if (!reading.ok) return reading;
+  const value = reading.value ?? 0;
+  return value > 0 ? { ok: true, value } : { ok: false, message: amountRequiredText };
+}
+
+export type Checked<T> = { ok: true; value: T } | { ok: false; message: string };
+
+export interface CashEntryValues {
+  type: CashType;
+  amount: string;
+  currency: string;
+  date: string;
+  name: string;
+  notes: string;
+  barberId: string;
+  customerId: string;
+}
+
+/** The entry a cash entry dialog saves, or the line that stops it (amount first, then the barber, then the rate). */
+export function checkCashEntry(v: CashEntryValues, rate: number | null): Checked<CashEntry> {
+  const amount = readPositiveAmount(v.amount);
+  if (!amount.ok) return amount;
+  if (v.type === "barber_payment" && v.barberId === "") return { ok: false, message: barberRequiredText };
+  if (rate === null) return { ok: false, message: missingRateText };
+  const entry: CashEntry = { type: v.type, amount: amount.value, currency: v.currency, exchange_rate: rate, date: v.date };
+  const name = v.name.trim();
+  if (name !== "") entry.party_name = name;
+  if (v.type === "barber_payment") {
+    entry.ref_type = "barber";
+    entry.ref_id = v.barberId;
+  } else if (v.type === "customer_refund" && v.customerId !== "") {
+    entry.ref_type = "customer";
+    entry.ref_id = v.customerId;
+  }
+  const notes = v.notes.trim();
+  if (notes !== "") entry.notes = notes;
+  return { ok: true, value: entry };
+}
+
+export type OpeningKind = "payable" | "debt" | "advance";
+
+export const openingItemKinds: Readonly<Record<OpeningKind, string>> = {
+  payable: "التزام مورّد سابق",
+  debt: "دين زبونة سابقة",
+  advance: "سلفة صانعة قائمة",
+};
+
+export interface OpeningItem {
+  /** The line's own key in the list. */
+  key: number;
+  kind: OpeningKind;
+  name: string;
+  refId: string;
+  amount: string;
+  currency: string;
+}
+
+/** One write of the wizard: the opening cash (no line) or one line of the list. */
+export type OpeningStep =
+  | { kind: "cash"; amount: number; currency: string; rate: number }
+  | { kind: OpeningKind; key: number; name: string; refId: string; amount: number; currency: string; rate: number };
+
+/**
+ * The wizard's writes in order: the opening cash when above 0, then each line that has its name,
+ * customer or barber and an amount above 0 (others are skipped). A typed amount that is not a
+ * number, or a foreign amount without a rate, stops the whole save before anything is written.
+ */
+export function openingSteps(
+  cash: { amount: string; currency: string },
+  items: readonly OpeningItem[],
+  rateOf: (code: string) => number | null,
+): Checked<OpeningStep[]> {
+  const steps: OpeningStep[] = [];
+  const cashAmount = readNumber(cash.amount, { label: "رصيد الصندوق الأولي", min: 0 });
+  if (!cashAmount.ok) return cashAmount;
+  if ((cashAmount.value ?? 0) > 0) {
+    const rate = rateOf(cash.currency);
+    if (rate === null) return { ok: false, message: `رصيد الصندوق الأولي: ${missingRateText}` };
+    steps.push({ kind: "cash", amount: cashAmount.value ?? 0, currency: cash.currency, rate });
+  }
+  for (const item of items) {
+    const reading = readNumber(item.amount, { label: openingItemKinds[item.kind], min: 0 });
+    if (!reading.ok) return reading;
+    const amount = reading.value ?? 0;
+    const named = item.kind === "payable" ? item.name.trim() !== "" : item.refId !== "";
+    if (!(amount > 0) || !named) continue;
+    const rate = rateOf(item.currency);
+    if (rate === null) return { ok: false, message: `${openingItemKinds[item.kind]}: ${missingRateText}` };
+    steps.push({ kind: item.kind, key: item.key, name: item.name.trim(), refId: item.refId, amount, currency: item.currency, rate });
+  }
+  return { ok: true, value: steps };
+}
+
+export const expenseMethods: readonly (readonly [string, string])[] = [
+  ["cash", "نقداً"],
+  ["transfer", "تحويل"],
+  ["card", "بطاقة"],
+];
+
+export const deductionLabels: Readonly<Record<string, string>> = {
+  full: "خصم كامل من الدفعة التالية",
+  installments: "خصم على أقساط أسبوعية",
+};
+
+export interface AdvanceValues {
+  barberId: string;
+  amount: string;
+  currency: string;
+  date: string;
+  reason: string;
+  deduction: "full" | "installments";
+  count: string;
+}
+
+/** The advance's record fields, or the line that stops the save (barber, amount, count 2-12, rate). */
+export function checkAdvance(v: AdvanceValues, rate: number | null): Checked<{
+  barber_id: string; amount: number; currency: string; exchange_rate: number; date: string; reason: string | null; deduction_type: string; installments_count: number;
+}> {
+  if (v.barberId === "") return { ok: false, message: barberRequiredText };
+  const amount = readPositiveAmount(v.amount);
+  if (!amount.ok) return amount;
+  let count = 1;
+  if (v.deduction === "installments") {
+    const reading = readNumber(v.count, { label: "عدد الأقساط", min: 2, max: 12, whole: true, empty: "required" });
+    if (!reading.ok) return reading;
+    count = reading.value ?? 0;
+  }
+  if (rate === null) return { ok: false, message: missingRateText };
+  const reason = v.reason.trim();
+  return {
+    ok: true,
+    value: {
+      barber_id: v.barberId, amount: amount.value, currency: v.currency, exchange_rate: rate, date: v.date,
+      reason: reason === "" ? null : reason, deduction_type: v.deduction, installments_count: count,
+    },
+  };
+}
+
+/** Advances newest date first; the total still to be repaid over those not settled. */
+export function advancesShown(rows: readonly AdvanceRow[]): { list: AdvanceRow[]; remaining: number } {
+  const list = [...rows].sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : b.created_at.localeCompare(a.created_at)));
+  return { list, remaining: sumAmounts(list.filter((a) => a.remaining > 0).map((a) => a.remaining)) };
+}
+
+/** The closing's live difference, shown only while the count is above 0. */
+export function liveDifference(counted: number | null, expected: number): { text: string; even: boolean } | null {
+  if (counted === null || !(counted > 0)) return null;
+  const difference = exact(counted).minus(expected).toNumber();
+  return { text: `الفرق: ${formatMoney(difference)}${difference === 0 ? " — مطابق ✓" : ""}`, even: difference === 0 };
+}
+
+export interface ExpenseValues {
+  amount: string;
+  currency: string;
+  categoryId: string;
+  method: string;
+  beneficiary: string;
+  notes: string;
+}
+
+/**
+ * The expense's fields, or the line that stops the save. An edit that keeps the amount and the
+ * currency keeps the rate the expense was booked at, so it needs no current rate.
+ */
+export function checkExpense(v: ExpenseValues, rate: number | null, stored?: { amount: number; currency: string; exchange_rate: number }): Checked<{
+  category_id: string | null; amount: number; currency: string; exchange_rate: number; method: string; beneficiary: string | null; notes: string | null;
+}> {
+  const amount = readPositiveAmount(v.amount);
+  if (!amount.ok) return amount;
+  const unchanged = stored !== undefined && stored.amount === amount.value && stored.currency === v.currency;
+  const used = unchanged ? stored.exchange_rate : rate;
+  if (used === null) return { ok: false, message: missingRateText };
+  const text = (t: string) => (t.trim() === "" ? null : t.trim());
+  return {
+    ok: true,
+    value: {
+      category_id: v.categoryId === "" ? null : v.categoryId, amount: amount.value, currency: v.currency, exchange_rate: used,
+      method: v.method, beneficiary: text(v.beneficiary), notes: text(v.notes),
+    },
+  };
+}

@@ -147,6 +147,24 @@ describe("the daily closing", () => {
     expect(cashBalance((await h.rows("cash_transactions")).filter((r) => r.date <= today))).toBe(6550);
   });
 
+  it("carries the open visits over: one whose barber is busy the next day moves without her and is listed", async () => {
+    const salon = await openSalon(h);
+    const tomorrow = "2025-03-02";
+    const cut = [{ service_id: salon.cut, barber_id: salon.lama }];
+    const busy = await bookVisit(h, salon, { date: tomorrow, start: "10:00", barber: salon.lama, services: cut });
+    const clashing = await bookVisit(h, salon, { start: "10:30", barber: salon.lama, services: cut });
+    const free = await bookVisit(h, salon, { start: "15:00", barber: salon.lama, services: cut });
+    const result = await h.state().carryOverVisits([clashing.id, free.id], tomorrow);
+    expect(result).toEqual({ moved: 2, unassigned: [clashing.id] });
+    const visits = await h.rows("appointments");
+    const row = (id: string) => visits.find((v) => v.id === id);
+    expect([row(clashing.id)?.date, row(clashing.id)?.barber_id, row(free.id)?.date, row(free.id)?.barber_id, row(busy.id)?.barber_id]).toEqual([
+      tomorrow, null, tomorrow, salon.lama, salon.lama,
+    ]);
+    expect((await h.rows("appointment_services")).filter((l) => l.appointment_id === clashing.id).map((l) => l.barber_id)).toEqual([null]);
+    expect(h.state().appointments.filter((v) => v.date === today)).toEqual([]);
+  });
+
   it("reopens a day: its closing and closing cash row go, the visits and payments stay", async () => {
     await busyDay();
     await h.state().closeDay({ cash_actual: 2400 });

@@ -137,7 +137,8 @@ describe("first run", () => {
 describe("a start that fails", () => {
   it("records why init_db failed, and a retry succeeds once the cause is gone", async () => {
     await h.host.invoke("init_db");
-    sqlite(h.host.dbPath, "DROP TABLE leaves; CREATE VIEW leaves AS SELECT 1 AS id;");
+    // A file brought up to date runs its steps once; counting it back to 0 replays them over the view.
+    sqlite(h.host.dbPath, "DROP TABLE leaves; CREATE VIEW leaves AS SELECT 1 AS id; PRAGMA user_version = 0;");
 
     await h.state().init();
     expect(h.state()).toMatchObject({ initialized: false, initError: "views may not be indexed" });

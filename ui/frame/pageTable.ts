@@ -1,6 +1,7 @@
 // One component per page id. Pages whose screens come later show their placeholder.
 import type { ComponentType } from "react";
 import { pageIds, type PageId } from "../core/access";
+import { AppointmentsPage } from "../appointments/AppointmentsPage";
 import { CustomersPage } from "../customers/CustomersPage";
 import { placeholderPage } from "./pages/PlaceholderPage";
 import { BarbersPage } from "../staff/BarbersPage";
@@ -17,6 +18,7 @@ import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
+  appointments: AppointmentsPage,
   customers: CustomersPage,
   settings: SettingsPage,
   barbers: BarbersPage,

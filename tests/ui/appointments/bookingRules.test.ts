@@ -1,5 +1,18 @@
-// The booking's pure rules: the package price spread and the conflict test over every barber of a visit.
+// The booking's pure rules: the package price spread, the conflict test over every barber of a visit,
+// the dialogs' figures, the working-hours warning, what an edit sends and the card's money line.
 import { describe, expect, it } from "vitest";
+import {
+  assignedBarbers,
+  bookingLines,
+  chosenDuration,
+  editExpectedTotal,
+  editPatch,
+  longConflictText,
+  moveMainBarber,
+  paidSuffix,
+  workingHoursWarning,
+} from "../../../ui/appointments/bookingRules";
+import { defaultWorkingHours } from "../../../ui/core/workingHours";
 import { busyVisits, findClash, spreadPackagePrice } from "../../../ui/core/booking";
 import type { AppointmentRow } from "../../../ui/core/records";
 
@@ -42,5 +55,93 @@ describe("findClash", () => {
 
   it("never finds the edited visit itself", () => {
     expect(findClash(day, ["b1"], barbers, "10:00", 60, "v1")).toBeUndefined();
+  });
+});
+
+const list = [
+  { id: "cut", price: 60_000, duration_minutes: 45 },
+  { id: "dye", price: 50_000, duration_minutes: 0 },
+  { id: "free", price: 0, duration_minutes: 20 },
+];
+
+describe("the dialogs' figures", () => {
+  it("counts 30 minutes for a service without a duration or gone from the list", () => {
+    expect(chosenDuration([{ service_id: "cut" }, { service_id: "dye" }, { service_id: "gone" }], list)).toBe(105);
+  });
+
+  it.each<[string, (string | null)[], string | null, number]>([
+    ["each service its own barber", ["b1", "b2", null], "b1", 2],
+    ["all on the main barber", [null, null], "b1", 1],
+    ["no barber anywhere", [null], null, 0],
+  ])("assigned barbers: %s", (_name, own, main, n) => {
+    expect(assignedBarbers(own.map((barber_id) => ({ service_id: "cut", barber_id })), main)).toBe(n);
+  });
+
+  it.each<[string, string[], number | null, (number | undefined)[]]>([
+    ["a package spreads its price", ["cut", "dye"], 100_000, [54_545, 45_455]],
+    ["a package over a list total of 0 sends no prices", ["free"], 5_000, [undefined]],
+    ["no package sends no prices", ["cut", "dye"], null, [undefined, undefined]],
+  ])("booking lines: %s", (_name, ids, price, prices) => {
+    expect(bookingLines(ids.map((service_id) => ({ service_id })), list, price).map((l) => l.price)).toEqual(prices);
+  });
+});
+
+describe("workingHoursWarning", () => {
+  const week = defaultWorkingHours.map((d, i) => (i === 5 ? { ...d, closed: true } : d));
+  it.each<[string, string, string, number, RegExp | null]>([
+    ["20:30 for 60 minutes on a day closing at 21:00", "2025-03-01", "20:30", 60, /^🕐 هذا الموعد يقع خارج أوقات دوام الصالون/],
+    ["20:00 for 60 minutes ends as the salon closes", "2025-03-01", "20:00", 60, null],
+    ["08:45 starts before it opens", "2025-03-01", "08:45", 30, /^🕐/],
+    ["a Friday marked closed", "2025-02-28", "12:00", 30, /^🌙 هذا اليوم مُحدَّد كيوم عطلة/],
+  ])("%s", (_name, date, start, minutes, expected) => {
+    const warning = workingHoursWarning(week, date, start, minutes);
+    if (expected) expect(warning).toMatch(expected);
+    else expect(warning).toBeNull();
+  });
+});
+
+describe("editing", () => {
+  it("moves only the services of the old main barber, or of none, to the new one", () => {
+    const chosen = [{ service_id: "a", barber_id: "b1" }, { service_id: "b", barber_id: null }, { service_id: "c", barber_id: "b2" }];
+    expect(moveMainBarber(chosen, "b1", "b3").map((c) => c.barber_id)).toEqual(["b3", "b3", "b2"]);
+    expect(moveMainBarber(chosen, "b1", null).map((c) => c.barber_id)).toEqual([null, null, "b2"]);
+  });
+
+  const original = { barber_id: "b1", chosen: [{ service_id: "cut", barber_id: null }, { service_id: "dye", barber_id: "b2" }] };
+  const values = { customer_id: "c1", barber_id: "b1", date: "2025-03-01", start_time: "11:00", notes: "", chosen: original.chosen };
+  it.each<[string, Partial<typeof values>, boolean]>([
+    ["only the hour and notes: no services sent", {}, false],
+    ["the same services in another order: none sent", { chosen: [...original.chosen].reverse() }, false],
+    ["a service's barber named as the main one: none sent", { chosen: [{ service_id: "cut", barber_id: "b1" }, { service_id: "dye", barber_id: "b2" }] }, false],
+    ["a service added: sent", { chosen: [...original.chosen, { service_id: "free", barber_id: null }] }, true],
+    ["the main barber changed: sent", { barber_id: "b3" }, true],
+  ])("%s", (_name, change, sent) => {
+    const patch = editPatch({ ...values, ...change }, original, list);
+    expect(patch.services !== undefined).toBe(sent);
+    expect(patch.notes).toBe("");
+  });
+
+  it("expects the kept rows at their prices and an added service at its list price", () => {
+    const rows = [{ service_id: "cut", price_at_time: 54_545 }, { service_id: "dye", price_at_time: 45_455 }];
+    expect(editExpectedTotal([{ service_id: "cut" }, { service_id: "dye" }], rows, list)).toBe(100_000);
+    expect(editExpectedTotal([{ service_id: "cut" }, { service_id: "cut" }], rows, list)).toBe(114_545);
+  });
+
+  it("builds the long conflict line, leaving the barber out when none is named", () => {
+    const detail = { appointment_id: "v", start_time: "10:00", duration_minutes: 60, customer_name: "نور", break_minutes: 15 };
+    expect(longConflictText(detail, "10:30", 60, "هبة")).toContain("عند 11:30 ويُضاف إليها استراحة الصانعة (هبة) المطلوبة 15 دقيقة");
+    expect(longConflictText(detail, "10:30", 60, null)).toContain("استراحة الصانعة المطلوبة 15 دقيقة");
+  });
+});
+
+describe("paidSuffix", () => {
+  it.each<[string, Record<string, number | null>, string]>([
+    ["nothing paid recorded", { final_amount: 1000, paid_amount_syp: null }, ""],
+    ["a tip", { final_amount: 1000, paid_amount_syp: 1200 }, " +إكرامية"],
+    ["a debt", { final_amount: 1000, paid_amount_syp: 600 }, " منه دين"],
+    ["a forgiven rest is no debt", { final_amount: 1000, paid_amount_syp: 600, forgiven_amount_syp: 400 }, ""],
+    ["store credit making up the final amount", { final_amount: 1000, paid_amount_syp: 700, credit_used_syp: 300 }, ""],
+  ])("%s", (_name, visit, suffix) => {
+    expect(paidSuffix(visit)).toBe(suffix);
   });
 });

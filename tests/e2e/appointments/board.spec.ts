@@ -1,0 +1,87 @@
+// The board and its printed form: the hours a long day spans and where its blocks sit, the visits of
+// a deactivated barber and a start that cannot be read, and the printed board's foot by role.
+import type { Page } from "@playwright/test";
+import { AppointmentsScreen, catalogue, visitRows } from "../pages/booking";
+import { openAs, openPage } from "../pages/staff";
+import { owner, type TestUser } from "../pages/users";
+import { expect, test } from "../support/fixtures";
+
+const reception: TestUser = { id: "u-reception", username: "desk", display_name: "جود", role: "reception", pin: "1470" };
+
+/** Stops the print dialog and leaves the printed board in place, laid out for paper. */
+async function printBoard(page: Page, screen: AppointmentsScreen) {
+  await page.evaluate(() => {
+    window.print = () => undefined;
+  });
+  await screen.root.getByRole("button", { name: "🖨️ طباعة اللوحة" }).click();
+  const area = page.locator(".board-print-area");
+  await expect(area).toHaveCount(1);
+  await page.evaluate(() => document.body.classList.add("printing-board"));
+  await page.emulateMedia({ media: "print" });
+  return area;
+}
+
+test("a day from 07:15 to 22:10 spans 07:00 to 23:00; blocks sit 0.8 px a minute, at least 26 px, money from 52 px", async ({ page, devhost }) => {
+  const day = visitRows([
+    { id: "v-early", barber_id: "b-hiba", start_time: "07:15", duration_minutes: 15 },
+    { id: "v-long", barber_id: "b-hiba", start_time: "12:00", duration_minutes: 65, status: "completed", extra: { final_amount: 60000, paid_amount_syp: 60000 } },
+    { id: "v-short", barber_id: "b-lama", start_time: "12:00", duration_minutes: 60, status: "completed", extra: { final_amount: 50000, paid_amount_syp: 50000 } },
+    { id: "v-late", barber_id: "b-lama", start_time: "21:10", duration_minutes: 60 },
+  ]);
+  await openAs(page, devhost, { rows: { ...catalogue, ...day } });
+  await openPage(page, "appointments");
+  const screen = new AppointmentsScreen(page);
+  await screen.showBoard();
+  const labels = await screen.board.locator("span.absolute").allTextContents();
+  expect([labels[0], labels.at(-1), labels.length]).toEqual(["07:00", "23:00", 17]);
+  const box = async (id: string) => screen.block(id).evaluate((el) => [parseFloat((el as HTMLElement).style.top), parseFloat((el as HTMLElement).style.height)]);
+  expect(await box("v-early")).toEqual([12, 26]);
+  expect(await box("v-long")).toEqual([240, 52]);
+  expect(await box("v-late")).toEqual([680, 48]);
+  await expect(screen.block("v-long").locator("[data-money]")).toHaveCount(1);
+  await expect(screen.block("v-short").locator("[data-money]")).toHaveCount(0);
+  // The grid is 16 hours high: 768 px.
+  expect(await screen.column("b-hiba").locator("div.relative").first().evaluate((el) => (el as HTMLElement).style.height)).toBe("768px");
+});
+
+test("a deactivated barber's visits wait under 'غير مسند' and keep her name; an unreadable start is listed below the grid", async ({ page, devhost }) => {
+  const gone = { id: "b-gone", name: "وعد", commission_rate: 30, is_active: 0, work_days: "[]" };
+  const day = visitRows([
+    { id: "v-gone", barber_id: "b-gone", start_time: "10:00" },
+    { id: "v-bad", barber_id: "b-hiba", start_time: "9h30", customer_id: "c-rima" },
+  ]);
+  await openAs(page, devhost, { rows: { ...catalogue, barbers: [...catalogue.barbers, gone], ...day } });
+  await openPage(page, "appointments");
+  const screen = new AppointmentsScreen(page);
+  await expect(screen.card("v-gone")).toContainText("💇 وعد");
+  await screen.showBoard();
+  await expect(screen.column("unassigned").locator('[data-block="v-gone"]')).toBeVisible();
+  await expect(screen.block("v-bad")).toHaveCount(0);
+  await expect(page.getByTestId("unplaced")).toContainText("ريما");
+  const area = await printBoard(page, screen);
+  await expect(area.locator("th")).toHaveText(["الساعة", "غير مسند", "هبة", "لمى"]);
+  await expect(area.locator("tr", { hasText: "10:00" }).locator("td").nth(1)).toContainText("10:00 نور (⏳ محجوز)");
+});
+
+for (const [user, money] of [[owner, true], [reception, false]] as const) {
+  test(`the printed board's foot for the ${user.role}: money ${money ? "shown" : "left out"}`, async ({ page, devhost }) => {
+    const day = visitRows([
+      { id: "v1", barber_id: "b-hiba", start_time: "09:00", status: "completed", extra: { final_amount: 60000, paid_amount_syp: 60000 } },
+      { id: "v2", barber_id: "b-lama", start_time: "11:30", status: "cancelled" },
+      { id: "v3", barber_id: null, start_time: "13:00", is_walk_in: 1, customer_id: "walk_in", status: "in_progress" },
+      { id: "v4", barber_id: "b-hiba", start_time: "16:45", status: "confirmed", customer_id: "c-rima" },
+    ]);
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openAs(page, devhost, { users: user === owner ? [owner] : [owner, user], as: user, rows: { ...catalogue, ...day } });
+    await openPage(page, "appointments");
+    const screen = new AppointmentsScreen(page);
+    await screen.showBoard();
+    const area = await printBoard(page, screen);
+    await expect(area).toContainText("المواعيد: 4");
+    await expect(area).toContainText("المكتملة: 1");
+    await expect(area).toContainText("الملغاة: 1");
+    await expect(area.getByText(/المقبوض فعلياً/)).toHaveCount(money ? 1 : 0);
+    if (money) await expect(area).toContainText("المقبوض فعلياً: ٦٠٬٠٠٠ ل.س");
+    await page.pdf({ path: `test-results/e2e/appointments/printed-board-${user.role}.pdf`, format: "A4", landscape: true, printBackground: true });
+  });
+}

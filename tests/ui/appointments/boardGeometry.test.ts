@@ -1,0 +1,79 @@
+// The board's geometry: the hours a day spans, where blocks sit, which column a visit takes, the
+// shaded hours and the printed board's cells.
+import { describe, expect, it } from "vitest";
+import {
+  blockOf,
+  boardRange,
+  cellVisits,
+  columnOf,
+  isPlaceable,
+  nowLineTop,
+  shadedParts,
+  splitPlaceable,
+} from "../../../ui/appointments/boardGeometry";
+
+const visit = (start_time: string, duration_minutes = 60, barber_id: string | null = "b1") => ({ id: start_time, start_time, duration_minutes, barber_id });
+
+describe("boardRange", () => {
+  it.each<[string, { start_time?: string; end_time?: string }[], ReturnType<typeof visit>[], [number, number]]>([
+    ["barbers 10:00-18:00 and no visits still span 08:00-22:00", [{ start_time: "10:00", end_time: "18:00" }], [], [480, 1320]],
+    ["a visit at 07:15 opens at 07:00", [], [visit("07:15", 15)], [420, 1320]],
+    ["a visit ending 22:10 closes at 23:00", [], [visit("21:10")], [480, 1380]],
+    ["a barber from 06:30 to 23:30", [{ start_time: "06:30", end_time: "23:30" }], [], [360, 1440]],
+    ["an unreadable start and a barber's bad hours are left out", [{ start_time: "x", end_time: "" }], [visit("9h30"), visit("25:00")], [480, 1320]],
+  ])("%s", (_name, barbers, visits, [first, last]) => {
+    expect(boardRange(barbers.map((b, i) => ({ id: `b${i}`, ...b })), visits)).toEqual({ first, last });
+  });
+});
+
+describe("blockOf", () => {
+  const range = { first: 420, last: 1380 };
+  it.each<[string, string, number, boolean, { top: number; height: number; showsMoney: boolean }]>([
+    ["15 minutes take the least height", "07:15", 15, true, { top: 12, height: 26, showsMoney: false }],
+    ["64 minutes are too low for money", "08:00", 64, true, { top: 48, height: 51.2, showsMoney: false }],
+    ["65 minutes show money with finance access", "08:00", 65, true, { top: 48, height: 52, showsMoney: true }],
+    ["and never without it", "08:00", 120, false, { top: 48, height: 96, showsMoney: false }],
+    ["a start before the range sits at the top", "06:00", 30, false, { top: 0, height: 26, showsMoney: false }],
+  ])("%s", (_name, start, minutes, finance, block) => {
+    expect(blockOf(start, minutes, range, finance)).toEqual(block);
+  });
+});
+
+describe("columns and placing", () => {
+  const active = new Set(["b1"]);
+  it.each<[string, string | null, string]>([
+    ["an active barber's own column", "b1", "b1"],
+    ["no barber waits", null, "unassigned"],
+    ["a deactivated barber's visit waits too", "b-gone", "unassigned"],
+  ])("%s", (_name, barber, column) => {
+    expect(columnOf({ barber_id: barber }, active)).toBe(column);
+  });
+
+  it("tells readable starts from the rest", () => {
+    expect(["9:05", "09:05", "23:59", "24:00", "9h30", "", "10:5"].map(isPlaceable)).toEqual([true, true, true, false, false, false, false]);
+    expect(splitPlaceable([visit("10:00"), visit("bad")]).unplaced.map((v) => v.start_time)).toEqual(["bad"]);
+  });
+
+  it("fills a printed cell with the column's visits of that hour, by start text", () => {
+    const visits = [visit("10:45"), visit("10:05"), visit("11:00"), visit("10:30", 30, null), visit("10:10", 30, "b-gone")];
+    expect(cellVisits(visits, "b1", 600, active).map((v) => v.start_time)).toEqual(["10:05", "10:45"]);
+    expect(cellVisits(visits, "unassigned", 600, active).map((v) => v.start_time)).toEqual(["10:10", "10:30"]);
+  });
+});
+
+describe("shaded hours and the now line", () => {
+  const range = { first: 480, last: 1320 };
+  it.each<[string, { closed: boolean; open: string; close: string }, { closed: boolean; shades: { top: number; height: number }[] }]>([
+    ["09:00-21:00 shades an hour each side", { closed: false, open: "09:00", close: "21:00" }, { closed: false, shades: [{ top: 0, height: 48 }, { top: 624, height: 48 }] }],
+    ["a day open across the range shades nothing", { closed: false, open: "07:00", close: "23:00" }, { closed: false, shades: [] }],
+    ["a closed day shades the whole grid", { closed: true, open: "09:00", close: "21:00" }, { closed: true, shades: [{ top: 0, height: 672 }] }],
+  ])("%s", (_name, day, expected) => {
+    expect(shadedParts(day, range)).toEqual(expected);
+  });
+
+  it("draws now only on today within the range", () => {
+    expect(nowLineTop("2025-03-01", "2025-03-01", 600, range)).toBe(96);
+    expect(nowLineTop("2025-03-02", "2025-03-01", 600, range)).toBeNull();
+    expect(nowLineTop("2025-03-01", "2025-03-01", 1400, range)).toBeNull();
+  });
+});

@@ -1,0 +1,234 @@
+// The working day's visits as cards or as the board, with the booking, quick-service and edit
+// dialogs and the printed board. The day is the header's. The day's filters, banner, bulk close,
+// checkout, correction, undo and deletion dialogs come with the page's next part: their buttons
+// tell so for now.
+import { useEffect, useState } from "react";
+import { createPortal } from "react-dom";
+import { isRefusal } from "../core/store/refusals";
+import { localToday } from "../core/time";
+import type { AppointmentRow } from "../core/records";
+import { appStore, useAppStore } from "../frame/appStore";
+import { failureReason } from "../frame/kit/save";
+import { notAvailableText } from "../frame/pages/PlaceholderPage";
+import { PageTitle } from "../frame/pages/PageTitle";
+import { printDocument } from "../frame/widgets/printDocument";
+import { AppointmentCard } from "./AppointmentCard";
+import { useDayNames } from "./appointmentReads";
+import { shortConflictText } from "./bookingRules";
+import { EditAppointmentDialog } from "./EditAppointmentDialog";
+import { NewBookingDialog } from "./NewBookingDialog";
+import { PrintableBoard } from "./PrintableBoard";
+import { QuickServiceDialog } from "./QuickServiceDialog";
+import { TimelineBoard } from "./TimelineBoard";
+
+type Dialog = { kind: "none" } | { kind: "new" } | { kind: "quick" } | { kind: "edit"; visit: AppointmentRow };
+type Notice = { ok: boolean; text: string } | null;
+
+/** The card actions' refusals in Arabic. */
+export const cardRefusalLines: Readonly<Record<string, string>> = {
+  BARBER_CONFLICT: shortConflictText,
+  COMPLETED_APPOINTMENT: "هذا الموعد مكتمل — يُعاد فتحه عبر التراجع عن الإكمال فقط.",
+  NOT_FOUND: "لم يعد هذا الموعد موجوداً في اليوم المختار.",
+  NO_BARBER_FREE: "لا يوجد صانعة متاحة لهذا الموعد.",
+};
+
+const noticeMs = 8000;
+
+const toolButton = "rounded-lg border border-slate-200 bg-white px-3 py-1.5 text-sm font-bold text-slate-700 hover:bg-slate-50";
+
+export function AppointmentsPage() {
+  const { appointments, barbers, selectedDate, clock, salonName, bookingRequestOpen } = useAppStore((s) => ({
+    appointments: s.appointments,
+    barbers: s.barbers,
+    selectedDate: s.selectedDate,
+    clock: s.clock,
+    salonName: s.salonName,
+    bookingRequestOpen: s.bookingRequestOpen,
+  }));
+  const names = useDayNames();
+  const [view, setView] = useState<"list" | "board">("list");
+  const [dialog, setDialog] = useState<Dialog>({ kind: "none" });
+  const [notice, setNotice] = useState<Notice>(null);
+  const [busyId, setBusyId] = useState<string | null>(null);
+  const [createdId, setCreatedId] = useState<string | null>(null);
+  const [printing, setPrinting] = useState(false);
+  const today = localToday(clock);
+
+  useEffect(() => {
+    if (!bookingRequestOpen) return;
+    setDialog({ kind: "new" });
+    appStore.getState().consumeBookingRequest();
+  }, [bookingRequestOpen]);
+
+  useEffect(() => {
+    if (!notice) return;
+    const timer = window.setTimeout(() => setNotice(null), noticeMs);
+    return () => window.clearTimeout(timer);
+  }, [notice]);
+
+  useEffect(() => {
+    if (!printing) return;
+    // The board goes once the print has really been made: the desktop shell's print() returns
+    // before the page is laid out for paper.
+    const done = () => setPrinting(false);
+    window.addEventListener("afterprint", done, { once: true });
+    printDocument(`${salonName} — لوحة المواعيد ${selectedDate}`, "printing-board");
+    return () => window.removeEventListener("afterprint", done);
+  }, [printing, salonName, selectedDate]);
+
+  useEffect(() => {
+    if (!createdId) return;
+    document.querySelector(`[data-appointment="${createdId}"]`)?.scrollIntoView({ block: "center" });
+  }, [createdId, appointments]);
+
+  const act = async (visit: AppointmentRow, step: () => Promise<void>) => {
+    setBusyId(visit.id);
+    try {
+      await step();
+    } catch (error) {
+      setNotice({ ok: false, text: failureReason(error, cardRefusalLines) });
+    } finally {
+      setBusyId(null);
+    }
+  };
+  const notYet = () => setNotice({ ok: false, text: notAvailableText });
+
+  const autoAssign = (visit: AppointmentRow) =>
+    void act(visit, async () => {
+      try {
+        const id = await appStore.getState().autoAssignBarber(visit.id);
+        const name = barbers.find((b) => b.id === id)?.name ?? "الصانعة";
+        setNotice({ ok: true, text: `تم إسناد الموعد إلى ${name} ✓` });
+      } catch (error) {
+        if (isRefusal(error, "NO_BARBER_FREE")) {
+          setNotice({
+            ok: false,
+            text: `لا يوجد صانعة متاحة لوقت هذا الموعد (${visit.start_time}) — إما أن الجميع مشغولون في هذه الخانة أو أن الوقت خارج أوقات دوامهم. أسند الصانعة يدوياً أو غيّر وقت الموعد ثم أعد المحاولة.`,
+          });
+        } else {
+          setNotice({ ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${error instanceof Error ? error.message : String(error)}` });
+        }
+      }
+    });
+
+  return (
+    <div data-page-id="appointments">
+      <div className="no-print">
+        <div className="mb-3 flex flex-wrap items-center justify-between gap-2">
+          <div className="flex items-center gap-2">
+            <PageTitle page="appointments" />
+            <span className="mb-4 text-lg font-bold text-primary-dark">({appointments.length})</span>
+          </div>
+          <div className="flex flex-wrap items-center gap-2">
+            <div className="flex overflow-hidden rounded-lg border border-slate-200" role="group">
+              {(
+                [
+                  ["list", "📋 قائمة"],
+                  ["board", "🗓️ لوحة زمنية"],
+                ] as const
+              ).map(([id, label]) => (
+                <button
+                  key={id}
+                  type="button"
+                  aria-pressed={view === id}
+                  onClick={() => setView(id)}
+                  className={`px-3 py-1.5 text-sm font-bold ${view === id ? "bg-primary text-white" : "bg-white text-slate-700 hover:bg-slate-50"}`}
+                >
+                  {label}
+                </button>
+              ))}
+            </div>
+            {view === "board" && (
+              <button
+                type="button"
+                className={toolButton}
+                title="طباعة جدول اليوم على شكل لوحة زمنية (ساعة × صانعة) لتعليقه أو توزيعه على الفريق"
+                onClick={() => setPrinting(true)}
+              >
+                🖨️ طباعة اللوحة
+              </button>
+            )}
+            {selectedDate === today && (
+              <button
+                type="button"
+                className="rounded-lg bg-amber-500 px-3 py-1.5 text-sm font-bold text-white hover:bg-amber-600"
+                title="تسجيل خدمة لزبونة جاء بلا موعد والانتقال مباشرة إلى القبض"
+                onClick={() => setDialog({ kind: "quick" })}
+              >
+                ⚡ زبونة مباشرة
+              </button>
+            )}
+            <button type="button" className="rounded-lg bg-primary px-3 py-1.5 text-sm font-bold text-white hover:bg-primary-dark" onClick={() => setDialog({ kind: "new" })}>
+              + حجز جديد
+            </button>
+          </div>
+        </div>
+
+        {view === "board" ? (
+          <TimelineBoard onCheckout={notYet} onCorrect={notYet} />
+        ) : appointments.length === 0 ? (
+          <div className="rounded-xl border border-slate-200 bg-white px-4 py-10 text-center text-slate-500">
+            <div className="text-3xl">📅</div>
+            <p>لا توجد مواعيد </p>
+          </div>
+        ) : (
+          <div className="grid gap-2 lg:grid-cols-2" data-testid="appointment-list">
+            {appointments.map((visit) => (
+              <div key={visit.id} className={visit.id === createdId ? "rounded-xl ring-2 ring-amber-400" : ""}>
+                <AppointmentCard
+                  visit={visit}
+                  names={names}
+                  busy={busyId === visit.id}
+                  onStatus={(status) => void act(visit, () => appStore.getState().updateAppointmentStatus(visit.id, status))}
+                  onAssign={(barberId) => void act(visit, () => appStore.getState().assignBarber(visit.id, barberId))}
+                  onAutoAssign={() => autoAssign(visit)}
+                  onEdit={() => setDialog({ kind: "edit", visit })}
+                  onCheckout={notYet}
+                  onCorrect={notYet}
+                  onUndo={notYet}
+                  onDelete={notYet}
+                />
+              </div>
+            ))}
+          </div>
+        )}
+      </div>
+
+      {dialog.kind === "new" && <NewBookingDialog onClose={() => setDialog({ kind: "none" })} />}
+      {dialog.kind === "quick" && (
+        <QuickServiceDialog
+          onClose={() => setDialog({ kind: "none" })}
+          onCreated={(visit) => {
+            // Until the checkout dialog is built, the new visit is shown in the list.
+            setDialog({ kind: "none" });
+            setView("list");
+            setCreatedId(visit.id);
+          }}
+        />
+      )}
+      {dialog.kind === "edit" && <EditAppointmentDialog visit={dialog.visit} onClose={() => setDialog({ kind: "none" })} />}
+      {printing &&
+        createPortal(
+          // Outside the layout, whose height an isolated print takes away; hidden on the screen.
+          <div aria-hidden="true" className="invisible h-0 overflow-hidden">
+            <PrintableBoard />
+          </div>,
+          document.body,
+        )}
+
+      {notice && (
+        <div
+          role="status"
+          data-testid="page-notice"
+          className={`no-print fixed bottom-4 left-1/2 z-40 flex -translate-x-1/2 items-center gap-2 rounded-xl px-4 py-2 text-sm font-bold shadow-lg ${notice.ok ? "bg-emerald-600 text-white" : "bg-amber-100 text-amber-900"}`}
+        >
+          <span>{notice.ok ? "✅" : "⚠️"}</span>
+          <span>{notice.text}</span>
+          <button type="button" title="إغلاق الرسالة" aria-label="إغلاق الرسالة" className="px-1 text-lg leading-none" onClick={() => setNotice(null)}>
+            ×
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

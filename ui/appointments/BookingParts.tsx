@@ -1,0 +1,215 @@
+// The pieces the booking dialogs share: the chosen customer and her picker, the package choice,
+// the service toggles, the per-service barbers and the summary.
+import { useState, type ReactNode } from "react";
+import { walkInCustomerId } from "../core/domain";
+import type { CustomerRow } from "../core/records";
+import { formatDuration } from "../core/time";
+import { useAppStore } from "../frame/appStore";
+import { fieldClass } from "../frame/kit";
+import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { assignedBarbers, type Chosen } from "./bookingRules";
+
+export const labelClass = "mb-1 block text-sm font-bold text-slate-700";
+
+export function Field({ label, children }: { label: ReactNode; children: ReactNode }) {
+  return (
+    <label className="block">
+      <span className={labelClass}>{label}</span>
+      {children}
+    </label>
+  );
+}
+
+/** Customers a booking may be for: all but the walk-in and the archived ones. */
+export function bookableCustomers(customers: readonly CustomerRow[]): CustomerRow[] {
+  return customers.filter((c) => c.id !== walkInCustomerId && !c.is_archived);
+}
+
+export function ChosenCustomer({ customer, onChange }: { customer: CustomerRow | undefined; onChange: () => void }) {
+  const walkIn = customer?.id === walkInCustomerId;
+  return (
+    <div
+      data-testid="chosen-customer"
+      className={`flex items-center justify-between gap-2 rounded-lg border px-3 py-2 text-sm ${walkIn ? "border-amber-300 bg-amber-50 text-amber-800" : "border-slate-200 bg-slate-50"}`}
+    >
+      <span className="font-bold">
+        {customer?.name ?? "زبونة"}
+        {walkIn ? " (الافتراضي)" : ""}
+      </span>
+      <button type="button" className="text-xs font-bold text-primary hover:underline" onClick={onChange}>
+        تغيير
+      </button>
+    </div>
+  );
+}
+
+export function CustomerPicker({ onPick, newLabel, onNew }: { onPick: (id: string) => void; newLabel: string; onNew: () => void }) {
+  const customers = useAppStore((s) => s.customers);
+  const [search, setSearch] = useState("");
+  const text = search.trim();
+  const list = bookableCustomers(customers);
+  const matches = text ? list.filter((c) => c.name.includes(text) || (c.phone ?? "").includes(text)) : list.slice(0, 20);
+  return (
+    <div className="flex flex-col gap-2" data-testid="customer-picker">
+      <button
+        type="button"
+        onClick={() => onPick(walkInCustomerId)}
+        className="flex items-center justify-between rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-sm font-bold text-amber-800"
+      >
+        <span>زبونة غير دائمة (افتراضي)</span>
+        <span className="text-xs font-normal">بدون تسجيل</span>
+      </button>
+      <input
+        autoFocus
+        className={fieldClass}
+        placeholder="أو ابحث عن زبونة مسجّل بالاسم أو الهاتف..."
+        value={search}
+        onChange={(e) => setSearch(e.target.value)}
+      />
+      <div className="max-h-40 overflow-y-auto rounded-lg border border-slate-100">
+        {matches.map((c) => (
+          <button key={c.id} type="button" onClick={() => onPick(c.id)} className="flex w-full justify-between px-3 py-1.5 text-right text-sm hover:bg-slate-50">
+            <span>{c.name}</span>
+            <span className="text-xs text-slate-500" dir="ltr">
+              {c.phone ?? ""}
+            </span>
+          </button>
+        ))}
+      </div>
+      <button type="button" onClick={onNew} className="self-start text-sm font-bold text-primary hover:underline">
+        {newLabel}
+      </button>
+    </div>
+  );
+}
+
+export function PackageSelect({ value, onChange }: { value: string; onChange: (packageId: string) => void }) {
+  const packages = useAppStore((s) => s.packages);
+  if (packages.length === 0) return null;
+  return (
+    <Field label="باقة جاهزة (اختياري)">
+      <select aria-label="باقة جاهزة (اختياري)" className={fieldClass} value={value} onChange={(e) => onChange(e.target.value)}>
+        <option value="">— بدون باقة (اختيار خدمات يدوي) —</option>
+        {packages.map((p) => (
+          <option key={p.id} value={p.id}>
+            {`${p.name} · ${formatMoneyWithOriginal(p.price, p.orig_amount, p.currency)}`}
+          </option>
+        ))}
+      </select>
+    </Field>
+  );
+}
+
+export function ServiceToggles({ label, chosen, onToggle }: { label: ReactNode; chosen: readonly Chosen[]; onToggle: (serviceId: string) => void }) {
+  const services = useAppStore((s) => s.services);
+  const on = new Set(chosen.map((c) => c.service_id));
+  return (
+    <div>
+      <span className={labelClass}>{label}</span>
+      <div className="grid grid-cols-2 gap-1.5 sm:grid-cols-3">
+        {services.map((s) => (
+          <button
+            key={s.id}
+            type="button"
+            aria-pressed={on.has(s.id)}
+            data-service={s.name}
+            onClick={() => onToggle(s.id)}
+            className={`rounded-lg border px-2 py-1.5 text-right text-xs ${on.has(s.id) ? "border-primary bg-primary/10 font-bold text-primary-dark" : "border-slate-200 bg-white text-slate-700 hover:bg-slate-50"}`}
+          >
+            <span className="block">{s.name}</span>
+            <span className="block text-[11px] opacity-80">{`${formatMoney(s.price)} · ${formatDuration(s.duration_minutes || 30)}`}</span>
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+export function Distribution({
+  chosen,
+  mainBarberId,
+  onChange,
+}: {
+  chosen: readonly Chosen[];
+  mainBarberId: string | null;
+  onChange: (next: Chosen[]) => void;
+}) {
+  const { barbers, services } = useAppStore((s) => ({ barbers: s.barbers, services: s.services }));
+  if (chosen.length === 0 || barbers.length <= 1) return null;
+  const n = assignedBarbers(chosen, mainBarberId);
+  return (
+    <div className="rounded-lg border border-slate-200 p-2">
+      <p className={labelClass}>
+        توزيع الخدمات على الصانعات <span className="font-normal text-slate-500">(اختياري)</span>
+      </p>
+      <div className="flex flex-col gap-1">
+        {chosen.map((c, i) => (
+          <div key={`${c.service_id}-${i}`} className="flex items-center gap-2 text-sm">
+            <span className="flex-1 truncate">{services.find((s) => s.id === c.service_id)?.name ?? ""}</span>
+            <select
+              aria-label={`صانعة ${services.find((s) => s.id === c.service_id)?.name ?? ""}`}
+              className="rounded-lg border border-slate-300 bg-white px-2 py-1 text-xs"
+              value={c.barber_id ?? ""}
+              onChange={(e) => onChange(chosen.map((x, j) => (j === i ? { ...x, barber_id: e.target.value || null } : x)))}
+            >
+              <option value="">نفس الصانعة الرئيسية</option>
+              {barbers.map((b) => (
+                <option key={b.id} value={b.id}>
+                  {b.name}
+                </option>
+              ))}
+            </select>
+          </div>
+        ))}
+      </div>
+      {n > 1 && <p className="mt-1 text-xs text-slate-600">عدد الصانعات المسندات: {n}</p>}
+    </div>
+  );
+}
+
+export function BarberSelect({ label, value, onChange, none }: { label: string; value: string | null; onChange: (id: string | null) => void; none: string }) {
+  const barbers = useAppStore((s) => s.barbers);
+  return (
+    <Field label={label}>
+      <select aria-label={label} className={fieldClass} value={value ?? ""} onChange={(e) => onChange(e.target.value || null)}>
+        <option value="">{none}</option>
+        {barbers.map((b) => (
+          <option key={b.id} value={b.id}>
+            {b.name}
+          </option>
+        ))}
+      </select>
+    </Field>
+  );
+}
+
+/** The expected total, with the list total struck through before a lower package price. */
+export function TotalLine({ label, total, list }: { label: string; total: number; list: number }) {
+  return (
+    <div className="flex justify-between">
+      <span>{label}</span>
+      <span className="font-bold" data-testid="expected-total">
+        {total < list && <s className="me-2 font-normal text-slate-400">{formatMoney(list)}</s>}
+        {formatMoney(total)}
+      </span>
+    </div>
+  );
+}
+
+export function SummaryRow({ label, value }: { label: string; value: string }) {
+  return (
+    <div className="flex justify-between">
+      <span>{label}</span>
+      <span className="font-bold">{value}</span>
+    </div>
+  );
+}
+
+export function ErrorLine({ text }: { text: string | null }) {
+  if (!text) return null;
+  return (
+    <div role="alert" className="rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700">
+      {text}
+    </div>
+  );
+}

@@ -1,0 +1,177 @@
+// Booking a visit for a day and time: the customer (or a walk-in), the barber, the services or a
+// package, a barber per service, the working-hours warning and the expected total.
+import { useState } from "react";
+import { appointmentSources, appointmentSourceLabels, walkInCustomerId } from "../core/domain";
+import { isRefusal } from "../core/store/refusals";
+import { formatDateLabel, formatDuration, localToday } from "../core/time";
+import { CustomerFormDialog } from "../customers/CustomerFormDialog";
+import { appStore, useAppStore } from "../frame/appStore";
+import { FormMessage, SaveButton, fieldClass, useSave } from "../frame/kit";
+import { DateInput } from "../frame/widgets/DateInput";
+import { ModalShell } from "../frame/widgets/ModalShell";
+import { TimePicker } from "../frame/widgets/TimePicker";
+import {
+  BarberSelect,
+  ChosenCustomer,
+  CustomerPicker,
+  Distribution,
+  Field,
+  PackageSelect,
+  ServiceToggles,
+  SummaryRow,
+  TotalLine,
+} from "./BookingParts";
+import {
+  bookingLines,
+  chosenDuration,
+  listTotal,
+  packageServices,
+  shortConflictText,
+  toggleService,
+  unexpectedBookingText,
+  workingHoursWarning,
+  type Chosen,
+} from "./bookingRules";
+
+export const noServiceText = "اختر خدمة واحدة على الأقل";
+
+export function NewBookingDialog({ onClose }: { onClose: () => void }) {
+  const { customers, services, packages, packageItems, selectedDate, workingHours, clock } = useAppStore((s) => ({
+    customers: s.customers,
+    services: s.services,
+    packages: s.packages,
+    packageItems: s.packageItems,
+    selectedDate: s.selectedDate,
+    workingHours: s.workingHours,
+    clock: s.clock,
+  }));
+  const [customerId, setCustomerId] = useState<string | null>(walkInCustomerId);
+  const [creating, setCreating] = useState(false);
+  const [barberId, setBarberId] = useState<string | null>(null);
+  const [date, setDate] = useState(selectedDate);
+  const [time, setTime] = useState("10:00");
+  const [source, setSource] = useState<string>("walk_in");
+  const [packageId, setPackageId] = useState("");
+  const [chosen, setChosen] = useState<Chosen[]>([]);
+  const [notes, setNotes] = useState("");
+  const save = useSave();
+
+  const chosenPackage = packages.find((p) => p.id === packageId);
+  const duration = chosenDuration(chosen, services);
+  const list = listTotal(chosen, services);
+  const expected = chosenPackage ? chosenPackage.price : list;
+  const warning = workingHoursWarning(workingHours, date, time, duration);
+  const customer = customers.find((c) => c.id === customerId);
+
+  if (creating) {
+    return (
+      <CustomerFormDialog
+        onClose={() => setCreating(false)}
+        onSaved={(saved) => {
+          // The new customer is the booking's.
+          setCustomerId(saved.id);
+          setCreating(false);
+        }}
+      />
+    );
+  }
+
+  const confirm = () =>
+    void save.run(async () => {
+      if (chosen.length === 0) return noServiceText;
+      try {
+        await appStore.getState().addAppointment({
+          customer_id: customerId ?? walkInCustomerId,
+          barber_id: barberId,
+          date,
+          start_time: time,
+          duration_minutes: duration,
+          source,
+          notes: notes.trim() ? notes : undefined,
+          services: bookingLines(chosen, services, chosenPackage ? chosenPackage.price : null),
+        });
+      } catch (error) {
+        if (isRefusal(error, "BARBER_CONFLICT")) return shortConflictText;
+        return unexpectedBookingText(error instanceof Error ? error.message : String(error));
+      }
+      onClose();
+    });
+
+  return (
+    <ModalShell title="حجز جديد" onClose={onClose} wide>
+      <div className="flex flex-col gap-3 text-sm" data-testid="new-booking">
+        <div>
+          <span className="mb-1 block text-sm font-bold text-slate-700">الزبونة *</span>
+          {customerId ? (
+            <ChosenCustomer customer={customer} onChange={() => setCustomerId(null)} />
+          ) : (
+            <CustomerPicker onPick={setCustomerId} newLabel="+ زبونة جديدة" onNew={() => setCreating(true)} />
+          )}
+        </div>
+        {customerId && (
+          <>
+            <div className="grid gap-3 sm:grid-cols-2">
+              <BarberSelect label="الصانعة" value={barberId} onChange={setBarberId} none="أي صانعة متاحة" />
+              <Field label="المصدر">
+                <select aria-label="المصدر" className={fieldClass} value={source} onChange={(e) => setSource(e.target.value)}>
+                  {appointmentSources.map((s) => (
+                    <option key={s} value={s}>
+                      {appointmentSourceLabels[s]}
+                    </option>
+                  ))}
+                </select>
+              </Field>
+              <div>
+                <span className="mb-1 block text-sm font-bold text-slate-700">التاريخ</span>
+                <DateInput value={date} onChange={setDate} aria-label="التاريخ" />
+                {date > localToday(clock) && <p className="mt-1 text-xs font-bold text-sky-700">حجز مسبق ليوم قادم ✓</p>}
+              </div>
+              <div>
+                <span className="mb-1 block text-sm font-bold text-slate-700">الوقت</span>
+                <TimePicker value={time} onChange={setTime} />
+              </div>
+            </div>
+            {warning && (
+              <p data-testid="hours-warning" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-800">
+                {warning}
+              </p>
+            )}
+            <PackageSelect
+              value={packageId}
+              onChange={(id) => {
+                setPackageId(id);
+                if (id) setChosen(packageServices(id, packageItems));
+              }}
+            />
+            <ServiceToggles
+              label={<>الخدمات *{chosenPackage ? ` (من باقة ${chosenPackage.name})` : ""}</>}
+              chosen={chosen}
+              onToggle={(id) => {
+                setPackageId("");
+                setChosen(toggleService(chosen, id));
+              }}
+            />
+            <Distribution chosen={chosen} mainBarberId={barberId} onChange={setChosen} />
+            {chosen.length > 0 && (
+              <div className="flex flex-col gap-1 rounded-lg bg-slate-50 p-2" data-testid="booking-summary">
+                <SummaryRow label="تاريخ الحجز:" value={formatDateLabel(date)} />
+                <SummaryRow label="المدة المتوقعة:" value={formatDuration(duration)} />
+                <TotalLine label="الإجمالي المتوقع:" total={expected} list={list} />
+              </div>
+            )}
+            <Field label="ملاحظات">
+              <textarea aria-label="ملاحظات" className={fieldClass} rows={2} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
+            </Field>
+            <FormMessage state={save} />
+            <div className="flex gap-2">
+              <SaveButton save={save} onClick={confirm} label="تأكيد الحجز" />
+              <button type="button" className="rounded-lg border border-slate-300 px-4 py-2 text-sm" onClick={onClose}>
+                إلغاء
+              </button>
+            </div>
+          </>
+        )}
+      </div>
+    </ModalShell>
+  );
+}

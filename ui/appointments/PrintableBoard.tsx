@@ -1,0 +1,99 @@
+// The day's board on paper: hours by barbers, every visit of the day (walk-ins and cancelled ones
+// too), with a foot of counts; the money taken only for users with finance access.
+import { hasFinanceAccess } from "../core/access";
+import { appointmentPaidValue, appointmentStatusLabels, type AppointmentStatus } from "../core/domain";
+import { sumAmounts } from "../core/money";
+import { formatDateLabel } from "../core/time";
+import { appTitle } from "../frame/branding";
+import { useAppStore } from "../frame/appStore";
+import { formatMoney } from "../frame/widgets/formatMoney";
+import { boardRange, cellVisits, columnOf, hourMarks, splitPlaceable, unassignedColumn } from "./boardGeometry";
+
+export const printStatusIcons: Readonly<Record<AppointmentStatus, string>> = {
+  booked: "⏳",
+  confirmed: "☑",
+  arrived: "🔔",
+  in_progress: "✂",
+  completed: "✓",
+  cancelled: "✗",
+  no_show: "—",
+};
+
+export function PrintableBoard() {
+  const { appointments, barbers, customers, currentUser, selectedDate, salonName, clock } = useAppStore((s) => ({
+    appointments: s.appointments,
+    barbers: s.barbers,
+    customers: s.customers,
+    currentUser: s.currentUser,
+    selectedDate: s.selectedDate,
+    salonName: s.salonName,
+    clock: s.clock,
+  }));
+  const { placed, unplaced } = splitPlaceable(appointments);
+  const active = barbers.filter((b) => b.is_active);
+  const activeIds = new Set(active.map((b) => b.id));
+  const range = boardRange(active, placed);
+  const hours = hourMarks(range);
+  const withUnassigned = appointments.some((a) => columnOf(a, activeIds) === unassignedColumn);
+  const columns = [...(withUnassigned ? [{ id: unassignedColumn, name: "غير مسند" }] : []), ...active.map((b) => ({ id: b.id, name: b.name }))];
+  const nameOf = (id: string) => customers.find((c) => c.id === id)?.name ?? "زبونة";
+  const now = clock.now();
+  const printedDate = now.toLocaleDateString("ar-SY");
+  const printedTime = now.toLocaleTimeString("ar-SY", { hour: "2-digit", minute: "2-digit" });
+  const line = (v: (typeof appointments)[number]) => {
+    const status = v.status as AppointmentStatus;
+    return `${v.start_time} ${nameOf(v.customer_id)} (${printStatusIcons[status] ?? ""} ${appointmentStatusLabels[status] ?? v.status})`;
+  };
+
+  return (
+    <div className="board-print-area bg-white p-4 text-black" dir="rtl">
+      <h1 className="text-xl font-bold">{(salonName || appTitle) + " — اللوحة الزمنية للمواعيد"}</h1>
+      <p className="text-sm">{formatDateLabel(selectedDate)}</p>
+      <p className="mb-2 text-xs">{`طُبعت في ${printedDate} الساعة ${printedTime} — سورفان برو`}</p>
+      <table className="w-full border-collapse text-xs">
+        <thead>
+          <tr>
+            <th className="border border-black px-1 py-0.5">الساعة</th>
+            {columns.map((c) => (
+              <th key={c.id} className="border border-black px-1 py-0.5">
+                {c.name}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {hours.map((h) => (
+            <tr key={h.minutes}>
+              <td className="border border-black px-1 py-0.5 font-bold" dir="ltr">
+                {h.label}
+              </td>
+              {columns.map((c) => (
+                <td key={c.id} className="border border-black px-1 py-0.5 align-top">
+                  {cellVisits(placed, c.id, h.minutes, activeIds).map((v) => (
+                    <div key={v.id}>{line(v)}</div>
+                  ))}
+                </td>
+              ))}
+            </tr>
+          ))}
+        </tbody>
+      </table>
+      {unplaced.length > 0 && (
+        <div className="mt-2 text-xs">
+          <p className="font-bold">مواعيد بوقت بدء غير مقروء:</p>
+          {unplaced.map((v) => (
+            <div key={v.id}>{line(v)}</div>
+          ))}
+        </div>
+      )}
+      <div className="mt-2 flex flex-wrap gap-4 text-sm font-bold">
+        <span>المواعيد: {appointments.length}</span>
+        <span>المكتملة: {appointments.filter((a) => a.status === "completed").length}</span>
+        <span>الملغاة: {appointments.filter((a) => a.status === "cancelled").length}</span>
+        {hasFinanceAccess(currentUser) && (
+          <span data-money>المقبوض فعلياً: {formatMoney(sumAmounts(appointments.map(appointmentPaidValue)))}</span>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,165 @@
+// The day as a time grid: one column per active barber (and one for the visits waiting for a
+// barber), 48 px an hour, the salon's closed hours shaded and the red line of now.
+import { hasFinanceAccess } from "../core/access";
+import { appointmentPaidValue, appointmentStatusLabels, openAppointmentStatuses, type AppointmentStatus } from "../core/domain";
+import type { AppointmentRow } from "../core/records";
+import { localToday, timeToMinutes, localTimeNow } from "../core/time";
+import { workingHoursForDate } from "../core/workingHours";
+import { useAppStore } from "../frame/appStore";
+import { formatMoney } from "../frame/widgets/formatMoney";
+import {
+  blockOf,
+  boardRange,
+  columnOf,
+  gridHeight,
+  hourMarks,
+  nowLineTop,
+  shadedParts,
+  splitPlaceable,
+  unassignedColumn,
+} from "./boardGeometry";
+
+/** The solid colour of a block by status. */
+export const blockColours: Readonly<Record<AppointmentStatus, string>> = {
+  booked: "#C96B8D",
+  confirmed: "#A34D72",
+  arrived: "#EAB308",
+  in_progress: "#F97316",
+  completed: "#16A34A",
+  cancelled: "#DC2626",
+  no_show: "#6B7280",
+};
+
+const legend: readonly AppointmentStatus[] = ["booked", "confirmed", "arrived", "in_progress", "completed"];
+
+export interface TimelineBoardProps {
+  onCheckout(visit: AppointmentRow): void;
+  onCorrect(visit: AppointmentRow): void;
+}
+
+export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
+  const { appointments, barbers, customers, currentUser, showWalkIn, workingHours, selectedDate, clock } = useAppStore((s) => ({
+    appointments: s.appointments,
+    barbers: s.barbers,
+    customers: s.customers,
+    currentUser: s.currentUser,
+    showWalkIn: s.showWalkInOnBoard,
+    workingHours: s.workingHours,
+    selectedDate: s.selectedDate,
+    clock: s.clock,
+  }));
+  const shown = showWalkIn ? appointments : appointments.filter((a) => !a.is_walk_in);
+  const { placed, unplaced } = splitPlaceable(shown);
+  const active = barbers.filter((b) => b.is_active);
+  const activeIds = new Set(active.map((b) => b.id));
+  const range = boardRange(active, placed);
+  const height = gridHeight(range);
+  const marks = hourMarks(range);
+  const day = shadedParts(workingHoursForDate(workingHours, selectedDate), range);
+  const nowTop = nowLineTop(selectedDate, localToday(clock), timeToMinutes(localTimeNow(clock)), range);
+  const finance = hasFinanceAccess(currentUser);
+  const owner = currentUser?.role === "owner";
+  const nameOf = (v: AppointmentRow) => customers.find((c) => c.id === v.customer_id)?.name ?? "زبونة";
+  const columns = [
+    { id: unassignedColumn, title: "⚠️ غير مسند", sub: "بانتظار التوزيع", amber: true },
+    ...active.map((b) => ({ id: b.id, title: b.name, sub: b.specialty || "صانعة", amber: false })),
+  ];
+
+  const click = (v: AppointmentRow) => {
+    if (openAppointmentStatuses.has(v.status)) onCheckout(v);
+    else if (v.status === "completed" && owner) onCorrect(v);
+  };
+
+  return (
+    <div data-testid="timeline-board" className="flex flex-col gap-3">
+      <div className="overflow-auto rounded-xl border border-slate-200 bg-white" style={{ maxHeight: "calc(100vh - 16rem)" }}>
+        <div dir="ltr" className="flex min-w-max">
+          <div className="sticky left-0 z-20 w-14 shrink-0 border-r border-slate-200 bg-white">
+            <div className="h-12 border-b border-slate-200" />
+            <div className="relative" style={{ height }}>
+              {marks.map((m) => (
+                <span key={m.minutes} className="absolute right-1 -translate-y-1/2 text-[11px] text-slate-500" style={{ top: m.top }}>
+                  {m.label}
+                </span>
+              ))}
+            </div>
+          </div>
+          {columns.map((col) => (
+            <div key={col.id} data-column={col.id} className="w-40 shrink-0 border-r border-slate-100">
+              <div
+                dir="rtl"
+                className={`sticky top-0 z-10 flex h-12 flex-col items-center justify-center border-b border-slate-200 px-1 text-center ${col.amber ? "bg-amber-50 text-amber-800" : "bg-slate-50 text-slate-700"}`}
+              >
+                <span className="truncate text-sm font-bold">{col.title}</span>
+                <span className="truncate text-[11px] opacity-80">{col.sub}</span>
+              </div>
+              <div className={`relative ${col.amber ? "bg-amber-50/40" : ""}`} style={{ height }}>
+                {marks.map((m) => (
+                  <div key={m.minutes} className="absolute inset-x-0 border-t border-slate-100" style={{ top: m.top }} />
+                ))}
+                {day.shades.map((s, i) => (
+                  <div key={i} data-shade className="absolute inset-x-0 bg-slate-200/50" style={{ top: s.top, height: s.height }} />
+                ))}
+                {day.closed && (
+                  <span dir="rtl" className="absolute inset-x-0 top-1/2 text-center text-sm font-bold text-slate-500">
+                    يوم عطلة
+                  </span>
+                )}
+                {nowTop !== null && <div data-now-line className="absolute inset-x-0 z-10 border-t-2 border-red-500" style={{ top: nowTop }} />}
+                {placed
+                  .filter((v) => columnOf(v, activeIds) === col.id)
+                  .map((v) => {
+                    const block = blockOf(v.start_time, v.duration_minutes, range, finance);
+                    const status = v.status as AppointmentStatus;
+                    const label = appointmentStatusLabels[status] ?? v.status;
+                    const faded = v.status === "cancelled" || v.status === "no_show";
+                    const clickable = openAppointmentStatuses.has(v.status) || (v.status === "completed" && owner);
+                    return (
+                      <button
+                        key={v.id}
+                        type="button"
+                        dir="rtl"
+                        data-block={v.id}
+                        title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${nameOf(v)} · ${v.start_time} · ${label}`}
+                        onClick={() => click(v)}
+                        className={`absolute inset-x-1 z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
+                        style={{ top: block.top, height: block.height, backgroundColor: blockColours[status] ?? "#6B7280", opacity: faded ? 0.6 : 1 }}
+                      >
+                        <span className="block truncate font-bold">
+                          {v.is_walk_in ? "⚡ " : ""}
+                          {nameOf(v)}
+                        </span>
+                        <span className="block" dir="ltr">{v.start_time}</span>
+                        {block.showsMoney && <span className="block" data-money>{formatMoney(appointmentPaidValue(v))}</span>}
+                      </button>
+                    );
+                  })}
+              </div>
+            </div>
+          ))}
+        </div>
+      </div>
+      {unplaced.length > 0 && (
+        <div data-testid="unplaced" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+          <p className="font-bold">مواعيد بوقت بدء غير مقروء (لا تظهر على اللوحة):</p>
+          <ul className="list-inside list-disc">
+            {unplaced.map((v) => (
+              <li key={v.id}>
+                {nameOf(v)} — «{String(v.start_time)}» — {appointmentStatusLabels[v.status as AppointmentStatus] ?? v.status}
+              </li>
+            ))}
+          </ul>
+        </div>
+      )}
+      <div className="flex flex-wrap items-center gap-3 text-xs text-slate-600">
+        {legend.map((s) => (
+          <span key={s} className="flex items-center gap-1">
+            <span className="inline-block h-3 w-3 rounded-sm" style={{ backgroundColor: blockColours[s] }} />
+            {appointmentStatusLabels[s]}
+          </span>
+        ))}
+        <span className="text-slate-500">انقر على موعد نشط لإنهائه وقبضه، أو على موعد مكتمل لتصحيح قبضه · للتعديل والحذف استخدم عرض القائمة</span>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,47 @@
+// The appointments area's reads of rows the store does not hold: the names of barbers and services
+// deactivated since the day's visits were booked, so their cards and blocks still name them.
+import { useAppStore } from "../frame/appStore";
+import { useAreaRows } from "../staff/staffReads";
+
+export interface DayNames {
+  barberName(id: string | null | undefined): string | undefined;
+  serviceName(id: string): string | undefined;
+}
+
+/** Names of the day's barbers and services, the deactivated ones read by id from the database. */
+export function useDayNames(): DayNames {
+  const { barbers, services, appointments, dayServices, selectRows } = useAppStore((s) => ({
+    barbers: s.barbers,
+    services: s.services,
+    appointments: s.appointments,
+    dayServices: s.dayServices,
+    selectRows: s.selectRows,
+  }));
+  const knownBarbers = new Set(barbers.map((b) => b.id));
+  const knownServices = new Set(services.map((s) => s.id));
+  const missingBarbers = [
+    ...new Set(
+      [...appointments.flatMap((a) => [a.barber_id, a.actual_barber_id]), ...dayServices.map((r) => r.barber_id)].filter(
+        (id): id is string => !!id && !knownBarbers.has(id),
+      ),
+    ),
+  ].sort();
+  const missingServices = [...new Set(dayServices.map((r) => r.service_id).filter((id) => !knownServices.has(id)))].sort();
+  const gone = useAreaRows(
+    async () => {
+      const [b, s] = await Promise.all([
+        missingBarbers.length ? selectRows("barbers", { where: [["id", "in", missingBarbers]] }) : [],
+        missingServices.length ? selectRows("services", { where: [["id", "in", missingServices]] }) : [],
+      ]);
+      return [...b.map((r) => ["b", r.id, r.name] as const), ...s.map((r) => ["s", r.id, r.name] as const)];
+    },
+    `${missingBarbers.join(",")}|${missingServices.join(",")}`,
+  );
+  const barberNames = new Map(barbers.map((b) => [b.id, b.name]));
+  const serviceNames = new Map(services.map((s) => [s.id, s.name]));
+  for (const [kind, id, name] of gone.rows ?? []) (kind === "b" ? barberNames : serviceNames).set(id, name);
+  return {
+    barberName: (id) => (id ? barberNames.get(id) : undefined),
+    serviceName: (id) => serviceNames.get(id),
+  };
+}

@@ -1,0 +1,135 @@
+// Where the day's visits sit on the board: the hours it spans, each block's top and height, the
+// columns (barbers, and the visits waiting for one), the shaded hours outside the salon's day and
+// the cells of the printed board. Pure, so the board and its printed form draw the same day.
+import type { AppointmentRow } from "../core/records";
+import { minutesToTime, timeToMinutes } from "../core/time";
+import type { WorkingDay } from "../core/workingHours";
+
+/** 48 px an hour. */
+export const pxPerMinute = 0.8;
+export const minBlockHeight = 26;
+/** A block shows its money from this height up (65 minutes). */
+export const moneyMinHeight = 52;
+
+const startPattern = /^([01]?\d|2[0-3]):[0-5]\d$/;
+
+/** A start time the board can place ("H:MM" or "HH:MM" within the day). */
+export function isPlaceable(start: unknown): start is string {
+  return typeof start === "string" && startPattern.test(start);
+}
+
+export interface BarberHours {
+  id: string;
+  start_time?: string | null;
+  end_time?: string | null;
+}
+
+export interface Range {
+  first: number;
+  last: number;
+}
+
+/**
+ * Minutes since midnight of the board's first and last full hour: at least 08:00 to 22:00, widened
+ * to the barbers' earliest start and latest end and to every placeable visit.
+ */
+export function boardRange(barbers: readonly BarberHours[], visits: readonly Pick<AppointmentRow, "start_time" | "duration_minutes">[]): Range {
+  let low = 480;
+  let high = 1320;
+  for (const b of barbers) {
+    if (isPlaceable(b.start_time)) low = Math.min(low, timeToMinutes(b.start_time));
+    if (isPlaceable(b.end_time)) high = Math.max(high, timeToMinutes(b.end_time));
+  }
+  for (const v of visits) {
+    if (!isPlaceable(v.start_time)) continue;
+    const start = timeToMinutes(v.start_time);
+    low = Math.min(low, start);
+    high = Math.max(high, start + Math.max(0, v.duration_minutes || 0));
+  }
+  return { first: Math.floor(low / 60) * 60, last: Math.ceil(high / 60) * 60 };
+}
+
+export function gridHeight(range: Range): number {
+  return (range.last - range.first) * pxPerMinute;
+}
+
+/** Every full hour from first to last, both included. */
+export function hourMarks(range: Range): { minutes: number; label: string; top: number }[] {
+  const marks = [];
+  for (let m = range.first; m <= range.last; m += 60) marks.push({ minutes: m, label: minutesToTime(m), top: (m - range.first) * pxPerMinute });
+  return marks;
+}
+
+export interface Block {
+  top: number;
+  height: number;
+  /** The paid value fits (and only a user with finance access sees it). */
+  showsMoney: boolean;
+}
+
+export function blockOf(start: string, duration: number, range: Range, financeAccess: boolean): Block {
+  const top = Math.max(0, (timeToMinutes(start) - range.first) * pxPerMinute);
+  const height = Math.max(minBlockHeight, (duration || 0) * pxPerMinute);
+  return { top, height, showsMoney: financeAccess && height >= moneyMinHeight };
+}
+
+/** The column of the visits waiting for a barber. */
+export const unassignedColumn = "unassigned";
+
+/**
+ * The column of a visit: its barber's when she is active, else the waiting column (no barber, or
+ * one deactivated since, whose visit would otherwise be in no column).
+ */
+export function columnOf(visit: Pick<AppointmentRow, "barber_id">, activeBarberIds: ReadonlySet<string>): string {
+  return visit.barber_id && activeBarberIds.has(visit.barber_id) ? visit.barber_id : unassignedColumn;
+}
+
+export interface Shade {
+  top: number;
+  height: number;
+}
+
+/** The parts of the grid outside the salon's day; a closed day is shaded whole. */
+export function shadedParts(day: WorkingDay, range: Range): { closed: boolean; shades: Shade[] } {
+  const whole = gridHeight(range);
+  if (day.closed) return { closed: true, shades: [{ top: 0, height: whole }] };
+  const shades: Shade[] = [];
+  const open = isPlaceable(day.open) ? timeToMinutes(day.open) : range.first;
+  const close = isPlaceable(day.close) ? timeToMinutes(day.close) : range.last;
+  if (open > range.first) shades.push({ top: 0, height: (Math.min(open, range.last) - range.first) * pxPerMinute });
+  if (close < range.last) {
+    const from = Math.max(close, range.first);
+    shades.push({ top: (from - range.first) * pxPerMinute, height: (range.last - from) * pxPerMinute });
+  }
+  return { closed: false, shades };
+}
+
+/** The red line of now, when the selected day is today and now lies in the range. */
+export function nowLineTop(selectedDate: string, today: string, nowMinutes: number, range: Range): number | null {
+  if (selectedDate !== today || nowMinutes < range.first || nowMinutes > range.last) return null;
+  return (nowMinutes - range.first) * pxPerMinute;
+}
+
+/** The visits the board places and those it lists below the grid (a start it cannot read). */
+export function splitPlaceable<T extends { start_time: unknown }>(visits: readonly T[]): { placed: T[]; unplaced: T[] } {
+  const placed: T[] = [];
+  const unplaced: T[] = [];
+  for (const v of visits) (isPlaceable(v.start_time) ? placed : unplaced).push(v);
+  return { placed, unplaced };
+}
+
+/** The visits of one printed cell: those of the column starting in [hour, hour + 60), by start text. */
+export function cellVisits<T extends Pick<AppointmentRow, "start_time" | "barber_id">>(
+  visits: readonly T[],
+  column: string,
+  hour: number,
+  activeBarberIds: ReadonlySet<string>,
+): T[] {
+  return visits
+    .filter((v) => isPlaceable(v.start_time) && columnOf(v, activeBarberIds) === column)
+    .filter((v) => {
+      const m = timeToMinutes(v.start_time);
+      return m >= hour && m < hour + 60;
+    })
+    .sort((a, b) => (a.start_time < b.start_time ? -1 : a.start_time > b.start_time ? 1 : 0));
+}

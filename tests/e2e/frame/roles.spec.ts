@@ -102,6 +102,10 @@ test("a page outside the user's rights shows the dashboard, with nothing highlig
   await header.newBooking.click();
   await expect(title).toHaveText("مواعيد الزبونات");
   await expect(sidebar.current).toHaveAttribute("data-page", "appointments");
+  // The booking request opens the new-booking dialog there.
+  const booking = page.getByRole("dialog", { name: "حجز جديد" });
+  await expect(booking).toBeVisible();
+  await booking.getByRole("button", { name: "إلغاء", exact: true }).click();
   await sidebar.open("إعدادات التطبيق");
   await expect(title).toHaveText("إعدادات التطبيق والنسخ الاحتياطي");
   await sidebar.logout();

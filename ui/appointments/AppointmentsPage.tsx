@@ -14,7 +14,7 @@ import { PageTitle } from "../frame/pages/PageTitle";
 import { printDocument } from "../frame/widgets/printDocument";
 import { AppointmentCard } from "./AppointmentCard";
 import { useDayNames } from "./appointmentReads";
-import { shortConflictText } from "./bookingRules";
+import { bookingRefusalLines } from "./bookingRules";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
 import { NewBookingDialog } from "./NewBookingDialog";
 import { PrintableBoard } from "./PrintableBoard";
@@ -24,13 +24,6 @@ import { TimelineBoard } from "./TimelineBoard";
 type Dialog = { kind: "none" } | { kind: "new" } | { kind: "quick" } | { kind: "edit"; visit: AppointmentRow };
 type Notice = { ok: boolean; text: string } | null;
 
-/** The card actions' refusals in Arabic. */
-export const cardRefusalLines: Readonly<Record<string, string>> = {
-  BARBER_CONFLICT: shortConflictText,
-  COMPLETED_APPOINTMENT: "هذا الموعد مكتمل — يُعاد فتحه عبر التراجع عن الإكمال فقط.",
-  NOT_FOUND: "لم يعد هذا الموعد موجوداً في اليوم المختار.",
-  NO_BARBER_FREE: "لا يوجد صانعة متاحة لهذا الموعد.",
-};
 
 const noticeMs = 8000;
 
@@ -86,7 +79,7 @@ export function AppointmentsPage() {
     try {
       await step();
     } catch (error) {
-      setNotice({ ok: false, text: failureReason(error, cardRefusalLines) });
+      setNotice({ ok: false, text: failureReason(error, bookingRefusalLines) });
     } finally {
       setBusyId(null);
     }

@@ -7,7 +7,7 @@ import { formatDuration } from "../core/time";
 import { useAppStore } from "../frame/appStore";
 import { fieldClass } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { assignedBarbers, type Chosen } from "./bookingRules";
+import { assignedBarbers, packageServices, toggleService, type Chosen } from "./bookingRules";
 
 export const labelClass = "mb-1 block text-sm font-bold text-slate-700";
 
@@ -211,5 +211,50 @@ export function ErrorLine({ text }: { text: string | null }) {
     <div role="alert" className="rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700">
       {text}
     </div>
+  );
+}
+
+/**
+ * The package choice and the service toggles of a new visit: a package replaces the services by
+ * its items; a service toggled by hand clears the package.
+ */
+export function PackageAndServices({
+  label,
+  packageId,
+  chosen,
+  onPackage,
+  onChosen,
+}: {
+  label: string;
+  packageId: string;
+  chosen: readonly Chosen[];
+  onPackage: (id: string) => void;
+  onChosen: (next: Chosen[]) => void;
+}) {
+  const { packages, packageItems } = useAppStore((s) => ({ packages: s.packages, packageItems: s.packageItems }));
+  const chosenPackage = packages.find((p) => p.id === packageId);
+  return (
+    <>
+      <PackageSelect
+        value={packageId}
+        onChange={(id) => {
+          onPackage(id);
+          if (id) onChosen(packageServices(id, packageItems));
+        }}
+      />
+      <ServiceToggles
+        label={
+          <>
+            {label}
+            {chosenPackage ? ` (من باقة ${chosenPackage.name})` : ""}
+          </>
+        }
+        chosen={chosen}
+        onToggle={(id) => {
+          onPackage("");
+          onChosen(toggleService(chosen, id));
+        }}
+      />
+    </>
   );
 }

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { appointmentStatuses, appointmentStatusLabels } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
-import { BusinessRefusal, isRefusal } from "../core/store/refusals";
+import { isRefusal } from "../core/store/refusals";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, SaveButton, fieldClass, useSave } from "../frame/kit";
@@ -12,6 +12,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { BarberSelect, Distribution, Field, ServiceToggles, SummaryRow, TotalLine } from "./BookingParts";
 import {
+  bookingFailureText,
   chosenDuration,
   chosenFromRows,
   editExpectedTotal,
@@ -19,9 +20,7 @@ import {
   listTotal,
   longConflictText,
   moveMainBarber,
-  shortConflictText,
   toggleService,
-  unexpectedBookingText,
   type Chosen,
 } from "./bookingRules";
 import { noServiceText } from "./NewBookingDialog";
@@ -61,15 +60,13 @@ export function EditAppointmentDialog({ visit, onClose }: { visit: AppointmentRo
           const named = error.detail.barber_name || barbers.find((b) => b.id === barberId)?.name;
           return longConflictText(error.detail, time, duration, named);
         }
-        if (error instanceof BusinessRefusal) return shortConflictText;
-        return unexpectedBookingText(error instanceof Error ? error.message : String(error));
+        return bookingFailureText(error);
       }
       if (status !== visit.status) {
         try {
           await store.updateAppointmentStatus(visit.id, status);
         } catch (error) {
-          if (isRefusal(error, "BARBER_CONFLICT")) return shortConflictText;
-          return unexpectedBookingText(error instanceof Error ? error.message : String(error));
+          return bookingFailureText(error);
         }
       }
       onClose();

@@ -2,7 +2,6 @@
 // package, a barber per service, the working-hours warning and the expected total.
 import { useState } from "react";
 import { appointmentSources, appointmentSourceLabels, walkInCustomerId } from "../core/domain";
-import { isRefusal } from "../core/store/refusals";
 import { formatDateLabel, formatDuration, localToday } from "../core/time";
 import { CustomerFormDialog } from "../customers/CustomerFormDialog";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -16,31 +15,19 @@ import {
   CustomerPicker,
   Distribution,
   Field,
-  PackageSelect,
-  ServiceToggles,
+  PackageAndServices,
   SummaryRow,
   TotalLine,
 } from "./BookingParts";
-import {
-  bookingLines,
-  chosenDuration,
-  listTotal,
-  packageServices,
-  shortConflictText,
-  toggleService,
-  unexpectedBookingText,
-  workingHoursWarning,
-  type Chosen,
-} from "./bookingRules";
+import { bookingFailureText, bookingLines, chosenDuration, listTotal, workingHoursWarning, type Chosen } from "./bookingRules";
 
 export const noServiceText = "اختر خدمة واحدة على الأقل";
 
 export function NewBookingDialog({ onClose }: { onClose: () => void }) {
-  const { customers, services, packages, packageItems, selectedDate, workingHours, clock } = useAppStore((s) => ({
+  const { customers, services, packages, selectedDate, workingHours, clock } = useAppStore((s) => ({
     customers: s.customers,
     services: s.services,
     packages: s.packages,
-    packageItems: s.packageItems,
     selectedDate: s.selectedDate,
     workingHours: s.workingHours,
     clock: s.clock,
@@ -91,8 +78,7 @@ export function NewBookingDialog({ onClose }: { onClose: () => void }) {
           services: bookingLines(chosen, services, chosenPackage ? chosenPackage.price : null),
         });
       } catch (error) {
-        if (isRefusal(error, "BARBER_CONFLICT")) return shortConflictText;
-        return unexpectedBookingText(error instanceof Error ? error.message : String(error));
+        return bookingFailureText(error);
       }
       onClose();
     });
@@ -136,21 +122,7 @@ export function NewBookingDialog({ onClose }: { onClose: () => void }) {
                 {warning}
               </p>
             )}
-            <PackageSelect
-              value={packageId}
-              onChange={(id) => {
-                setPackageId(id);
-                if (id) setChosen(packageServices(id, packageItems));
-              }}
-            />
-            <ServiceToggles
-              label={<>الخدمات *{chosenPackage ? ` (من باقة ${chosenPackage.name})` : ""}</>}
-              chosen={chosen}
-              onToggle={(id) => {
-                setPackageId("");
-                setChosen(toggleService(chosen, id));
-              }}
-            />
+            <PackageAndServices label="الخدمات *" packageId={packageId} chosen={chosen} onPackage={setPackageId} onChosen={setChosen} />
             <Distribution chosen={chosen} mainBarberId={barberId} onChange={setChosen} />
             {chosen.length > 0 && (
               <div className="flex flex-col gap-1 rounded-lg bg-slate-50 p-2" data-testid="booking-summary">

@@ -7,16 +7,15 @@ import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, SaveButton, fieldClass, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { BarberSelect, ChosenCustomer, CustomerPicker, Field, PackageSelect, ServiceToggles, SummaryRow, TotalLine, ErrorLine } from "./BookingParts";
-import { bookingLines, chosenDuration, listTotal, packageServices, toggleService, type Chosen } from "./bookingRules";
+import { BarberSelect, ChosenCustomer, CustomerPicker, ErrorLine, Field, PackageAndServices, SummaryRow, TotalLine } from "./BookingParts";
+import { bookingLines, chosenDuration, listTotal, type Chosen } from "./bookingRules";
 import { noServiceText } from "./NewBookingDialog";
 
 export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void; onCreated: (visit: AppointmentRow) => void }) {
-  const { customers, services, packages, packageItems } = useAppStore((s) => ({
+  const { customers, services, packages } = useAppStore((s) => ({
     customers: s.customers,
     services: s.services,
     packages: s.packages,
-    packageItems: s.packageItems,
   }));
   const [customerId, setCustomerId] = useState<string | null>(walkInCustomerId);
   const [quick, setQuick] = useState<{ name: string; phone: string } | null>(null);
@@ -111,21 +110,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
           <BarberSelect label="الصانعة المنفّذ" value={barberId} onChange={setBarberId} none="بدون صانعة (يُرحَّل المبلغ للصندوق دون عمولة)" />
           <p className="mt-1 text-xs text-slate-500">اختر من نفّذ الخدمة فعلياً لتُحسب عمولته أو أجره في كشفه — يمكن أيضاً الإسناد لاحقاً قبل القبض.</p>
         </div>
-        <PackageSelect
-          value={packageId}
-          onChange={(id) => {
-            setPackageId(id);
-            if (id) setChosen(packageServices(id, packageItems));
-          }}
-        />
-        <ServiceToggles
-          label={<>الخدمات المنفذة *{chosenPackage ? ` (من باقة ${chosenPackage.name})` : ""}</>}
-          chosen={chosen}
-          onToggle={(id) => {
-            setPackageId("");
-            setChosen(toggleService(chosen, id));
-          }}
-        />
+        <PackageAndServices label="الخدمات المنفذة *" packageId={packageId} chosen={chosen} onPackage={setPackageId} onChosen={setChosen} />
         {chosen.length > 0 && (
           <div className="flex flex-col gap-1 rounded-lg bg-slate-50 p-2">
             <SummaryRow label="وقت التسجيل:" value="الآن — اليوم الحالي" />

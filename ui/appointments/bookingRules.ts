@@ -7,6 +7,7 @@ import type { AppointmentRow, AppointmentServiceRow, PackageItemRow } from "../c
 import { addMinutesToTime, timeToMinutes } from "../core/time";
 import { workingHoursForDate } from "../core/workingHours";
 import type { ConflictDetail } from "../core/store/refusals";
+import { failureReason } from "../frame/kit/save";
 
 /** One chosen service of a dialog; no barber = the visit's main barber. */
 export interface Chosen {
@@ -149,6 +150,20 @@ export function longConflictText(detail: ConflictDetail, start: string, duration
 
 export function unexpectedBookingText(message: string): string {
   return `تعذّر حفظ الموعد لخطأ غير متوقع: ${message}`;
+}
+
+/** The booking actions' refusals in Arabic (the common ones come from the kit). */
+export const bookingRefusalLines: Readonly<Record<string, string>> = {
+  BARBER_CONFLICT: shortConflictText,
+  COMPLETED_APPOINTMENT: "هذا الموعد مكتمل — يُعاد فتحه عبر التراجع عن الإكمال فقط.",
+  NOT_FOUND: "لم يعد هذا الموعد موجوداً في اليوم المختار.",
+  NO_BARBER_FREE: "لا يوجد صانعة متاحة لهذا الموعد.",
+};
+
+/** A failed booking's line: the short conflict line for a busy barber, else the failure with its reason. */
+export function bookingFailureText(error: unknown): string {
+  if (error instanceof Error && error.message === "BARBER_CONFLICT") return shortConflictText;
+  return unexpectedBookingText(failureReason(error, bookingRefusalLines));
 }
 
 /** The status buttons of a card, by the visit's status: [new status, label]. */

@@ -3,6 +3,7 @@
 import { describe, expect, it } from "vitest";
 import {
   assignedBarbers,
+  bookingFailureText,
   bookingLines,
   chosenDuration,
   editExpectedTotal,
@@ -13,6 +14,7 @@ import {
   workingHoursWarning,
 } from "../../../ui/appointments/bookingRules";
 import { defaultWorkingHours } from "../../../ui/core/workingHours";
+import { BusinessRefusal } from "../../../ui/core/store/refusals";
 import { busyVisits, findClash, spreadPackagePrice } from "../../../ui/core/booking";
 import type { AppointmentRow } from "../../../ui/core/records";
 
@@ -143,5 +145,15 @@ describe("paidSuffix", () => {
     ["store credit making up the final amount", { final_amount: 1000, paid_amount_syp: 700, credit_used_syp: 300 }, ""],
   ])("%s", (_name, visit, suffix) => {
     expect(paidSuffix(visit)).toBe(suffix);
+  });
+});
+
+describe("bookingFailureText", () => {
+  it.each<[string, Error, string]>([
+    ["a busy barber", new BusinessRefusal("BARBER_CONFLICT"), "تعارض في المواعيد! هذه الصانعة لديه حجز في هذا الوقت."],
+    ["another refusal is no conflict", new BusinessRefusal("NOT_FOUND"), "تعذّر حفظ الموعد لخطأ غير متوقع: لم يعد هذا الموعد موجوداً في اليوم المختار."],
+    ["a failure of the core", new Error("disk I/O error"), "تعذّر حفظ الموعد لخطأ غير متوقع: disk I/O error"],
+  ])("%s", (_name, error, line) => {
+    expect(bookingFailureText(error)).toBe(line);
   });
 });

@@ -16,7 +16,16 @@ import { localTimeNow, timeToMinutes, weekdayOf } from "../time";
 import { commitWrites, stampNow } from "./commit";
 import type { StoreContext } from "./context";
 import { requirePage } from "./guards";
-import { planAssignment, planDeletion, planEdit, planNewVisit, planPostpone, planStatus, quickServiceNote } from "./plans/bookingPlan";
+import {
+  planAssignment,
+  planDeletion,
+  planEdit,
+  planNewVisit,
+  planPostpone,
+  planStatus,
+  quickServiceNote,
+  type VisitPatch,
+} from "./plans/bookingPlan";
 import { found, refuse } from "./refusals";
 import { readDay } from "./residency";
 import type { SliceCreator } from "./slice";
@@ -45,21 +54,7 @@ export interface QuickServiceInput {
   services: ServiceLine[];
 }
 
-export interface AppointmentPatch {
-  customer_id?: string;
-  /** null removes the barber. */
-  barber_id?: string | null;
-  date?: string;
-  start_time?: string;
-  duration_minutes?: number;
-  /** An empty text clears the notes. */
-  notes?: string | null;
-  /**
-   * The services as they should be: a row whose service stays keeps its price (its barber and rate
-   * follow the line), added ones get the list price, dropped ones go. Sent only when they changed.
-   */
-  services?: ServiceLine[];
-}
+export type AppointmentPatch = VisitPatch;
 
 export interface BookingActions {
   /** The new appointment; refuses BARBER_CONFLICT (with the visit she is busy with) and writes nothing. */

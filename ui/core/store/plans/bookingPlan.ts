@@ -37,11 +37,17 @@ export function planNewVisit(row: AppointmentRow, lines: readonly ServiceLine[],
 
 export interface VisitPatch {
   customer_id?: string;
+  /** null removes the barber. */
   barber_id?: string | null;
   date?: string;
   start_time?: string;
   duration_minutes?: number;
+  /** An empty text clears the notes. */
   notes?: string | null;
+  /**
+   * The services as they should be: a row whose service stays keeps its price (its barber and rate
+   * follow the line), added ones get the list price, dropped ones go. Sent only when they changed.
+   */
   services?: ServiceLine[];
 }
 

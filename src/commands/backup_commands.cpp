@@ -25,7 +25,9 @@ CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
   const std::string& text = args.text("json");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  std::string error = with_foreign_keys_off(db, [&] { return restore_tables(db, text, {}); });
+  RestoreOptions options;
+  options.progress = progress_sink(ctx, {{"work", "restore"}, {"unit", "bytes"}});
+  std::string error = with_foreign_keys_off(db, [&] { return restore_tables(db, text, options); });
   // A restore rewrites every page; give the log's space back instead of keeping a log
   // the size of the whole data set. Nothing depends on this succeeding.
   if (error.empty()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);");

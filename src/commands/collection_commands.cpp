@@ -4,6 +4,8 @@
 #include "db/convert.hpp"
 #include "db/record_writes.hpp"
 
+#include <algorithm>
+
 namespace sorvane {
 namespace {
 
@@ -15,13 +17,13 @@ std::int64_t row_count(const Connection& db, const std::string& table) {
 }
 
 CommandResult rows_of(const Connection& db, const std::string& sql, const RecordColumns* filter,
-                      const Json* record, std::int64_t expected_rows = -1) {
+                      const Json* record, std::int64_t expected_rows = -1, ProgressReport* progress = nullptr) {
   std::string error;
   Statement stmt = db.prepare(sql, &error);
   if (!stmt) return CommandResult::failure(error);
   if (filter && bind_record(stmt.get(), *filter, *record) != SQLITE_OK) return CommandResult::failure(db.error());
   std::string out;
-  error = collect_rows(db, stmt.get(), out, expected_rows);
+  error = collect_rows(db, stmt.get(), out, expected_rows, nullptr, progress);
   if (!error.empty()) return CommandResult::failure(error);
   return CommandResult::text(std::move(out));
 }
@@ -31,7 +33,14 @@ CommandResult get_all(const CallArgs& args, CommandContext& ctx) {
   if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  return rows_of(db, "SELECT * FROM " + collection, nullptr, nullptr, row_count(db, collection));
+  std::int64_t count = row_count(db, collection);
+  // The full backup reads every table so: its screen shows the rows read.
+  ProgressReport progress(progress_sink(ctx, {{"work", "read"}, {"unit", "rows"}, {"collection", collection}}),
+                          static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)));
+  progress.start();
+  CommandResult result = rows_of(db, "SELECT * FROM " + collection, nullptr, nullptr, count, &progress);
+  if (result.ok) progress.finish();
+  return result;
 }
 
 CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {

@@ -89,6 +89,16 @@ const CommandSpec* find_command(std::string_view name) {
   return nullptr;
 }
 
+std::function<void(std::uint64_t, std::uint64_t)> progress_sink(const CommandContext& ctx, Json about) {
+  if (!ctx.emit) return {};
+  return [emit = ctx.emit, about = std::move(about)](std::uint64_t done, std::uint64_t total) {
+    Json payload = about;
+    payload["done"] = done;
+    payload["total"] = total;
+    emit(kProgressEvent, payload);
+  };
+}
+
 std::string command_not_found(std::string_view name) {
   return "command " + echoed(name) + " not found";
 }

@@ -69,7 +69,15 @@ struct CommandContext {
   DbState* db = nullptr;
   DataPaths* paths = nullptr;
   Platform* platform = nullptr;
+  // Sends an event to the page (the shell's and the devhost's event channel); may be
+  // empty, and may be called from the thread the command runs on.
+  std::function<void(const std::string& event, const Json& payload)> emit;
 };
+
+// The event of long work's progress: {"work", "done", "total", "unit"} and what `about`
+// adds (the collection of a read). An empty sink when nobody can listen.
+inline constexpr const char* kProgressEvent = "work-progress";
+std::function<void(std::uint64_t, std::uint64_t)> progress_sink(const CommandContext& ctx, Json about);
 
 class CallArgs {
  public:

@@ -141,7 +141,7 @@ void RowWriter::append_row(std::string& out) const {
 }
 
 std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows,
-                         std::int64_t* rows_written) {
+                         std::int64_t* rows_written, ProgressReport* progress) {
   constexpr std::int64_t kSample = 64;
   RowWriter writer(stmt);
   const size_t start = out.size();
@@ -151,6 +151,7 @@ std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& 
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     if (rows > 0) out.push_back(',');
     writer.append_row(out);
+    if (progress) progress->advance(static_cast<std::uint64_t>(rows + 1));
     if (++rows == kSample && expected_rows > kSample) {
       // The rest sized like the first rows, with an eighth to spare.
       const size_t per_row = (out.size() - start) / kSample + 1;

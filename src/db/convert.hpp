@@ -4,6 +4,7 @@
 #pragma once
 
 #include "db/connection.hpp"
+#include "util/progress.hpp"
 #include "util/json_text.hpp"
 
 #include <cstdint>
@@ -57,9 +58,11 @@ class RowWriter {
 // the database's message for a failing step; the caller then must not answer rows.
 // `expected_rows`, when known, lets the text be reserved once from the first rows' size
 // instead of growing (and being copied) step by step.
-// `rows`, when given, receives how many rows were written.
+// `rows`, when given, receives how many rows were written; `progress`, when given, is
+// told of the rows written as they go.
 std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out,
-                         std::int64_t expected_rows = -1, std::int64_t* rows = nullptr);
+                         std::int64_t expected_rows = -1, std::int64_t* rows = nullptr,
+                         ProgressReport* progress = nullptr);
 
 enum class ColumnUse { Insert, Update, Filter };
 

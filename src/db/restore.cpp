@@ -195,7 +195,8 @@ std::string insert_row(const Connection& db, const char* table, const Json& row,
 }
 
 // Refills one table from the text of its member, an array of row objects.
-std::string refill_table(const Connection& db, const char* table, std::string_view value) {
+std::string refill_table(const Connection& db, const char* table, std::string_view value, ProgressReport& progress,
+                         std::uint64_t before) {
   InsertCache cache;
   Scanner s(value);
   s.take('[');
@@ -214,6 +215,7 @@ std::string refill_table(const Connection& db, const char* table, std::string_vi
       std::string error = insert_row(db, table, row, cache);
       if (!error.empty()) return error;
     }
+    progress.advance(before + static_cast<std::uint64_t>(element.data() + element.size() - value.data()));
     if (s.take(',')) continue;
     if (s.take(']')) break;
     return kUnreadable;
@@ -240,18 +242,30 @@ std::string replace_tables(const Connection& db, std::string_view text, const Re
   for (const auto& [table, value] : members.tables)
     if (value.front() != '[') return "the backup's table " + table + " is not a list of rows";
 
+  auto refilled = [&](const char* table) {
+    return !(options.keep_users && std::strcmp(table, "users") == 0) && members.tables.count(table) > 0;
+  };
+  std::uint64_t total = 0;
+  for (const char* table : kRestoreTableOrder)
+    if (refilled(table)) total += members.tables.find(table)->second.size();
+  ProgressReport progress(options.progress, total);
+  progress.start();
+
   error = db.exec("BEGIN DEFERRED");
   if (!error.empty()) return error;
+  std::uint64_t done = 0;
   for (const char* table : kRestoreTableOrder) {
     if (options.keep_users && std::strcmp(table, "users") == 0) continue;
     error = db.exec((std::string("DELETE FROM ") + table).c_str());
     if (!error.empty()) break;
-    auto member = members.tables.find(table);
-    if (member == members.tables.end()) continue;
-    error = refill_table(db, table, member->second);
+    if (!refilled(table)) continue;
+    std::string_view rows = members.tables.find(table)->second;
+    error = refill_table(db, table, rows, progress, done);
     if (!error.empty()) break;
+    done += rows.size();
   }
   if (error.empty()) error = db.exec("COMMIT");
+  if (error.empty()) progress.finish();
   if (!error.empty() && !sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
   return error;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "db/connection.hpp"
+#include "util/progress.hpp"
 
 #include <functional>
 #include <string>
@@ -20,6 +21,8 @@ std::string check_data_object(std::string_view text);
 
 struct RestoreOptions {
   bool keep_users = false;  // leave the users table as it is (the demo data set)
+  // Told the bytes of the tables' rows written so far, out of all of them.
+  ProgressReport::Sink progress;
 };
 
 // Empties every table of the order (but users when kept) and refills each from the

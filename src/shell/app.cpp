@@ -184,7 +184,7 @@ void App::start() {
   // The setup hook runs here, on the main thread, before the loop delivers any
   // invocation of the page: every command finds the database open.
   states_ = setup_();
-  bridge_->serve_commands(dispatcher_, CommandContext{states_.db.get(), states_.paths.get(), &platform_});
+  bridge_->serve_commands(dispatcher_, CommandContext{states_.db.get(), states_.paths.get(), &platform_, {}});
 }
 
 void App::close_soon() {

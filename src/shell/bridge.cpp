@@ -6,7 +6,11 @@
 
 #include <sys/random.h>
 
+#include <condition_variable>
+#include <deque>
 #include <iostream>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 
 namespace sorvane::shell {
@@ -62,6 +66,69 @@ class Bridge::PendingReply {
   bool abandoned_ = false;
 };
 
+// One thread that runs the database commands one after another, in the order posted.
+class Bridge::CoreWorker {
+ public:
+  CoreWorker() : thread_([this] { run(); }) {}
+  ~CoreWorker() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    while (true) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+namespace {
+
+// Runs `task` on the main thread's loop, soon.
+void on_main_thread(std::function<void()> task) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+bool takes_database(const CommandSpec& spec) {
+  for (const ArgSpec& arg : spec.args)
+    if (arg.kind == ArgKind::Db) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string new_bridge_key() {
   unsigned char bytes[16];
   if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
@@ -77,6 +144,38 @@ std::string new_bridge_key() {
 
 Bridge::Bridge(WebKitWebView* view, Platform& platform, std::string key, std::function<void()> destroy_window)
     : view_(view), platform_(platform), key_(std::move(key)), destroy_window_(std::move(destroy_window)) {}
+
+Bridge::~Bridge() {
+  *alive_ = false;
+  worker_.reset();
+}
+
+void Bridge::run_on_worker(std::string cmd, Json args, const std::shared_ptr<PendingReply>& pending) {
+  if (!worker_) worker_ = std::make_unique<CoreWorker>();
+  // The reply lives and dies on the main thread: the job holds it only through this box,
+  // which the main thread deletes.
+  auto* box = new std::shared_ptr<PendingReply>(pending);
+  CommandContext context = context_;
+  context.emit = [this, alive = alive_](const std::string& event, const Json& payload) {
+    on_main_thread([this, alive, event, payload] {
+      if (*alive) emit(event, payload);
+    });
+  };
+  worker_->post([this, cmd = std::move(cmd), args = std::move(args), context, box, alive = alive_]() mutable {
+    auto answer = [box, alive](CommandResult result) {
+      on_main_thread([box, alive, result = std::move(result)] {
+        if (*alive) (*box)->send(result);
+        delete box;
+      });
+    };
+    bool answered = false;
+    dispatcher_->dispatch(cmd, args, context, [&](CommandResult result) {
+      answered = true;
+      answer(std::move(result));
+    });
+    if (!answered) answer(CommandResult::failure("internal error: " + cmd + " gave no answer"));
+  });
+}
 
 void Bridge::attach(WebKitUserContentManager* manager) {
   g_signal_connect(manager, "script-message-with-reply-received::sorvane", G_CALLBACK(on_message), this);
@@ -151,9 +250,10 @@ void Bridge::handle(JSCValue* value, const std::shared_ptr<PendingReply>& pendin
 
   if (is_shell_command_name(cmd)) return pending->send(run_shell_command(cmd, args, *this));
   if (!dispatcher_) return pending->send(CommandResult::failure("the program is still starting"));
+  const CommandSpec* spec = find_command(cmd);
+  if (spec && !spec->async && takes_database(*spec)) return run_on_worker(cmd, std::move(args), pending);
   dispatcher_->dispatch(cmd, args, context_, [pending](CommandResult result) { pending->send(result); });
   // A sync command that gave no answer has restarted the program: never answer it.
-  const CommandSpec* spec = find_command(cmd);
   if (spec && !spec->async && !pending->sent()) pending->abandon();
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace sorvane::shell {
@@ -25,6 +26,8 @@ class Bridge : public ShellHost {
   Bridge(WebKitWebView* view, Platform& platform, std::string key, std::function<void()> destroy_window);
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
+  // Waits for the database command in progress, if any; those still queued are dropped.
+  ~Bridge() override;
 
   // Opens the channel on the view's content manager.
   void attach(WebKitUserContentManager* manager);
@@ -45,6 +48,11 @@ class Bridge : public ShellHost {
 
  private:
   class PendingReply;
+  class CoreWorker;
+  // A database command runs on the core's worker, so that the window stays responsive
+  // and its progress events reach the page; its answer and events come back to the
+  // main thread, in the order sent.
+  void run_on_worker(std::string cmd, Json args, const std::shared_ptr<PendingReply>& pending);
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
   void handle(JSCValue* value, const std::shared_ptr<PendingReply>& pending);
@@ -56,6 +64,8 @@ class Bridge : public ShellHost {
   const Dispatcher* dispatcher_ = nullptr;
   CommandContext context_;
   std::map<std::string, std::set<std::uint64_t>> listeners_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read on the main thread only
+  std::unique_ptr<CoreWorker> worker_;
 };
 
 }  // namespace sorvane::shell

@@ -6,11 +6,34 @@
 #include "devhost_platform.hpp"
 #include "lib/setup.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 
 namespace sorvane::devhost {
 
+// The events the commands sent, kept for the HTTP page to fetch by a long poll: the
+// last kKept, each with its sequence number.
+class EventLog {
+ public:
+  static constexpr size_t kKept = 4096;
+  void push(const std::string& event, const Json& payload);
+  // {"events": [{"event", "payload"}...] after sequence number `after` (all kept ones
+  // for none), "last": the newest number}; waits up to `wait` when there is none yet.
+  // Without `after`, answers at once with no events: the page listens from now on.
+  Json after(std::optional<std::uint64_t> after, std::chrono::milliseconds wait);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::pair<std::uint64_t, Json>> events_;
+  std::uint64_t last_ = 0;
+};
+
 struct Host {
+  EventLog events;
   ManagedStates states;
   DevhostPlatform platform;
   DevhostShell shell{platform};

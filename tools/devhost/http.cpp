@@ -122,7 +122,20 @@ std::string bridge_script(const std::string& token) {
          ";window.__SORVANE_SHELL__={invoke:function(cmd,args){return fetch('/invoke',{method:'POST',"
          "headers:{'Content-Type':'application/json','X-Sorvane-Token':t},body:JSON.stringify({cmd:cmd,args:args||{}})})"
          ".then(function(r){return r.json()}).then(function(r){if('error' in r)throw new Error(r.error);return r.ok})},"
-         "listen:function(event,handler){return Promise.resolve(function(){})}};})();";
+         "listen:listen};"
+         // Events come by a long poll of /events; a listener is in place once its first
+         // poll has answered, so nothing sent after listen() resolves is missed.
+         "var handlers=new Map(),next=1,last=null,polling=null;"
+         "function fetchEvents(){return fetch('/events',{method:'POST',headers:{'Content-Type':'application/json',"
+         "'X-Sorvane-Token':t},body:JSON.stringify({after:last})}).then(function(r){return r.json()})"
+         ".then(function(r){last=r.last;r.events.forEach(function(e){handlers.forEach(function(h){"
+         "if(h.event===e.event){try{h.handler(e.payload)}catch(x){console.error(x)}}})})})}"
+         "function loop(){if(handlers.size===0){polling=null;return}"
+         "fetchEvents().then(loop,function(){setTimeout(loop,200)})}"
+         "function listen(event,handler){var id=next++;handlers.set(id,{event:String(event),handler:handler});"
+         "var ready=polling||(polling=fetchEvents().then(function(){setTimeout(loop,0)}));"
+         "return ready.then(function(){return function(){handlers.delete(id)}})}"
+         "})();";
 }
 
 void handle(Host& host, int fd, const std::string& token, int port, const std::string& maker_host) {
@@ -158,6 +171,20 @@ void handle(Host& host, int fd, const std::string& token, int port, const std::s
     std::optional<Json> reply = host.invoke(body["cmd"].get<std::string>(), args);
     if (reply) respond(fd, 200, "application/json", to_json_text(*reply));
     return;  // a restart is never answered
+  }
+  if (req.method == "POST" && req.path == "/events") {
+    if (req.headers["x-sorvane-token"] != token) {
+      respond(fd, 403, "text/plain", "forbidden");
+      return;
+    }
+    if (!read_body(fd, req)) return;
+    Json body = Json::parse(req.body, nullptr, false);
+    std::optional<std::uint64_t> after;
+    if (body.is_object() && body.contains("after") && body["after"].is_number_unsigned())
+      after = body["after"].get<std::uint64_t>();
+    // Well within the connection's read time-out, so the page polls again before it.
+    respond(fd, 200, "application/json", to_json_text(host.events.after(after, std::chrono::seconds(5))));
+    return;
   }
   if (req.method != "GET") {
     respond(fd, 400, "text/plain", "bad request");

@@ -31,6 +31,26 @@ std::optional<Json> Host::invoke(const std::string& cmd, const Json& args) {
   return reply;
 }
 
+void EventLog::push(const std::string& event, const Json& payload) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    events_.emplace_back(++last_, Json{{"event", event}, {"payload", payload}});
+    if (events_.size() > kKept) events_.pop_front();
+  }
+  arrived_.notify_all();
+}
+
+Json EventLog::after(std::optional<std::uint64_t> after, std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Json list = Json::array();
+  if (after) {
+    arrived_.wait_for(lock, wait, [&] { return last_ > *after; });
+    for (const auto& [seq, event] : events_)
+      if (seq > *after) list.push_back(event);
+  }
+  return Json{{"events", std::move(list)}, {"last", last_}};
+}
+
 namespace {
 
 int usage() {
@@ -130,9 +150,12 @@ int main(int argc, char** argv) {
   host.platform.set_resource_dir(resource_dir);
   register_all_commands(host.dispatcher);
   devhost::register_test_commands(host.dispatcher, host.platform, host.shell);
-  host.context = CommandContext{host.states.db.get(), host.states.paths.get(), &host.platform};
+  host.context = CommandContext{host.states.db.get(), host.states.paths.get(), &host.platform, {}};
 
   std::string mode = argv[i];
+  // Only the HTTP page can listen; the other modes answer requests alone.
+  if (mode == "--http")
+    host.context.emit = [&host](const std::string& event, const Json& payload) { host.events.push(event, payload); };
   if (mode == "call" && i + 1 < argc) return devhost::run_call(host, argv[i + 1], i + 2 < argc ? argv[i + 2] : "{}");
   if (mode == "--stdio") return devhost::run_stdio(host);
   if (mode == "--http" && i + 1 < argc) return devhost::serve_http(host, std::atoi(argv[i + 1]), maker_host);

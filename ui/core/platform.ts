@@ -61,3 +61,15 @@ export async function listen<T = unknown>(
     throw toError(reason);
   }
 }
+
+/** The native event of long work's progress: a restore (bytes of rows written) or one table's read (rows). */
+export const workProgressEvent = "work-progress";
+
+export interface WorkProgressEvent {
+  work: "restore" | "read";
+  unit: "bytes" | "rows";
+  done: number;
+  total: number;
+  /** The table being read, for reads. */
+  collection?: string;
+}

@@ -1,7 +1,10 @@
 // The manual full backup and the count of rotating backups that every exit writes.
 import { useEffect, useState } from "react";
+import { allowedCollections } from "../core/collections";
 import { appStore } from "../frame/appStore";
 import { exportFullBackup } from "../frame/exit/backupExport";
+import { useWorkProgress } from "../frame/exit/workProgress";
+import { WorkProgressBar } from "../frame/exit/WorkProgressBar";
 import { NumberField } from "../frame/kit";
 import { buttonClass, SettingsCard } from "./SettingsCard";
 import { backupKeepFieldText, failureText, parseBackupKeepField } from "./settingsRules";
@@ -10,6 +13,7 @@ import { useSettingWrite, type PageWork } from "./usePageWork";
 export function BackupCard({ work }: { work: PageWork }) {
   const [keep, setKeep] = useState("7");
   const [savingKeep, writeKeep] = useSettingWrite(work);
+  const { progress, track } = useWorkProgress(allowedCollections.length);
 
   useEffect(() => {
     let live = true;
@@ -24,14 +28,16 @@ export function BackupCard({ work }: { work: PageWork }) {
   }, []);
 
   const backup = () =>
-    work.run(async () => {
-      try {
-        const path = await exportFullBackup();
-        if (path !== null) work.show("ok", `تم حفظ النسخة الاحتياطية في:\n${path}`);
-      } catch (error) {
-        work.show("error", `فشل التصدير: ${failureText(error)}`);
-      }
-    });
+    work.run(() =>
+      track(async () => {
+        try {
+          const path = await exportFullBackup();
+          if (path !== null) work.show("ok", `تم حفظ النسخة الاحتياطية في:\n${path}`);
+        } catch (error) {
+          work.show("error", `فشل التصدير: ${failureText(error)}`);
+        }
+      }),
+    );
 
   const saveKeep = () =>
     writeKeep(async () => {
@@ -52,6 +58,7 @@ export function BackupCard({ work }: { work: PageWork }) {
           {work.busy ? "جارٍ المعالجة..." : "💾 حفظ نسخة احتياطية"}
         </button>
       </div>
+      {work.busy && progress && <WorkProgressBar progress={progress} />}
       <h3 className="mt-2 font-bold text-primary-dark">النسخ الاحتياطي التلقائي عند الخروج</h3>
       <p className="leading-relaxed text-slate-600">
         عند إغلاق التطبيق تُحفظ تلقائياً نسخة احتياطية في مجلد النسخ الاحتياطي (الافتراضي: مجلد Backups الخاص بالتطبيق —

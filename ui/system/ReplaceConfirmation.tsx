@@ -21,6 +21,8 @@ export interface ReplaceConfirmationProps {
   onContinue: () => void;
   onClose: () => void;
   onRun: (backupFirst: boolean) => void;
+  /** Shown while the operation runs: its progress bar. */
+  progress?: ReactNode;
 }
 
 export function ReplaceConfirmation(props: ReplaceConfirmationProps) {
@@ -59,6 +61,7 @@ export function ReplaceConfirmation(props: ReplaceConfirmationProps) {
           onChange={(e) => setTyped(e.target.value)}
         />
         {work.message?.kind === "error" && <PageMessageLine message={work.message} />}
+        {work.busy && props.progress}
         <div className="flex flex-col gap-2">
           <button type="button" className={buttonClass.green} disabled={!ready} onClick={() => props.onRun(true)}>
             {work.busy ? "جارٍ المعالجة..." : props.withBackupLabel}

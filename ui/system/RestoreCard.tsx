@@ -3,7 +3,10 @@
 import { useRef, useState } from "react";
 import { invoke } from "../core/platform";
 import type { BackupFile } from "../core/store/backupActions";
+import { allowedCollections } from "../core/collections";
 import { appStore } from "../frame/appStore";
+import { useWorkProgress } from "../frame/exit/workProgress";
+import { WorkProgressBar } from "../frame/exit/WorkProgressBar";
 import { isDesktopRuntime } from "../frame/runtime";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ReplaceConfirmation, WarningBoxes } from "./ReplaceConfirmation";
@@ -38,6 +41,7 @@ function Summary({ summary }: { summary: BackupSummary }) {
 export function RestoreCard({ work }: { work: PageWork }) {
   const [pending, setPending] = useState<Pending | null>(null);
   const chooser = useRef<HTMLInputElement>(null);
+  const { progress, track } = useWorkProgress(allowedCollections.length);
 
   const accept = (text: string) => {
     const check = checkRestoreFile(text);
@@ -74,14 +78,16 @@ export function RestoreCard({ work }: { work: PageWork }) {
 
   const run = (backupFirst: boolean) => {
     if (!pending) return;
-    void runReplacing(work, backupFirst, {
+    void track(() =>
+      runReplacing(work, backupFirst, {
       failurePrefix: "فشلت الاستعادة: ",
       run: () => appStore.getState().importAll(pending.backup as unknown as BackupFile),
       done: () => {
         setPending(null);
         work.show("ok", "تمت استعادة البيانات بنجاح");
       },
-    });
+      }),
+    );
   };
 
   return (
@@ -132,6 +138,7 @@ export function RestoreCard({ work }: { work: PageWork }) {
           onContinue={() => setPending({ ...pending, step: 2 })}
           onClose={() => setPending(null)}
           onRun={run}
+          progress={progress && <WorkProgressBar progress={progress} />}
         />
       )}
     </SettingsCard>

@@ -34,8 +34,8 @@ export class SettingsPage {
     return card.getByRole("button", { name, exact: true });
   }
 
-  async expectMessage(text: string): Promise<void> {
-    await expect(this.message).toHaveText(text);
+  async expectMessage(text: string, options?: { timeout: number }): Promise<void> {
+    await expect(this.message).toHaveText(text, options);
   }
 }
 
@@ -58,12 +58,32 @@ export class SalonDataCard {
   }
 }
 
+/** Every value and line a work-progress bar shows, however briefly, from now on. */
+export async function recordProgress(page: Page): Promise<{ shown: () => Promise<{ value: number; text: string }[]> }> {
+  await page.evaluate(() => {
+    const seen: { value: number; text: string }[] = [];
+    (window as unknown as { __progressSeen: typeof seen }).__progressSeen = seen;
+    const note = () => {
+      const box = document.querySelector('[data-testid="work-progress"]');
+      const bar = box?.querySelector('[role="progressbar"]');
+      if (!box || !bar) return;
+      const value = Number(bar.getAttribute("aria-valuenow"));
+      const text = box.textContent ?? "";
+      if (seen.at(-1)?.value !== value) seen.push({ value, text });
+    };
+    new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+  });
+  return { shown: () => page.evaluate(() => (window as unknown as { __progressSeen: { value: number; text: string }[] }).__progressSeen) };
+}
+
 export class BackupCard {
   readonly root: Locator;
   readonly keepField: Locator;
+  readonly progress: Locator;
   constructor(readonly page: Page) {
     this.root = page.getByTestId("backup-card");
     this.keepField = this.root.getByLabel("عدد النسخ المحتفظ بها (3–30):");
+    this.progress = this.root.getByTestId("work-progress");
   }
   async saveKeep(typed: string): Promise<void> {
     await this.keepField.fill(typed);
@@ -135,7 +155,9 @@ export class ReplaceConfirmation {
     this.warning = new ModalDialog(page, warningTitle);
     this.final = new ModalDialog(page, finalTitle);
     this.word = this.final.root.getByLabel("كلمة التأكيد");
+    this.progress = this.final.root.getByRole("progressbar");
   }
+  readonly progress: Locator;
   async toFinal(): Promise<void> {
     await this.warning.button("فهمت المخاطر — متابعة").click();
     await expect(this.final.root).toBeVisible();

@@ -1,10 +1,11 @@
 // The restore screen: a backup made on the page, the data changed, the backup restored through both
 // confirmations and the same rows back; files that are no backup are refused before anything runs.
-import { writeFileSync } from "node:fs";
+import { randomUUID } from "node:crypto";
+import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { buildCustomersFile } from "../../../ui/core/customersFile";
 import { invokeNative } from "../pages/app";
-import { answerNextDialog, BackupCard, restoreConfirmation } from "../pages/settings";
+import { answerNextDialog, BackupCard, recordProgress, restoreConfirmation } from "../pages/settings";
 import { expect, test } from "../support/fixtures";
 import { sqlite } from "../support/sqlite";
 import { openSettings } from "./support";
@@ -83,4 +84,36 @@ test("files that are no full backup are refused and nothing is restored", async 
   await expect(confirm.warning.root.getByTestId("restore-date")).toHaveText("غير معروف");
   await confirm.warning.button("إلغاء").click();
   await expect(page.getByRole("dialog")).toHaveCount(0);
+});
+
+test("a full backup of many rows shows its reads' progress from the native side while it runs", async ({ page, devhost }, testInfo) => {
+  test.slow();
+  await openSettings(page, devhost);
+  // Rows the interface does not hold in its state: only the backup's own reads meet them.
+  const rows = Array.from({ length: 60_000 }, (_, i) => ({
+    id: `a-${randomUUID()}`,
+    action: "create",
+    entity_type: "customer",
+    details: `سجل رقم ${i}`,
+    created_at: new Date(Date.UTC(2021, 0, 1) + i * 900_000).toISOString(),
+  }));
+  await invokeNative(page, "bulk_insert", { collection: "activity_log", json: JSON.stringify(rows) });
+
+  const card = new BackupCard(page);
+  const record = await recordProgress(page);
+  const file = path.join(devhost.dataHome, "large-backup.json");
+  await card.backupTo(page, file);
+  await expect(card.progress).toContainText("جارٍ قراءة البيانات للنسخة الاحتياطية… ");
+  await page.screenshot({ path: testInfo.outputPath("backup-progress.png") });
+  // Done when the button is back; the file then holds every row.
+  await expect(card.root.getByRole("button", { name: "💾 حفظ نسخة احتياطية" })).toBeEnabled({ timeout: 180_000 });
+  await expect(card.progress).toHaveCount(0);
+
+  const shown = await record.shown();
+  const values = shown.map((s) => s.value);
+  expect(values.filter((v) => v > 0 && v < 100).length, `values shown: ${values.join(", ")}`).toBeGreaterThanOrEqual(3);
+  expect(values).toEqual([...values].sort((a, b) => a - b)); // it only ever moves forward
+  expect(shown.every((s) => s.text.startsWith("جارٍ قراءة البيانات للنسخة الاحتياطية… "))).toBe(true);
+  const written = JSON.parse(readFileSync(file, "utf8")) as { data: { activity_log: unknown[] } };
+  expect(written.data.activity_log.length).toBeGreaterThanOrEqual(60_000);
 });

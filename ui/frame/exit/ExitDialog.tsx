@@ -1,17 +1,30 @@
 // Shown when the window's close was requested: offers a manual backup before leaving.
 import { useState } from "react";
+import { allowedCollections } from "../../core/collections";
 import { ModalShell } from "../widgets/ModalShell";
-import { exportFullBackup } from "./backupExport";
+import { exportFullBackup, type BackupStage } from "./backupExport";
+import { useWorkProgress } from "./workProgress";
+import { WorkProgressBar } from "./WorkProgressBar";
+
+/** What the exit's backup is doing, said under its button. */
+export const backupStageText: Record<BackupStage, string> = {
+  reading: "قراءة البيانات...",
+  choosing: "اختاري مكان حفظ الملف في النافذة المفتوحة...",
+  writing: "كتابة ملف النسخة الاحتياطية...",
+};
 
 export function ExitDialog({ onExit, onCancel }: { onExit: () => void; onCancel: () => void }) {
   const [saving, setSaving] = useState(false);
+  const [stage, setStage] = useState<BackupStage | null>(null);
   const [error, setError] = useState("");
+  const { progress, track } = useWorkProgress(allowedCollections.length);
 
   const backupThenExit = async () => {
     setSaving(true);
     setError("");
     try {
-      const path = await exportFullBackup();
+      const path = await track(() => exportFullBackup(setStage));
+      setStage(null);
       if (path === null) {
         setSaving(false);
         return;
@@ -19,6 +32,7 @@ export function ExitDialog({ onExit, onCancel }: { onExit: () => void; onCancel:
       onExit();
     } catch (failure) {
       setSaving(false);
+      setStage(null);
       const message = failure instanceof Error ? failure.message : String(failure);
       setError(`فشل حفظ النسخة الاحتياطية: ${message}`);
     }
@@ -45,6 +59,12 @@ export function ExitDialog({ onExit, onCancel }: { onExit: () => void; onCancel:
         {error !== "" && (
           <div role="alert" className="rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-red-700">
             {error}
+          </div>
+        )}
+        {saving && stage !== null && (
+          <div className="flex flex-col gap-1" role="status" data-testid="exit-backup-stage">
+            <div className="text-slate-600">{backupStageText[stage]}</div>
+            {stage === "reading" && progress && <WorkProgressBar progress={progress} />}
           </div>
         )}
         <div className="flex flex-col gap-2">

@@ -7,8 +7,12 @@ export function manualBackupFileName(now: Date): string {
   return `sorvane-pro-backup-${now.toISOString().slice(0, 10)}.json`;
 }
 
+/** What the full backup is doing: reading the data, waiting for the save dialog, writing the file. */
+export type BackupStage = "reading" | "choosing" | "writing";
+
 /** Saves the full backup; answers the file's path, or null when the user cancelled the dialog. */
-export async function exportFullBackup(): Promise<string | null> {
+export async function exportFullBackup(onStage: (stage: BackupStage) => void = () => {}): Promise<string | null> {
+  onStage("reading");
   const text = JSON.stringify(await appStore.getState().exportAll(), null, 2);
   const name = manualBackupFileName(appStore.getState().clock.now());
   if (!isDesktopRuntime()) {
@@ -19,8 +23,10 @@ export async function exportFullBackup(): Promise<string | null> {
     URL.revokeObjectURL(link.href);
     return "(مجلد التنزيلات)";
   }
+  onStage("choosing");
   const path = await invoke<string | null>("save_backup_dialog", { defaultName: name });
   if (!path) return null;
+  onStage("writing");
   await invoke("write_text_file", { filePath: path, content: text });
   return path;
 }

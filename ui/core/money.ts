@@ -106,6 +106,11 @@ export class Exact {
   }
 }
 
+/** An amount as the actions take it: a number, and finite. */
+export function isAmount(value: unknown): value is number {
+  return typeof value === "number" && Number.isFinite(value);
+}
+
 /** Shorthand for `Exact.of`. */
 export function exact(value: Operand): Exact {
   return Exact.of(value);

@@ -3,14 +3,10 @@
 // exchange gain or loss against the recorded rate, the cash row, the barbers' share rewards of a
 // checkout's debt, and the activity row, for one batch.
 import type { Write } from "../../adapter";
-import { exact, roundProduct } from "../../money";
+import { exact, isAmount as finite, roundProduct } from "../../money";
 import type { BarberRow, DebtRow, PayableRow, RecordOf } from "../../records";
 import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
-
-function finite(value: unknown): value is number {
-  return typeof value === "number" && Number.isFinite(value);
-}
 
 /** The capped step of a repayment; refuses INVALID_AMOUNT (not above 0), ALREADY_PAID (nothing left). */
 export function repaymentStep(total: number, alreadyPaid: number, amount: number): { newPaid: number; step: number } {

@@ -1,0 +1,94 @@
+// The plans of debts and payables (add, edit, delete) without a core: the one batch each writes.
+import { describe, expect, it } from "vitest";
+import type { CashTransactionRow, DebtRow, PayableRow, PayAdjustmentRow } from "../../../ui/core/records";
+import {
+  planAddDebt,
+  planAddPayable,
+  planDeleteDebt,
+  planDeletePayable,
+  planEditDebt,
+  planEditPayable,
+} from "../../../ui/core/store/plans/owedPlan";
+import type { Stamp } from "../../../ui/core/store/plans/stamp";
+
+function stamp(): Stamp {
+  let n = 0;
+  return { now: "2025-03-01T09:15:00.000Z", today: "2025-03-01", newId: () => `new${++n}`, actor: { id: "u1", display_name: "صاحبة الصالون" } };
+}
+
+const debt: DebtRow = {
+  id: "d1", customer_id: "c1", amount: 10, currency: "USD", exchange_rate: 130, amount_syp: 1300, paid_amount: 4,
+  exchange_diff_syp: 0, status: "open", date: "2025-02-01", created_at: "t",
+};
+const payable: PayableRow = {
+  id: "p1", party_name: "مورّد", amount: 500, currency: "SYP", exchange_rate: 1, amount_syp: 500, paid_amount: 0,
+  exchange_diff_syp: 0, status: "open", date: "2025-02-01", created_at: "t",
+};
+
+describe("debts and payables: add", () => {
+  it("writes the open row valued in SYP, signed by the actor, and its activity row", () => {
+    const writes = planAddDebt({ customer_id: "c1", amount: 11.25, currency: "TRY", exchange_rate: 2.8, date: "2025-03-01" }, stamp());
+    expect(writes).toEqual([
+      {
+        op: "insert", collection: "debts",
+        record: expect.objectContaining({ id: "new1", created_by: "u1", created_at: "2025-03-01T09:15:00.000Z", amount_syp: 32, paid_amount: 0, status: "open" }),
+      },
+      { op: "insert", collection: "activity_log", record: expect.objectContaining({ action: "create", entity_type: "debt", entity_id: "new1", details: "11.25 TRY", user_id: "u1" }) },
+    ]);
+  });
+
+  it.each([
+    ["an amount that is not a number", Number.NaN, 1],
+    ["a rate of 0", 100, 0],
+    ["a negative rate", 100, -2],
+    ["a rate that is not a number", 100, Number.POSITIVE_INFINITY],
+  ])("refuses %s with INVALID_AMOUNT", (_what, amount, rate) => {
+    const form = { amount, currency: "USD", exchange_rate: rate, date: "2025-03-01" };
+    expect(() => planAddDebt({ ...form, customer_id: "c1" }, stamp())).toThrow(/^INVALID_AMOUNT$/);
+    expect(() => planAddPayable({ ...form, party_name: "x" }, stamp())).toThrow(/^INVALID_AMOUNT$/);
+  });
+});
+
+describe("debts and payables: edit", () => {
+  it.each([
+    ["a new amount above what was paid stays open", { amount: 12 }, { amount: 12, amount_syp: 1560, status: "open" }],
+    ["a new amount equal to what was paid is paid", { amount: 4 }, { amount: 4, amount_syp: 520, status: "paid" }],
+    ["a new rate revalues the rest", { exchange_rate: 140 }, { exchange_rate: 140, amount_syp: 1400, status: "open" }],
+    ["a note alone keeps the value", { notes: "x" }, { notes: "x", amount_syp: 1300, status: "open" }],
+  ])("%s", (_what, patch, record) => {
+    expect(planEditDebt(debt, patch, stamp())[0]).toEqual({ op: "update", collection: "debts", id: "d1", record });
+  });
+
+  it("refuses an amount below what was paid, and a rate of 0", () => {
+    expect(() => planEditDebt(debt, { amount: 3 }, stamp())).toThrow(/^AMOUNT_BELOW_PAID$/);
+    expect(() => planEditPayable(payable, { exchange_rate: 0 }, stamp())).toThrow(/^INVALID_AMOUNT$/);
+  });
+
+  it("leaves the status of an unpaid row alone and keeps only the payable's own fields", () => {
+    const patch = { party_name: "آخر", amount: 600, customer_id: "intruder" } as Parameters<typeof planEditPayable>[1];
+    expect(planEditPayable(payable, patch, stamp())[0]).toEqual({
+      op: "update", collection: "payables", id: "p1", record: { party_name: "آخر", amount: 600, amount_syp: 600 },
+    });
+  });
+});
+
+describe("debts and payables: delete", () => {
+  const cash = (id: string) => ({ id }) as CashTransactionRow;
+  it("reverses a debt's repayments and the barbers' share rewards in the same batch", () => {
+    const writes = planDeleteDebt(debt, [cash("k1"), cash("k2")], [{ id: "r1" } as PayAdjustmentRow], stamp());
+    expect(writes.map((w) => [w.op, w.collection, "id" in w ? w.id : w.record.details])).toEqual([
+      ["delete", "cash_transactions", "k1"],
+      ["delete", "cash_transactions", "k2"],
+      ["delete", "pay_adjustments", "r1"],
+      ["delete", "debts", "d1"],
+      ["insert", "activity_log", "معكوس: 2 دفعة و1 حصة صانعة"],
+    ]);
+  });
+
+  it("a payable without payments is deleted with a plain activity row", () => {
+    const writes = planDeletePayable(payable, [], stamp());
+    expect(writes).toHaveLength(2);
+    expect(writes[1]).toMatchObject({ collection: "activity_log", record: { action: "delete", entity_id: "p1" } });
+    expect((writes[1] as { record: object }).record).not.toHaveProperty("details");
+  });
+});

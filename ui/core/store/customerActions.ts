@@ -2,32 +2,24 @@
 // is deleted only while no appointment or debt refers to her; the walk-in customer never).
 import { walkInCustomerId } from "../domain";
 import type { CustomerRow, RecordOf } from "../records";
-import { newId, nowIso } from "../time";
+import { commitWrites, stampNow } from "./commit";
 import type { StoreContext } from "./context";
 import { requireOwner, requirePage } from "./guards";
 import { found, refuse, type RefusalCode } from "./refusals";
+import {
+  planAddCustomer,
+  planArchive,
+  planDeleteCustomer,
+  planDeleteCustomers,
+  planImportCustomers,
+  planUnarchive,
+  planUpdateCustomer,
+  type CustomerForm,
+  type ImportedCustomer,
+} from "./plans/customerPlan";
 import type { SliceCreator } from "./slice";
 
-export interface CustomerForm {
-  name: string;
-  phone?: string | null;
-  whatsapp?: string | null;
-  preferred_barber_id?: string | null;
-  notes?: string | null;
-  is_vip?: boolean;
-  email?: string | null;
-  birthday?: string | null;
-}
-
-export interface ImportedCustomer {
-  name: string;
-  phone?: unknown;
-  whatsapp?: unknown;
-  email?: unknown;
-  birthday?: unknown;
-  is_vip?: unknown;
-  notes?: unknown;
-}
+export type { CustomerForm, ImportedCustomer };
 
 /** The lines of the refusals a customer's deletion can meet. */
 export const customerDeletionReasons = {
@@ -64,68 +56,42 @@ async function countFor(ctx: StoreContext, collection: "appointments" | "debts",
   return counted?.count ?? 0;
 }
 
-function trimmedOrAbsent(value: unknown): string | undefined {
-  if (value === null || value === undefined) return undefined;
-  const text = String(value).trim();
-  return text === "" ? undefined : text;
-}
-
 /** Deleting one customer is for the owner and the manager (ACCESS_DENIED for anyone else). */
 function requireCustomerDeleter(state: Parameters<typeof requirePage>[0]): void {
   const user = requirePage(state, "customers");
   if (user.role !== "owner" && user.role !== "manager") refuse("ACCESS_DENIED");
 }
 
-export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_set, get) => {
-  const { adapter, clock, queue } = ctx;
+export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (set, get) => {
+  const { adapter, queue } = ctx;
+  const commit = async (writes: Parameters<typeof commitWrites>[3]) => {
+    await commitWrites(ctx, set, get, writes);
+  };
+  const stored = async (id: string) => found(await adapter.getById("customers", id));
   return {
     addCustomer: (form) =>
       queue.run(async () => {
-        const row: CustomerRow = { ...form, id: newId(), visit_count: 0, total_paid: 0, created_at: nowIso(clock) };
-        await adapter.insert("customers", row);
-        await get().refreshAll();
+        const { row, writes } = planAddCustomer(form, stampNow(ctx, get()));
+        await commit(writes);
         return row;
       }),
 
-    updateCustomer: (id, patch) =>
-      queue.run(async () => {
-        await adapter.update("customers", id, patch);
-        await get().refreshAll();
-      }),
+    updateCustomer: (id, patch) => queue.run(async () => commit(planUpdateCustomer(await stored(id), patch))),
 
     importCustomers: (entries) =>
       queue.run(async () => {
-        if (entries.length === 0) return 0;
-        const rows: RecordOf<"customers">[] = entries.map((entry) => ({
-          name: String(entry.name ?? "").trim(),
-          phone: trimmedOrAbsent(entry.phone),
-          whatsapp: trimmedOrAbsent(entry.whatsapp),
-          email: trimmedOrAbsent(entry.email),
-          birthday: trimmedOrAbsent(entry.birthday),
-          notes: trimmedOrAbsent(entry.notes),
-          is_vip: entry.is_vip === true ? true : undefined,
-          id: newId(),
-          visit_count: 0,
-          total_paid: 0,
-          created_at: nowIso(clock),
-        }));
-        await adapter.bulkInsert("customers", rows);
-        await get().refreshAll();
-        await get().logActivity("import", "customer", undefined, `استيراد دفعة: ${rows.length} زبونة`);
-        return rows.length;
+        await commit(planImportCustomers(entries, stampNow(ctx, get())));
+        return entries.length;
       }),
 
     deleteCustomer: (id) =>
       queue.run(async () => {
         requireCustomerDeleter(get());
         if (id === walkInCustomerId) refuse("WALK_IN_PROTECTED");
-        const [appointments, debts] = await Promise.all([countFor(ctx, "appointments", id), countFor(ctx, "debts", id)]);
+        const [appointments, debts, customer] = await Promise.all([countFor(ctx, "appointments", id), countFor(ctx, "debts", id), stored(id)]);
         if (appointments > 0) refuse("CUSTOMER_HAS_APPOINTMENTS");
         if (debts > 0) refuse("CUSTOMER_HAS_DEBTS");
-        const customer = found(await adapter.getById("customers", id));
-        await adapter.delete("customers", id);
-        await get().refreshAll();
-        await get().logActivity("delete", "customer", id, customer.name);
+        await commit(planDeleteCustomer(customer, stampNow(ctx, get())));
       }),
 
     deleteAllFreeCustomers: () =>
@@ -136,10 +102,7 @@ export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_s
         const free = get()
           .customers.map((c) => c.id)
           .filter((id) => id !== walkInCustomerId && !linked.has(id));
-        if (free.length === 0) return { deleted: 0, kept: inStore };
-        await adapter.bulkDelete("customers", free);
-        await get().refreshAll();
-        await get().logActivity("delete", "customer", undefined, `حذف دفعة: ${free.length} زبونة`);
+        await commit(planDeleteCustomers(free, `حذف دفعة: ${free.length} زبونة`, stampNow(ctx, get())));
         return { deleted: free.length, kept: inStore - free.length };
       }),
 
@@ -147,34 +110,19 @@ export const createCustomerActions: SliceCreator<CustomerActions> = (ctx) => (_s
       queue.run(async () => {
         requireOwner(get());
         const linked = await linkedCustomerIds(ctx);
-        const free = ids.filter((id) => id !== walkInCustomerId && !linked.has(id));
-        if (free.length === 0) return { deleted: 0, skipped: ids.length };
-        await adapter.bulkDelete("customers", free);
-        await get().refreshAll();
-        await get().logActivity("delete", "customer", undefined, `حذف مخصص: ${free.length} زبونة`);
+        const known = new Set(get().customers.map((c) => c.id));
+        const free = [...new Set(ids)].filter((id) => id !== walkInCustomerId && !linked.has(id) && known.has(id));
+        await commit(planDeleteCustomers(free, `حذف مخصص: ${free.length} زبونة`, stampNow(ctx, get())));
         return { deleted: free.length, skipped: ids.length - free.length };
       }),
 
     archiveCustomer: (id, reason) =>
       queue.run(async () => {
         if (id === walkInCustomerId) return;
-        await adapter.update("customers", id, {
-          is_archived: true,
-          archive_reason: (reason ?? "").trim(),
-          archived_at: nowIso(clock),
-        });
-        await get().refreshAll();
-        const customer = await adapter.getById("customers", id);
-        await get().logActivity("archive", "customer", id, customer?.name ?? "");
+        await commit(planArchive(await stored(id), reason, stampNow(ctx, get())));
       }),
 
-    unarchiveCustomer: (id) =>
-      queue.run(async () => {
-        await adapter.update("customers", id, { is_archived: false, archive_reason: "", archived_at: "" });
-        await get().refreshAll();
-        const customer = await adapter.getById("customers", id);
-        await get().logActivity("unarchive", "customer", id, customer?.name ?? "");
-      }),
+    unarchiveCustomer: (id) => queue.run(async () => commit(planUnarchive(await stored(id), stampNow(ctx, get())))),
 
     getLinkedCustomerIds: () => linkedCustomerIds(ctx),
   };

@@ -1,4 +1,4 @@
-// The plans of debts and payables (add, edit, delete) without a core: the one batch each writes.
+// The plans of debts and payables (add, edit, delete) and of the customers without a core: the one batch each writes.
 import { describe, expect, it } from "vitest";
 import type { CashTransactionRow, DebtRow, PayableRow, PayAdjustmentRow } from "../../../ui/core/records";
 import {
@@ -9,6 +9,7 @@ import {
   planEditDebt,
   planEditPayable,
 } from "../../../ui/core/store/plans/owedPlan";
+import { planDeleteCustomers, planImportCustomers } from "../../../ui/core/store/plans/customerPlan";
 import type { Stamp } from "../../../ui/core/store/plans/stamp";
 
 function stamp(): Stamp {
@@ -90,5 +91,27 @@ describe("debts and payables: delete", () => {
     expect(writes).toHaveLength(2);
     expect(writes[1]).toMatchObject({ collection: "activity_log", record: { action: "delete", entity_id: "p1" } });
     expect((writes[1] as { record: object }).record).not.toHaveProperty("details");
+  });
+});
+
+describe("customers' plans", () => {
+  it("an import trims its texts, leaves blanks out, keeps VIP only when it is true, and logs one row", () => {
+    const writes = planImportCustomers(
+      [
+        { name: "  لمى ", phone: " 0991 ", email: "   ", is_vip: "yes" },
+        { name: "ريم", whatsapp: 963, is_vip: true },
+      ],
+      stamp(),
+    );
+    expect(writes.map((w) => ("record" in w ? w.record : null))).toEqual([
+      expect.objectContaining({ id: "new1", name: "لمى", phone: "0991", email: undefined, is_vip: undefined, visit_count: 0 }),
+      expect.objectContaining({ id: "new2", name: "ريم", whatsapp: "963", is_vip: true }),
+      expect.objectContaining({ action: "import", details: "استيراد دفعة: 2 زبونة" }),
+    ]);
+  });
+
+  it("an import or a deletion of nobody writes nothing, not even its activity row", () => {
+    expect(planImportCustomers([], stamp())).toEqual([]);
+    expect(planDeleteCustomers([], "حذف دفعة: 0 زبونة", stamp())).toEqual([]);
   });
 });

@@ -51,3 +51,18 @@ export function verifyPin(stored: string | null | undefined, typed: string): Pin
 export function isValidPin(pin: string): boolean {
   return /^[0-9]{4}$/.test(pin);
 }
+
+/** The digest a stored value stands for: itself, or the digest of an older plain PIN; null when empty. */
+export function storedPinDigest(stored: string | null | undefined): string | null {
+  if (!stored) return null;
+  return isPinHash(stored) ? stored : hashPin(stored);
+}
+
+/**
+ * Whether the PIN behind `digest` is taken by one of the other accounts' stored values (their
+ * digests or older plain PINs). The users form and the store's user actions both judge by this.
+ */
+export function pinInUse(digest: string, otherStored: Iterable<string | null | undefined>): boolean {
+  for (const stored of otherStored) if (storedPinDigest(stored) === digest) return true;
+  return false;
+}

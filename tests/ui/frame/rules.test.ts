@@ -61,14 +61,14 @@ describe("users form record", () => {
       username: "reem",
       role: "reception",
       allowed_pages: [],
-      pin_hash: "2468",
+      pin: "2468",
     });
   });
 
   it("puts the dashboard first and the chosen pages in canonical order, without settings", () => {
     const record = buildUserRecord({ ...valid, role: "custom", pin: "", pages: ["reports", "settings", "expenses"] });
     expect(record.allowed_pages).toEqual(["dashboard", "expenses", "reports"]);
-    expect(record).not.toHaveProperty("pin_hash");
+    expect(record).not.toHaveProperty("pin");
   });
 
   it("names the store's refusals in Arabic and keeps other messages", () => {

@@ -26,7 +26,7 @@ interface Case {
 const cases: Case[] = [
   {
     name: "addUser",
-    act: (s) => s().addUser({ username: "reem", display_name: "ريم", pin_hash: "5555", role: "reception" }),
+    act: (s) => s().addUser({ username: "reem", display_name: "ريم", pin: "5555", role: "reception" }),
     row: { action: "add", entity_type: "user", entity_id: () => h.state().users.find((u) => u.username === "reem")?.id, details: "صاحبة الصالون أضافت المستخدمة ريم" },
   },
   {

@@ -127,7 +127,7 @@ describe("HR", () => {
     await h.state().addLeave({ barber_id: barber, kind: "unpaid", from_date: "2025-03-02", to_date: "2025-03-02", days: 1 });
     const [reward] = await h.rows("pay_adjustments");
     const [leave] = await h.rows("leaves");
-    await h.state().addUser({ username: "r", display_name: "استقبال", pin_hash: "2222", role: "reception" });
+    await h.state().addUser({ username: "r", display_name: "استقبال", pin: "2222", role: "reception" });
     h.state().logout();
     expect(await h.state().login("2222")).toBe(true);
 

@@ -396,7 +396,7 @@ describe("correction and undo", () => {
   it("lets only the owner correct or undo, and a refusal changes nothing", async () => {
     const salon = await openSalon(h);
     const visit = await visitWithDebt(salon);
-    await h.state().addUser({ username: "mona", display_name: "منى", pin_hash: "5555", role: "manager" });
+    await h.state().addUser({ username: "mona", display_name: "منى", pin: "5555", role: "manager" });
     expect(await h.state().login("5555")).toBe(true);
     const before = await visitMoney(visit.id, salon);
 

@@ -56,7 +56,7 @@ describe("who may delete", () => {
     ["custom", "4444", { one: "ACCESS_DENIED", bulk: "OWNER_ONLY" }],
   ] as const)("a %s deletes one customer only when the page allows it, never in bulk", async (role, pin, expected) => {
     await h.startAsOwner();
-    await h.state().addUser({ username: role, display_name: role, pin_hash: pin, role, allowed_pages: ["customers"] });
+    await h.state().addUser({ username: role, display_name: role, pin: pin, role, allowed_pages: ["customers"] });
     const [id] = await addCustomers("سلمى");
     h.state().logout();
     expect(await h.state().login(pin)).toBe(true);

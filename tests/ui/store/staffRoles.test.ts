@@ -29,7 +29,7 @@ describe("staff, catalogue and HR actions by role", () => {
     await h.startAsOwner("1234");
     await h.state().addBarber({ name: "هبة", commission_rate: 40, is_active: true });
     const barberId = h.state().barbers[0]?.id ?? "";
-    await h.state().addUser({ username: "u", display_name: "موظفة", pin_hash: "2222", role, allowed_pages: ["hr"] });
+    await h.state().addUser({ username: "u", display_name: "موظفة", pin: "2222", role, allowed_pages: ["hr"] });
     h.state().logout();
     expect(await h.state().login("2222")).toBe(true);
 

@@ -7,7 +7,7 @@ import { useFreshStore } from "../fixtures/store";
 const h = useFreshStore();
 
 async function addStaff(role: string, pin: string, username = `${role}-${pin}`) {
-  await h.state().addUser({ username, display_name: `موظفة ${pin}`, pin_hash: pin, role });
+  await h.state().addUser({ username, display_name: `موظفة ${pin}`, pin, role });
   const row = (await h.rows("users")).find((u) => u.username === username);
   if (!row) throw new Error("user not written");
   return row;
@@ -23,7 +23,7 @@ describe("login", () => {
     await h.startAsOwner("1234");
     const manager = await addStaff("manager", "2222");
     const reception = await addStaff("reception", "3333");
-    await h.state().deleteUser(reception.id);
+    await h.state().disableUser(reception.id);
 
     await loginAs("2222");
     expect(h.state().currentUser?.id).toBe(manager.id);
@@ -64,7 +64,7 @@ describe("the new-booking request", () => {
 describe("managing users", () => {
   it("stores the digest of the PIN and logs who added whom", async () => {
     await h.startAsOwner();
-    await h.state().addUser({ username: " reem ", display_name: " ريم ", pin_hash: " 5555 ", role: "custom" });
+    await h.state().addUser({ username: " reem ", display_name: " ريم ", pin: " 5555 ", role: "custom" });
     const row = (await h.rows("users")).find((u) => u.username === "reem");
     expect(row).toMatchObject({ display_name: "ريم", pin_hash: hashPin("5555"), role: "custom", is_active: true, allowed_pages: [] });
     const log = await h.rows("activity_log");
@@ -74,9 +74,9 @@ describe("managing users", () => {
   it("keeps the stored PIN when an edit leaves it empty, and hashes a new one", async () => {
     await h.startAsOwner();
     const row = await addStaff("manager", "2222");
-    await h.state().updateUser(row.id, { display_name: " ريم ", pin_hash: "" });
+    await h.state().updateUser(row.id, { display_name: " ريم ", pin: "" });
     expect((await h.rows("users")).find((u) => u.id === row.id)).toMatchObject({ display_name: "ريم", pin_hash: hashPin("2222") });
-    await h.state().updateUser(row.id, { pin_hash: "2323", allowed_pages: ["expenses"] });
+    await h.state().updateUser(row.id, { pin: "2323", allowed_pages: ["expenses"] });
     expect((await h.stored("users")).find((u) => u.id === row.id)).toMatchObject({ pin_hash: hashPin("2323"), allowed_pages: '["expenses"]' });
   });
 
@@ -88,13 +88,13 @@ describe("managing users", () => {
     ["a ready digest", hashPin("1111")],
   ])("refuses a PIN of %s", async (_case, pin) => {
     await h.startAsOwner();
-    await expect(h.state().addUser({ username: "x", display_name: "x", pin_hash: pin, role: "reception" })).rejects.toThrow(
+    await expect(h.state().addUser({ username: "x", display_name: "x", pin: pin, role: "reception" })).rejects.toThrow(
       /^PIN_INVALID$/,
     );
     expect(await h.rows("users")).toHaveLength(1);
   });
 
-  it("refuses a PIN that another active user has, also a legacy plain one, but not a disabled user's", async () => {
+  it("refuses a PIN that another account holds, active or disabled, also a legacy plain one, as the form does", async () => {
     await h.startAsOwner("1234");
     await expect(addStaff("manager", "1234")).rejects.toThrow(/^PIN_IN_USE$/);
     await h.host.invoke("insert_row", {
@@ -104,20 +104,24 @@ describe("managing users", () => {
     await expect(addStaff("manager", "8080")).rejects.toThrow(/^PIN_IN_USE$/);
 
     const gone = await addStaff("reception", "4444");
-    await h.state().deleteUser(gone.id);
-    const reuse = await addStaff("manager", "4444");
-    // Bringing the disabled account back would make two active accounts share the PIN.
+    await h.state().disableUser(gone.id);
+    await expect(addStaff("manager", "4444")).rejects.toThrow(/^PIN_IN_USE$/);
+    // Older data can hold two accounts with one PIN: bringing the disabled one back is refused.
+    await h.host.invoke("insert_row", {
+      collection: "users",
+      json: JSON.stringify({ id: "twin", username: "twin", display_name: "t", pin_hash: hashPin("4444"), role: "reception", is_active: 1, created_at: "t" }),
+    });
     await expect(h.state().updateUser(gone.id, { is_active: true })).rejects.toThrow(/^PIN_IN_USE$/);
-    await expect(h.state().updateUser(reuse.id, { pin_hash: "1234" })).rejects.toThrow(/^PIN_IN_USE$/);
+    await expect(h.state().updateUser("twin", { pin: "1234" })).rejects.toThrow(/^PIN_IN_USE$/);
     expect((await h.rows("users")).find((u) => u.id === gone.id)?.is_active).toBe(false);
   });
 
   it("refuses a username in use and a role that does not exist", async () => {
     await h.startAsOwner();
-    await expect(h.state().addUser({ username: " admin ", display_name: "x", pin_hash: "5678", role: "reception" })).rejects.toThrow(
+    await expect(h.state().addUser({ username: " admin ", display_name: "x", pin: "5678", role: "reception" })).rejects.toThrow(
       /^USERNAME_IN_USE$/,
     );
-    await expect(h.state().addUser({ username: "y", display_name: "y", pin_hash: "5678", role: "admin" })).rejects.toThrow(
+    await expect(h.state().addUser({ username: "y", display_name: "y", pin: "5678", role: "admin" })).rejects.toThrow(
       /^ROLE_INVALID$/,
     );
     expect(await h.rows("users")).toHaveLength(1);
@@ -128,15 +132,15 @@ describe("the last active owner", () => {
   it("can be neither disabled nor given another role; a second owner can", async () => {
     await h.startAsOwner("1234");
     const ownerId = h.state().currentUser?.id ?? "";
-    await expect(h.state().deleteUser(ownerId)).rejects.toThrow(/^LAST_OWNER$/);
+    await expect(h.state().disableUser(ownerId)).rejects.toThrow(/^LAST_OWNER$/);
     await expect(h.state().updateUser(ownerId, { role: "manager" })).rejects.toThrow(/^LAST_OWNER$/);
     await expect(h.state().updateUser(ownerId, { is_active: false })).rejects.toThrow(/^LAST_OWNER$/);
 
     const second = await addStaff("owner", "5678");
     await h.state().updateUser(second.id, { role: "manager" });
     await h.state().updateUser(second.id, { role: "owner" });
-    await h.state().deleteUser(second.id);
-    await expect(h.state().deleteUser(ownerId)).rejects.toThrow(/^LAST_OWNER$/);
+    await h.state().disableUser(second.id);
+    await expect(h.state().disableUser(ownerId)).rejects.toThrow(/^LAST_OWNER$/);
     expect((await h.rows("users")).map((u) => [u.role, u.is_active])).toEqual([
       ["owner", true],
       ["owner", false],
@@ -147,9 +151,9 @@ describe("the last active owner", () => {
 describe("role checks in the actions", () => {
   type Guarded = [name: string, call: (s: AppStore) => Promise<unknown>];
   const ownerOnly: Guarded[] = [
-    ["addUser", (s) => s.addUser({ username: "z", display_name: "z", pin_hash: "9090", role: "reception" })],
+    ["addUser", (s) => s.addUser({ username: "z", display_name: "z", pin: "9090", role: "reception" })],
     ["updateUser", (s) => s.updateUser(s.users[0]?.id ?? "", { display_name: "x" })],
-    ["deleteUser", (s) => s.deleteUser(s.users[0]?.id ?? "")],
+    ["disableUser", (s) => s.disableUser(s.users[0]?.id ?? "")],
     ["importAll", (s) => s.importAll({ data: {} })],
     ["loadDemoScenario", (s) => s.loadDemoScenario()],
     ["closeDemoOffer with the demo", (s) => s.closeDemoOffer(true)],
@@ -208,7 +212,7 @@ describe("the write queue", () => {
     await h.startAsOwner("1234");
     const second = await addStaff("owner", "5678");
     const first = h.state().currentUser?.id ?? "";
-    const results = await Promise.allSettled([h.state().deleteUser(second.id), h.state().deleteUser(first)]);
+    const results = await Promise.allSettled([h.state().disableUser(second.id), h.state().disableUser(first)]);
     expect(results.map((r) => r.status)).toEqual(["fulfilled", "rejected"]);
     expect((await h.rows("users")).filter((u) => u.is_active && u.role === "owner")).toHaveLength(1);
   });
@@ -222,7 +226,7 @@ describe("the write queue", () => {
 
   it("goes on after a refused action", async () => {
     await h.startAsOwner();
-    const refused = h.state().addUser({ username: "x", display_name: "x", pin_hash: "1", role: "reception" });
+    const refused = h.state().addUser({ username: "x", display_name: "x", pin: "1", role: "reception" });
     const next = h.state().addCategory("بعد الرفض");
     await expect(refused).rejects.toThrow("PIN_INVALID");
     await next;

@@ -36,7 +36,7 @@ export function UsersSection() {
     try {
       if (user.is_active) {
         if (!askYesNo(`تعطيل المستخدمة "${user.display_name ?? ""}"؟ لن تتمكن من تسجيل الدخول.`)) return;
-        await appStore.getState().deleteUser(user.id);
+        await appStore.getState().disableUser(user.id);
       } else {
         await appStore.getState().updateUser(user.id, { is_active: true });
       }
@@ -49,7 +49,7 @@ export function UsersSection() {
   const others = users.filter((u) => u.id !== editedId);
   const save = async (record: UserRecord) => {
     if (form.mode === "edit") await appStore.getState().updateUser(form.user.id, record);
-    else await appStore.getState().addUser({ ...record, pin_hash: record.pin_hash ?? "" });
+    else await appStore.getState().addUser({ ...record, pin: record.pin ?? "" });
     setForm({ mode: "closed" });
   };
 

@@ -1,6 +1,6 @@
 // The users form's checks, in the order the owner meets them, and the record it hands to the store.
 import { grantablePages, type PageId } from "../../core/access";
-import { hashPin } from "../../core/pin";
+import { hashPin, pinInUse } from "../../core/pin";
 import { foldArabicDigits } from "../../customers/contacts";
 
 export const userFormTexts = {
@@ -50,8 +50,7 @@ export function checkUserForm(values: UserFormValues, context: UserFormContext):
   if (context.otherUsernames.includes(username)) return userFormTexts.usernameTaken;
   if ((!context.editing || pin !== "") && !/^[0-9]{4}$/.test(pin)) return userFormTexts.pinFormat;
   if (pin !== "") {
-    const digest = hashPin(pin);
-    if (context.otherPinValues.some((stored) => stored === digest || stored === pin)) return userFormTexts.pinTaken;
+    if (pinInUse(hashPin(pin), context.otherPinValues)) return userFormTexts.pinTaken;
   }
   if (values.role === "custom" && !values.pages.some((p) => p !== "dashboard")) return userFormTexts.customNeedsPage;
   if (context.editing && context.lastActiveOwner && values.role !== "owner") return userFormTexts.lastOwnerRole;
@@ -69,8 +68,8 @@ export interface UserRecord {
   username: string;
   role: string;
   allowed_pages: string[];
-  /** Present only when a PIN was typed: the store hashes it. */
-  pin_hash?: string;
+  /** Present only when a PIN was typed: the store keeps its digest. */
+  pin?: string;
 }
 
 export function buildUserRecord(values: UserFormValues): UserRecord {
@@ -81,7 +80,7 @@ export function buildUserRecord(values: UserFormValues): UserRecord {
     allowed_pages: values.role === "custom" ? customPages(values.pages) : [],
   };
   const pin = normalizedPin(values.pin);
-  if (pin !== "") record.pin_hash = pin;
+  if (pin !== "") record.pin = pin;
   return record;
 }
 

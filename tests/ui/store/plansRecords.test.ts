@@ -1,6 +1,7 @@
-// The plans of debts and payables (add, edit, delete) and of the customers without a core: the one batch each writes.
+// The plans of debts and payables (add, edit, delete), of the customers and of the accounts without a core: the one batch each writes.
 import { describe, expect, it } from "vitest";
-import type { CashTransactionRow, DebtRow, PayableRow, PayAdjustmentRow } from "../../../ui/core/records";
+import { hashPin } from "../../../ui/core/pin";
+import type { CashTransactionRow, DebtRow, PayableRow, PayAdjustmentRow, UserRow } from "../../../ui/core/records";
 import {
   planAddDebt,
   planAddPayable,
@@ -10,6 +11,7 @@ import {
   planEditPayable,
 } from "../../../ui/core/store/plans/owedPlan";
 import { planDeleteCustomers, planImportCustomers } from "../../../ui/core/store/plans/customerPlan";
+import { planDisableUser, planUpdateUser } from "../../../ui/core/store/plans/userPlan";
 import type { Stamp } from "../../../ui/core/store/plans/stamp";
 
 function stamp(): Stamp {
@@ -77,7 +79,7 @@ describe("debts and payables: delete", () => {
   const cash = (id: string) => ({ id }) as CashTransactionRow;
   it("reverses a debt's repayments and the barbers' share rewards in the same batch", () => {
     const writes = planDeleteDebt(debt, [cash("k1"), cash("k2")], [{ id: "r1" } as PayAdjustmentRow], stamp());
-    expect(writes.map((w) => [w.op, w.collection, "id" in w ? w.id : w.record.details])).toEqual([
+    expect(writes.map((w) => [w.op, w.collection, "id" in w ? w.id : (w.record as { details?: string }).details])).toEqual([
       ["delete", "cash_transactions", "k1"],
       ["delete", "cash_transactions", "k2"],
       ["delete", "pay_adjustments", "r1"],
@@ -113,5 +115,32 @@ describe("customers' plans", () => {
   it("an import or a deletion of nobody writes nothing, not even its activity row", () => {
     expect(planImportCustomers([], stamp())).toEqual([]);
     expect(planDeleteCustomers([], "حذف دفعة: 0 زبونة", stamp())).toEqual([]);
+  });
+});
+
+describe("users' plans", () => {
+  const user = (id: string, role: string, is_active: boolean, pin: string): UserRow =>
+    ({ id, username: id, display_name: id, role, is_active, pin_hash: hashPin(pin), created_at: "t" }) as UserRow;
+  const users = [user("o1", "owner", true, "1111"), user("o2", "owner", false, "2222"), user("r1", "reception", true, "3333")];
+
+  it.each<[string, () => unknown, string]>([
+    ["the last active owner given another role", () => planUpdateUser(users, "o1", { role: "manager" }), "LAST_OWNER"],
+    ["the last active owner disabled by an edit", () => planUpdateUser(users, "o1", { is_active: false }), "LAST_OWNER"],
+    ["the last active owner disabled", () => planDisableUser(users, "o1"), "LAST_OWNER"],
+    ["a PIN a disabled account holds", () => planUpdateUser(users, "r1", { pin: "2222" }), "PIN_IN_USE"],
+    ["a username in use", () => planUpdateUser(users, "r1", { username: "o2" }), "USERNAME_IN_USE"],
+    ["a role that does not exist", () => planUpdateUser(users, "r1", { role: "admin" }), "ROLE_INVALID"],
+    ["a PIN of three digits", () => planUpdateUser(users, "r1", { pin: "123" }), "PIN_INVALID"],
+    ["an account that does not exist", () => planDisableUser(users, "nobody"), "NOT_FOUND"],
+  ])("refuses %s", (_what, plan, code) => {
+    expect(plan).toThrow(new RegExp(`^${code}$`));
+  });
+
+  it("a second owner may be disabled, an empty PIN keeps the stored one, a new one is stored as its digest", () => {
+    expect(planDisableUser(users, "o2")).toEqual([{ op: "update", collection: "users", id: "o2", record: { is_active: false } }]);
+    expect(planUpdateUser(users, "r1", { pin: " ", display_name: " ريم " })[0]).toEqual({
+      op: "update", collection: "users", id: "r1", record: { display_name: "ريم" },
+    });
+    expect(planUpdateUser(users, "r1", { pin: "4444" })[0]).toMatchObject({ record: { pin_hash: hashPin("4444") } });
   });
 });

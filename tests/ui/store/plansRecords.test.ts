@@ -1,7 +1,7 @@
-// The plans of debts and payables (add, edit, delete), of the customers and of the accounts without a core: the one batch each writes.
+// The plans of debts and payables (add, edit, delete), of the customers, the accounts and the partners without a core: the one batch each writes.
 import { describe, expect, it } from "vitest";
 import { hashPin } from "../../../ui/core/pin";
-import type { CashTransactionRow, DebtRow, PayableRow, PayAdjustmentRow, UserRow } from "../../../ui/core/records";
+import type { CashTransactionRow, DebtRow, PayableRow, PartnerRow, PayAdjustmentRow, UserRow } from "../../../ui/core/records";
 import {
   planAddDebt,
   planAddPayable,
@@ -11,6 +11,7 @@ import {
   planEditPayable,
 } from "../../../ui/core/store/plans/owedPlan";
 import { planDeleteCustomers, planImportCustomers } from "../../../ui/core/store/plans/customerPlan";
+import { planDistribution } from "../../../ui/core/store/plans/partnerPlan";
 import { planDisableUser, planUpdateUser } from "../../../ui/core/store/plans/userPlan";
 import type { Stamp } from "../../../ui/core/store/plans/stamp";
 
@@ -142,5 +143,26 @@ describe("users' plans", () => {
       op: "update", collection: "users", id: "r1", record: { display_name: "ريم" },
     });
     expect(planUpdateUser(users, "r1", { pin: "4444" })[0]).toMatchObject({ record: { pin_hash: hashPin("4444") } });
+  });
+});
+
+describe("the partners' profit distribution", () => {
+  const partner = (id: string, share_percent: number, is_active = true) => ({ id, name: id, share_percent, is_active, created_at: "t" }) as PartnerRow;
+  const period = { netProfit: 1001, period_from: "2025-02-01", period_to: "2025-02-28", date: "2025-03-01" };
+  const payout = (ref_id: string, period_from: string) => ({ id: `k-${ref_id}`, ref_id, period_from, period_to: "2025-02-28" }) as CashTransactionRow;
+
+  it("pays each active partner with a share once per period, rounding each share, with one activity row", () => {
+    const partners = [partner("a", 50), partner("b", 25), partner("off", 25, false), partner("zero", 0), partner("paid", 10)];
+    const { writes, count, total } = planDistribution(partners, [payout("paid", "2025-02-01"), payout("b", "2025-01-01")], period, stamp());
+    expect(writes.map((w) => ("record" in w ? [w.collection, (w.record as { ref_id?: string }).ref_id, (w.record as { amount?: number }).amount] : null))).toEqual([
+      ["cash_transactions", "a", 501],
+      ["cash_transactions", "b", 250],
+      ["activity_log", undefined, undefined],
+    ]);
+    expect([count, total]).toEqual([2, 751]);
+  });
+
+  it("writes nothing when everybody is paid for the period", () => {
+    expect(planDistribution([partner("a", 50)], [payout("a", "2025-02-01")], period, stamp())).toEqual({ writes: [], count: 0, total: 0 });
   });
 });

@@ -2,7 +2,10 @@
 import { newId, nowIso } from "../time";
 import type { ActivityRow } from "../records";
 import { requirePage } from "./guards";
+import { deleteWrites } from "./cashRows";
+import { stampNow } from "./commit";
 import type { StoreContext } from "./context";
+import { activityWrite } from "./plans/stamp";
 import type { SliceCreator } from "./slice";
 
 export interface ActivityActions {
@@ -51,13 +54,19 @@ export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (_s
         const [counted] = await ctx.adapter.sumRows("activity_log", { where: [older], count: true });
         const count = counted?.count ?? 0;
         if (count === 0) return 0;
-        // Page by page, so a log of years never travels whole.
-        for (;;) {
+        // Page by page, so a log of years never travels whole: one batch per page, the last with
+        // the purge's own activity row.
+        const stamp = stampNow(ctx, get());
+        const note = activityWrite(stamp, "delete", "system", undefined, `تنظيف سجل العمليات: حذف ${count} عملية أقدم من ${days} يوماً`);
+        for (let deleted = 0; deleted < count; ) {
           const page = await ctx.adapter.selectRows("activity_log", { where: [older], limit: purgePage });
           if (page.length === 0) break;
-          await ctx.adapter.bulkDelete("activity_log", page.map((row) => row.id));
+          deleted += page.length;
+          const last = deleted >= count || page.length < purgePage;
+          await ctx.adapter.applyWrites([...deleteWrites("activity_log", page), ...(last ? [note] : [])]);
+          if (last) return count;
         }
-        await logActivity("delete", "system", undefined, `تنظيف سجل العمليات: حذف ${count} عملية أقدم من ${days} يوماً`);
+        await ctx.adapter.applyWrites([note]);
         return count;
       }),
   };

@@ -71,7 +71,7 @@ test("the form adds, warns about a stored number, clears emptied fields and keep
   await form.root.getByRole("switch").check();
   await form.root.getByLabel("تاريخ الميلاد").fill("07/03/1995");
 
-  await failCommand(page, "insert_row", "disk full", 1);
+  await failCommand(page, "apply_writes", "disk full", 1);
   await form.button("إضافة").click();
   await expect(form.error).toContainText("تعذّر الحفظ — حاولي مجدداً");
   await expect(form.root.getByPlaceholder("اسم الزبونة")).toHaveValue("  ريم سالم ");
@@ -125,7 +125,7 @@ test("deleting one customer: her visits or debts keep her, with their reasons; a
     await expect(dialog.root).toBeHidden();
   }
 
-  await failCommand(page, "delete_row", "database is locked", 1);
+  await failCommand(page, "apply_writes", "database is locked", 1);
   await customers.row("حرّة").getByRole("button", { name: "حذف", exact: true }).click();
   const failing = new ModalDialog(page, "🗑️ حذف زبونة");
   await failing.button("نعم، احذف الزبونة").click();

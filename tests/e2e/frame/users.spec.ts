@@ -146,7 +146,7 @@ test("disabling and enabling, the last owner's role and a failed save", async ({
   expect(await sqlite(devhost.dbPath, "select role, pin_hash from users where id = 'u-owner'")).toBe(`owner|${hashPin(owner.pin)}`);
 
   // A save that the native side refuses: the form stays, with the reason, and can be tried again.
-  await failCommand(page, "update_row", "database is locked", 1);
+  await failCommand(page, "apply_writes", "database is locked", 1);
   await row("mona").getByRole("button", { name: "تعديل" }).click();
   const edit = new ModalDialog(page, "تعديل مستخدمة");
   await edit.root.getByPlaceholder("مثال: ريم الاستقبال").fill("منى المديرة");

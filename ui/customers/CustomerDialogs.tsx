@@ -4,14 +4,12 @@ import type { CustomerRow } from "../core/records";
 import { customerDeletionReasons } from "../core/store";
 import { BusinessRefusal } from "../core/store/refusals";
 import { useAppStore } from "../frame/appStore";
-import { commonRefusalLines, fieldClass, typedWordMatches, useSave } from "../frame/kit";
+import { commonRefusalLines, DialogActions, fieldClass, typedWordMatches, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { errorMessageText } from "./importRules";
 import { matchesNameOrPhone } from "./customerRules";
 
 const deleteWord = "حذف";
-const cancelClass = "rounded-lg border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50 disabled:opacity-60";
-const dangerClass = "rounded-lg bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-50";
 
 function unexpectedDeleteText(error: unknown): string {
   return `تعذّر تنفيذ الحذف لخطأ غير متوقع: ${errorMessageText(error)}`;
@@ -52,19 +50,14 @@ export function ArchiveDialog({ customer, onClose }: { customer: CustomerRow; on
             تعذّر الحفظ — حاولي مجدداً
           </div>
         )}
-        <div className="flex gap-2">
-          <button
-            type="button"
-            disabled={save.saving}
-            className="rounded-lg bg-slate-700 px-4 py-2 text-sm font-bold text-white hover:bg-slate-800 disabled:opacity-60"
-            onClick={() => void save.run(() => archiveCustomer(customer.id, reason)).then((ok) => ok && onClose())}
-          >
-            {save.saving ? "جارٍ الأرشفة..." : "نعم، أرشف الزبونة"}
-          </button>
-          <button type="button" disabled={save.saving} className={cancelClass} onClick={onClose}>
-            إلغاء
-          </button>
-        </div>
+        <DialogActions
+          tone="dark"
+          confirmLabel="نعم، أرشف الزبونة"
+          busyLabel="جارٍ الأرشفة..."
+          busy={save.saving}
+          onConfirm={() => void save.run(() => archiveCustomer(customer.id, reason)).then((ok) => ok && onClose())}
+          onCancel={onClose}
+        />
       </div>
     </ModalShell>
   );
@@ -101,14 +94,7 @@ export function DeleteCustomerDialog({ customer, onClose }: { customer: Customer
             هل أنت متأكد من حذف الزبونة «<b>{customer.name}</b>»؟ هذه العملية لا يمكن التراجع عنها.
           </p>
           <p className="text-xs text-slate-500">يمنع النظام تلقائياً حذف أي زبونة مرتبطة بمواعيد أو ديون مسجلة.</p>
-          <div className="flex gap-2">
-            <button type="button" disabled={save.saving} className={dangerClass} onClick={run}>
-              {save.saving ? "جارٍ الحذف..." : "نعم، احذف الزبونة"}
-            </button>
-            <button type="button" disabled={save.saving} className={cancelClass} onClick={onClose}>
-              إلغاء
-            </button>
-          </div>
+          <DialogActions confirmLabel="نعم، احذف الزبونة" busyLabel="جارٍ الحذف..." busy={save.saving} onConfirm={run} onCancel={onClose} />
         </div>
       )}
     </ModalShell>
@@ -151,14 +137,15 @@ function TypedWordStep({
           ⚠️ {save.failure}
         </div>
       )}
-      <div className="flex flex-wrap gap-2">
-        <button type="button" disabled={save.saving || !typedWordMatches(typed, deleteWord)} className={dangerClass} onClick={onConfirm}>
-          {save.saving ? "جارٍ الحذف..." : confirmLabel}
-        </button>
-        <button type="button" disabled={save.saving} className={cancelClass} onClick={onBack}>
-          {backLabel}
-        </button>
-      </div>
+      <DialogActions
+        confirmLabel={confirmLabel}
+        busyLabel="جارٍ الحذف..."
+        busy={save.saving}
+        confirmDisabled={!typedWordMatches(typed, deleteWord)}
+        onConfirm={onConfirm}
+        onCancel={onBack}
+        cancelLabel={backLabel}
+      />
     </div>
   );
 }
@@ -196,14 +183,7 @@ export function BulkDeleteDialog({ freeCount, onClose }: { freeCount: number; on
             <div className="font-bold">سيبقى دون تغيير:</div>
             <p>الزبونات المرتبطات بمواعيد أو ديون مسجلة، والزبونة غير الدائمة (سجل نظامي). لن تُمسّ المواعيد ولا الديون ولا أي بيانات أخرى.</p>
           </div>
-          <div className="flex gap-2">
-            <button type="button" disabled={freeCount === 0} className={dangerClass} onClick={() => setStep(2)}>
-              فهمت المخاطر — متابعة
-            </button>
-            <button type="button" className={cancelClass} onClick={onClose}>
-              إلغاء
-            </button>
-          </div>
+          <DialogActions confirmLabel="فهمت المخاطر — متابعة" confirmDisabled={freeCount === 0} onConfirm={() => setStep(2)} onCancel={onClose} />
         </div>
       )}
       {step === 2 && (
@@ -350,14 +330,12 @@ export function CustomDeleteDialog({
             {free.length === 0 ? "كل الزبونات مرتبطات بعمليات محاسبية — لا توجد من يمكن حذفها." : "لا نتائج مطابقة للبحث."}
           </p>
         )}
-        <div className="flex gap-2">
-          <button type="button" disabled={chosen.size === 0} className={dangerClass} onClick={() => setStep(2)}>
-            {chosen.size === 0 ? "اختاري زبونة واحداً على الأقل" : `متابعة — حذف ${chosen.size} زبونة محدداً`}
-          </button>
-          <button type="button" className={cancelClass} onClick={onClose}>
-            إلغاء
-          </button>
-        </div>
+        <DialogActions
+          confirmLabel={chosen.size === 0 ? "اختاري زبونة واحداً على الأقل" : `متابعة — حذف ${chosen.size} زبونة محدداً`}
+          confirmDisabled={chosen.size === 0}
+          onConfirm={() => setStep(2)}
+          onCancel={onClose}
+        />
       </div>
     </ModalShell>
   );

@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { Barber } from "../core/store";
 import { weekdayNames } from "../core/time";
 import { appStore } from "../frame/appStore";
-import { FormMessage, NumberField, SaveButton, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, NumberField, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { TimePicker } from "../frame/widgets/TimePicker";
@@ -18,7 +18,7 @@ import {
   wageLabels,
   type BarberFormValues,
 } from "./barberForm";
-import { CancelButton, SelectField, TextField, ToggleChip } from "./StaffParts";
+import { SelectField, TextField, ToggleChip } from "./StaffParts";
 
 const wageNotes = {
   daily: "يُحتسب الأساس = الأجر اليومي × أيام العمل المنجزة ضمن الفترة.",
@@ -129,10 +129,7 @@ export function BarberFormDialog({ barber, onClose }: { barber?: Barber; onClose
         <TextField label="ملاحظات" multiline value={v.notes} onChange={(t) => set("notes", t)} />
 
         <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void submit()} label={editing ? "حفظ التعديلات" : "إضافة الصانعة"} />
-          <CancelButton onClick={onClose} />
-        </div>
+        <DialogActions tone="primary" confirmLabel={editing ? "حفظ التعديلات" : "إضافة الصانعة"} busy={save.saving} onConfirm={() => void submit()} onCancel={onClose} />
       </div>
     </ModalShell>
   );

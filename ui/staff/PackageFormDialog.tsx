@@ -3,12 +3,12 @@
 import { useState } from "react";
 import type { PackageRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, FormMessage, NumberField, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
+import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, useRate, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkPackageForm, listPriceSum, packageFormValues, packageSypPrice, toggleService, type PackageFormValues } from "./packageForm";
 import { readServiceNames, useAreaRows } from "./staffReads";
-import { CancelButton, TextField } from "./StaffParts";
+import { TextField } from "./StaffParts";
 
 const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
@@ -128,10 +128,7 @@ export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose:
 
         <TextField label="ملاحظات" value={v.notes} placeholder="اختياري" onChange={(t) => set("notes", t)} />
         <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void submit()} label={editing ? "حفظ التعديلات" : "إنشاء الباقة"} />
-          <CancelButton onClick={onClose} />
-        </div>
+        <DialogActions tone="primary" confirmLabel={editing ? "حفظ التعديلات" : "إنشاء الباقة"} busy={save.saving} onConfirm={() => void submit()} onCancel={onClose} />
       </div>
     </ModalShell>
   );

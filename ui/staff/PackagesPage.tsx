@@ -3,12 +3,12 @@ import { useState } from "react";
 import type { PackageRow } from "../core/records";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, useSave } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PackageFormDialog } from "./PackageFormDialog";
 import { struckListSum } from "./packageForm";
-import { AddButton, CancelButton, EmptyBox, OpenCard, PageHeader } from "./StaffParts";
+import { AddButton, EmptyBox, OpenCard, PageHeader } from "./StaffParts";
 
 type Dialog = { kind: "none" } | { kind: "form"; pkg?: PackageRow } | { kind: "delete"; pkg: PackageRow };
 
@@ -21,22 +21,17 @@ function DeleteDialog({ pkg, onClose }: { pkg: PackageRow; onClose: () => void }
       <div className="flex flex-col gap-3 text-sm">
         <p className="text-slate-700">هل أنت متأكد من حذف باقة «{pkg.name}»؟ سيتم إخفاؤها من الاختيار.</p>
         <FormMessage state={remove} failedText="تعذّر الحذف — حاولي مجدداً" />
-        <div className="flex gap-2">
-          <button
-            type="button"
-            disabled={remove.saving}
-            onClick={() =>
-              void remove.run(async () => {
-                await appStore.getState().deletePackage(pkg.id);
-                onClose();
-              })
-            }
-            className="rounded-lg bg-red-600 px-5 py-2 font-bold text-white hover:bg-red-700 disabled:opacity-60"
-          >
-            نعم، احذف
-          </button>
-          <CancelButton onClick={onClose} />
-        </div>
+        <DialogActions
+          confirmLabel="نعم، احذف"
+          busy={remove.saving}
+          onConfirm={() =>
+            void remove.run(async () => {
+              await appStore.getState().deletePackage(pkg.id);
+              onClose();
+            })
+          }
+          onCancel={onClose}
+        />
       </div>
     </ModalShell>
   );

@@ -2,10 +2,10 @@
 import { useState } from "react";
 import type { ServiceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, NumberField, SaveButton, useSave } from "../frame/kit";
+import { DialogActions, fieldClass, FormMessage, NumberField, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkServiceForm, serviceFieldLabels, serviceFormValues, type ServiceFormValues } from "./serviceForm";
-import { CancelButton, SelectField, TextField } from "./StaffParts";
+import { SelectField, TextField } from "./StaffParts";
 
 export function ServiceFormDialog({ service, onClose }: { service?: ServiceRow; onClose: () => void }) {
   const editing = service !== undefined;
@@ -72,10 +72,7 @@ export function ServiceFormDialog({ service, onClose }: { service?: ServiceRow; 
         </div>
         <NumberField label={serviceFieldLabels.override} value={v.override} placeholder="مثال: 50" onChange={(t) => set("override", t)} />
         <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void submit()} label={editing ? "حفظ" : "إضافة"} />
-          <CancelButton onClick={onClose} />
-        </div>
+        <DialogActions tone="primary" confirmLabel={editing ? "حفظ" : "إضافة"} busy={save.saving} onConfirm={() => void submit()} onCancel={onClose} />
       </div>
     </ModalShell>
   );

@@ -1,5 +1,5 @@
 // Small pieces the staff and catalogue screens share: the page header with its add button, the
-// empty-list box, a labelled text field and the row of a dialog's buttons.
+// empty-list box, labelled fields, card buttons and chips.
 import { useId, type KeyboardEvent, type ReactNode } from "react";
 import type { PageId } from "../core/access";
 import { PageTitle } from "../frame/pages/PageTitle";
@@ -70,18 +70,6 @@ export function TextField({ label, value, onChange, placeholder, dir, autoFocus,
         />
       )}
     </label>
-  );
-}
-
-export function CancelButton({ onClick }: { onClick: () => void }) {
-  return (
-    <button
-      type="button"
-      onClick={onClick}
-      className="rounded-lg border border-slate-300 bg-white px-5 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50"
-    >
-      إلغاء
-    </button>
   );
 }
 

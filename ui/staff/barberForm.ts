@@ -1,5 +1,6 @@
 // The barber form's rules: where each field starts, the pay-model switch, the work-day toggle, the
 // checks of a save and the record it sends, and the facts a barber's card lists.
+import { barberDefaults } from "../core/domain";
 import { timeToMinutes, weekdayNames } from "../core/time";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { numberText, readNumbers, type NumberRule } from "../frame/kit";
@@ -73,14 +74,14 @@ export const newBarberValues: Readonly<BarberFormValues> = {
   name: "",
   phone: "",
   specialty: "",
-  payModel: "commission",
-  wage: "0",
-  rate: "40",
-  weekStart: 6,
-  leaveDays: "14",
-  startTime: "09:00",
-  endTime: "21:00",
-  breakMinutes: "15",
+  payModel: barberDefaults.pay_model,
+  wage: String(barberDefaults.fixed_wage),
+  rate: String(barberDefaults.commission_rate),
+  weekStart: barberDefaults.week_start_day,
+  leaveDays: String(barberDefaults.annual_leave_days),
+  startTime: barberDefaults.start_time,
+  endTime: barberDefaults.end_time,
+  breakMinutes: String(barberDefaults.break_minutes),
   workDays: [...allWeekdays],
   notes: "",
 };
@@ -120,7 +121,7 @@ export function barberFormValues(barber?: BarberSource): BarberFormValues {
 export function choosePayModel(values: BarberFormValues, model: PayModel): BarberFormValues {
   if (model === "commission") {
     const typed = Number(values.rate.trim() === "" ? 0 : values.rate);
-    return { ...values, payModel: model, rate: typed === 0 ? "40" : values.rate };
+    return { ...values, payModel: model, rate: typed === 0 ? String(barberDefaults.commission_rate) : values.rate };
   }
   return { ...values, payModel: model, rate: "0" };
 }
@@ -197,7 +198,7 @@ export function barberFacts(barber: BarberSource): string[] {
   const model = barber.pay_model;
   if (model === "daily") facts.push(`أجر يومي: ${wage}`);
   else if (model === "weekly") {
-    facts.push(`أجر أسبوعي: ${wage} — الأسبوع يبدأ يوم ${weekdayNames[barber.week_start_day ?? 6] ?? weekdayNames[6]}`);
+    facts.push(`أجر أسبوعي: ${wage} — الأسبوع يبدأ يوم ${weekdayNames[barber.week_start_day ?? barberDefaults.week_start_day] ?? weekdayNames[barberDefaults.week_start_day]}`);
   } else if (model === "monthly") facts.push(`أجر شهري: ${wage}`);
   else facts.push(`عمولة: ${rate}%`);
   if ((model === "daily" || model === "weekly" || model === "monthly") && rate > 0) facts.push(`+ عمولة ${rate}%`);

@@ -1,6 +1,7 @@
 // How loaded rows become the store's lists: pay defaults filled in, rates reduced to the newest per
 // currency, orders fixed. Flags and lists arrive decoded from the adapter. Dates, times and
 // timestamps sort as texts.
+import { barberDefaults } from "../domain";
 import type { BarberRow, ExchangeRateRow, UserRow } from "../records";
 import type { Barber, User } from "./types";
 
@@ -10,10 +11,10 @@ export function normalizeBarber(row: BarberRow): Barber {
     ...row,
     is_active: row.is_active === true,
     work_days: Array.isArray(days) ? days.filter((d): d is number => typeof d === "number") : [],
-    pay_model: row.pay_model ? row.pay_model : "commission",
-    fixed_wage: row.fixed_wage ? row.fixed_wage : 0,
-    week_start_day: row.week_start_day ?? 6,
-    annual_leave_days: row.annual_leave_days ?? 14,
+    pay_model: row.pay_model ? row.pay_model : barberDefaults.pay_model,
+    fixed_wage: row.fixed_wage ? row.fixed_wage : barberDefaults.fixed_wage,
+    week_start_day: row.week_start_day ?? barberDefaults.week_start_day,
+    annual_leave_days: row.annual_leave_days ?? barberDefaults.annual_leave_days,
   };
 }
 

@@ -2,6 +2,7 @@
 // fixed word is typed (blanks around it allowed), and only once at a time.
 import { useState } from "react";
 import { ModalShell } from "../widgets/ModalShell";
+import { DialogActions } from "./DialogActions";
 import { FormMessage } from "./FormMessage";
 import { fieldClass } from "./NumberField";
 import { typedWordMatches, type RefusalLines } from "./save";
@@ -35,25 +36,13 @@ export function TypedWordDialog({ title, message, word, confirmLabel, onConfirm,
           <input className={fieldClass} value={typed} autoFocus disabled={save.saving} onChange={(e) => setTyped(e.target.value)} />
         </label>
         <FormMessage state={save} failedText={failedText} />
-        <div className="flex gap-2">
-          <button
-            type="button"
-            disabled={!matches || save.saving}
-            aria-busy={save.saving}
-            onClick={() => void save.run(onConfirm)}
-            className="rounded-lg bg-red-600 px-5 py-2 font-bold text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-50"
-          >
-            {confirmLabel}
-          </button>
-          <button
-            type="button"
-            disabled={save.saving}
-            onClick={onClose}
-            className="rounded-lg border border-slate-300 bg-white px-5 py-2 font-bold text-slate-700 hover:bg-slate-50"
-          >
-            إلغاء
-          </button>
-        </div>
+        <DialogActions
+          confirmLabel={confirmLabel}
+          onConfirm={() => void save.run(onConfirm)}
+          onCancel={onClose}
+          busy={save.saving}
+          confirmDisabled={!matches}
+        />
       </div>
     </ModalShell>
   );

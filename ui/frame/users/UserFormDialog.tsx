@@ -3,6 +3,7 @@ import { useState } from "react";
 import { grantablePages, roleDescriptions, roleLabels, roleOrder, type PageId } from "../../core/access";
 import type { User } from "../../core/store";
 import { pageGroups, pageTitles } from "../pages";
+import { DialogActions } from "../kit";
 import { ModalShell } from "../widgets/ModalShell";
 import { buildUserRecord, checkUserForm, saveFailureText, type UserRecord } from "./userFormRules";
 
@@ -168,23 +169,13 @@ export function UserFormDialog({ user, otherUsernames, otherPinValues, lastActiv
           </div>
         )}
 
-        <div className="flex gap-2">
-          <button
-            type="button"
-            disabled={saving}
-            onClick={() => void save()}
-            className="rounded-lg bg-primary px-5 py-2 font-bold text-white hover:bg-primary-dark disabled:opacity-60"
-          >
-            {editing ? "حفظ التعديلات" : "إضافة المستخدمة"}
-          </button>
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-lg border border-slate-300 bg-white px-5 py-2 font-bold text-slate-700 hover:bg-slate-50"
-          >
-            إلغاء
-          </button>
-        </div>
+        <DialogActions
+          tone="primary"
+          confirmLabel={editing ? "حفظ التعديلات" : "إضافة المستخدمة"}
+          busy={saving}
+          onConfirm={() => void save()}
+          onCancel={onClose}
+        />
       </div>
     </ModalShell>
   );

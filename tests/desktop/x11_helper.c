@@ -3,13 +3,17 @@
  *   sorvane-x11-helper wait TITLE [MS]   waits until a mapped window has exactly this title
  *   sorvane-x11-helper count TITLE       prints how many mapped windows have it
  *   sorvane-x11-helper close TITLE       asks that window to close, as its title bar's button does
- *   sorvane-x11-helper key TITLE KEYSYM  gives it the keyboard and presses the key (Escape, Return)
+ *   sorvane-x11-helper key TITLE KEYS    gives it the keyboard and presses the key (Escape, Return),
+ *                                        or a chord with modifiers first (Control_L+l)
+ *   sorvane-x11-helper type TITLE TEXT   gives it the keyboard and types the text (printable ASCII:
+ *                                        a path for a file chooser's name or location entry)
  *   sorvane-x11-helper shot FILE [TITLE] writes the screen (or that window) to FILE as a binary PPM image
  *
  * Exit status 0 on success, 1 when no such window appears, 2 on bad use.
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -55,6 +59,27 @@ static int find(Display* d, const char* title, Window* found) {
   return hits;
 }
 
+/* Presses and releases the key that makes `sym`, with Shift held when the key needs it. */
+static int tap(Display* d, KeySym sym) {
+  KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+  if (!code) return 0;
+  int shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+  KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  if (shifted) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  if (shifted) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+  XSync(d, False);
+  return 1;
+}
+
+static void take_focus(Display* d, Window w) {
+  XRaiseWindow(d, w);
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+  usleep(200 * 1000); /* let the toolkit see its focus first */
+}
+
 static int wait_for(Display* d, const char* title, long ms, Window* found) {
   struct timespec step = {0, 50 * 1000 * 1000};
   for (long waited = 0; waited <= ms; waited += 50) {
@@ -66,7 +91,7 @@ static int wait_for(Display* d, const char* title, long ms, Window* found) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: %s (wait|count|close|key|shot) TITLE [ARG]\n", argv[0]);
+    fprintf(stderr, "usage: %s (wait|count|close|key|type|shot) TITLE [ARG]\n", argv[0]);
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
@@ -131,19 +156,43 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (strcmp(command, "key") == 0 && argc > 3) {
-    KeySym sym = XStringToKeysym(argv[3]);
-    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    if (!code) {
-      fprintf(stderr, "unknown key %s\n", argv[3]);
-      return 2;
+    /* "Control_L+l": every part but the last is held while the last is pressed. */
+    char chord[256];
+    snprintf(chord, sizeof chord, "%s", argv[3]);
+    KeySym parts[8];
+    int n = 0;
+    for (char* part = strtok(chord, "+"); part && n < 8; part = strtok(NULL, "+")) parts[n++] = XStringToKeysym(part);
+    KeyCode codes[8];
+    for (int i = 0; i < n; ++i) {
+      codes[i] = parts[i] == NoSymbol ? 0 : XKeysymToKeycode(d, parts[i]);
+      if (!codes[i]) {
+        fprintf(stderr, "unknown key in %s\n", argv[3]);
+        return 2;
+      }
     }
-    XRaiseWindow(d, w);
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    take_focus(d, w);
+    for (int i = 0; i < n - 1; ++i) XTestFakeKeyEvent(d, codes[i], True, CurrentTime);
+    tap(d, parts[n - 1]);
+    for (int i = n - 2; i >= 0; --i) XTestFakeKeyEvent(d, codes[i], False, CurrentTime);
     XSync(d, False);
-    usleep(200 * 1000); /* let the toolkit see its focus first */
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XSync(d, False);
+    return 0;
+  }
+  if (strcmp(command, "type") == 0 && argc > 3) {
+    for (const char* c = argv[3]; *c; ++c) {
+      if (*c < 0x20 || *c > 0x7e) {
+        fprintf(stderr, "only printable ASCII can be typed\n");
+        return 2;
+      }
+    }
+    take_focus(d, w);
+    /* Latin-1 keysyms are the characters' own codes. */
+    for (const char* c = argv[3]; *c; ++c) {
+      if (!tap(d, (KeySym)(unsigned char)*c)) {
+        fprintf(stderr, "no key types %c\n", *c);
+        return 2;
+      }
+      usleep(5 * 1000);
+    }
     return 0;
   }
   fprintf(stderr, "unknown command %s\n", command);

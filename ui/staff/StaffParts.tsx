@@ -5,6 +5,9 @@ import type { PageId } from "../core/access";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { fieldClass } from "../frame/kit";
 
+// The money screens' forms use it from here too.
+export { CancelButton } from "../frame/kit";
+
 export function PageHeader({ page, children }: { page: PageId; children?: ReactNode }) {
   return (
     <div className="mb-4 flex flex-wrap items-start justify-between gap-3">

@@ -33,14 +33,21 @@ export function DialogActions({ confirmLabel, onConfirm, onCancel, tone = "dange
       >
         {busy && busyLabel ? busyLabel : confirmLabel}
       </button>
-      <button
-        type="button"
-        disabled={busy}
-        onClick={onCancel}
-        className="rounded-lg border border-slate-300 bg-white px-5 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50 disabled:opacity-60"
-      >
-        {cancelLabel}
-      </button>
+      <CancelButton onClick={onCancel} disabled={busy} label={cancelLabel} />
     </div>
+  );
+}
+
+/** "إلغاء" (or another way back) beside a form's own action button. */
+export function CancelButton({ onClick, disabled = false, label = "إلغاء" }: { onClick: () => void; disabled?: boolean; label?: string }) {
+  return (
+    <button
+      type="button"
+      disabled={disabled}
+      onClick={onClick}
+      className="rounded-lg border border-slate-300 bg-white px-5 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50 disabled:opacity-60"
+    >
+      {label}
+    </button>
   );
 }

@@ -16,7 +16,7 @@
 // - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
 //   enabled only while the fixed word is typed (blanks around it allowed).
 export { AmountCurrencyField, NumberField, fieldClass, type CurrencyOption } from "./NumberField";
-export { DialogActions, type DialogActionsProps } from "./DialogActions";
+export { CancelButton, DialogActions, type DialogActionsProps } from "./DialogActions";
 export { FormMessage, SaveButton } from "./FormMessage";
 export { TypedWordDialog } from "./TypedWordDialog";
 export { missingRateText, rateFor, type RateRow } from "./rates";

@@ -149,7 +149,7 @@ describe("the data-location wizard", () => {
     const newDir = join(home.root, "SalonData");
     mkdirSync(newDir);
     const app = await startProgram(home);
-    let others = [];
+
     let newDb;
     try {
       newDb = await moveThroughWizard(app, home, join(home.root, "before-move.json"), newDir);
@@ -159,7 +159,7 @@ describe("the data-location wizard", () => {
       // The restart button: this program ends, a new one starts on the moved file.
       await hands(app).click("🔄 إعادة تشغيل التطبيق الآن").catch(() => {});
       assert.deepEqual(await app.exited, { code: 0, signal: null });
-      others = await waitFor(
+      const others = await waitFor(
         () => {
           const pids = programProcesses(app.tag).filter((p) => p !== app.pid);
           return pids.length ? pids : null;
@@ -172,13 +172,10 @@ describe("the data-location wizard", () => {
       }, { what: "the restarted program's database", timeout: 30000 });
       assert.deepEqual(opened, [newDb]);
     } finally {
-      for (const pid of others) {
-        try {
-          process.kill(pid, "SIGTERM");
-        } catch {}
-      }
+      // Ends the restarted program too: it carries the same tag.
       await app.stop();
     }
+    await waitFor(() => programProcesses(app.tag).length === 0, { what: "the restarted program to end" });
 
     // A later start in the same home opens the moved file too, and writes there.
     const again = await startProgram(home);

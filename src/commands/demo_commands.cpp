@@ -5,9 +5,8 @@
 #include "db/restore.hpp"
 #include "util/atomic_file.hpp"
 #include "util/text.hpp"
+#include "util/whole_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <set>
@@ -31,23 +30,9 @@ constexpr const char* kWipeTableOrder[] = {
     "leaves",           "activity_log",
 };
 
-// The whole file, or the system's error text.
+// The whole file as UTF-8 text, or the system's error text.
 std::string read_file(const fs::path& path, std::string* content) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return system_error_text(errno);
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return system_error_text(err);
-    }
-    if (n == 0) break;
-    content->append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  if (std::string error = read_file_bytes(path, *content); !error.empty()) return error;
   if (!is_well_formed_utf8(*content)) return "the file is not valid UTF-8 text";
   return "";
 }

@@ -8,17 +8,9 @@
 #include <string_view>
 
 #include "util/text.hpp"
+#include "util/whole_file.hpp"
 
 namespace sorvane {
-
-// The largest file the program reads whole.
-inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
-
-// Reads every byte of the regular file `path` into `out`. Returns "" or the system's
-// error text; `error_number` (when given) receives errno of the failure, 0 on success.
-// Anything but a regular file is refused without being read (a named pipe would wait
-// for a writer, a device might never end), and so is a file beyond kMaxFileBytes.
-std::string read_file_bytes(const std::filesystem::path& path, std::string& out, int* error_number = nullptr);
 
 // Writes `content` to `path` through a temporary file beside it that is renamed over
 // the target, so a failed write leaves the earlier file untouched. The folder must

@@ -1,13 +1,13 @@
 // Resolving the data location at start.
 #include "paths/data_location.hpp"
 
+#include "util/whole_file.hpp"
+
 #include "db/connection.hpp"
 #include "db/copy.hpp"
 #include "util/text.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -45,17 +45,11 @@ fs::path program_dir(const LocationOptions& options) {
 
 namespace {
 
-// The file's bytes, or nothing when it cannot be opened or read (a folder, an I/O error).
+// The file's bytes, or nothing when it cannot be read (a folder, an I/O error, no regular file).
 std::optional<std::string> read_whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  try {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
-  } catch (const std::ios_base::failure&) {  // the file buffer throws on a failed read
-    return std::nullopt;
-  }
+  std::string text;
+  if (!read_file_bytes(path, text).empty()) return std::nullopt;
+  return text;
 }
 
 }  // namespace

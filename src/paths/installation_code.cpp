@@ -1,13 +1,13 @@
 // Deriving and keeping the installation code.
 #include "paths/installation_code.hpp"
 
+#include "util/whole_file.hpp"
+
 #include "util/atomic_file.hpp"
 #include "util/text.hpp"
 
 #include <sodium.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace sorvane {
 namespace fs = std::filesystem;
@@ -16,10 +16,11 @@ namespace {
 
 constexpr size_t kIdBytes = 16;
 
+// The file's text, or "" when it cannot be read.
 std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!read_file_bytes(path, text).empty()) return "";
+  return text;
 }
 
 // The id as 32 lower-case hexadecimal characters; false when the text is anything else.

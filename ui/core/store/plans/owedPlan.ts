@@ -38,17 +38,13 @@ function requireAmount(amount: unknown, rate: unknown): asserts amount is number
   if (!isAmount(amount) || !isAmount(rate) || rate <= 0) refuse("INVALID_AMOUNT");
 }
 
-function signed(stamp: Stamp) {
-  return { id: stamp.newId(), ...(stamp.actor ? { created_by: stamp.actor.id } : {}), created_at: stamp.now };
-}
-
-/** A new open debt and its activity row. */
-export function planAddDebt(form: DebtForm, stamp: Stamp): Write[] {
+/** The fields a new debt and a new payable share: signed by the actor, valued in SYP, nothing paid yet. */
+function newOwed(form: Pick<DebtForm, "amount" | "currency" | "exchange_rate" | "date" | "notes">, stamp: Stamp) {
   requireAmount(form.amount, form.exchange_rate);
-  const record: RecordOf<"debts"> = {
-    ...signed(stamp),
-    customer_id: form.customer_id,
-    appointment_id: form.appointment_id ?? undefined,
+  return {
+    id: stamp.newId(),
+    ...(stamp.actor ? { created_by: stamp.actor.id } : {}),
+    created_at: stamp.now,
     amount: form.amount,
     currency: form.currency,
     exchange_rate: form.exchange_rate,
@@ -59,26 +55,21 @@ export function planAddDebt(form: DebtForm, stamp: Stamp): Write[] {
     date: form.date,
     notes: form.notes ?? undefined,
   };
+}
+
+/** A new open debt and its activity row. */
+export function planAddDebt(form: DebtForm, stamp: Stamp): Write[] {
+  const record: RecordOf<"debts"> = { ...newOwed(form, stamp), customer_id: form.customer_id, appointment_id: form.appointment_id ?? undefined };
   return [{ op: "insert", collection: "debts", record }, activityWrite(stamp, "create", "debt", record.id ?? undefined, `${form.amount} ${form.currency}`)];
 }
 
 /** A new open payable and its activity row. */
 export function planAddPayable(form: PayableForm, stamp: Stamp): Write[] {
-  requireAmount(form.amount, form.exchange_rate);
   const record: RecordOf<"payables"> = {
-    ...signed(stamp),
+    ...newOwed(form, stamp),
     party_name: form.party_name,
     description: form.description ?? undefined,
-    amount: form.amount,
-    currency: form.currency,
-    exchange_rate: form.exchange_rate,
-    amount_syp: sypValue(form.amount, form.currency, form.exchange_rate),
-    paid_amount: 0,
-    exchange_diff_syp: 0,
-    status: "open",
-    date: form.date,
     due_date: form.due_date ?? undefined,
-    notes: form.notes ?? undefined,
   };
   return [
     { op: "insert", collection: "payables", record },

@@ -5,13 +5,14 @@ import { dayClosingFigures } from "../core/closing";
 import { openAppointmentStatuses } from "../core/domain";
 import { addDays, formatDateLabel } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, NumberField, parseTypedNumber, rateFor, readNumber, SaveButton, useSave } from "../frame/kit";
+import { FormMessage, NumberField, parseTypedNumber, rateFor, readNumber, SaveButton, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { CancelButton, TextField } from "../staff/StaffParts";
+import { narrowField } from "./MoneyParts";
 import { readClosingDay, useMoneyRead } from "./moneyReads";
 import { liveDifference, moneyRefusalLines } from "./moneyRules";
 
@@ -114,7 +115,7 @@ export function ClosingPage() {
             <input
               aria-label={`سعر جديد ${c.name}`}
               placeholder="سعر جديد"
-              className={`${fieldClass} w-32 py-1`}
+              className={narrowField("w-32 py-1")}
               value={newRates[c.code] ?? ""}
               onChange={(e) => setNewRates((r) => ({ ...r, [c.code]: e.target.value }))}
             />

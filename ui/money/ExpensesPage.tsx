@@ -3,12 +3,12 @@ import { useState } from "react";
 import { sumAmounts } from "../core/money";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { failureReason, fieldClass, saveFailedText } from "../frame/kit";
+import { failureReason, saveFailedText } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { AddButton, PageHeader } from "../staff/StaffParts";
 import { ExpenseFormDialog } from "./ExpenseFormDialog";
-import { ConfirmDialog } from "./MoneyParts";
+import { ConfirmDialog, narrowField } from "./MoneyParts";
 import { countCategoryUse, readDayExpenses, useMoneyRead } from "./moneyReads";
 import { moneyRefusalLines } from "./moneyRules";
 import { ModalShell } from "../frame/widgets/ModalShell";
@@ -67,7 +67,7 @@ export function ExpensesPage() {
               <input
                 autoFocus
                 aria-label="اسم التصنيف"
-                className={`${fieldClass} w-36 py-1`}
+                className={narrowField("w-36 py-1")}
                 value={renaming.name}
                 onChange={(e) => setRenaming({ id: c.id, name: e.target.value })}
                 onKeyDown={(e) => {
@@ -91,7 +91,7 @@ export function ExpensesPage() {
         <input
           aria-label="تصنيف جديد"
           placeholder="تصنيف جديد"
-          className={`${fieldClass} w-32 py-1`}
+          className={narrowField("w-32 py-1")}
           value={newCategory}
           onChange={(e) => setNewCategory(e.target.value)}
           onKeyDown={(e) => e.key === "Enter" && addCategory()}

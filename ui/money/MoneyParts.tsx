@@ -2,7 +2,7 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, useSave, type CurrencyOption } from "../frame/kit";
+import { fieldClass, FormMessage, SaveButton, useSave, type CurrencyOption } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton } from "../staff/StaffParts";
 import { moneyRefusalLines } from "./moneyRules";
@@ -34,6 +34,11 @@ export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClos
       </div>
     </ModalShell>
   );
+}
+
+/** A field of a fixed width in a row of fields (the kit's field class is full width). */
+export function narrowField(width: string): string {
+  return `${fieldClass.replace("w-full", "")} ${width}`;
 }
 
 export function FigureCard({ label, value, tone, testId }: { label: string; value: string; tone: "green" | "red" | "slate"; testId?: string }) {

@@ -4,12 +4,12 @@
 import { useRef, useState } from "react";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, fieldClass, FormMessage, parseTypedNumber, rateFor, SaveButton, useSave } from "../frame/kit";
+import { AmountCurrencyField, FormMessage, parseTypedNumber, rateFor, SaveButton, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton } from "../staff/StaffParts";
-import { useCurrencyOptions } from "./MoneyParts";
+import { narrowField, useCurrencyOptions } from "./MoneyParts";
 import { countOpeningCash } from "./moneyReads";
 import { conversionLine, moneyRefusalLines, openingItemKinds, openingSteps, type OpeningItem, type OpeningKind, type OpeningStep } from "./moneyRules";
 
@@ -113,7 +113,7 @@ export function OpeningBalancesDialog({ onClose, onSaved }: { onClose: () => voi
               <li key={item.key} data-opening-item={index} className="flex flex-wrap items-end gap-2 rounded-lg bg-slate-50 p-2">
                 <select
                   aria-label="نوع البند"
-                  className={`${fieldClass} w-40`}
+                  className={narrowField("w-40")}
                   value={item.kind}
                   onChange={(e) => setItem(item.key, { kind: e.target.value as OpeningKind, name: "", refId: "" })}
                 >
@@ -124,10 +124,10 @@ export function OpeningBalancesDialog({ onClose, onSaved }: { onClose: () => voi
                   ))}
                 </select>
                 {item.kind === "payable" && (
-                  <input aria-label="اسم المورّد / الجهة الدائنة" placeholder="اسم المورّد / الجهة الدائنة" className={`${fieldClass} w-48`} value={item.name} onChange={(e) => setItem(item.key, { name: e.target.value })} />
+                  <input aria-label="اسم المورّد / الجهة الدائنة" placeholder="اسم المورّد / الجهة الدائنة" className={narrowField("w-48")} value={item.name} onChange={(e) => setItem(item.key, { name: e.target.value })} />
                 )}
                 {item.kind === "debt" && (
-                  <select aria-label="الزبونة" className={`${fieldClass} w-48`} value={item.refId} onChange={(e) => setItem(item.key, { refId: e.target.value, name: customers.find((c) => c.id === e.target.value)?.name ?? "" })}>
+                  <select aria-label="الزبونة" className={narrowField("w-48")} value={item.refId} onChange={(e) => setItem(item.key, { refId: e.target.value, name: customers.find((c) => c.id === e.target.value)?.name ?? "" })}>
                     <option value="">— اختاري زبونة —</option>
                     {customers.filter((c) => !c.is_archived).map((c) => (
                       <option key={c.id} value={c.id}>{c.name}</option>
@@ -135,15 +135,15 @@ export function OpeningBalancesDialog({ onClose, onSaved }: { onClose: () => voi
                   </select>
                 )}
                 {item.kind === "advance" && (
-                  <select aria-label="الصانعة" className={`${fieldClass} w-48`} value={item.refId} onChange={(e) => setItem(item.key, { refId: e.target.value, name: barbers.find((b) => b.id === e.target.value)?.name ?? "" })}>
+                  <select aria-label="الصانعة" className={narrowField("w-48")} value={item.refId} onChange={(e) => setItem(item.key, { refId: e.target.value, name: barbers.find((b) => b.id === e.target.value)?.name ?? "" })}>
                     <option value="">— اختاري صانعة —</option>
                     {barbers.filter((b) => b.is_active).map((b) => (
                       <option key={b.id} value={b.id}>{b.name}</option>
                     ))}
                   </select>
                 )}
-                <input aria-label="المبلغ" placeholder="المبلغ" inputMode="decimal" className={`${fieldClass} w-28`} value={item.amount} onChange={(e) => setItem(item.key, { amount: e.target.value })} />
-                <select aria-label="العملة" className={`${fieldClass} w-28`} value={item.currency} onChange={(e) => setItem(item.key, { currency: e.target.value })}>
+                <input aria-label="المبلغ" placeholder="المبلغ" inputMode="decimal" className={narrowField("w-28")} value={item.amount} onChange={(e) => setItem(item.key, { amount: e.target.value })} />
+                <select aria-label="العملة" className={narrowField("w-28")} value={item.currency} onChange={(e) => setItem(item.key, { currency: e.target.value })}>
                   {currencies.map((c) => (
                     <option key={c.code} value={c.code}>{c.name}</option>
                   ))}

@@ -3,17 +3,15 @@ import { useState } from "react";
 import type { AdvanceRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, FormMessage, NumberField, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
-import { DateInput } from "../frame/widgets/DateInput";
+import { FormMessage, NumberField, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
-import { useCurrencyOptions } from "./MoneyParts";
-import { checkAdvance, conversionLine, deductionLabels, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
+import { DateField, MoneyAmountField } from "./MoneyParts";
+import { checkAdvance, deductionLabels, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
 
 export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: AdvanceRow; onClose: () => void; onSaved: () => void }) {
   const { barbers, clock } = useAppStore((s) => ({ barbers: s.barbers, clock: s.clock }));
-  const currencies = useCurrencyOptions();
   const [v, setV] = useState<AdvanceValues>(() => ({
     barberId: advance?.barber_id ?? "",
     amount: advance ? numberText(advance.amount) : "0",
@@ -29,7 +27,6 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
   const rate = unchanged ? advance.exchange_rate : current;
   const save = useSave(moneyRefusalLines);
   const set = <K extends keyof AdvanceValues>(key: K, value: AdvanceValues[K]) => setV((old) => ({ ...old, [key]: value }));
-  const line = conversionLine(parseTypedNumber(v.amount), v.currency, rate);
 
   const submit = () =>
     save.run(async () => {
@@ -53,21 +50,8 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
           onChange={(id) => set("barberId", id)}
           options={[["", "اختاري صانعة"], ...barbers.filter((b) => b.is_active || b.id === advance?.barber_id).map((b) => [b.id, b.name] as const)]}
         />
-        <div className="grid grid-cols-2 gap-3">
-          <AmountCurrencyField
-            amountLabel="المبلغ *"
-            amount={v.amount}
-            currency={v.currency}
-            currencies={currencies}
-            onAmountChange={(t) => set("amount", t)}
-            onCurrencyChange={(c) => set("currency", c)}
-          />
-        </div>
-        {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
-        <label className="flex flex-col gap-1">
-          <span className="text-sm font-bold text-slate-700">التاريخ</span>
-          <DateInput value={v.date} onChange={(d) => set("date", d)} aria-label="التاريخ" />
-        </label>
+        <MoneyAmountField amount={v.amount} currency={v.currency} rate={rate} onAmount={(t) => set("amount", t)} onCurrency={(c) => set("currency", c)} />
+        <DateField label="التاريخ" value={v.date} onChange={(d) => set("date", d)} />
         <TextField label="سبب السلفة" value={v.reason} placeholder="اختياري" onChange={(t) => set("reason", t)} />
         <div>
           <SelectField

@@ -1,21 +1,18 @@
 // A movement of the drawer entered by hand.
 import { useState } from "react";
 import { cashTypeIcons, cashTypeLabels, type CashType } from "../core/domain";
-import { parseTypedNumber } from "../frame/kit";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, fieldClass, FormMessage, SaveButton, useRate, useSave } from "../frame/kit";
-import { DateInput } from "../frame/widgets/DateInput";
+import { fieldClass, FormMessage, SaveButton, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
-import { useCurrencyOptions } from "./MoneyParts";
-import { checkCashEntry, conversionLine, directionNote, manualCashTypes, moneyRefusalLines, type CashEntryValues } from "./moneyRules";
+import { DateField, MoneyAmountField } from "./MoneyParts";
+import { checkCashEntry, directionNote, manualCashTypes, moneyRefusalLines, type CashEntryValues } from "./moneyRules";
 
 const placeholders: Partial<Record<CashType, string>> = { owner_withdrawal: "مسحوبات صاحبة الصالون", capital_injection: "ضخ رأس مال" };
 
 export function CashEntryDialog({ onClose, onSaved }: { onClose: () => void; onSaved: () => void }) {
   const { barbers, customers, clock } = useAppStore((s) => ({ barbers: s.barbers, customers: s.customers, clock: s.clock }));
-  const currencies = useCurrencyOptions();
   const [v, setV] = useState<CashEntryValues>(() => ({
     type: "owner_withdrawal", amount: "0", currency: "SYP", date: localToday(clock), name: "", notes: "", barberId: "", customerId: "",
   }));
@@ -23,7 +20,6 @@ export function CashEntryDialog({ onClose, onSaved }: { onClose: () => void; onS
   const save = useSave(moneyRefusalLines);
   const set = <K extends keyof CashEntryValues>(key: K, value: CashEntryValues[K]) => setV((old) => ({ ...old, [key]: value }));
   const note = directionNote(v.type);
-  const line = conversionLine(parseTypedNumber(v.amount), v.currency, rate);
 
   const submit = () =>
     save.run(async () => {
@@ -81,21 +77,8 @@ export function CashEntryDialog({ onClose, onSaved }: { onClose: () => void; onS
             onChange={(t) => set("name", t)}
           />
         )}
-        <div className="grid grid-cols-2 gap-3">
-          <AmountCurrencyField
-            amountLabel="المبلغ *"
-            amount={v.amount}
-            currency={v.currency}
-            currencies={currencies}
-            onAmountChange={(t) => set("amount", t)}
-            onCurrencyChange={(c) => set("currency", c)}
-          />
-        </div>
-        {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
-        <label className="flex flex-col gap-1">
-          <span className="text-sm font-bold text-slate-700">التاريخ</span>
-          <DateInput value={v.date} onChange={(d) => set("date", d)} aria-label="التاريخ" />
-        </label>
+        <MoneyAmountField amount={v.amount} currency={v.currency} rate={rate} onAmount={(t) => set("amount", t)} onCurrency={(c) => set("currency", c)} />
+        <DateField label="التاريخ" value={v.date} onChange={(d) => set("date", d)} />
         <TextField label="ملاحظات" value={v.notes} placeholder="اختياري" onChange={(t) => set("notes", t)} />
         <p className={`text-xs font-bold ${note.incoming ? "text-emerald-600" : "text-red-600"}`}>{note.text}</p>
         <FormMessage state={save} />

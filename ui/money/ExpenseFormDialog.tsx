@@ -2,15 +2,14 @@
 import { useState } from "react";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, FormMessage, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
+import { FormMessage, numberText, SaveButton, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
-import { useCurrencyOptions } from "./MoneyParts";
-import { checkExpense, conversionLine, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
+import { MoneyAmountField } from "./MoneyParts";
+import { checkExpense, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
 
 export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense?: ExpenseRow; date: string; onClose: () => void; onSaved: () => void }) {
   const categories = useAppStore((s) => s.expenseCategories);
-  const currencies = useCurrencyOptions();
   const [v, setV] = useState<ExpenseValues>(() => ({
     amount: expense ? numberText(expense.amount) : "0",
     currency: expense?.currency ?? "SYP",
@@ -22,7 +21,6 @@ export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense
   const rate = useRate(v.currency);
   const save = useSave(moneyRefusalLines);
   const set = <K extends keyof ExpenseValues>(key: K, value: ExpenseValues[K]) => setV((old) => ({ ...old, [key]: value }));
-  const line = conversionLine(parseTypedNumber(v.amount), v.currency, rate);
 
   const submit = () =>
     save.run(async () => {
@@ -39,17 +37,7 @@ export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense
   return (
     <ModalShell title={expense ? "تعديل المصروف" : "تسجيل مصروف"} onClose={onClose}>
       <div className="flex flex-col gap-3 text-sm">
-        <div className="grid grid-cols-2 gap-3">
-          <AmountCurrencyField
-            amountLabel="المبلغ *"
-            amount={v.amount}
-            currency={v.currency}
-            currencies={currencies}
-            onAmountChange={(t) => set("amount", t)}
-            onCurrencyChange={(c) => set("currency", c)}
-          />
-        </div>
-        {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
+        <MoneyAmountField amount={v.amount} currency={v.currency} rate={rate} onAmount={(t) => set("amount", t)} onCurrency={(c) => set("currency", c)} />
         <SelectField label="التصنيف" value={v.categoryId} onChange={(id) => set("categoryId", id)} options={[["", "بدون تصنيف"], ...categories.map((c) => [c.id, c.name] as const)]} />
         <SelectField label="طريقة الدفع" value={v.method} onChange={(m) => set("method", m)} options={expenseMethods} />
         <TextField label="المستفيد / المورد" value={v.beneficiary} placeholder="اختياري" onChange={(t) => set("beneficiary", t)} />

@@ -2,10 +2,11 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, SaveButton, useSave, type CurrencyOption } from "../frame/kit";
+import { AmountCurrencyField, fieldClass, FormMessage, parseTypedNumber, SaveButton, useSave, type CurrencyOption } from "../frame/kit";
+import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton } from "../staff/StaffParts";
-import { moneyRefusalLines } from "./moneyRules";
+import { conversionLine, moneyRefusalLines } from "./moneyRules";
 
 /** A question with a button that writes: disabled while it runs, the failure shown and the dialog kept. */
 export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClose, failedText }: {
@@ -56,4 +57,33 @@ export function FigureCard({ label, value, tone, testId }: { label: string; valu
 export function useCurrencyOptions(): CurrencyOption[] {
   const currencies = useAppStore((s) => s.currencies);
   return currencies.map((c) => ({ code: c.code, name: c.name }));
+}
+
+/** "المبلغ *" beside its currency, and under them the SYP value at `rate` (or the missing-rate line). */
+export function MoneyAmountField({ amount, currency, rate, onAmount, onCurrency }: {
+  amount: string;
+  currency: string;
+  rate: number | null;
+  onAmount: (text: string) => void;
+  onCurrency: (code: string) => void;
+}) {
+  const currencies = useCurrencyOptions();
+  const line = conversionLine(parseTypedNumber(amount), currency, rate);
+  return (
+    <>
+      <div className="grid grid-cols-2 gap-3">
+        <AmountCurrencyField amountLabel="المبلغ *" amount={amount} currency={currency} currencies={currencies} onAmountChange={onAmount} onCurrencyChange={onCurrency} />
+      </div>
+      {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
+    </>
+  );
+}
+
+export function DateField({ label, value, onChange }: { label: string; value: string; onChange: (date: string) => void }) {
+  return (
+    <div className="flex flex-col gap-1">
+      <span className="text-sm font-bold text-slate-700">{label}</span>
+      <DateInput value={value} onChange={onChange} aria-label={label} />
+    </div>
+  );
 }

@@ -1,6 +1,6 @@
 // The financial statements: the salon's expenses, the barbers' advances, the customers' debts and
 // the payables to suppliers, each with its totals, its grouping and the period's own rows.
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
@@ -106,9 +106,18 @@ function Section({ loaded, period }: { loaded: Loaded; period: PeriodKey }) {
   const { barbers, customers, categories } = useAppStore((s) => ({ barbers: s.barbers, customers: s.customers, categories: s.expenseCategories }));
   const word = periodWord(period);
   const forPeriod = period === "all" ? "" : "للفترة";
-  const barberName = (id: string) => barbers.find((b) => b.id === id)?.name ?? "—";
-  const customerName = (id: string) => customers.find((c) => c.id === id)?.name ?? "—";
-  const categoryName = (id: string | null | undefined) => categories.find((c) => c.id === id)?.name ?? noCategory;
+  // Names by id: the whole history's rows meet thousands of customers.
+  const names = useMemo(
+    () => ({
+      barbers: new Map(barbers.map((b) => [b.id, b.name])),
+      customers: new Map(customers.map((c) => [c.id, c.name])),
+      categories: new Map(categories.map((c) => [c.id, c.name])),
+    }),
+    [barbers, customers, categories],
+  );
+  const barberName = (id: string) => names.barbers.get(id) ?? "—";
+  const customerName = (id: string) => names.customers.get(id) ?? "—";
+  const categoryName = (id: string | null | undefined) => (id ? names.categories.get(id) : undefined) ?? noCategory;
 
   if (loaded.section === "expenses") {
     const st = expenseStatement(categories, loaded.rows);

@@ -3,7 +3,7 @@
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
 import { failCommand } from "../pages/faults";
 import { ReportScreen } from "../pages/reports";
-import { openAs, openPage } from "../pages/staff";
+import { holdCommand, openAs, openPage } from "../pages/staff";
 import { expect, test } from "../support/fixtures";
 import { salon, today } from "./fixture";
 
@@ -12,10 +12,12 @@ const m = (n: number) => formatMoney(n);
 test.beforeEach(async ({ page, devhost }) => {
   await page.clock.setFixedTime(today);
   await openAs(page, devhost, { rows: salon });
-  await openPage(page, "reports");
 });
 
+const open = (page: import("@playwright/test").Page) => openPage(page, "reports");
+
 test("the month to the selected day, tile by tile and table by table", async ({ page }) => {
+  await open(page);
   const screen = new ReportScreen(page, "reports");
   // Visits 1000 + 400 + 300 and the 900 collected on a4's debt; expenses 5000 + 700 + 1500;
   // commissions 240 + 200 + 40 + 30 and the collection's reward 90 (not the rewards given by hand);
@@ -56,6 +58,7 @@ test("the month to the selected day, tile by tile and table by table", async ({ 
 });
 
 test("today carries a day's wage; a reversed range finds nothing and breaks even", async ({ page }) => {
+  await open(page);
   const screen = new ReportScreen(page, "reports");
   await screen.period("اليوم");
   expect(await screen.tiles()).toEqual([
@@ -80,6 +83,7 @@ test("today carries a day's wage; a reversed range finds nothing and breaks even
 });
 
 test("a failed read shows its line with a retry, and the retry shows the report", async ({ page }) => {
+  await open(page);
   const screen = new ReportScreen(page, "reports");
   await failCommand(page, "select_rows", "database is locked", 1);
   await screen.period("هذا الأسبوع");
@@ -88,4 +92,21 @@ test("a failed read shows its line with a retry, and the retry shows the report"
   // The week from Sunday the 9th: the collection, an inactive barber's visit and the electricity.
   await expect(screen.report).toBeVisible();
   expect((await screen.tiles())[0]).toEqual(["الإيرادات", m(1200)]);
+});
+
+test("a slower earlier load never replaces the report of the period chosen since", async ({ page }) => {
+  const screen = new ReportScreen(page, "reports");
+  // The month's first read is held; "اليوم" is chosen and shown meanwhile.
+  const { held, release } = await holdCommand(page, "select_rows");
+  await page.getByTestId("sidebar").locator('button[data-page="reports"]').click();
+  await held;
+  await screen.period("اليوم");
+  expect((await screen.tiles())[1]).toEqual(["المصروفات", m(1500)]);
+  // The month's load goes on to its visits' service rows, which today's load has none to read.
+  const monthDone = page.waitForEvent("requestfinished", (r) => /appointment_services/.test(r.postData() ?? ""));
+  release();
+  await monthDone;
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+  expect((await screen.tiles())[1]).toEqual(["المصروفات", m(1500)]);
+  await expect(screen.button("اليوم")).toHaveAttribute("aria-pressed", "true");
 });

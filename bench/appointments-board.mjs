@@ -12,62 +12,18 @@
 // Prints best and median of each; asserts nothing about time.
 //
 //     node bench/appointments-board.mjs [DATA_FOLDER]     (default bench/out/salon-5y)
-import { execFileSync, spawn } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { execFileSync } from "node:child_process";
+import { dataSet, dbIn, stats, withLoggedInPage } from "./page-session.mjs";
 
-const repo = fileURLToPath(new URL("..", import.meta.url));
-const source = path.resolve(process.argv[2] ?? path.join(repo, "bench", "out", "salon-5y"));
-const devhostBinary = process.env.SORVANE_DEVHOST ?? path.join(repo, "build", "bin", "sorvane-devhost");
-const ownerPin = "1234"; // bench/generate's owner
+const source = dataSet(process.argv[2]);
 const rounds = 5;
-const dbIn = (folder) => path.join(folder, "com.orventa.sorvane-pro", "sorvane_pro.db");
 
-if (!existsSync(dbIn(source))) {
-  console.error(`no data set at ${source}: run bench/generate first`);
-  process.exit(1);
-}
-
-const home = mkdtempSync(path.join(tmpdir(), "sorvane-bench-board-"));
-cpSync(source, home, { recursive: true });
-const [busiest, visits] = execFileSync("sqlite3", [dbIn(home), "select date, count(*) from appointments group by date order by 2 desc, 1 limit 1"])
-  .toString()
-  .trim()
-  .split("|");
-const [y, m, d] = busiest.split("-");
-
-const child = spawn(devhostBinary, ["--data-home", home, "--http", "0"], { stdio: ["ignore", "pipe", "inherit"] });
-const url = await new Promise((resolve) => {
-  createInterface({ input: child.stdout }).on("line", (line) => {
-    const match = /^listening (http:\S+)$/.exec(line.trim());
-    if (match) resolve(match[1]);
-  });
-});
-
-const browser = await chromium.launch({
-  executablePath: process.env.SORVANE_CHROMIUM ?? "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-});
-const stats = (list) => {
-  const sorted = [...list].sort((a, b) => a - b);
-  return `best ${sorted[0].toFixed(0)} ms, median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} ms (${list.length} runs)`;
-};
-
-try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  page.setDefaultTimeout(300_000);
-  await page.goto(url);
-  const splash = page.getByTestId("splash");
-  while (await splash.isVisible()) {
-    await splash.click({ position: { x: 5, y: 5 } }).catch(() => {});
-    await page.waitForTimeout(200);
-  }
-  for (const digit of ownerPin) await page.getByRole("button", { name: digit, exact: true }).click();
-  await page.getByTestId("sidebar").waitFor();
+await withLoggedInPage(source, "board", async (page, home) => {
+  const [busiest, visits] = execFileSync("sqlite3", [dbIn(home), "select date, count(*) from appointments group by date order by 2 desc, 1 limit 1"])
+    .toString()
+    .trim()
+    .split("|");
+  const [y, m, d] = busiest.split("-");
   await page.getByTestId("sidebar").locator('button[data-page="appointments"]').click();
   const root = page.locator('[data-page-id="appointments"]');
   await root.waitFor();
@@ -120,9 +76,4 @@ try {
   console.log(`open the board:    ${stats(board)}`);
   console.log(`back to the list:  ${stats(list)}`);
   console.log(`one scroll step:   ${stats(scroll)}`);
-} finally {
-  await browser.close();
-  child.kill("SIGTERM");
-  await new Promise((resolve) => child.once("exit", resolve));
-  rmSync(home, { recursive: true, force: true });
-}
+});

@@ -10,58 +10,12 @@
 // Prints best and median of each; asserts nothing about time.
 //
 //     node bench/customers-page.mjs [DATA_FOLDER]     (default bench/out/salon-5y)
-import { spawn } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { dataSet, stats, withLoggedInPage } from "./page-session.mjs";
 
-const repo = fileURLToPath(new URL("..", import.meta.url));
-const source = path.resolve(process.argv[2] ?? path.join(repo, "bench", "out", "salon-5y"));
-const devhostBinary = process.env.SORVANE_DEVHOST ?? path.join(repo, "build", "bin", "sorvane-devhost");
-const ownerPin = "1234"; // bench/generate's owner
+const source = dataSet(process.argv[2]);
 const rounds = 5;
 
-if (!existsSync(path.join(source, "com.orventa.sorvane-pro", "sorvane_pro.db"))) {
-  console.error(`no data set at ${source}: run bench/generate first`);
-  process.exit(1);
-}
-
-const home = mkdtempSync(path.join(tmpdir(), "sorvane-bench-customers-"));
-cpSync(source, home, { recursive: true });
-const child = spawn(devhostBinary, ["--data-home", home, "--http", "0"], { stdio: ["ignore", "pipe", "inherit"] });
-const url = await new Promise((resolve) => {
-  createInterface({ input: child.stdout }).on("line", (line) => {
-    const match = /^listening (http:\S+)$/.exec(line.trim());
-    if (match) resolve(match[1]);
-  });
-});
-
-const browser = await chromium.launch({
-  executablePath: process.env.SORVANE_CHROMIUM ?? "/usr/bin/chromium",
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-});
-const stats = (list) => {
-  const sorted = [...list].sort((a, b) => a - b);
-  return `best ${sorted[0].toFixed(0)} ms, median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} ms (${list.length} runs)`;
-};
-
-try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  page.setDefaultTimeout(300_000);
-  const started = Date.now();
-  await page.goto(url);
-  const splash = page.getByTestId("splash");
-  while (await splash.isVisible()) {
-    await splash.click({ position: { x: 5, y: 5 } }).catch(() => {});
-    await page.waitForTimeout(200);
-  }
-  for (const digit of ownerPin) await page.getByRole("button", { name: digit, exact: true }).click();
-  await page.getByTestId("sidebar").waitFor();
-  console.log(`start-up and login: ${((Date.now() - started) / 1000).toFixed(1)} s`);
-
+await withLoggedInPage(source, "customers", async (page) => {
   const open = [];
   const typing = [];
   const paging = [];
@@ -108,9 +62,4 @@ try {
   console.log(`open the page:     ${stats(open)}`);
   console.log(`one typed letter:  ${stats(typing)}`);
   console.log(`next page:         ${stats(paging)}`);
-} finally {
-  await browser.close();
-  child.kill("SIGTERM");
-  await new Promise((resolve) => child.once("exit", resolve));
-  rmSync(home, { recursive: true, force: true });
-}
+});

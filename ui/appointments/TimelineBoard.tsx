@@ -93,12 +93,12 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
                 <span className="truncate text-sm font-bold">{col.title}</span>
                 <span className="truncate text-[11px] opacity-80">{col.sub}</span>
               </div>
-              <div className={`relative ${col.amber ? "bg-amber-50/40" : ""}`} style={{ height }}>
+              <div className={`relative ${col.amber ? "bg-amber-400/10" : ""}`} style={{ height }}>
                 {marks.map((m) => (
                   <div key={m.minutes} className="absolute inset-x-0 border-t border-slate-100" style={{ top: m.top }} />
                 ))}
                 {day.shades.map((s, i) => (
-                  <div key={i} data-shade className="absolute inset-x-0 bg-slate-200/50" style={{ top: s.top, height: s.height }} />
+                  <div key={i} data-shade className="absolute inset-x-0 bg-slate-500/15" style={{ top: s.top, height: s.height }} />
                 ))}
                 {day.closed && (
                   <span dir="rtl" className="absolute inset-x-0 top-1/2 text-center text-sm font-bold text-slate-500">

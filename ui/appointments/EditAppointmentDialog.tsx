@@ -6,7 +6,7 @@ import type { AppointmentRow } from "../core/records";
 import { isRefusal } from "../core/store/refusals";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, fieldClass, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { TimePicker } from "../frame/widgets/TimePicker";
@@ -128,12 +128,7 @@ export function EditAppointmentDialog({ visit, onClose }: { visit: AppointmentRo
           <textarea aria-label="ملاحظات" className={fieldClass} rows={2} value={notes} onChange={(e) => setNotes(e.target.value)} />
         </Field>
         <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={confirm} label="حفظ التعديلات" />
-          <button type="button" className="rounded-lg border border-slate-300 px-4 py-2 text-sm" onClick={onClose}>
-            إلغاء
-          </button>
-        </div>
+        <DialogActions tone="primary" confirmLabel="حفظ التعديلات" onConfirm={confirm} onCancel={onClose} busy={save.saving} />
       </div>
     </ModalShell>
   );

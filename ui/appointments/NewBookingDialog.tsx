@@ -5,7 +5,7 @@ import { appointmentSources, appointmentSourceLabels, walkInCustomerId } from ".
 import { formatDateLabel, formatDuration, localToday } from "../core/time";
 import { CustomerFormDialog } from "../customers/CustomerFormDialog";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, fieldClass, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { TimePicker } from "../frame/widgets/TimePicker";
@@ -135,12 +135,7 @@ export function NewBookingDialog({ onClose }: { onClose: () => void }) {
               <textarea aria-label="ملاحظات" className={fieldClass} rows={2} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
             </Field>
             <FormMessage state={save} />
-            <div className="flex gap-2">
-              <SaveButton save={save} onClick={confirm} label="تأكيد الحجز" />
-              <button type="button" className="rounded-lg border border-slate-300 px-4 py-2 text-sm" onClick={onClose}>
-                إلغاء
-              </button>
-            </div>
+            <DialogActions tone="primary" confirmLabel="تأكيد الحجز" onConfirm={confirm} onCancel={onClose} busy={save.saving} />
           </>
         )}
       </div>

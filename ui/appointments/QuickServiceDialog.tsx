@@ -5,7 +5,7 @@ import { walkInCustomerId } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, fieldClass, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { BarberSelect, ChosenCustomer, CustomerPicker, ErrorLine, Field, PackageAndServices, SummaryRow, TotalLine } from "./BookingParts";
 import { bookingLines, chosenDuration, listTotal, type Chosen } from "./bookingRules";
@@ -92,12 +92,16 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
                 <input aria-label="الهاتف (اختياري)" dir="ltr" className={fieldClass} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
               </Field>
               <ErrorLine text={quickError} />
-              <div className="flex gap-2">
-                <SaveButton save={addCustomer} onClick={saveQuickCustomer} label="احفظ واختر الزبونة" />
-                <button type="button" className="rounded-lg border border-slate-300 px-4 py-2 text-sm" onClick={() => { setQuick(null); setQuickError(null); }}>
-                  إلغاء
-                </button>
-              </div>
+              <DialogActions
+                tone="primary"
+                confirmLabel="احفظ واختر الزبونة"
+                onConfirm={saveQuickCustomer}
+                onCancel={() => {
+                  setQuick(null);
+                  setQuickError(null);
+                }}
+                busy={addCustomer.saving}
+              />
               <p className="text-xs text-slate-500">يُنشأ الزبونة في قائمة الزبونات الدائمة فتتراكم زياراتها ومبالغه وكشوفه عبر الأيام.</p>
             </div>
           ) : customerId ? (
@@ -122,12 +126,15 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
           <textarea aria-label="ملاحظات" className={fieldClass} rows={2} placeholder="اختياري" value={notes} onChange={(e) => setNotes(e.target.value)} />
         </Field>
         <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={confirm} disabled={chosen.length === 0} label="⚡ تسجيل والمتابعة إلى القبض" savingLabel="جارٍ التسجيل..." />
-          <button type="button" disabled={save.saving} className="rounded-lg border border-slate-300 px-4 py-2 text-sm disabled:opacity-50" onClick={onClose}>
-            إلغاء
-          </button>
-        </div>
+        <DialogActions
+          tone="primary"
+          confirmLabel="⚡ تسجيل والمتابعة إلى القبض"
+          busyLabel="جارٍ التسجيل..."
+          onConfirm={confirm}
+          onCancel={onClose}
+          busy={save.saving}
+          confirmDisabled={chosen.length === 0}
+        />
       </div>
     </ModalShell>
   );

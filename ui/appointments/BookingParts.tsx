@@ -6,6 +6,8 @@ import type { CustomerRow } from "../core/records";
 import { formatDuration } from "../core/time";
 import { useAppStore } from "../frame/appStore";
 import { fieldClass } from "../frame/kit";
+import { DateInput } from "../frame/widgets/DateInput";
+import { TimePicker } from "../frame/widgets/TimePicker";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { assignedBarbers, packageServices, toggleService, type Chosen } from "./bookingRules";
 
@@ -255,6 +257,35 @@ export function PackageAndServices({
           onChosen(toggleService(chosen, id));
         }}
       />
+    </>
+  );
+}
+
+/** The visit's day and hour, side by side in the dialog's grid; `note` goes under the day. */
+export function DayAndTime({
+  date,
+  time,
+  onDate,
+  onTime,
+  note,
+}: {
+  date: string;
+  time: string;
+  onDate: (date: string) => void;
+  onTime: (time: string) => void;
+  note?: ReactNode;
+}) {
+  return (
+    <>
+      <div>
+        <span className={labelClass}>التاريخ</span>
+        <DateInput value={date} onChange={onDate} aria-label="التاريخ" />
+        {note}
+      </div>
+      <div>
+        <span className={labelClass}>الوقت</span>
+        <TimePicker value={time} onChange={onTime} />
+      </div>
     </>
   );
 }

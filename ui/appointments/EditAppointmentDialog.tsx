@@ -7,10 +7,8 @@ import { isRefusal } from "../core/store/refusals";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
-import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { TimePicker } from "../frame/widgets/TimePicker";
-import { BarberSelect, Distribution, Field, ServiceToggles, SummaryRow, TotalLine } from "./BookingParts";
+import { BarberSelect, DayAndTime, Distribution, Field, ServiceToggles, SummaryRow, TotalLine } from "./BookingParts";
 import {
   bookingFailureText,
   chosenDuration,
@@ -106,14 +104,7 @@ export function EditAppointmentDialog({ visit, onClose }: { visit: AppointmentRo
                 ))}
             </select>
           </Field>
-          <div>
-            <span className="mb-1 block text-sm font-bold text-slate-700">التاريخ</span>
-            <DateInput value={date} onChange={setDate} aria-label="التاريخ" />
-          </div>
-          <div>
-            <span className="mb-1 block text-sm font-bold text-slate-700">الوقت</span>
-            <TimePicker value={time} onChange={setTime} />
-          </div>
+          <DayAndTime date={date} time={time} onDate={setDate} onTime={setTime} />
         </div>
         <p className="text-xs text-slate-500">
           يمكن تصحيح الحالة هنا (مثلاً إعادة فتح موعد ملغى، أو تحويل "لم يحضر" إلى "حضر"). أما ضبط الحالة "مكتمل" فيتم عبر زر "إنهاء وقبض".

@@ -6,13 +6,12 @@ import { formatDateLabel, formatDuration, localToday } from "../core/time";
 import { CustomerFormDialog } from "../customers/CustomerFormDialog";
 import { appStore, useAppStore } from "../frame/appStore";
 import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
-import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { TimePicker } from "../frame/widgets/TimePicker";
 import {
   BarberSelect,
   ChosenCustomer,
   CustomerPicker,
+  DayAndTime,
   Distribution,
   Field,
   PackageAndServices,
@@ -107,15 +106,13 @@ export function NewBookingDialog({ onClose }: { onClose: () => void }) {
                   ))}
                 </select>
               </Field>
-              <div>
-                <span className="mb-1 block text-sm font-bold text-slate-700">التاريخ</span>
-                <DateInput value={date} onChange={setDate} aria-label="التاريخ" />
-                {date > localToday(clock) && <p className="mt-1 text-xs font-bold text-sky-700">حجز مسبق ليوم قادم ✓</p>}
-              </div>
-              <div>
-                <span className="mb-1 block text-sm font-bold text-slate-700">الوقت</span>
-                <TimePicker value={time} onChange={setTime} />
-              </div>
+              <DayAndTime
+                date={date}
+                time={time}
+                onDate={setDate}
+                onTime={setTime}
+                note={date > localToday(clock) && <p className="mt-1 text-xs font-bold text-sky-700">حجز مسبق ليوم قادم ✓</p>}
+              />
             </div>
             {warning && (
               <p data-testid="hours-warning" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-800">

@@ -6,15 +6,35 @@ import { LoginScreen } from "../pages/loginScreen";
 import { tableCount } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
 
+/** The frame's splashMinimumMs (ui/frame/AppRoot.tsx, which the test cannot import). */
+const splashMinimumMs = 3000;
+
 test("the splash stays for its minimum time after a quick start, then gives way to the login", async ({ page, devhost }) => {
+  // The page itself notes when the splash came and went and what it showed, so a slow test
+  // machine cannot miss a splash that was there for its whole time.
+  await page.addInitScript(() => {
+    const seen: { shownAt?: number; hiddenAt?: number; text?: string; images?: string[] } = {};
+    (window as unknown as { __splash: typeof seen }).__splash = seen;
+    new MutationObserver(() => {
+      const splash = document.querySelector('[data-testid="splash"]');
+      if (splash && seen.shownAt === undefined) {
+        seen.shownAt = performance.now();
+        seen.text = splash.textContent ?? "";
+        seen.images = [...splash.querySelectorAll("img")].map((image) => image.alt);
+      } else if (!splash && seen.shownAt !== undefined && seen.hiddenAt === undefined) {
+        seen.hiddenAt = performance.now();
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
   await page.goto(devhost.url);
-  const splash = page.getByTestId("splash");
-  await expect.poll(() => tableCount(devhost.dbPath).catch(() => 0)).toBe(26);
-  await expect(splash).toBeVisible();
-  await expect(splash).toContainText("جارٍ التحميل... · انقر للتخطي");
-  await expect(splash.getByRole("img", { name: "Orventa" })).toBeVisible();
-  await expect(splash.getByRole("img", { name: "سورفان برو" })).toBeVisible();
-  await new LoginScreen(page).root.waitFor({ timeout: 0 });  // when the start has finished
+  await new LoginScreen(page).root.waitFor({ timeout: 0 }); // when the start has finished
+  expect(await tableCount(devhost.dbPath)).toBe(26);
+
+  const seen = await page.evaluate(() => (window as unknown as { __splash: Record<string, unknown> }).__splash);
+  expect(seen.text).toContain("جارٍ التحميل... · انقر للتخطي");
+  expect(seen.images).toEqual(expect.arrayContaining(["Orventa", "سورفان برو"]));
+  // A timer's own rounding may end it a hair early.
+  expect(Number(seen.hiddenAt) - Number(seen.shownAt)).toBeGreaterThanOrEqual(splashMinimumMs - 50);
 });
 
 test("a start-up that fails shows its reason and starts again on retry", async ({ page, devhost }) => {

@@ -68,7 +68,7 @@ export function owedRefusalLines(kind: OwedKind): RefusalLines {
 
 /** Why a row of which something was paid is not deleted. */
 export const deleteLockedText: Readonly<Record<OwedKind, string>> = {
-  debt: "لا يمكن حذف دين سُدد جزء منه: دفعاته دخلت الصندوق وحصص الصانعات منها محسوبة. يمكن تعديل ملاحظاته أو إكمال سداده.",
+  debt: "لا يمكن حذف دين سُدد جزء منه: دفعاته دخلت الصندوق وحصص الصانعات منها محسوبة. يمكن إكمال سداده.",
   payable: "لا يمكن حذف التزام سُدد جزء منه: دفعاته خرجت من الصندوق. يمكن إكمال سداده.",
 };
 

@@ -1,19 +1,16 @@
 // Recording a debt by hand and correcting one on which nothing was paid.
 import { useState } from "react";
 import { walkInCustomerId } from "../core/domain";
-import { isRefusal } from "../core/store/refusals";
 import type { DebtRow } from "../core/records";
 import { localToday } from "../core/time";
 import { ChosenCustomer, CustomerPicker } from "../appointments/BookingParts";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, numberText, SaveButton, useRate, useSave } from "../frame/kit";
-import { formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, TextField } from "../staff/StaffParts";
-import { owedFigures } from "./debtFigures";
+import { TextField } from "../staff/StaffParts";
 import { DateField, MoneyAmountField } from "./MoneyParts";
-import { OwedTermsFields } from "./OwedParts";
-import { belowPaidText, checkTerms, customerRequiredText, owedRefusalLines, trimmed, type OwedTerms } from "./owedRules";
+import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
+import { checkTerms, customerRequiredText, owedRefusalLines, trimmed, type OwedTerms } from "./owedRules";
 
 const lines = owedRefusalLines("debt");
 
@@ -51,54 +48,29 @@ export function ManualDebtDialog({ onClose }: { onClose: () => void }) {
         </div>
         <MoneyAmountField amount={terms.amount} currency={terms.currency} rate={rate} onAmount={(t) => setTerms({ ...terms, amount: t })} onCurrency={(c) => setTerms({ ...terms, currency: c })} />
         <TextField label="ملاحظات" value={notes} placeholder="اختياري" onChange={setNotes} />
-        <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void submit()} label="تسجيل" />
-          <CancelButton onClick={onClose} disabled={save.saving} />
-        </div>
+        <OwedDialogEnd save={save} label="تسجيل" onConfirm={() => void submit()} onClose={onClose} />
       </div>
     </ModalShell>
   );
 }
 
 export function EditDebtDialog({ debt, customer, onClose, onSaved }: { debt: DebtRow; customer: string; onClose: () => void; onSaved: () => void }) {
-  const f = owedFigures(debt);
-  const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
+  const edit = useOwedEdit("debt", debt, onSaved, onClose);
   const [date, setDate] = useState(debt.date);
   const [notes, setNotes] = useState(debt.notes ?? "");
-  const save = useSave(lines);
-  const paid = formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
-
-  const submit = () =>
-    save.run(async () => {
-      const checked = checkTerms(terms, "typed");
-      if (!checked.ok) return checked.message;
-      try {
-        await appStore.getState().editDebt(debt.id, { ...checked.value, date, notes: trimmed(notes, null) });
-      } catch (error) {
-        if (isRefusal(error, "AMOUNT_BELOW_PAID")) return belowPaidText(paid);
-        throw error;
-      }
-      onSaved();
-      onClose();
-      return null;
-    });
+  const submit = () => edit.submit(() => null, (terms) => appStore.getState().editDebt(debt.id, { ...terms, date, notes: trimmed(notes, null) }));
 
   return (
-    <ModalShell title="تعديل دين" onClose={() => !save.saving && onClose()}>
+    <ModalShell title="تعديل دين" onClose={() => !edit.save.saving && onClose()}>
       <div className="flex flex-col gap-3 text-sm">
         <div className="rounded-xl bg-slate-50 p-3">
           <div className="font-bold text-slate-800">{customer}</div>
-          <div>المدفوع سابقاً: {paid}</div>
+          <div>المدفوع سابقاً: {edit.paid}</div>
         </div>
-        <OwedTermsFields terms={terms} onChange={setTerms} row={debt} locked={f.paid > 0} />
+        <OwedTermsFields terms={edit.terms} onChange={edit.setTerms} row={debt} locked={edit.locked} />
         <DateField label="التاريخ" value={date} onChange={setDate} />
         <TextField label="ملاحظات" value={notes} placeholder="اختياري" onChange={setNotes} />
-        <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void submit()} label="حفظ التعديلات" savingLabel="جارٍ الحفظ…" />
-          <CancelButton onClick={onClose} disabled={save.saving} />
-        </div>
+        <OwedDialogEnd save={edit.save} label="حفظ التعديلات" busyLabel="جارٍ الحفظ…" onConfirm={() => void submit()} onClose={onClose} />
       </div>
     </ModalShell>
   );

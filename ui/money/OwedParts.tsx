@@ -6,8 +6,9 @@ import { useState, type ReactNode } from "react";
 import { baseCurrency, sypValue } from "../core/money";
 import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
+import { isRefusal } from "../core/store/refusals";
 import {
-  AmountCurrencyField, CancelButton, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, SaveButton, useRate, useSave,
+  AmountCurrencyField, CancelButton, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, useRate, useSave, type SaveHandle,
 } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
@@ -16,7 +17,7 @@ import { owedFigures, settlement, type OwedKind } from "./debtFigures";
 import { useCurrencyOptions } from "./MoneyParts";
 import { owedPageSize, readPaidOwed, useMoneyRead } from "./moneyReads";
 import {
-  capToRest, deleteLockedText, deleteQuestion, differenceText, newestFirst, owedFilters, owedRefusalLines, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
+  belowPaidText, capToRest, checkTerms, deleteLockedText, deleteQuestion, differenceText, newestFirst, owedFilters, owedRefusalLines, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
 } from "./owedRules";
 
 export type OwedRowOf<K extends OwedKind> = K extends "debt" ? DebtRow : PayableRow;
@@ -240,13 +241,49 @@ export function PayOwedDialog({ kind, row, party, description, onClose, onPaid }
           </>
         )}
         <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void confirm()} label="تأكيد السداد" />
-          <CancelButton onClick={onClose} disabled={save.saving} />
-        </div>
+        <DialogActions tone="primary" confirmLabel="تأكيد السداد" onConfirm={() => void confirm()} onCancel={onClose} busy={save.saving} />
       </div>
     </ModalShell>
   );
+}
+
+/** A dialog's message line and its two buttons, the action disabled while its save runs. */
+export function OwedDialogEnd({ save, label, busyLabel, onConfirm, onClose }: { save: SaveHandle; label: string; busyLabel?: string; onConfirm: () => void; onClose: () => void }) {
+  return (
+    <>
+      <FormMessage state={save} />
+      <DialogActions tone="primary" confirmLabel={label} busyLabel={busyLabel} onConfirm={onConfirm} onCancel={onClose} busy={save.saving} />
+    </>
+  );
+}
+
+/**
+ * The edit dialogs' shared state: the terms as typed (starting at the row's), the save, the paid
+ * part's text, and `submit`, which checks the terms, writes and closes; AMOUNT_BELOW_PAID answers
+ * its line with the paid part.
+ */
+export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: () => void, onClose: () => void) {
+  const f = owedFigures(row);
+  const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
+  const save = useSave(owedRefusalLines(kind));
+  const paid = formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
+  const submit = (check: () => string | null, write: (checked: { amount: number; currency: string; exchange_rate: number }) => Promise<void>) =>
+    save.run(async () => {
+      const stop = check();
+      if (stop) return stop;
+      const checked = checkTerms(terms, "typed");
+      if (!checked.ok) return checked.message;
+      try {
+        await write(checked.value);
+      } catch (error) {
+        if (isRefusal(error, "AMOUNT_BELOW_PAID")) return belowPaidText(paid);
+        throw error;
+      }
+      onSaved();
+      onClose();
+      return null;
+    });
+  return { terms, setTerms, save, paid, locked: f.paid > 0, submit };
 }
 
 /**

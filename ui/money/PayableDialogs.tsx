@@ -2,17 +2,14 @@
 // was paid the edit keeps its currency and rate (the paid part is valued at them).
 import { useState } from "react";
 import type { PayableRow } from "../core/records";
-import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, numberText, SaveButton, useRate, useSave } from "../frame/kit";
-import { formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, TextField } from "../staff/StaffParts";
-import { owedFigures } from "./debtFigures";
+import { TextField } from "../staff/StaffParts";
 import { DateField, MoneyAmountField } from "./MoneyParts";
-import { OwedTermsFields } from "./OwedParts";
-import { belowPaidText, checkTerms, owedRefusalLines, partyRequiredText, trimmed, type OwedTerms } from "./owedRules";
+import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
+import { checkTerms, owedRefusalLines, partyRequiredText, trimmed, type OwedTerms } from "./owedRules";
 
 const lines = owedRefusalLines("payable");
 const descriptionHint = "بضاعة، إيجار، معدات...";
@@ -76,18 +73,14 @@ export function AddPayableDialog({ onClose }: { onClose: () => void }) {
         <MoneyAmountField amount={terms.amount} currency={terms.currency} rate={rate} onAmount={(t) => setTerms({ ...terms, amount: t })} onCurrency={(c) => setTerms({ ...terms, currency: c })} />
         <DatesFields v={v} set={set} />
         <TextField label="ملاحظات" value={v.notes} placeholder="اختياري" onChange={(t) => set({ notes: t })} />
-        <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void submit()} label="تسجيل" />
-          <CancelButton onClick={onClose} disabled={save.saving} />
-        </div>
+        <OwedDialogEnd save={save} label="تسجيل" onConfirm={() => void submit()} onClose={onClose} />
       </div>
     </ModalShell>
   );
 }
 
 export function EditPayableDialog({ payable, onClose, onSaved }: { payable: PayableRow; onClose: () => void; onSaved: () => void }) {
-  const f = owedFigures(payable);
+  const edit = useOwedEdit("payable", payable, onSaved, onClose);
   const [v, setV] = useState<PartyValues>(() => ({
     party: payable.party_name,
     description: payable.description ?? "",
@@ -95,49 +88,31 @@ export function EditPayableDialog({ payable, onClose, onSaved }: { payable: Paya
     due: payable.due_date ?? "",
     notes: payable.notes ?? "",
   }));
-  const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
-  const save = useSave(lines);
   const set = (patch: Partial<PartyValues>) => setV((old) => ({ ...old, ...patch }));
-  const paid = formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
-
   const submit = () =>
-    save.run(async () => {
-      const party = v.party.trim();
-      if (party === "") return partyRequiredText;
-      const checked = checkTerms(terms, "typed");
-      if (!checked.ok) return checked.message;
-      try {
-        await appStore.getState().editPayable(payable.id, {
-          party_name: party,
+    edit.submit(
+      () => (v.party.trim() === "" ? partyRequiredText : null),
+      (terms) =>
+        appStore.getState().editPayable(payable.id, {
+          party_name: v.party.trim(),
           description: trimmed(v.description, null),
-          ...checked.value,
+          ...terms,
           date: v.date,
           // An emptied due date is cleared.
           due_date: v.due === "" ? null : v.due,
           notes: trimmed(v.notes, null),
-        });
-      } catch (error) {
-        if (isRefusal(error, "AMOUNT_BELOW_PAID")) return belowPaidText(paid);
-        throw error;
-      }
-      onSaved();
-      onClose();
-      return null;
-    });
+        }),
+    );
 
   return (
-    <ModalShell title="تعديل التزام" onClose={() => !save.saving && onClose()}>
+    <ModalShell title="تعديل التزام" onClose={() => !edit.save.saving && onClose()}>
       <div className="flex flex-col gap-3 text-sm">
-        <div className="rounded-xl bg-slate-50 p-3">المدفوع سابقاً: {paid}</div>
+        <div className="rounded-xl bg-slate-50 p-3">المدفوع سابقاً: {edit.paid}</div>
         <PartyFields v={v} set={set} />
-        <OwedTermsFields terms={terms} onChange={setTerms} row={payable} locked={f.paid > 0} />
+        <OwedTermsFields terms={edit.terms} onChange={edit.setTerms} row={payable} locked={edit.locked} />
         <DatesFields v={v} set={set} />
         <TextField label="ملاحظات" value={v.notes} placeholder="اختياري" onChange={(t) => set({ notes: t })} />
-        <FormMessage state={save} />
-        <div className="flex gap-2">
-          <SaveButton save={save} onClick={() => void submit()} label="حفظ التعديلات" savingLabel="جارٍ الحفظ…" />
-          <CancelButton onClick={onClose} disabled={save.saving} />
-        </div>
+        <OwedDialogEnd save={edit.save} label="حفظ التعديلات" busyLabel="جارٍ الحفظ…" onConfirm={() => void submit()} onClose={onClose} />
       </div>
     </ModalShell>
   );

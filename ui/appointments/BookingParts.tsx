@@ -45,26 +45,40 @@ export function ChosenCustomer({ customer, onChange }: { customer: CustomerRow |
   );
 }
 
-export function CustomerPicker({ onPick, newLabel, onNew }: { onPick: (id: string) => void; newLabel: string; onNew: () => void }) {
+/**
+ * A search over customers by name or phone (without text, the first 20). The booking form's
+ * picker offers the walk-in customer first and a new customer last; another form may give its
+ * own list and search line and leave both out.
+ */
+export function CustomerPicker({ onPick, newLabel, onNew, choices, placeholder = "أو ابحث عن زبونة مسجّل بالاسم أو الهاتف..." }: {
+  onPick: (id: string) => void;
+  newLabel?: string;
+  onNew?: () => void;
+  /** The customers to choose from (default: the bookable ones, with the walk-in offered first). */
+  choices?: readonly CustomerRow[];
+  placeholder?: string;
+}) {
   const customers = useAppStore((s) => s.customers);
   const [search, setSearch] = useState("");
   const text = search.trim();
-  const list = bookableCustomers(customers);
+  const list = choices ?? bookableCustomers(customers);
   const matches = text ? list.filter((c) => c.name.includes(text) || (c.phone ?? "").includes(text)) : list.slice(0, 20);
   return (
     <div className="flex flex-col gap-2" data-testid="customer-picker">
-      <button
-        type="button"
-        onClick={() => onPick(walkInCustomerId)}
-        className="flex items-center justify-between rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-sm font-bold text-amber-800"
-      >
-        <span>زبونة غير دائمة (افتراضي)</span>
-        <span className="text-xs font-normal">بدون تسجيل</span>
-      </button>
+      {!choices && (
+        <button
+          type="button"
+          onClick={() => onPick(walkInCustomerId)}
+          className="flex items-center justify-between rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-sm font-bold text-amber-800"
+        >
+          <span>زبونة غير دائمة (افتراضي)</span>
+          <span className="text-xs font-normal">بدون تسجيل</span>
+        </button>
+      )}
       <input
         autoFocus
         className={fieldClass}
-        placeholder="أو ابحث عن زبونة مسجّل بالاسم أو الهاتف..."
+        placeholder={placeholder}
         value={search}
         onChange={(e) => setSearch(e.target.value)}
       />
@@ -78,9 +92,11 @@ export function CustomerPicker({ onPick, newLabel, onNew }: { onPick: (id: strin
           </button>
         ))}
       </div>
-      <button type="button" onClick={onNew} className="self-start text-sm font-bold text-primary hover:underline">
-        {newLabel}
-      </button>
+      {onNew && (
+        <button type="button" onClick={onNew} className="self-start text-sm font-bold text-primary hover:underline">
+          {newLabel}
+        </button>
+      )}
     </div>
   );
 }

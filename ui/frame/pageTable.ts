@@ -13,7 +13,9 @@ import { HrReportsPage } from "../reports/HrReportsPage";
 import { AdvancesPage } from "../money/AdvancesPage";
 import { CashBoxPage } from "../money/CashBoxPage";
 import { ClosingPage } from "../money/ClosingPage";
+import { DebtsPage } from "../money/DebtsPage";
 import { ExpensesPage } from "../money/ExpensesPage";
+import { PayablesPage } from "../money/PayablesPage";
 import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
 
@@ -28,6 +30,8 @@ const built: Partial<Record<PageId, ComponentType>> = {
   expenses: ExpensesPage,
   advances: AdvancesPage,
   closing: ClosingPage,
+  debts: DebtsPage,
+  payables: PayablesPage,
   reports: ReportsPage,
   hr: HrPage,
   financial_statements: FinancialStatementsPage,

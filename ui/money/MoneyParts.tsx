@@ -79,11 +79,11 @@ export function MoneyAmountField({ amount, currency, rate, onAmount, onCurrency 
   );
 }
 
-export function DateField({ label, value, onChange }: { label: string; value: string; onChange: (date: string) => void }) {
+export function DateField({ label, value, onChange, clearable }: { label: string; value: string; onChange: (date: string) => void; clearable?: boolean }) {
   return (
     <div className="flex flex-col gap-1">
       <span className="text-sm font-bold text-slate-700">{label}</span>
-      <DateInput value={value} onChange={onChange} aria-label={label} />
+      <DateInput value={value} onChange={onChange} aria-label={label} clearable={clearable} />
     </div>
   );
 }

@@ -2,6 +2,7 @@
 // suppliers and was owed by customers and barbers. Each written line leaves the list at once, so a
 // save retried after a failure writes only the rest.
 import { useRef, useState } from "react";
+import { walkInCustomerId } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { AmountCurrencyField, FormMessage, parseTypedNumber, rateFor, SaveButton, useSave } from "../frame/kit";
@@ -129,7 +130,7 @@ export function OpeningBalancesDialog({ onClose, onSaved }: { onClose: () => voi
                 {item.kind === "debt" && (
                   <select aria-label="الزبونة" className={narrowField("w-48")} value={item.refId} onChange={(e) => setItem(item.key, { refId: e.target.value, name: customers.find((c) => c.id === e.target.value)?.name ?? "" })}>
                     <option value="">— اختاري زبونة —</option>
-                    {customers.filter((c) => !c.is_archived).map((c) => (
+                    {customers.filter((c) => !c.is_archived && c.id !== walkInCustomerId).map((c) => (
                       <option key={c.id} value={c.id}>{c.name}</option>
                     ))}
                   </select>

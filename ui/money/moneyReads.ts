@@ -5,7 +5,7 @@ import { useCallback, useEffect, useState } from "react";
 import type { DataAdapter } from "../core/adapter";
 import { drawerBalance, type DrawerTotals } from "../core/cashBox";
 import { movedAfterClosing } from "../core/closing";
-import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, ExpenseRow } from "../core/records";
+import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { readDrawerTotals, readExpectedDrawer } from "../core/store/cashRows";
 
 export const cashPageSize = 200;
@@ -87,6 +87,28 @@ export async function readClosingDay(
     movedAfter = movedAfterClosing(closing.created_at, { visits: day.visits, payments: day.payments, activity, expenses, cash });
   }
   return { closing, expenses, expected, movedAfter };
+}
+
+export const owedPageSize = 100;
+
+/** The newest `limit` paid debts or payables (the open ones are the store's), and whether there are more. */
+export async function readPaidOwed<C extends "debts" | "payables">(
+  adapter: DataAdapter,
+  collection: C,
+  limit: number,
+): Promise<{ rows: (C extends "debts" ? DebtRow : PayableRow)[]; more: boolean }> {
+  const rows = (await adapter.selectRows(collection, {
+    where: [["status", "=", "paid"]],
+    order: [["date", "desc"], ["created_at", "desc"]],
+    limit: limit + 1,
+  })) as (C extends "debts" ? DebtRow : PayableRow)[];
+  return { rows: rows.slice(0, limit), more: rows.length > limit };
+}
+
+/** One payable by id, whatever its status (a focus from the dashboard may name a paid one). */
+export async function readPayable(adapter: DataAdapter, id: string): Promise<PayableRow | null> {
+  const [row] = await adapter.selectRows("payables", { where: [["id", "=", id]], limit: 1 });
+  return row ?? null;
 }
 
 /** A read's answer, again whenever `key` changes; a late answer is dropped. */

@@ -1,7 +1,8 @@
 // The period report's tables, from the period's rows: the barbers' performance, the most requested
 // services, the expenses by category and the salon's payables of the period. Pure.
 import { appointmentPaidValue } from "../core/domain";
-import { exact, sumAmounts as sum } from "../core/money";
+import { sumAmounts as sum } from "../core/money";
+import { owedFigures } from "../money/debtFigures";
 import type {
   AppointmentRow,
   AppointmentServiceRow,
@@ -98,11 +99,6 @@ export function expensesByCategory(
   return lines;
 }
 
-/** A debt's or payable's rate: 1 when 0 or unset. */
-export function rowRate(row: { exchange_rate?: number | null }): number {
-  return row.exchange_rate ? row.exchange_rate : 1;
-}
-
 export interface PayableLine {
   row: PayableRow;
   currency: string;
@@ -123,19 +119,8 @@ export interface PayablesTable {
 
 export function payablesOfPeriod(rows: readonly PayableRow[]): PayablesTable {
   const lines = rows.map((row) => {
-    const rate = rowRate(row);
-    const own = row.amount ?? row.amount_syp;
-    const paid = row.paid_amount ?? 0;
-    const restOwn = exact(own).minus(paid).toNumber();
-    return {
-      row,
-      currency: row.currency || "SYP",
-      own,
-      paidSyp: exact(paid).times(rate).round(),
-      restOwn,
-      restSyp: exact(restOwn).times(rate).round(),
-      diff: row.exchange_diff_syp ?? 0,
-    };
+    const f = owedFigures(row);
+    return { row, currency: f.currency, own: f.amount, paidSyp: f.paidSyp, restOwn: f.rest, restSyp: f.restSyp, diff: row.exchange_diff_syp ?? 0 };
   });
   return {
     lines,

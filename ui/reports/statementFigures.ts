@@ -5,7 +5,8 @@ import { exact, sumAmounts as sum } from "../core/money";
 import type { AdvanceRow, ExpenseRow } from "../core/records";
 import { openForeignBalances } from "../frame/widgets/formatMoney";
 import type { BalanceGroup } from "./reportReads";
-import { expensesByCategory, rowRate, type CategoryLine } from "./reportFigures";
+import { owedFigures } from "../money/debtFigures";
+import { expensesByCategory, type CategoryLine } from "./reportFigures";
 
 export type SectionKey = "expenses" | "advances" | "debts" | "payables";
 
@@ -91,8 +92,9 @@ export interface BalanceStatement {
   lines: BalanceLine[];
 }
 
-const paidSyp = (g: BalanceGroup) => exact(g.paid).times(rowRate({ exchange_rate: g.rate })).round();
-const openSyp = (g: BalanceGroup) => (g.status === "open" ? exact(g.amount).minus(g.paid).times(rowRate({ exchange_rate: g.rate })).round() : 0);
+const groupFigures = (g: BalanceGroup) => owedFigures({ amount: g.amount, paid_amount: g.paid, exchange_rate: g.rate });
+const paidSyp = (g: BalanceGroup) => groupFigures(g).paidSyp;
+const openSyp = (g: BalanceGroup) => (g.status === "open" ? groupFigures(g).restSyp : 0);
 const asBalanceRows = (groups: readonly BalanceGroup[]) =>
   groups.map((g) => ({ status: g.status, currency: g.currency, amount: g.amount, paid_amount: g.paid }));
 
@@ -119,7 +121,6 @@ export function balanceStatement(groups: readonly BalanceGroup[]): BalanceStatem
 
 /** A debt's or payable's row: what is still open and what was paid, in SYP at its rate. */
 export function rowBalance(row: { amount: number; paid_amount?: number | null; exchange_rate?: number | null }): { openOwn: number; openSyp: number; paidSyp: number } {
-  const rate = rowRate(row);
-  const openOwn = exact(row.amount).minus(row.paid_amount ?? 0).toNumber();
-  return { openOwn, openSyp: exact(openOwn).times(rate).round(), paidSyp: exact(row.paid_amount ?? 0).times(rate).round() };
+  const f = owedFigures(row);
+  return { openOwn: f.rest, openSyp: f.restSyp, paidSyp: f.paidSyp };
 }

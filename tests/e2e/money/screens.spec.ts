@@ -25,6 +25,19 @@ const rows = {
     { id: "i2", advance_id: "a1", amount: 30000, due_date: today, paid: 0 },
     { id: "i3", advance_id: "a1", amount: 30000, due_date: today, paid: 0 },
   ],
+  debts: [
+    {
+      id: "d1", customer_id: "c1", appointment_id: "v1", amount: 50, currency: "USD", exchange_rate: 120, amount_syp: 6000, paid_amount: 20, exchange_diff_syp: 0,
+      status: "open", date: today, barber_shares: JSON.stringify([{ barber_id: "b1", amount: 1200 }, { barber_id: "b2", amount: 600 }]),
+    },
+    { id: "d2", customer_id: "c1", amount: 15000, currency: "SYP", exchange_rate: 1, amount_syp: 15000, paid_amount: 0, exchange_diff_syp: 0, status: "open", date: today, notes: "باقي صبغة" },
+    { id: "d3", customer_id: "c1", amount: 8000, currency: "SYP", exchange_rate: 1, amount_syp: 8000, paid_amount: 8000, exchange_diff_syp: 0, status: "paid", date: "2026-01-02" },
+  ],
+  payables: [
+    { id: "q1", party_name: "مستودع الأمل", description: "مواد صبغ", amount: 100, currency: "USD", exchange_rate: 120, amount_syp: 12000, paid_amount: 40, exchange_diff_syp: 400, status: "open", date: today, due_date: "2026-12-31" },
+    { id: "q2", party_name: "مطبعة النور", amount: 30000, currency: "SYP", exchange_rate: 1, amount_syp: 30000, paid_amount: 0, exchange_diff_syp: 0, status: "open", date: today },
+    { id: "q3", party_name: "إيجار المحل", amount: 500000, currency: "SYP", exchange_rate: 1, amount_syp: 500000, paid_amount: 500000, exchange_diff_syp: 0, status: "paid", date: "2026-01-01" },
+  ],
   cash_transactions: [
     { id: "k1", type: "opening_cash", direction: "in", amount: 250000, currency: "SYP", exchange_rate: 1, amount_syp: 250000, date: today, party_name: "رصيد افتتاحي" },
     { id: "k2", type: "service_revenue", direction: "in", amount: 50000, currency: "SYP", exchange_rate: 1, amount_syp: 50000, date: today, ref_type: "appointment", ref_id: "v1", party_name: "إيراد خدمات" },
@@ -49,6 +62,8 @@ async function overflowing(page: Page): Promise<string[]> {
 
 interface Shot {
   page: string;
+  /** Done before the page's picture (a filter chosen). */
+  prepare?: (page: Page) => Promise<void>;
   dialogs: [name: string, open: (page: Page) => Promise<void>][];
 }
 
@@ -88,6 +103,27 @@ const shots: Shot[] = [
     ],
   },
   {
+    page: "debts",
+    prepare: (p) => button(p, "الكل"),
+    dialogs: [
+      ["add", (p) => button(p, "+ تسجيل دين")],
+      ["pay", (p) => p.locator('[data-owed="سلمى الخطيب"]').first().getByRole("button", { name: "سداد", exact: true }).click()],
+      ["edit", (p) => p.locator('[data-owed="سلمى الخطيب"]').nth(1).getByRole("button", { name: "تعديل", exact: true }).click()],
+      ["delete", (p) => p.locator('[data-owed="سلمى الخطيب"]').nth(1).getByRole("button", { name: "حذف", exact: true }).click()],
+      ["delete-refused", (p) => p.locator('[data-owed="سلمى الخطيب"]').first().getByRole("button", { name: "حذف", exact: true }).click()],
+    ],
+  },
+  {
+    page: "payables",
+    prepare: (p) => button(p, "الكل"),
+    dialogs: [
+      ["add", (p) => button(p, "+ تسجيل التزام")],
+      ["pay", (p) => p.locator('[data-owed="مستودع الأمل"]').getByRole("button", { name: "سداد", exact: true }).click()],
+      ["edit", (p) => p.locator('[data-owed="مطبعة النور"]').getByRole("button", { name: "تعديل", exact: true }).click()],
+      ["delete", (p) => p.locator('[data-owed="مطبعة النور"]').getByRole("button", { name: "حذف", exact: true }).click()],
+    ],
+  },
+  {
     page: "closing",
     dialogs: [],
   },
@@ -95,12 +131,13 @@ const shots: Shot[] = [
 
 for (const theme of ["light", "dark"] as const) {
   test(`money pages and dialogs, ${theme}`, async ({ page, devhost }, testInfo) => {
-    test.setTimeout(240_000);
+    test.setTimeout(360_000);
     await page.setViewportSize({ width: 1024, height: 700 });
     await openAs(page, devhost, { theme, rows });
     await expect(page.locator("html")).toHaveAttribute("data-theme", theme);
     for (const shot of shots) {
       await openPage(page, shot.page);
+      await shot.prepare?.(page);
       await page.waitForTimeout(400); // the page's fade-in
       expect(await overflowing(page)).toEqual([]);
       await page.screenshot({ path: testInfo.outputPath(`${shot.page}-${theme}.png`), fullPage: true });

@@ -135,12 +135,13 @@ describe("the drawer's balance", () => {
       ["the day reopened", () => s().reopenDay(today), 10300],
       ["the expense deleted", async () => s().deleteExpense(await firstExpense()), 12900],
       ["the advance deleted", () => s().deleteAdvance(only(s().openAdvances)), 13900],
-      ["the USD debt deleted", () => s().deleteDebt(s().openDebts.find((d) => d.currency === "USD")?.id ?? ""), 8300],
-      ["the payable deleted", async () => s().deletePayable(only(await h.rows("payables"))), 9700],
+      // Their repayments were real money: the partly repaid debt and the paid payable stay.
+      ["the USD debt kept", () => expect(s().deleteDebt(s().openDebts.find((d) => d.currency === "USD")?.id ?? "")).rejects.toThrow("DEBT_HAS_REPAYMENTS"), 13900],
+      ["the payable kept", async () => expect(s().deletePayable(only(await h.rows("payables")))).rejects.toThrow("PAYABLE_HAS_PAYMENTS"), 13900],
       ["a partner paid half of 1000", async () => {
         await s().addPartner({ name: "سارة", share_percent: 50 });
         return s().distributeProfits({ netProfit: 1000, period_from: "2025-03-01", period_to: "2025-03-31", date: today });
-      }, 9200],
+      }, 13400],
     ];
     for (const [name, act, balance] of steps) {
       await act(salon);

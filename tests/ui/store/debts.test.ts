@@ -1,7 +1,7 @@
 // Debts and payables against the real core: repayments capped at what is owed, exchange
 // differences, one cash row per repayment, the barbers' reward shares of a checkout debt, edits
-// and their refusal, deletions that reverse the cash rows, and repayments judged by the row as the
-// database holds it.
+// and their refusals, deletions only while nothing was repaid, the rate 1 of an SYP repayment,
+// the roles, and repayments judged by the row as the database holds it.
 import { describe, expect, it } from "vitest";
 import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
@@ -71,12 +71,38 @@ describe("debts", () => {
     expect((await h.rows("pay_adjustments")).map((r) => r.amount)).toEqual([54, 45, 54, 45]);
     expect(await debtRow(debt?.id ?? "")).toMatchObject({ paid_amount: 400, status: "paid" });
 
-    await h.state().deleteDebt(debt?.id ?? "");
-    expect(await h.rows("pay_adjustments")).toEqual([]);
-    expect(await cashFor(debt?.id ?? "")).toEqual([]);
+    // The repayments came in and the rewards may be paid out already: the debt stays.
+    const before = [await h.rows("debts"), await h.rows("cash_transactions"), await h.rows("pay_adjustments")];
+    await expect(h.state().deleteDebt(debt?.id ?? "")).rejects.toThrow(/^DEBT_HAS_REPAYMENTS$/);
+    expect([await h.rows("debts"), await h.rows("cash_transactions"), await h.rows("pay_adjustments")]).toEqual(before);
+  });
+
+  it("scales a checkout debt's shares when its amount is edited: 400 down to 200 owes half of each", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon);
+    await h.state().completeAppointment(checkout(visit.id, syp(500), { discount: 100 }));
+    const id = h.state().openDebts[0]?.id ?? "";
+    await h.state().editDebt(id, { amount: 200 });
+    await h.state().payDebt(id, 200, 1);
+    expect((await h.rows("pay_adjustments")).map((r) => [r.barber_id, r.amount])).toEqual([[salon.hiba, 54], [salon.lama, 45]]);
+  });
+
+  it("repays an SYP debt at the rate 1 whatever rate is sent: no false gain", async () => {
+    const salon = await openSalon(h);
+    await h.state().addDebt({ customer_id: salon.salma, amount: 400, currency: "SYP", exchange_rate: 132, date: today });
+    const id = h.state().openDebts[0]?.id ?? "";
+    await h.state().payDebt(id, 400, 132);
+    expect(await debtRow(id)).toMatchObject({ exchange_rate: 1, amount_syp: 400, exchange_diff_syp: 0, status: "paid" });
+    expect((await cashFor(id)).map((r) => [r.exchange_rate, r.amount_syp])).toEqual([[1, 400]]);
+  });
+
+  it("deletes an unpaid debt; never records a manual debt on the walk-in customer", async () => {
+    const salon = await openSalon(h);
+    await expect(h.state().addDebt({ customer_id: "walk_in", amount: 100, currency: "SYP", exchange_rate: 1, date: today })).rejects.toThrow(/^WALK_IN_PROTECTED$/);
+    await h.state().addDebt({ customer_id: salon.salma, amount: 100, currency: "SYP", exchange_rate: 1, date: today });
+    await h.state().deleteDebt(h.state().openDebts[0]?.id ?? "");
     expect(await h.rows("debts")).toEqual([]);
-    expect((await h.rows("appointments"))[0]?.status).toBe("completed");
-    expect((await h.rows("activity_log")).at(-1)?.details).toBe("معكوس: 2 دفعة و4 حصة صانعة");
+    expect(h.state().openDebts).toEqual([]);
   });
 
   it("refuses an edit below what was paid; an edit down to it marks the debt paid, and up again open", async () => {
@@ -107,8 +133,9 @@ describe("debts", () => {
   });
 
   async function usdDebt2(): Promise<string> {
-    await h.state().addDebt({ customer_id: "walk_in", amount: 100, currency: "USD", exchange_rate: 130, date: today });
-    return h.state().openDebts.find((d) => d.customer_id === "walk_in")?.id ?? "";
+    const other = await h.state().addCustomer({ name: "ريم" });
+    await h.state().addDebt({ customer_id: other.id, amount: 100, currency: "USD", exchange_rate: 130, date: today });
+    return h.state().openDebts.find((d) => d.customer_id === other.id)?.id ?? "";
   }
 });
 
@@ -137,15 +164,28 @@ describe("payables", () => {
     expect((await cashFor(id))[0]).toMatchObject({ amount_syp: 14000, direction: "out" });
   });
 
-  it("refuses an edit below what was paid, and deleting reverses its payments in the cash box", async () => {
+  it("refuses an edit below what was paid or in other terms, clears the due date, and keeps a payable once paid", async () => {
     const id = await usdPayable();
     await h.state().payPayable(id, 60, 130);
     await expect(h.state().editPayable(id, { amount: 50 })).rejects.toThrow("AMOUNT_BELOW_PAID");
-    await h.state().editPayable(id, { party_name: "مستودع النور", amount: 60, due_date: null });
+    await expect(h.state().editPayable(id, { currency: "SYP", exchange_rate: 1 })).rejects.toThrow(/^PAID_TERMS_LOCKED$/);
+    await expect(h.state().editPayable(id, { exchange_rate: 120 })).rejects.toThrow(/^PAID_TERMS_LOCKED$/);
+    await h.state().editPayable(id, { party_name: "مستودع النور", amount: 60, currency: "USD", exchange_rate: 130, due_date: null });
     expect((await h.rows("payables"))[0]).toMatchObject({ party_name: "مستودع النور", amount: 60, amount_syp: 7800, status: "paid", due_date: null });
-    await h.state().deletePayable(id);
-    expect(await h.rows("payables")).toEqual([]);
-    expect(await h.rows("cash_transactions")).toEqual([]);
+    await expect(h.state().deletePayable(id)).rejects.toThrow(/^PAYABLE_HAS_PAYMENTS$/);
+    expect(await h.rows("payables")).toHaveLength(1);
+    expect(await cashFor(id)).toHaveLength(1);
+  });
+
+  it("deletes an unpaid payable, and pays an SYP one at the rate 1", async () => {
+    await h.startAsOwner();
+    await h.state().addPayable({ party_name: "أ", amount: 100, currency: "SYP", exchange_rate: 1, date: today });
+    await h.state().addPayable({ party_name: "ب", amount: 400, currency: "SYP", exchange_rate: 1, date: today });
+    const [first, second] = h.state().openPayables;
+    await h.state().deletePayable(first?.id ?? "");
+    await h.state().payPayable(second?.id ?? "", 400, 0.5);
+    expect((await h.rows("payables")).map((p) => [p.party_name, p.exchange_diff_syp, p.status])).toEqual([["ب", 0, "paid"]]);
+    expect((await cashFor(second?.id ?? ""))[0]).toMatchObject({ exchange_rate: 1, amount_syp: 400 });
   });
 
   it("works from the row as stored", async () => {
@@ -153,5 +193,26 @@ describe("payables", () => {
     const calls = await Promise.allSettled([h.state().payPayable(id, 100, 130), h.state().payPayable(id, 100, 130)]);
     expect(calls.map((c) => c.status)).toEqual(["fulfilled", "rejected"]);
     expect((await cashFor(id)).map((r) => r.amount)).toEqual([100]);
+  });
+});
+
+describe("debts and payables by role", () => {
+  it("refuses a user who cannot open their page, and lets the cash box's wizard add them", async () => {
+    const salon = await openSalon(h);
+    await h.state().addDebt({ customer_id: salon.salma, amount: 100, currency: "SYP", exchange_rate: 1, date: today });
+    const debt = h.state().openDebts[0]?.id ?? "";
+    await h.state().addUser({ username: "r", display_name: "استقبال", pin: "2222", role: "reception" });
+    await h.state().addUser({ username: "c", display_name: "صندوق", pin: "3333", role: "custom", allowed_pages: ["cash_box"] });
+    h.state().logout();
+    expect(await h.state().login("2222")).toBe(true);
+    await expect(h.state().payDebt(debt, 10, 1)).rejects.toThrow(/^ACCESS_DENIED$/);
+    await expect(h.state().deleteDebt(debt)).rejects.toThrow(/^ACCESS_DENIED$/);
+    await expect(h.state().addPayable({ party_name: "x", amount: 1, currency: "SYP", exchange_rate: 1, date: today })).rejects.toThrow(/^ACCESS_DENIED$/);
+    h.state().logout();
+    expect(await h.state().login("3333")).toBe(true);
+    await h.state().addPayable({ party_name: "x", amount: 1, currency: "SYP", exchange_rate: 1, date: today });
+    await expect(h.state().payDebt(debt, 10, 1)).rejects.toThrow(/^ACCESS_DENIED$/);
+    expect(await h.rows("payables")).toHaveLength(1);
+    expect(await cashFor(debt)).toEqual([]);
   });
 });

@@ -124,15 +124,6 @@ const cases: Case[] = [
     row: { action: "update", entity_type: "debt", entity_id: firstDebt, details: "سداد 40 USD بتاريخ 2025-03-01" },
   },
   {
-    name: "deleteDebt after a repayment",
-    setup: async (s, salon) => {
-      await usdDebt(s, salon);
-      await s().payDebt(note(firstDebt()), 10, 130);
-    },
-    act: (s) => s().deleteDebt(notedId() ?? ""),
-    row: { action: "delete", entity_type: "debt", entity_id: notedId, details: "معكوس: 1 دفعة و0 حصة صانعة" },
-  },
-  {
     name: "deleteDebt without repayments",
     setup: async (s, salon) => {
       await usdDebt(s, salon);
@@ -153,15 +144,6 @@ const cases: Case[] = [
     setup: payable,
     act: (s) => s().payPayable(firstPayable() ?? "", 30, 130, "2025-02-27"),
     row: { action: "update", entity_type: "payable", entity_id: firstPayable, details: "سداد 30 USD بتاريخ 2025-02-27" },
-  },
-  {
-    name: "deletePayable after a payment",
-    setup: async (s, salon) => {
-      await payable(s, salon);
-      await s().payPayable(note(firstPayable()), 30, 130);
-    },
-    act: (s) => s().deletePayable(notedId() ?? ""),
-    row: { action: "delete", entity_type: "payable", entity_id: notedId, details: "معكوس: 1 دفعة مورّد" },
   },
   {
     name: "deletePayable without payments",

@@ -1,7 +1,7 @@
 // The plans of debts and payables (add, edit, delete), of the customers, the accounts and the partners without a core: the one batch each writes.
 import { describe, expect, it } from "vitest";
 import { hashPin } from "../../../ui/core/pin";
-import type { CashTransactionRow, DebtRow, PayableRow, PartnerRow, PayAdjustmentRow, UserRow } from "../../../ui/core/records";
+import type { CashTransactionRow, DebtRow, PayableRow, PartnerRow, UserRow } from "../../../ui/core/records";
 import {
   planAddDebt,
   planAddPayable,
@@ -51,21 +51,46 @@ describe("debts and payables: add", () => {
     expect(() => planAddDebt({ ...form, customer_id: "c1" }, stamp())).toThrow(/^INVALID_AMOUNT$/);
     expect(() => planAddPayable({ ...form, party_name: "x" }, stamp())).toThrow(/^INVALID_AMOUNT$/);
   });
+
+  it("books an SYP amount at the rate 1 whatever is sent, and no manual debt on the walk-in customer", () => {
+    const form = { amount: 400, currency: "SYP", exchange_rate: 132, date: "2025-03-01" };
+    expect(planAddDebt({ ...form, customer_id: "c1" }, stamp())[0]).toMatchObject({ record: { exchange_rate: 1, amount_syp: 400 } });
+    expect(planAddPayable({ ...form, party_name: "x" }, stamp())[0]).toMatchObject({ record: { exchange_rate: 1, amount_syp: 400 } });
+    expect(() => planAddDebt({ ...form, customer_id: "walk_in" }, stamp())).toThrow(/^WALK_IN_PROTECTED$/);
+  });
 });
 
 describe("debts and payables: edit", () => {
   it.each([
     ["a new amount above what was paid stays open", { amount: 12 }, { amount: 12, amount_syp: 1560, status: "open" }],
     ["a new amount equal to what was paid is paid", { amount: 4 }, { amount: 4, amount_syp: 520, status: "paid" }],
-    ["a new rate revalues the rest", { exchange_rate: 140 }, { exchange_rate: 140, amount_syp: 1400, status: "open" }],
+    ["the same currency and rate sent again", { amount: 12, currency: "USD", exchange_rate: 130 }, { amount: 12, currency: "USD", exchange_rate: 130, amount_syp: 1560, status: "open" }],
     ["a note alone keeps the value", { notes: "x" }, { notes: "x", amount_syp: 1300, status: "open" }],
   ])("%s", (_what, patch, record) => {
     expect(planEditDebt(debt, patch, stamp())[0]).toEqual({ op: "update", collection: "debts", id: "d1", record });
   });
 
-  it("refuses an amount below what was paid, and a rate of 0", () => {
-    expect(() => planEditDebt(debt, { amount: 3 }, stamp())).toThrow(/^AMOUNT_BELOW_PAID$/);
-    expect(() => planEditPayable(payable, { exchange_rate: 0 }, stamp())).toThrow(/^INVALID_AMOUNT$/);
+  it.each([
+    ["an amount below what was paid", debt, { amount: 3 }, "AMOUNT_BELOW_PAID"],
+    ["a rate of 0", payable, { exchange_rate: 0 }, "INVALID_AMOUNT"],
+    ["an amount of 0", payable, { amount: 0 }, "INVALID_AMOUNT"],
+    ["another rate once something was paid", debt, { exchange_rate: 140 }, "PAID_TERMS_LOCKED"],
+    ["another currency once something was paid", debt, { currency: "EUR" }, "PAID_TERMS_LOCKED"],
+  ] as const)("refuses %s", (_what, row, patch, code) => {
+    const plan = () => ("customer_id" in row ? planEditDebt(row, patch, stamp()) : planEditPayable(row, patch, stamp()));
+    expect(plan).toThrow(new RegExp(`^${code}$`));
+  });
+
+  it("revalues an unpaid row at a new rate; an SYP row keeps the rate 1", () => {
+    const unpaid = { ...debt, paid_amount: 0 };
+    expect(planEditDebt(unpaid, { exchange_rate: 140 }, stamp())[0]).toMatchObject({ record: { exchange_rate: 140, amount_syp: 1400 } });
+    expect(planEditDebt(unpaid, { currency: "SYP", exchange_rate: 132, amount: 400 }, stamp())[0]).toMatchObject({ record: { currency: "SYP", exchange_rate: 1, amount_syp: 400 } });
+  });
+
+  it("scales a checkout debt's barbers' shares to its new value, rounded half up", () => {
+    const visitDebt: DebtRow = { ...debt, currency: "SYP", exchange_rate: 1, amount: 400, amount_syp: 400, paid_amount: 0, barber_shares: [{ barber_id: "b1", amount: 107 }, { barber_id: "b2", amount: 89 }] };
+    expect(planEditDebt(visitDebt, { amount: 200 }, stamp())[0]).toMatchObject({ record: { amount_syp: 200, barber_shares: [{ barber_id: "b1", amount: 54 }, { barber_id: "b2", amount: 45 }] } });
+    expect(planEditDebt(visitDebt, { notes: "x" }, stamp())[0]).not.toHaveProperty("record.barber_shares");
   });
 
   it("leaves the status of an unpaid row alone and keeps only the payable's own fields", () => {
@@ -77,23 +102,24 @@ describe("debts and payables: edit", () => {
 });
 
 describe("debts and payables: delete", () => {
-  const cash = (id: string) => ({ id }) as CashTransactionRow;
-  it("reverses a debt's repayments and the barbers' share rewards in the same batch", () => {
-    const writes = planDeleteDebt(debt, [cash("k1"), cash("k2")], [{ id: "r1" } as PayAdjustmentRow], stamp());
-    expect(writes.map((w) => [w.op, w.collection, "id" in w ? w.id : (w.record as { details?: string }).details])).toEqual([
-      ["delete", "cash_transactions", "k1"],
-      ["delete", "cash_transactions", "k2"],
-      ["delete", "pay_adjustments", "r1"],
-      ["delete", "debts", "d1"],
-      ["insert", "activity_log", "معكوس: 2 دفعة و1 حصة صانعة"],
-    ]);
+  it.each([
+    ["a debt with a paid amount", () => planDeleteDebt(debt, 0, stamp()), "DEBT_HAS_REPAYMENTS"],
+    ["a debt with a collection row though its paid amount reads 0", () => planDeleteDebt({ ...debt, paid_amount: 0 }, 1, stamp()), "DEBT_HAS_REPAYMENTS"],
+    ["a payable with a paid amount", () => planDeletePayable({ ...payable, paid_amount: 1 }, 0, stamp()), "PAYABLE_HAS_PAYMENTS"],
+    ["a payable with a payment row", () => planDeletePayable(payable, 2, stamp()), "PAYABLE_HAS_PAYMENTS"],
+  ])("keeps %s", (_what, plan, code) => {
+    expect(plan).toThrow(new RegExp(`^${code}$`));
   });
 
-  it("a payable without payments is deleted with a plain activity row", () => {
-    const writes = planDeletePayable(payable, [], stamp());
-    expect(writes).toHaveLength(2);
-    expect(writes[1]).toMatchObject({ collection: "activity_log", record: { action: "delete", entity_id: "p1" } });
-    expect((writes[1] as { record: object }).record).not.toHaveProperty("details");
+  it("deletes an unpaid one with a plain activity row", () => {
+    const debtWrites = planDeleteDebt({ ...debt, paid_amount: 0 }, 0, stamp());
+    const payableWrites = planDeletePayable(payable, 0, stamp());
+    expect([debtWrites, payableWrites].map((ws) => ws.map((w) => `${w.op} ${w.collection}`))).toEqual([
+      ["delete debts", "insert activity_log"],
+      ["delete payables", "insert activity_log"],
+    ]);
+    expect(payableWrites[1]).toMatchObject({ record: { action: "delete", entity_id: "p1" } });
+    expect((payableWrites[1] as { record: object }).record).not.toHaveProperty("details");
   });
 });
 

@@ -3,9 +3,12 @@
 // the difference in SYP as the salon's exchange gain or loss; a checkout's debt pays the barbers
 // their held-back commission as rewards, share by share, as it is repaid. Every action works from
 // the rows as the database holds them at that moment, so two quick repayments can never pay the
-// same remainder twice, and writes them in one batch with its activity row.
+// same remainder twice, and writes them in one batch with its activity row. The debts' actions need
+// the debts page and the payables' the payables page (adding also from the cash box, whose
+// opening-balances wizard records them); a row of which something was repaid is not deleted.
 import { isAmount } from "../money";
 import { commitWrites, stampNow } from "./commit";
+import { requirePage } from "./guards";
 import {
   planAddDebt,
   planAddPayable,
@@ -25,36 +28,55 @@ import type { SliceCreator } from "./slice";
 export type { DebtForm, DebtPatch, PayableForm, PayablePatch };
 
 export interface DebtActions {
+  /** Refuses WALK_IN_PROTECTED for a manual debt of the walk-in customer. */
   addDebt(form: DebtForm): Promise<void>;
-  /** Refuses AMOUNT_BELOW_PAID. */
+  /** Refuses PAID_TERMS_LOCKED, AMOUNT_BELOW_PAID. */
   editDebt(id: string, patch: DebtPatch): Promise<void>;
-  /** amount in the debt's currency, rate in SYP per unit now; capped at what is still owed. */
+  /**
+   * amount in the debt's currency, rate in SYP per unit now (1 for an SYP debt, whatever is sent);
+   * capped at what is still owed. Refuses INVALID_AMOUNT, ALREADY_PAID, NOT_FOUND.
+   */
   payDebt(id: string, amount: number, rate: number, date?: string, notes?: string | null): Promise<void>;
+  /** Refuses DEBT_HAS_REPAYMENTS once anything was repaid. */
   deleteDebt(id: string): Promise<void>;
   addPayable(form: PayableForm): Promise<void>;
-  /** Refuses AMOUNT_BELOW_PAID. */
+  /** Refuses PAID_TERMS_LOCKED, AMOUNT_BELOW_PAID. */
   editPayable(id: string, patch: PayablePatch): Promise<void>;
   payPayable(id: string, amount: number, rate: number, date?: string, notes?: string | null): Promise<void>;
+  /** Refuses PAYABLE_HAS_PAYMENTS once anything was paid. */
   deletePayable(id: string): Promise<void>;
 }
 
 export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) => {
   const { adapter, queue } = ctx;
+  const debts = () => requirePage(get(), "debts");
+  const payables = () => requirePage(get(), "payables");
+  /** How many cash rows of `type` a debt or payable has. */
+  const countCash = async (type: string, refType: string, id: string) => {
+    const [row] = await adapter.sumRows("cash_transactions", { where: [["type", "=", type], ["ref_type", "=", refType], ["ref_id", "=", id]], count: true });
+    return row?.count ?? 0;
+  };
   const commit = async (writes: Parameters<typeof commitWrites>[3]) => {
     await commitWrites(ctx, set, get, writes);
   };
 
   return {
-    addDebt: (form) => queue.run(() => commit(planAddDebt(form, stampNow(ctx, get())))),
+    addDebt: (form) =>
+      queue.run(() => {
+        requirePage(get(), ["debts", "cash_box"]);
+        return commit(planAddDebt(form, stampNow(ctx, get())));
+      }),
 
     editDebt: (id, patch) =>
       queue.run(async () => {
+        debts();
         const debt = found(await adapter.getById("debts", id));
         await commit(planEditDebt(debt, patch, stampNow(ctx, get())));
       }),
 
     payDebt: (id, amount, rate, date, notes) =>
       queue.run(async () => {
+        debts();
         if (!isAmount(rate) || rate <= 0) refuse("INVALID_AMOUNT");
         // The row as stored now: two quick repayments never pay the same rest twice.
         const debt = found(await adapter.getById("debts", id));
@@ -66,24 +88,27 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) 
 
     deleteDebt: (id) =>
       queue.run(async () => {
-        const [debt, repayments, rewards] = await Promise.all([
-          adapter.getById("debts", id),
-          adapter.query("cash_transactions", { type: "debt_collection", ref_type: "debt", ref_id: id }),
-          adapter.query("pay_adjustments", { ref_type: "debt", ref_id: id }),
-        ]);
-        await commit(planDeleteDebt(found(debt), repayments, rewards, stampNow(ctx, get())));
+        debts();
+        const [debt, repayments] = await Promise.all([adapter.getById("debts", id), countCash("debt_collection", "debt", id)]);
+        await commit(planDeleteDebt(found(debt), repayments, stampNow(ctx, get())));
       }),
 
-    addPayable: (form) => queue.run(() => commit(planAddPayable(form, stampNow(ctx, get())))),
+    addPayable: (form) =>
+      queue.run(() => {
+        requirePage(get(), ["payables", "cash_box"]);
+        return commit(planAddPayable(form, stampNow(ctx, get())));
+      }),
 
     editPayable: (id, patch) =>
       queue.run(async () => {
+        payables();
         const payable = found(await adapter.getById("payables", id));
         await commit(planEditPayable(payable, patch, stampNow(ctx, get())));
       }),
 
     payPayable: (id, amount, rate, date, notes) =>
       queue.run(async () => {
+        payables();
         if (!isAmount(rate) || rate <= 0) refuse("INVALID_AMOUNT");
         const payable = found(await adapter.getById("payables", id));
         const writes = planPayableRepayment(payable, { amount, rate, date, notes }, stampNow(ctx, get()));
@@ -92,10 +117,8 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) 
 
     deletePayable: (id) =>
       queue.run(async () => {
-        const [payable, payments] = await Promise.all([
-          adapter.getById("payables", id),
-          adapter.query("cash_transactions", { type: "supplier_payment", ref_type: "payable", ref_id: id }),
-        ]);
+        payables();
+        const [payable, payments] = await Promise.all([adapter.getById("payables", id), countCash("supplier_payment", "payable", id)]);
         await commit(planDeletePayable(found(payable), payments, stampNow(ctx, get())));
       }),
   };

@@ -20,9 +20,10 @@ export function requireOwner(state: AppStore): User {
   return user;
 }
 
-/** The logged-in user, who must be allowed to open the page; else ACCESS_DENIED. */
-export function requirePage(state: AppStore, page: PageId): User {
+/** The logged-in user, who must be allowed to open the page (one of the pages); else ACCESS_DENIED. */
+export function requirePage(state: AppStore, page: PageId | readonly PageId[]): User {
   const user = actingUser(state);
-  if (!canAccessPage(user, page)) refuse("ACCESS_DENIED");
+  const pages: readonly PageId[] = typeof page === "string" ? [page] : page;
+  if (!pages.some((p) => canAccessPage(user, p))) refuse("ACCESS_DENIED");
   return user;
 }

@@ -9,6 +9,10 @@ export const refusalCodes = [
   "HAS_PAYMENTS",
   "HAS_DEBTS",
   "DEBT_HAS_REPAYMENTS",
+  /** A payable of which something was paid is kept (its payments went out of the drawer). */
+  "PAYABLE_HAS_PAYMENTS",
+  /** Once something was paid, a debt's or payable's currency and rate stay as recorded. */
+  "PAID_TERMS_LOCKED",
   /** Detail: the amount of store credit used elsewhere that would be left uncovered. */
   "CREDIT_WOULD_ORPHAN",
   "AMOUNT_BELOW_PAID",

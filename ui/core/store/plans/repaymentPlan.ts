@@ -1,11 +1,13 @@
 // The writes of a repayment of a debt (a customer paying the salon) or a payable (the salon paying a
 // supplier), planned from the row as stored: the capped step, the new paid amount and status, the
 // exchange gain or loss against the recorded rate, the cash row, the barbers' share rewards of a
-// checkout's debt, and the activity row, for one batch.
+// checkout's debt, and the activity row, for one batch. An SYP row is repaid at the rate 1, whatever
+// rate the caller sends.
 import type { Write } from "../../adapter";
 import { exact, isAmount as finite, roundProduct } from "../../money";
 import type { BarberRow, DebtRow, PayableRow, RecordOf } from "../../records";
 import { refuse } from "../refusals";
+import { bookedRate } from "./owedPlan";
 import { activityWrite, type Stamp } from "./stamp";
 
 /** The capped step of a repayment; refuses INVALID_AMOUNT (not above 0), ALREADY_PAID (nothing left). */
@@ -72,8 +74,9 @@ export function planDebtRepayment(
   if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
   const total = debt.amount ?? debt.amount_syp;
   const { newPaid, step } = repaymentStep(total, debt.paid_amount ?? 0, pay.amount);
-  const debtRate = debt.exchange_rate ? debt.exchange_rate : 1;
-  const gain = exact(step).times(exact(pay.rate).minus(debtRate)).round();
+  const debtRate = bookedRate(debt.currency, debt.exchange_rate ? debt.exchange_rate : 1);
+  const rate = bookedRate(debt.currency, pay.rate);
+  const gain = exact(step).times(exact(rate).minus(debtRate)).round();
   const day = pay.date ? pay.date : stamp.today;
   const writes: Write[] = [
     {
@@ -82,7 +85,7 @@ export function planDebtRepayment(
       id: debt.id,
       record: { paid_amount: newPaid, status: newPaid >= total ? "paid" : "open", exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain },
     },
-    cashRecord("debt_collection", debt, step, pay.rate, day, names.customer, pay.notes, stamp),
+    cashRecord("debt_collection", debt, step, rate, day, names.customer, pay.notes, stamp),
   ];
   if (total > 0) {
     for (const entry of Array.isArray(debt.barber_shares) ? debt.barber_shares : []) {
@@ -119,8 +122,9 @@ export function planDebtRepayment(
 export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp: Stamp): Write[] {
   if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
   const { newPaid, step } = repaymentStep(payable.amount, payable.paid_amount ?? 0, pay.amount);
-  const recordedRate = payable.exchange_rate ? payable.exchange_rate : 1;
-  const gain = exact(step).times(exact(recordedRate).minus(pay.rate)).round();
+  const recordedRate = bookedRate(payable.currency, payable.exchange_rate ? payable.exchange_rate : 1);
+  const rate = bookedRate(payable.currency, pay.rate);
+  const gain = exact(step).times(exact(recordedRate).minus(rate)).round();
   const day = pay.date ? pay.date : stamp.today;
   return [
     {
@@ -133,7 +137,7 @@ export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp:
         exchange_diff_syp: (payable.exchange_diff_syp ?? 0) + gain,
       },
     },
-    cashRecord("supplier_payment", payable, step, pay.rate, day, payable.party_name, pay.notes, stamp),
+    cashRecord("supplier_payment", payable, step, rate, day, payable.party_name, pay.notes, stamp),
     activityWrite(stamp, "update", "payable", payable.id, `سداد ${step} ${payable.currency} بتاريخ ${day}`),
   ];
 }

@@ -1,0 +1,167 @@
+// Debts and payables through their pages, checked in the database: a USD debt repaid at a higher and
+// a lower rate than recorded (its collection rows and the barbers' rewards), a USD payable paid at
+// a lower rate, and the refusals: a rate of 0, a repayment the store did not book, a deletion once
+// something was paid, a manual debt without a customer, a currency without a rate.
+import { invokeNative } from "../pages/app";
+import { OwedScreen } from "../pages/owed";
+import { salonToday, usdRate } from "../pages/money";
+import { openAs, openPage } from "../pages/staff";
+import { sqlite } from "../support/sqlite";
+import { expect, test } from "../support/fixtures";
+
+const today = salonToday();
+const eur = { id: "cur-eur", code: "EUR", name: "يورو", is_base: 0 };
+const barbers = [{ id: "b1", name: "هبة", commission_rate: 40, is_active: 1 }, { id: "b2", name: "لمى", commission_rate: 30, is_active: 1 }];
+const customers = [{ id: "c1", name: "سلمى" }, { id: "c2", name: "ريم", phone: "0933123456" }];
+const visit = { id: "v1", customer_id: "c1", date: "2026-01-10", start_time: "10:00", duration_minutes: 30, status: "completed", total_amount: 6000, final_amount: 6000 };
+// 50 USD recorded at 120, 20 paid; the barbers' shares wait on it (1,800 SYP of 6,000).
+const debt = {
+  id: "d1", customer_id: "c1", appointment_id: "v1", amount: 50, currency: "USD", exchange_rate: 120, amount_syp: 6000, paid_amount: 20,
+  exchange_diff_syp: 0, status: "open", date: "2026-01-10", barber_shares: JSON.stringify([{ barber_id: "b1", amount: 1200 }, { barber_id: "b2", amount: 600 }]),
+};
+
+test("a USD debt of 50 at 120 with 20 paid: repaid 10 at 130 (+100) and 10 at 110 (−100)", async ({ page, devhost }) => {
+  await openAs(page, devhost, { rows: { barbers, customers, exchange_rates: [usdRate], appointments: [visit], debts: [debt] } });
+  await openPage(page, "debts");
+  const screen = new OwedScreen(page, "debts");
+  const line = screen.line("سلمى");
+  await expect(screen.header).toHaveText("المستحق: ٣٬٦٠٠ ل.س · 1 دين مفتوح");
+  await expect(line.rest).toHaveText("الباقي: ٣٬٦٠٠ ل.س (٣٠٫٠٠ $)");
+  await expect(line.of).toHaveText("من ٦٬٠٠٠ ل.س (٥٠٫٠٠ $)");
+  await expect(line.pendingShare).toHaveText("عمولة صانعة معلّقة: ١٬٠٨٠ ل.س (هبة، لمى) — تُسترد عند السداد");
+  await expect(line.editButton).toBeDisabled();
+  await expect(line.editButton).toHaveAttribute("title", "لا يمكن تعديل دين سُدد جزء منه — استخدم السداد أو الحذف");
+
+  let pay = await line.pay("سداد الدين");
+  await expect(pay.summary).toContainText("المدفوع سابقاً: ٢٬٤٠٠ ل.س (٢٠٫٠٠ $)");
+  await expect(pay.amount).toHaveValue("30");
+  await pay.amount.fill("40");
+  await expect(pay.amount).toHaveValue("30");
+  await pay.amount.fill("10");
+  await expect(pay.rate).toHaveValue("130");
+  await expect(pay.root).toContainText("سعر التسجيل المثبّت: ١٢٠");
+  await expect(pay.exchange).toContainText("المقبوض بالليرة: ١٬٣٠٠ ل.س");
+  await expect(pay.exchange).toContainText("فرق أسعار الصرف: +١٠٠ ل.س (ربح)");
+
+  // A rate of 0 is refused before anything is written.
+  await pay.rate.fill("0");
+  await pay.confirm.click();
+  await expect(pay.error).toHaveText("سعر الصرف عند السداد: يجب أن يكون السعر أكبر من صفر");
+  expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions")).toBe("0");
+
+  await pay.rate.fill("130");
+  await pay.confirm.dblclick();
+  await expect(pay.root).toBeHidden();
+  await expect(line.rest).toHaveText("الباقي: ٢٬٤٠٠ ل.س (٢٠٫٠٠ $)");
+  expect(await sqlite(devhost.dbPath, "select paid_amount, exchange_diff_syp, status from debts")).toBe("30.0|100.0|open");
+
+  pay = await line.pay("سداد الدين");
+  await pay.amount.fill("10");
+  await pay.rate.fill("110");
+  await expect(pay.exchange).toContainText("المقبوض بالليرة: ١٬١٠٠ ل.س");
+  await expect(pay.exchange).toContainText("(خسارة)");
+  await expect(pay.exchange.locator(".text-red-600")).toContainText("١٠٠ ل.س (خسارة)");
+  await pay.confirm.click();
+  await expect(pay.root).toBeHidden();
+  await expect(line.rest).toHaveText("الباقي: ١٬٢٠٠ ل.س (١٠٫٠٠ $)");
+
+  expect(await sqlite(devhost.dbPath, "select paid_amount, exchange_diff_syp, status from debts")).toBe("40.0|0.0|open");
+  expect(await sqlite(devhost.dbPath, "select type, direction, amount, currency, exchange_rate, amount_syp, party_name, ref_type, ref_id, date from cash_transactions order by created_at")).toBe(
+    [`debt_collection|in|10.0|USD|130.0|1300.0|سلمى|debt|d1|${today}`, `debt_collection|in|10.0|USD|110.0|1100.0|سلمى|debt|d1|${today}`].join("\n"),
+  );
+  // Each repayment of 10 of 50 pays a fifth of each share.
+  expect(await sqlite(devhost.dbPath, "select barber_id, kind, amount, ref_type, ref_id, reason from pay_adjustments order by created_at, barber_id")).toBe(
+    [
+      "b1|reward|240.0|debt|d1|حصة من سداد دين الزبونة «سلمى» بتاريخ 2026-01-10 — الصانعة هبة",
+      "b2|reward|120.0|debt|d1|حصة من سداد دين الزبونة «سلمى» بتاريخ 2026-01-10 — الصانعة لمى",
+      "b1|reward|240.0|debt|d1|حصة من سداد دين الزبونة «سلمى» بتاريخ 2026-01-10 — الصانعة هبة",
+      "b2|reward|120.0|debt|d1|حصة من سداد دين الزبونة «سلمى» بتاريخ 2026-01-10 — الصانعة لمى",
+    ].join("\n"),
+  );
+
+  // Partly repaid: the deletion is refused with its reason, and nothing is offered to delete.
+  const remove = await line.delete("حذف الدين");
+  await expect(remove.root).toContainText("لا يمكن حذف دين سُدد جزء منه");
+  await expect(remove.button("نعم، احذف")).toHaveCount(0);
+  await remove.close();
+
+  // Repaid elsewhere meanwhile: the dialog says the store booked nothing and stays open.
+  pay = await line.pay("سداد الدين");
+  await invokeNative(page, "update_row", { collection: "debts", id: "d1", json: JSON.stringify({ paid_amount: 50, status: "paid" }) });
+  await pay.confirm.click();
+  await expect(pay.error).toContainText("هذا الدين مسدَّد بالكامل — لم يُسجَّل أي سداد.");
+  await expect(pay.root).toBeVisible();
+  expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions")).toBe("2");
+});
+
+test("a manual debt: a customer and a rate are required, the walk-in is not offered, an unpaid one deletes", async ({ page, devhost }) => {
+  await openAs(page, devhost, { rows: { customers, exchange_rates: [usdRate], currencies: [eur] } });
+  await openPage(page, "debts");
+  const screen = new OwedScreen(page, "debts");
+  await expect(screen.root).toContainText("لا توجد ديون مفتوحة");
+  const form = await screen.openAdd();
+  await form.button("تسجيل").click();
+  await expect(form.error).toHaveText("اختاري زبونة");
+  await expect(form.root.getByTestId("customer-picker")).not.toContainText("زبونة غير دائمة");
+  await form.root.getByPlaceholder("ابحث بالاسم أو الهاتف...").fill("3312");
+  await form.root.getByTestId("customer-picker").getByRole("button", { name: /ريم/ }).click();
+  await form.button("تسجيل").click();
+  await expect(form.error).toHaveText("أدخل مبلغاً صحيحاً");
+  await form.field("المبلغ *").fill("20");
+  await form.field("العملة").selectOption("EUR");
+  await form.button("تسجيل").click();
+  await expect(form.error).toHaveText("حدّد سعر الصرف أولاً");
+  await form.field("العملة").selectOption("USD");
+  await expect(form.root.getByTestId("conversion-line")).toHaveText("= ٢٬٦٠٠ ل.س (سعر الصرف: ١٣٠)");
+  await form.button("تسجيل").dblclick();
+  await expect(form.root).toBeHidden();
+  expect(await sqlite(devhost.dbPath, "select count(*), customer_id, amount, currency, exchange_rate, amount_syp, date from debts")).toBe(`1|c2|20.0|USD|130.0|2600.0|${today}`);
+
+  const remove = await screen.line("ريم").delete("حذف الدين");
+  await expect(remove.root).toContainText("هل أنت متأكد من حذف هذا الدين (٢٬٦٠٠ ل.س (٢٠٫٠٠ $))؟ لا يمكن التراجع.");
+  await remove.button("نعم، احذف").click();
+  await expect(remove.root).toBeHidden();
+  await expect(screen.root).toContainText("لا توجد ديون مفتوحة");
+  expect(await sqlite(devhost.dbPath, "select count(*) from debts")).toBe("0");
+});
+
+test("a USD payable of 100 at 120 paid 40 at 110: +400, then kept; its due date cleared", async ({ page, devhost }) => {
+  const payable = { id: "q1", party_name: "مستودع الأمل", description: "مواد", amount: 100, currency: "USD", exchange_rate: 120, amount_syp: 12000, paid_amount: 0, exchange_diff_syp: 0, status: "open", date: "2026-01-05", due_date: "2026-02-01" };
+  const other = { id: "q2", party_name: "مطبعة", amount: 5000, currency: "SYP", exchange_rate: 1, amount_syp: 5000, paid_amount: 0, exchange_diff_syp: 0, status: "open", date: "2026-01-04", due_date: "2026-03-01" };
+  await openAs(page, devhost, { rows: { exchange_rates: [usdRate], payables: [payable, other] } });
+  await openPage(page, "payables");
+  const screen = new OwedScreen(page, "payables");
+  await expect(screen.header).toHaveText("المستحق علينا: ١٧٬٠٠٠ ل.س · 2 التزام مفتوح");
+  const line = screen.line("مستودع الأمل");
+  await expect(line.root).toContainText("2026-01-05 · استحقاق 2026-02-01");
+
+  const pay = await line.pay("سداد الالتزام");
+  await expect(pay.amount).toHaveValue("100");
+  await pay.amount.fill("40");
+  await pay.rate.fill("110");
+  await expect(pay.exchange).toContainText("المدفوع بالليرة: ٤٬٤٠٠ ل.س");
+  await expect(pay.exchange).toContainText("فرق أسعار الصرف: +٤٠٠ ل.س (ربح)");
+  await pay.rate.fill("130");
+  await expect(pay.exchange).toContainText("(خسارة)");
+  await pay.rate.fill("110");
+  await pay.confirm.click();
+  await expect(pay.root).toBeHidden();
+  await expect(line.rest).toHaveText("الباقي: ٧٬٢٠٠ ل.س (٦٠٫٠٠ $)");
+  expect(await sqlite(devhost.dbPath, "select paid_amount, exchange_diff_syp, status from payables where id = 'q1'")).toBe("40.0|400.0|open");
+  expect(await sqlite(devhost.dbPath, "select type, direction, amount, currency, exchange_rate, amount_syp, party_name, ref_type, ref_id from cash_transactions")).toBe(
+    "supplier_payment|out|40.0|USD|110.0|4400.0|مستودع الأمل|payable|q1",
+  );
+  await expect(line.editButton).toBeDisabled();
+  const remove = await line.delete("حذف الالتزام");
+  await expect(remove.root).toContainText("لا يمكن حذف التزام سُدد جزء منه");
+  await remove.close();
+
+  // The unpaid one: its due date emptied and saved is cleared.
+  const edit = await screen.line("مطبعة").edit("تعديل التزام");
+  await edit.field("تاريخ الاستحقاق").fill("");
+  await edit.field("الوصف").fill("  ");
+  await edit.button("حفظ التعديلات").click();
+  await expect(edit.root).toBeHidden();
+  expect(await sqlite(devhost.dbPath, "select due_date is null, description is null from payables where id = 'q2'")).toBe("1|1");
+  await expect(screen.line("مطبعة").root).not.toContainText("استحقاق");
+});

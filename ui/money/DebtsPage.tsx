@@ -1,0 +1,78 @@
+// What customers owe the salon: the open debts (the store's) and the paid ones (read a page at a
+// time), a manual debt, a repayment at today's rate with its exchange difference, the correction
+// of a debt on which nothing was paid, and the deletion of one.
+import { useState } from "react";
+import type { DebtRow } from "../core/records";
+import { useAppStore } from "../frame/appStore";
+import { formatMoney } from "../frame/widgets/formatMoney";
+import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
+import { barberShares, pendingBarberShare } from "./debtFigures";
+import { EditDebtDialog, ManualDebtDialog } from "./DebtDialogs";
+import { DeleteOwedDialog, MoreButton, OwedFilterBar, OwedLine, OwedLineEnd, PayOwedDialog, StatusBadge, useOwedList } from "./OwedParts";
+import { openTotal, owedEmptyText } from "./owedRules";
+
+type Dialog = { kind: "add" } | { kind: "pay" | "edit" | "delete"; debt: DebtRow } | null;
+
+export function DebtsPage() {
+  const { openDebts, customers, barbers } = useAppStore((s) => ({ openDebts: s.openDebts, customers: s.customers, barbers: s.barbers }));
+  const list = useOwedList("debt", openDebts);
+  const [dialog, setDialog] = useState<Dialog>(null);
+  const header = openTotal(openDebts);
+  const customerName = (id: string) => customers.find((c) => c.id === id)?.name ?? "زبونة";
+  const barberName = (id: string) => barbers.find((b) => b.id === id && b.is_active)?.name ?? "صانعة";
+  const close = () => setDialog(null);
+
+  return (
+    <div data-page-id="debts">
+      <PageHeader page="debts">
+        <span className="text-sm text-slate-600" data-testid="owed-header">
+          المستحق: <span className="font-bold text-red-600">{formatMoney(header.total)}</span> · {header.count} دين مفتوح
+        </span>
+        <AddButton label="+ تسجيل دين" onClick={() => setDialog({ kind: "add" })} />
+      </PageHeader>
+      <OwedFilterBar filter={list.filter} onChange={list.setFilter} />
+      {list.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة الديون المسددة — حاولي مجدداً</p>}
+      {list.loaded && list.rows.length === 0 ? (
+        <EmptyBox icon="🧾" text={owedEmptyText("debt", list.filter)} />
+      ) : (
+        <ul className="flex flex-col gap-2" data-testid="owed-list">
+          {list.rows.map((debt) => {
+            const pending = pendingBarberShare(debt);
+            const names = barberShares(debt).map((s) => barberName(s.barber_id)).join("، ");
+            return (
+              <OwedLine key={debt.id} testId={customerName(debt.customer_id)}>
+                <div className="min-w-0 flex-1 text-sm">
+                  <div className="flex flex-wrap items-center gap-2">
+                    <span className="font-bold text-slate-800">{customerName(debt.customer_id)}</span>
+                    <StatusBadge kind="debt" paid={debt.status === "paid"} />
+                  </div>
+                  <div className="flex flex-wrap gap-x-3 text-xs text-slate-500">
+                    <span dir="ltr">{debt.date}</span>
+                    {debt.notes && <span>{debt.notes}</span>}
+                  </div>
+                  {pending > 0 && (
+                    <div className="mt-1 text-xs text-amber-700" data-testid="pending-share">
+                      عمولة صانعة معلّقة: {formatMoney(pending)} ({names}) — تُسترد عند السداد
+                    </div>
+                  )}
+                </div>
+                <OwedLineEnd
+                  kind="debt"
+                  row={debt}
+                  onPay={() => setDialog({ kind: "pay", debt })}
+                  onEdit={() => setDialog({ kind: "edit", debt })}
+                  onDelete={() => setDialog({ kind: "delete", debt })}
+                />
+              </OwedLine>
+            );
+          })}
+        </ul>
+      )}
+      {list.more && <MoreButton onClick={list.showMore} />}
+      {dialog?.kind === "add" && <ManualDebtDialog onClose={close} />}
+      {dialog?.kind === "pay" && <PayOwedDialog kind="debt" row={dialog.debt} party={customerName(dialog.debt.customer_id)} onClose={close} onPaid={list.reload} />}
+      {dialog?.kind === "edit" && <EditDebtDialog debt={dialog.debt} customer={customerName(dialog.debt.customer_id)} onClose={close} onSaved={list.reload} />}
+      {dialog?.kind === "delete" && <DeleteOwedDialog kind="debt" row={dialog.debt} onClose={close} onDeleted={list.reload} />}
+    </div>
+  );
+}

@@ -1,0 +1,344 @@
+// What the debts and payables pages share: the list's filter and its reads (the open rows are the
+// store's, the paid ones are read a page at a time), a line's amounts and buttons, the delete
+// question, the one pay dialog (the exchange difference's sign follows the kind) and the amount,
+// currency and rate fields of the edit dialogs.
+import { useState, type ReactNode } from "react";
+import { baseCurrency, sypValue } from "../core/money";
+import type { DebtRow, PayableRow } from "../core/records";
+import { appStore } from "../frame/appStore";
+import { isRefusal } from "../core/store/refusals";
+import {
+  AmountCurrencyField, CancelButton, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, useRate, useSave, type SaveHandle,
+} from "../frame/kit";
+import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { ModalShell } from "../frame/widgets/ModalShell";
+import { ToggleChip } from "../staff/StaffParts";
+import { owedFigures, settlement, type OwedKind } from "./debtFigures";
+import { useCurrencyOptions } from "./MoneyParts";
+import { owedPageSize, readPaidOwed, useMoneyRead } from "./moneyReads";
+import {
+  belowPaidText, capToRest, checkTerms, deleteLockedText, deleteQuestion, differenceText, newestFirst, owedFilters, owedRefusalLines, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
+} from "./owedRules";
+
+export type OwedRowOf<K extends OwedKind> = K extends "debt" ? DebtRow : PayableRow;
+
+/** The open tone of each kind: red for what customers owe, orange for what the salon owes. */
+export const openTone: Readonly<Record<OwedKind, string>> = { debt: "text-red-600", payable: "text-orange-600" };
+
+const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
+export const rateText = (rate: number) => rateFigures.format(rate);
+
+/** The filtered list: the store's open rows, the paid ones read newest first a page at a time. */
+export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowOf<K>[]) {
+  const [filter, setFilterState] = useState<OwedFilter>("open");
+  const [limit, setLimit] = useState(owedPageSize);
+  const [version, setVersion] = useState(0);
+  const collection = kind === "debt" ? "debts" : "payables";
+  const paid = useMoneyRead(
+    () => (filter === "open" ? Promise.resolve({ rows: [], more: false }) : readPaidOwed(appStore.getState().adapter, collection, limit)),
+    `${filter}|${limit}|${version}`,
+  );
+  const paidRows = (paid.value?.rows ?? []) as OwedRowOf<K>[];
+  const shown = filter === "open" ? [...open] : filter === "paid" ? paidRows : [...open, ...paidRows];
+  return {
+    filter,
+    setFilter: (next: OwedFilter) => {
+      setFilterState(next);
+      setLimit(owedPageSize);
+    },
+    rows: newestFirst(shown),
+    loaded: filter === "open" || paid.value !== null,
+    failed: paid.failed,
+    more: filter !== "open" && (paid.value?.more ?? false),
+    showMore: () => setLimit((n) => n + owedPageSize),
+    reload: () => setVersion((v) => v + 1),
+  };
+}
+
+export function OwedFilterBar({ filter, onChange }: { filter: OwedFilter; onChange: (filter: OwedFilter) => void }) {
+  return (
+    <div className="mb-4 flex flex-wrap gap-2" data-testid="owed-filters">
+      {owedFilters.map(([value, label]) => (
+        <ToggleChip key={value} chosen={filter === value} onClick={() => onChange(value)}>
+          {label}
+        </ToggleChip>
+      ))}
+    </div>
+  );
+}
+
+export function MoreButton({ onClick }: { onClick: () => void }) {
+  return (
+    <button type="button" className="mt-3 rounded-lg border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50" onClick={onClick}>
+      عرض المزيد
+    </button>
+  );
+}
+
+export function StatusBadge({ kind, paid }: { kind: OwedKind; paid: boolean }) {
+  const open = kind === "debt" ? "bg-red-100 text-red-700" : "bg-orange-100 text-orange-700";
+  return <span className={`rounded-full px-2 py-0.5 text-xs font-bold ${paid ? "bg-emerald-100 text-emerald-700" : open}`}>{paid ? "مسدد" : "مفتوح"}</span>;
+}
+
+/** The "من" text of a row: its SYP value with the amount in its own currency. */
+export function ofAmount(row: DebtRow | PayableRow): string {
+  const f = owedFigures(row);
+  return formatMoneyWithOriginal(row.amount_syp, f.amount, f.currency);
+}
+
+/** A line's other side: the rest and, under it, what it was; then its buttons. */
+export function OwedLineEnd({ kind, row, onPay, onEdit, onDelete }: { kind: OwedKind; row: DebtRow | PayableRow; onPay: () => void; onEdit: () => void; onDelete: () => void }) {
+  const f = owedFigures(row);
+  const paid = row.status === "paid";
+  const editable = (row.paid_amount ?? 0) === 0;
+  return (
+    <div className="flex shrink-0 flex-col items-end gap-1 text-left">
+      <div className={`text-sm font-bold ${paid ? "text-emerald-600" : openTone[kind]}`} data-testid="owed-rest">
+        الباقي: {formatMoneyWithOriginal(f.restSyp, f.rest, f.currency)}
+      </div>
+      <div className="text-xs text-slate-500" data-testid="owed-of">من {ofAmount(row)}</div>
+      <div className="mt-1 flex items-center gap-1">
+        {!paid && (
+          <button type="button" className="rounded-lg bg-primary px-3 py-1 text-xs font-bold text-white hover:bg-primary-dark" onClick={onPay}>
+            سداد
+          </button>
+        )}
+        <button
+          type="button"
+          className="rounded-lg px-1.5 py-1 hover:bg-slate-100 disabled:cursor-not-allowed disabled:opacity-40"
+          disabled={!editable}
+          title={editable ? "تعديل" : owedTexts[kind].editLocked}
+          aria-label="تعديل"
+          onClick={onEdit}
+        >
+          ✏️
+        </button>
+        <button type="button" className="rounded-lg px-1.5 py-1 hover:bg-red-50" title="حذف" aria-label="حذف" onClick={onDelete}>
+          🗑️
+        </button>
+      </div>
+    </div>
+  );
+}
+
+export function OwedLine({ testId, children }: { testId: string; children: ReactNode }) {
+  return (
+    <li data-owed={testId} className="flex items-start justify-between gap-3 rounded-xl border border-slate-200 bg-white p-3">
+      {children}
+    </li>
+  );
+}
+
+/**
+ * The delete question. A row of which something was paid is not deleted: the dialog says why and
+ * offers no delete button (the store refuses it too).
+ */
+export function DeleteOwedDialog({ kind, row, party, onClose, onDeleted }: { kind: OwedKind; row: DebtRow | PayableRow; party?: string; onClose: () => void; onDeleted: () => void }) {
+  const save = useSave(owedRefusalLines(kind));
+  const locked = (row.paid_amount ?? 0) > 0;
+  const remove = () =>
+    save.run(async () => {
+      const store = appStore.getState();
+      if (kind === "debt") await store.deleteDebt(row.id);
+      else await store.deletePayable(row.id);
+      onDeleted();
+      onClose();
+    });
+  return (
+    <ModalShell title={owedTexts[kind].deleteTitle} onClose={() => !save.saving && onClose()}>
+      <div className="flex flex-col gap-4 text-sm">
+        {locked ? (
+          <p role="alert" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 leading-relaxed text-amber-800">
+            {deleteLockedText[kind]}
+          </p>
+        ) : (
+          <p className="leading-relaxed text-slate-700">{deleteQuestion(kind, ofAmount(row), party)}</p>
+        )}
+        <FormMessage state={save} />
+        {locked ? (
+          <div>
+            <CancelButton onClick={onClose} />
+          </div>
+        ) : (
+          <DialogActions confirmLabel="نعم، احذف" onConfirm={() => void remove()} onCancel={onClose} busy={save.saving} />
+        )}
+      </div>
+    </ModalShell>
+  );
+}
+
+/**
+ * The one pay dialog of debts and payables: the amount in the row's currency (starting at the rest,
+ * never above it) and, for another currency than SYP, the rate at payment with the SYP value and
+ * the exchange difference against the recorded rate. A repayment the store did not book says why.
+ */
+export function PayOwedDialog({ kind, row, party, description, onClose, onPaid }: {
+  kind: OwedKind;
+  row: DebtRow | PayableRow;
+  party: string;
+  description?: string | null;
+  onClose: () => void;
+  onPaid: () => void;
+}) {
+  const f = owedFigures(row);
+  const texts = owedTexts[kind];
+  const current = useRate(f.currency);
+  const [amount, setAmount] = useState(() => numberText(f.rest));
+  const [rate, setRate] = useState(() => numberText(current ?? f.rate));
+  const save = useSave(owedRefusalLines(kind));
+  const foreign = f.currency !== baseCurrency;
+  const typedAmount = parseTypedNumber(amount) ?? 0;
+  const typedRate = parseTypedNumber(rate) ?? 0;
+  const moved = settlement(kind, row, typedAmount, typedRate);
+  const difference = differenceText(moved.difference);
+
+  const confirm = () =>
+    save.run(async () => {
+      const read = readRepayment(f.currency, amount, rate);
+      if (!read.ok) return read.message;
+      if (read.value === null) return null;
+      const store = appStore.getState();
+      if (kind === "debt") await store.payDebt(row.id, read.value.amount, read.value.rate);
+      else await store.payPayable(row.id, read.value.amount, read.value.rate);
+      onPaid();
+      onClose();
+      return null;
+    });
+
+  return (
+    <ModalShell title={texts.payTitle} onClose={() => !save.saving && onClose()}>
+      <div className="flex flex-col gap-3 text-sm">
+        <div className="rounded-xl bg-slate-50 p-3" data-testid="pay-summary">
+          <div className="font-bold text-slate-800">{party}</div>
+          {description && <div className="text-xs text-slate-500">{description}</div>}
+          <div className="mt-1">
+            {texts.totalLabel}
+            {formatMoneyWithOriginal(row.amount_syp, f.amount, f.currency)}
+          </div>
+          <div>
+            المدفوع سابقاً: {formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency)}
+          </div>
+          <div className={`font-bold ${openTone[kind]}`}>
+            الباقي: {formatMoneyWithOriginal(f.restSyp, f.rest, f.currency)}
+          </div>
+        </div>
+        <NumberField label={`المبلغ المراد سداده (${f.currency})`} value={amount} autoFocus onChange={(t) => setAmount(capToRest(t, f.rest))} />
+        {foreign && (
+          <>
+            <div>
+              <NumberField label={payRateLabel} value={rate} onChange={setRate} />
+              <p className="mt-1 text-xs text-slate-500">سعر التسجيل المثبّت: {rateText(f.rate)}</p>
+            </div>
+            <div className="rounded-xl border border-slate-200 p-3" data-testid="pay-exchange">
+              <div>
+                {texts.sypLabel}
+                {formatMoney(moved.syp)}
+              </div>
+              <div>
+                فرق أسعار الصرف: <span className={`font-bold ${difference.gain ? "text-emerald-600" : "text-red-600"}`}>{difference.text}</span>
+              </div>
+            </div>
+          </>
+        )}
+        <FormMessage state={save} />
+        <DialogActions tone="primary" confirmLabel="تأكيد السداد" onConfirm={() => void confirm()} onCancel={onClose} busy={save.saving} />
+      </div>
+    </ModalShell>
+  );
+}
+
+/** A dialog's message line and its two buttons, the action disabled while its save runs. */
+export function OwedDialogEnd({ save, label, busyLabel, onConfirm, onClose }: { save: SaveHandle; label: string; busyLabel?: string; onConfirm: () => void; onClose: () => void }) {
+  return (
+    <>
+      <FormMessage state={save} />
+      <DialogActions tone="primary" confirmLabel={label} busyLabel={busyLabel} onConfirm={onConfirm} onCancel={onClose} busy={save.saving} />
+    </>
+  );
+}
+
+/**
+ * The edit dialogs' shared state: the terms as typed (starting at the row's), the save, the paid
+ * part's text, and `submit`, which checks the terms, writes and closes; AMOUNT_BELOW_PAID answers
+ * its line with the paid part.
+ */
+export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: () => void, onClose: () => void) {
+  const f = owedFigures(row);
+  const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
+  const save = useSave(owedRefusalLines(kind));
+  const paid = formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
+  const submit = (check: () => string | null, write: (checked: { amount: number; currency: string; exchange_rate: number }) => Promise<void>) =>
+    save.run(async () => {
+      const stop = check();
+      if (stop) return stop;
+      const checked = checkTerms(terms, "typed");
+      if (!checked.ok) return checked.message;
+      try {
+        await write(checked.value);
+      } catch (error) {
+        if (isRefusal(error, "AMOUNT_BELOW_PAID")) return belowPaidText(paid);
+        throw error;
+      }
+      onSaved();
+      onClose();
+      return null;
+    });
+  return { terms, setTerms, save, paid, locked: f.paid > 0, submit };
+}
+
+/**
+ * The edit dialogs' amount, currency and rate. Choosing SYP sets the rate to 1; another currency
+ * takes the store's newest rate, or its own recorded rate when it is the row's currency, else the
+ * field is emptied (a rate of another currency is never carried over). Once something was paid,
+ * currency and rate are locked.
+ */
+export function OwedTermsFields({ terms, onChange, row, locked }: { terms: OwedTerms; onChange: (terms: OwedTerms) => void; row: DebtRow | PayableRow; locked: boolean }) {
+  const currencies = useCurrencyOptions();
+  const rates = appStore.getState().exchangeRates;
+  const current = useRate(terms.currency);
+  const f = owedFigures(row);
+  const amount = parseTypedNumber(terms.amount) ?? 0;
+  const rate = parseTypedNumber(terms.rate) ?? 0;
+  const foreign = terms.currency !== baseCurrency;
+  const equivalent = sypValue(amount, terms.currency, rate);
+  const pickCurrency = (code: string) => {
+    if (code === baseCurrency) return onChange({ ...terms, currency: code, rate: "1" });
+    const stored = rateFor(code, rates);
+    const own = code === f.currency ? numberText(f.rate) : "";
+    onChange({ ...terms, currency: code, rate: stored !== null ? numberText(stored) : own });
+  };
+  return (
+    <>
+      <div className="grid grid-cols-2 gap-3">
+        {locked ? (
+          <>
+            <NumberField label="المبلغ *" value={terms.amount} onChange={(t) => onChange({ ...terms, amount: t })} />
+            <div className="flex flex-col gap-1">
+              <span className="text-sm font-bold text-slate-700">العملة</span>
+              <select aria-label="العملة" disabled className="w-full rounded-lg border border-slate-300 bg-slate-100 px-3 py-2 text-sm" value={terms.currency}>
+                <option value={terms.currency}>{currencies.find((c) => c.code === terms.currency)?.name ?? terms.currency}</option>
+              </select>
+            </div>
+          </>
+        ) : (
+          <AmountCurrencyField amountLabel="المبلغ *" amount={terms.amount} currency={terms.currency} currencies={currencies} onAmountChange={(t) => onChange({ ...terms, amount: t })} onCurrencyChange={pickCurrency} />
+        )}
+      </div>
+      {foreign && (
+        <div>
+          {locked ? (
+            <p className="text-sm">
+              <span className="font-bold text-slate-700">سعر الصرف: </span>
+              {terms.rate}
+            </p>
+          ) : (
+            <NumberField label="سعر الصرف" value={terms.rate} onChange={(t) => onChange({ ...terms, rate: t })} />
+          )}
+          <p className="mt-1 text-xs text-slate-500">السعر الحالي المقترح: {current !== null ? rateText(current) : terms.rate}</p>
+        </div>
+      )}
+      {locked && <p className="text-xs text-slate-500">العملة وسعر الصرف مثبّتان بعد سداد جزء من المبلغ.</p>}
+      <p className="text-sm font-bold text-slate-700" data-testid="syp-equivalent">المعادل بالليرة: {formatMoney(equivalent)}</p>
+    </>
+  );
+}

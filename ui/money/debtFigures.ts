@@ -1,0 +1,123 @@
+// What a debt (a customer owes the salon) or a payable (the salon owes someone) comes to: its
+// currency and recorded rate, what is left in its own currency and in SYP, what a repayment at
+// today's rate brings in SYP with its exchange difference, and the barbers' commission still
+// waiting on a checkout's debt. Older rows may lack the money fields: no currency is SYP, a rate of
+// 0 or none is 1, no amount is the SYP amount. Pure; money only through ui/core/money.ts.
+import { baseCurrency, exact } from "../core/money";
+import { parseJsonArray } from "../core/domain";
+
+/** The money fields a debt's or payable's row may carry. */
+export interface OwedRow {
+  amount?: number | null;
+  amount_syp?: number | null;
+  paid_amount?: number | null;
+  currency?: string | null;
+  exchange_rate?: number | null;
+  status?: string | null;
+}
+
+export type OwedKind = "debt" | "payable";
+
+/** The row's currency, SYP when missing. */
+export function owedCurrency(row: OwedRow): string {
+  return row.currency ? row.currency : baseCurrency;
+}
+
+/** The rate fixed when the row was recorded, SYP per unit; 1 when missing or 0. */
+export function recordedRate(row: OwedRow): number {
+  return row.exchange_rate ? row.exchange_rate : 1;
+}
+
+/** What is owed in the row's currency: `amount`, else `amount_syp`. */
+export function owedAmount(row: OwedRow): number {
+  return row.amount ?? row.amount_syp ?? 0;
+}
+
+export interface OwedFigures {
+  currency: string;
+  rate: number;
+  /** In the row's currency. */
+  amount: number;
+  paid: number;
+  rest: number;
+  /** At the recorded rate, rounded once (halves up). */
+  paidSyp: number;
+  restSyp: number;
+}
+
+/** A row's amount, paid part and rest, each in its currency and (paid, rest) in SYP at the recorded rate. */
+export function owedFigures(row: OwedRow): OwedFigures {
+  const rate = recordedRate(row);
+  const amount = owedAmount(row);
+  const paid = row.paid_amount ?? 0;
+  const rest = exact(amount).minus(paid);
+  return {
+    currency: owedCurrency(row),
+    rate,
+    amount,
+    paid,
+    rest: rest.toNumber(),
+    paidSyp: exact(paid).times(rate).round(),
+    restSyp: rest.times(rate).round(),
+  };
+}
+
+/** The rest in SYP at the recorded rate. */
+export function restSyp(row: OwedRow): number {
+  return owedFigures(row).restSyp;
+}
+
+/** The rest in SYP at another rate (today's): round(rest x rate). */
+export function restSypAt(row: OwedRow, rate: number): number {
+  return exact(owedFigures(row).rest).times(rate).round();
+}
+
+export interface Settlement {
+  /** What the repayment is worth in SYP at the rate of payment: received for a debt, paid out for a payable. */
+  syp: number;
+  /** The salon's exchange gain (a loss is negative), rounded once. */
+  difference: number;
+}
+
+/**
+ * A repayment of `amount` (in the row's currency) at `rate`: a debt repaid at a higher rate than
+ * recorded is a gain; a payable paid at a lower rate than recorded is a gain.
+ */
+export function settlement(kind: OwedKind, row: OwedRow, amount: number, rate: number): Settlement {
+  const recorded = recordedRate(row);
+  const moved = kind === "debt" ? exact(rate).minus(recorded) : exact(recorded).minus(rate);
+  return { syp: exact(amount).times(rate).round(), difference: exact(amount).times(moved).round() };
+}
+
+/** One barber's share of a checkout's debt, SYP. */
+export interface BarberShare {
+  barber_id: string;
+  amount: number;
+}
+
+/** The well-formed entries of a debt's `barber_shares` (a list or its JSON text). */
+export function barberShares(debt: { barber_shares?: unknown }): BarberShare[] {
+  const shares: BarberShare[] = [];
+  for (const entry of parseJsonArray(debt.barber_shares)) {
+    if (typeof entry !== "object" || entry === null || Array.isArray(entry)) continue;
+    const { barber_id, amount } = entry as { barber_id?: unknown; amount?: unknown };
+    if (typeof barber_id === "string" && typeof amount === "number" && Number.isFinite(amount)) shares.push({ barber_id, amount });
+  }
+  return shares;
+}
+
+/**
+ * The barbers' commission still waiting on a debt (SYP): the shares' sum times the unpaid fraction
+ * max(0, rest) / amount (0 when the amount is not above 0), rounded once. With `barberId`, only her
+ * shares count.
+ */
+export function pendingBarberShare(debt: OwedRow & { barber_shares?: unknown }, barberId?: string): number {
+  const amount = owedAmount(debt);
+  if (!(amount > 0)) return 0;
+  const shares = barberShares(debt).filter((s) => barberId === undefined || s.barber_id === barberId);
+  if (shares.length === 0) return 0;
+  const rest = exact(amount).minus(debt.paid_amount ?? 0);
+  if (rest.compare(0) <= 0) return 0;
+  const total = shares.reduce((sum, s) => sum.plus(s.amount), exact(0));
+  return total.times(rest).dividedBy(amount).round();
+}

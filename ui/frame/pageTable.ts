@@ -18,6 +18,8 @@ import { ExpensesPage } from "../money/ExpensesPage";
 import { PayablesPage } from "../money/PayablesPage";
 import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
+import { BarberStatementPage } from "../statements/BarberStatementPage";
+import { CustomerStatementPage } from "../statements/CustomerStatementPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   appointments: AppointmentsPage,
@@ -36,6 +38,8 @@ const built: Partial<Record<PageId, ComponentType>> = {
   hr: HrPage,
   financial_statements: FinancialStatementsPage,
   hr_reports: HrReportsPage,
+  barber_statement: BarberStatementPage,
+  customer_statement: CustomerStatementPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

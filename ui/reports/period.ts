@@ -1,7 +1,7 @@
 // The periods of the report pages: today, the week from Sunday, the month, all, or a custom range,
 // as year-month-day texts, both ends included. Pure: "today" is the caller's (the selected working
 // day for the period report, the local clock's day for the statements and HR reports).
-import { weekStartOf } from "../core/time";
+import { dateOfDayNumber, dayNumber, weekStartOf } from "../core/time";
 
 export type PeriodKey = "today" | "week" | "month" | "all" | "custom";
 
@@ -53,4 +53,27 @@ export function inRange(date: string | null | undefined, range: DateRange): bool
 /** "للفترة", or "(كل الفترات)" for the whole history. */
 export function periodWord(key: PeriodKey): string {
   return key === "all" ? "(كل الفترات)" : "للفترة";
+}
+
+/** The period presets of the customers' and barbers' statements. */
+export type StatementPreset = "this" | "last" | "all";
+
+export const statementPresets: readonly (readonly [StatementPreset, string])[] = [
+  ["this", "هذا الشهر"],
+  ["last", "الشهر الماضي"],
+  ["all", "كل الوقت"],
+];
+
+/** A statement preset's range: this month to today, the whole previous month, or all time to today. */
+export function statementPresetRange(preset: StatementPreset, today: string): DateRange {
+  switch (preset) {
+    case "this":
+      return { from: firstOfMonth(today), to: today };
+    case "last": {
+      const lastDay = dateOfDayNumber(dayNumber(firstOfMonth(today)) - 1);
+      return { from: firstOfMonth(lastDay), to: lastDay };
+    }
+    case "all":
+      return { from: "2000-01-01", to: today };
+  }
 }

@@ -25,7 +25,7 @@ export interface Reads {
   sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
 }
 
-function dated<C extends CollectionName>(range: DateRange, column = "date"): Condition<C>[] {
+export function dated<C extends CollectionName>(range: DateRange, column = "date"): Condition<C>[] {
   return [
     [column, ">=", range.from],
     [column, "<=", range.to],
@@ -35,7 +35,7 @@ function dated<C extends CollectionName>(range: DateRange, column = "date"): Con
 /** Ids are sent in parts, so a long range stays within what one statement may bind. */
 const idChunk = 2000;
 
-async function byIds<C extends CollectionName>(
+export async function byIds<C extends CollectionName>(
   reads: Reads,
   collection: C,
   column: string,

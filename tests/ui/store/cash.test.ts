@@ -109,6 +109,52 @@ describe("entries by hand", () => {
   });
 });
 
+describe("payouts", () => {
+  const payout = (barber_id: string, extra: Record<string, unknown> = {}) => ({
+    barber_id, amount: 100, currency: "USD", exchange_rate: 130, date: today, ...extra,
+  });
+
+  it("records 100 USD at 130 as 13,000 SYP out of the drawer", async () => {
+    const salon = await openSalon(h);
+    await h.state().payBarber(payout(salon.hiba));
+    expect(await h.rows("cash_transactions")).toMatchObject([
+      { type: "barber_payment", direction: "out", amount: 100, currency: "USD", exchange_rate: 130, amount_syp: 13000, ref_id: salon.hiba },
+    ]);
+  });
+
+  it("refuses what cannot be paid and writes nothing", async () => {
+    const salon = await openSalon(h);
+    const cases: [string, Record<string, unknown>, string][] = [
+      ["a rate of 0", { exchange_rate: 0 }, "INVALID_AMOUNT"],
+      ["a rate below 0", { exchange_rate: -5 }, "INVALID_AMOUNT"],
+      ["an amount of 0", { amount: 0 }, "INVALID_AMOUNT"],
+      ["a negative amount", { amount: -10, currency: "SYP", exchange_rate: 1 }, "INVALID_AMOUNT"],
+      ["a barber who is not active", { barber_id: "gone" }, "NOT_FOUND"],
+    ];
+    for (const [, extra, code] of cases) {
+      await expect(h.state().payBarber(payout(salon.hiba, extra))).rejects.toThrow(new RegExp(`^${code}$`));
+    }
+    expect(await h.rows("cash_transactions")).toEqual([]);
+  });
+
+  it("pays once when a payout is retried under its id", async () => {
+    const salon = await openSalon(h);
+    const first = await h.state().payBarber(payout(salon.hiba, { payout_id: "payout-1" }));
+    expect(first.id).toBe("payout-1");
+    await expect(h.state().payBarber(payout(salon.hiba, { payout_id: "payout-1" }))).rejects.toThrow(/^ALREADY_PAID$/);
+    expect((await h.rows("cash_transactions")).map((r) => r.id)).toEqual(["payout-1"]);
+  });
+
+  it("is refused to a user without the barbers' statements", async () => {
+    const salon = await openSalon(h);
+    await h.state().addUser({ username: "r", display_name: "استقبال", pin: "2222", role: "reception" });
+    h.state().logout();
+    expect(await h.state().login("2222")).toBe(true);
+    await expect(h.state().payBarber(payout(salon.hiba))).rejects.toThrow(/^ACCESS_DENIED$/);
+    expect(await h.rows("cash_transactions")).toEqual([]);
+  });
+});
+
 describe("the drawer's balance", () => {
   it("equals the rows in minus the rows out after every step of a mixed day", async () => {
     const salon = await openSalon(h);

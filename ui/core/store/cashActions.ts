@@ -5,7 +5,7 @@ import type { CashTransactionRow } from "../records";
 import { commitWrites, stampNow } from "./commit";
 import { requirePage } from "./guards";
 import { planCashEntry, planDeleteCashRow, type CashEntry } from "./plans/cashPlan";
-import { found } from "./refusals";
+import { found, refuse } from "./refusals";
 import type { SliceCreator } from "./slice";
 
 export { cashTypeLabel, type CashEntry } from "./plans/cashPlan";
@@ -17,6 +17,11 @@ export interface BarberPayout {
   exchange_rate: number;
   date: string;
   notes?: string | null;
+  /**
+   * The id the payout's cash row gets. A dialog keeps one for its attempts, so a retry after a
+   * payout whose answer was lost is refused (ALREADY_PAID) instead of paying her twice.
+   */
+  payout_id?: string;
 }
 
 export interface CashActions {
@@ -24,6 +29,11 @@ export interface CashActions {
   addCashTransaction(entry: CashEntry): Promise<CashTransactionRow>;
   /** Refuses DERIVED_CASH_ROW_PROTECTED for a row that a business record owns. */
   deleteCashTransaction(id: string): Promise<void>;
+  /**
+   * Refuses ACCESS_DENIED without the barbers' statement page, NOT_FOUND for a barber who is not
+   * active, INVALID_AMOUNT for an amount of 0 or below or a rate of 0 or below, and ALREADY_PAID
+   * when the row of `payout_id` is already written.
+   */
   payBarber(payout: BarberPayout): Promise<CashTransactionRow>;
 }
 
@@ -52,18 +62,24 @@ export const createCashActions: SliceCreator<CashActions> = (ctx) => (set, get) 
       }),
 
     payBarber: (payout) =>
-      queue.run(() =>
-        insertEntry({
+      queue.run(async () => {
+        requirePage(get(), "barber_statement");
+        const barber = get().barbers.find((b) => b.id === payout.barber_id);
+        if (!barber) refuse("NOT_FOUND");
+        if (!(typeof payout.amount === "number" && payout.amount > 0)) refuse("INVALID_AMOUNT");
+        if (payout.payout_id && (await adapter.getById("cash_transactions", payout.payout_id))) refuse("ALREADY_PAID");
+        return insertEntry({
+          id: payout.payout_id,
           type: "barber_payment",
           amount: payout.amount,
           currency: payout.currency,
           exchange_rate: payout.exchange_rate,
           date: payout.date,
           notes: payout.notes,
-          party_name: get().barbers.find((b) => b.id === payout.barber_id)?.name,
+          party_name: barber.name,
           ref_type: "barber",
           ref_id: payout.barber_id,
-        }),
-      ),
+        });
+      }),
   };
 };

@@ -9,6 +9,8 @@ import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
 
 export interface CashEntry extends CashMovement {
+  /** The row's id when the caller fixed it beforehand (a payout); else a new one. */
+  id?: string;
   ref_type?: string | null;
   ref_id?: string | null;
   period_from?: string | null;
@@ -24,7 +26,7 @@ export function planCashEntry(entry: CashEntry, stamp: Stamp): { row: CashTransa
   requireAmountAndRate(entry.amount, entry.exchange_rate);
   const { amount, amount_syp } = unsignedAmounts(entry.amount, entry.currency, entry.exchange_rate);
   const row: CashTransactionRow & RecordOf<"cash_transactions"> = {
-    id: stamp.newId(),
+    id: entry.id ?? stamp.newId(),
     type: entry.type,
     direction: entry.direction ?? defaultDirection(entry.type),
     amount,

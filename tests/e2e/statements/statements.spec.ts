@@ -1,0 +1,253 @@
+// The customers' and barbers' statements on the month worked by hand: the summaries, one
+// customer's visits, credit and debts, one barber's dues with a payout checked in the database, the
+// payout's refusals and failures (never paid twice), a failed read with its retry, and both
+// statements printed to PDF, the long one over more than one sheet.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import type { Page, Route } from "@playwright/test";
+import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { failCommand } from "../pages/faults";
+import { openAs, openPage } from "../pages/staff";
+import { PayoutDialog, StatementScreen } from "../pages/statements";
+import { expect, test } from "../support/fixtures";
+import { sqlite } from "../support/sqlite";
+import { salon, today } from "./fixture";
+
+const m = (n: number, currency = "SYP") => formatMoney(n, currency);
+const run = promisify(execFile);
+
+test.beforeEach(async ({ page, devhost }) => {
+  await page.clock.setFixedTime(today);
+  await openAs(page, devhost, { rows: salon });
+});
+
+/** Prints the page as it is (an isolated statement with its class) to a PDF; answers its text and page count. */
+async function pdf(page: Page, name: string, isolation?: string): Promise<{ text: string; pages: number }> {
+  const file = test.info().outputPath(name);
+  if (isolation) await page.evaluate((c) => document.body.classList.add(c), isolation);
+  await page.emulateMedia({ media: "print" });
+  await page.pdf({ path: file, format: "A4", printBackground: true });
+  await page.emulateMedia({ media: "screen" });
+  if (isolation) await page.evaluate((c) => document.body.classList.remove(c), isolation);
+  const { stdout: text } = await run("pdftotext", ["-layout", file, "-"]);
+  const { stdout: info } = await run("pdfinfo", [file]);
+  return { text, pages: Number(/Pages:\s+(\d+)/.exec(info)?.[1] ?? 0) };
+}
+
+test("the customers' summary and one customer's statement, opened from the customers page", async ({ page }) => {
+  await openPage(page, "customer_statement");
+  const screen = new StatementScreen(page, "customer_statement");
+  expect(await screen.figures(screen.summary)).toEqual([
+    ["إجمالي إيرادات الفترة", m(40600)],
+    ["زبونات دائمات (مسجّلون)", m(37600)],
+    ["زبونات غير دائمات", m(3000)],
+  ]);
+  await expect(screen.summary.getByTestId("share-bar")).toContainText("دائمون 93%");
+  expect(await screen.rows("ranking")).toEqual([
+    ["1", "سلمى", "3", "السبت 8 آذار 2025", m(30600)],
+    ["2", "نور", "70", "الثلاثاء 11 آذار 2025", m(7000)],
+    ["المجموع (2 زبونة)", "73", "", m(37600)],
+  ]);
+  const summaryPdf = await pdf(page, "customers-summary.pdf");
+  expect(summaryPdf.text).toContain("كشف حساب الزبونات");
+
+  await screen.preset("الشهر الماضي");
+  await expect(screen.summary.getByTestId("figure-value").first()).toHaveText(m(700));
+
+  // From the customers page, her name opens her statement.
+  await openPage(page, "customers");
+  await page.getByRole("button", { name: "فتح كشف حساب الزبونة سلمى", exact: true }).click();
+  await expect(screen.statement).toBeVisible();
+  expect(await screen.figures()).toEqual([
+    ["إيراد الفترة", m(30600)],
+    ["زيارات الفترة", "3"],
+    ["إجمالي الزيارات (كلي)", "3"],
+    ["آخر زيارة", "السبت 8 آذار 2025"],
+    ["إجمالي الممنوح (تاريخياً)", m(500)],
+    ["إجمالي المستهلَك", m(300)],
+    ["الرصيد المتاح الآن", m(200)],
+    ["إجمالي الديون (تاريخياً)", m(1700)],
+    ["المسدد منها", m(325)],
+    ["الرصيد القائم (المستحق الآن)", m(1375)],
+  ]);
+  // Her preferred barber has left: her name still shows.
+  await expect(screen.section("info-line")).toContainText("الصانعة المفضّل: رنا");
+  expect(await screen.rows("credit")).toEqual([
+    ["الإثنين 3 آذار 2025", m(500), "—"],
+    ["الإثنين 10 شباط 2025", "—", m(300)],
+  ]);
+  // A service since deactivated keeps its name.
+  expect(await screen.rows("visits")).toEqual([
+    ["2025-03-03", "قصة", "مكتمل", m(20000), m(0)],
+    ["2025-03-05", "تمليس", "مكتمل", m(10000), m(0)],
+    ["2025-03-08", "قصة", "مكتمل", m(600), m(400)],
+    ["2025-03-10", "قصة", "ملغى", "—", "—"],
+  ]);
+  expect(await screen.rows("debts")).toEqual([
+    ["الأحد 9 آذار 2025", "دين مباشر — عطر", `${m(1300)} (${m(10, "USD")})`, `${m(325)} (${m(2.5, "USD")})`, `${m(975)} (${m(7.5, "USD")})`, "مفتوح"],
+    ["السبت 8 آذار 2025", "باقي زيارة بتاريخ 2025-03-08", m(400), m(0), m(400), "مفتوح"],
+  ]);
+  await expect(screen.section("debts")).toContainText(`منها بالعملات الأصلية: ${m(7.5, "USD")}`);
+
+  const printed = await pdf(page, "customer-salma.pdf", "printing-statement");
+  expect(printed.text).toContain("كشف حساب الزبونة");
+  expect(printed.text).not.toContain("ابحث عن زبونة");
+});
+
+test("a long statement runs onto a second sheet and prints nothing but itself", async ({ page }) => {
+  await openPage(page, "customer_statement");
+  const screen = new StatementScreen(page, "customer_statement");
+  await screen.mode("👤 كشف فردي");
+  await screen.choose("نور");
+  await expect(screen.section("visits")).toContainText("زيارات الفترة (70)");
+  const printed = await pdf(page, "customer-nour-long.pdf", "printing-statement");
+  expect(printed.pages).toBeGreaterThanOrEqual(2);
+  // The last visit's line reaches the paper; the sidebar and the period box do not.
+  expect(printed.text).toContain("السدادات تُعرض تراكمياً");
+  expect(printed.text).not.toContain("تُحتسب الزيارات والإيرادات");
+  expect(printed.text).not.toContain("تسجيل الخروج");
+});
+
+test("a failed read shows its line with a retry", async ({ page }) => {
+  await openPage(page, "barber_statement");
+  const screen = new StatementScreen(page, "barber_statement");
+  await failCommand(page, "select_rows", "database is locked", 1);
+  await screen.root.getByTestId("barber-chips").getByRole("button", { name: "هبة", exact: true }).click();
+  await expect(screen.root.getByRole("alert")).toContainText("تعذّر تحميل التقرير");
+  await screen.button("إعادة المحاولة").click();
+  await expect(screen.statement).toBeVisible();
+});
+
+test("a commission barber's statement, and a payout of 10,000 that leaves 500", async ({ page, devhost }) => {
+  await openPage(page, "barber_statement");
+  const screen = new StatementScreen(page, "barber_statement");
+  await expect(screen.root).toContainText("اختاري صانعة لعرض كشف حسابها");
+  await screen.choose("هبة");
+  expect(await screen.figures()).toEqual([
+    ["إجمالي العمولات", m(12000)],
+    ["قيمة الخدمات المنجزة", m(30000)],
+    ["سلف متبقية (لكل الوقت)", m(3000)],
+    ["صافي المستحق", m(10500)],
+  ]);
+  expect(await screen.rows("tasks")).toEqual([
+    ["الإثنين 3 آذار 2025", "سلمى", "قصة", m(20000), m(20500), "40%", m(8000), "—"],
+    ["الأربعاء 5 آذار 2025", "سلمى", "تمليس", m(10000), m(10000), "40%", m(4000), "—"],
+    ["الإجمالي", m(30000), m(30500), "", m(12000), m(0)],
+  ]);
+  expect(await screen.lines("adjustments")).toEqual([
+    `إجمالي المكافآت+${m(2000)}`,
+    `إجمالي العقوبات−${m(500)}`,
+    `الثلاثاء 4 آذار 2025 · تميز+${m(2000)}`,
+    `الخميس 6 آذار 2025 · عقوبة−${m(500)}`,
+  ]);
+  await expect(screen.section("advances")).toContainText(`2025-01-10 · إيجار — ${m(5000)}`);
+  await expect(screen.section("attendance")).toContainText("لا دوام مسجّل ضمن الفترة");
+
+  await screen.button("💵 تسوية / دفع للصانعة").click();
+  const payout = new PayoutDialog(page, "هبة");
+  await expect(payout.amount).toHaveValue("10500");
+  await payout.amount.fill("10000");
+  await payout.field("ملاحظات").fill("دفعة آذار");
+  await payout.confirm.click();
+  await expect(payout.root).toBeHidden();
+  await expect(screen.section("settled")).toContainText(`المدفوع للصانعة ضمن الفترة: ${m(10000)}`);
+  await expect(screen.root.getByTestId("outstanding")).toHaveText(m(500));
+  expect(
+    await sqlite(devhost.dbPath, "select type, direction, amount, currency, exchange_rate, amount_syp, party_name, ref_type, ref_id, date, notes from cash_transactions"),
+  ).toBe("barber_payment|out|10000.0|SYP|1.0|10000.0|هبة|barber|b1|2025-03-12|دفعة آذار");
+
+  // The payout is dated today: it settles nothing in last month's statement.
+  await screen.preset("الشهر الماضي");
+  await expect(screen.section("settled")).toContainText(`المدفوع للصانعة ضمن الفترة: ${m(0)}`);
+
+  await screen.preset("هذا الشهر");
+  await screen.mode("📋 ملخّص تجميعي");
+  expect(await screen.rows("summary")).toEqual([
+    ["1", "هبة", m(10500)],
+    ["2", "لمى", m(280000)],
+    ["المجموع الكلي (2 صانعة)", m(290500)],
+  ]);
+});
+
+test("the payout refuses a rate of 0 or below and a currency without a rate, and converts on a change of currency", async ({ page, devhost }) => {
+  await openPage(page, "barber_statement");
+  const screen = new StatementScreen(page, "barber_statement");
+  await screen.choose("لمى");
+  await expect(screen.section("dues-working")).toContainText(`خصم أيام غير مدفوعة (2 يوم)−${m(20000)}`);
+  await screen.button("💵 تسوية / دفع للصانعة").click();
+  const payout = new PayoutDialog(page, "لمى");
+  await expect(payout.amount).toHaveValue("280000");
+
+  await payout.currency("دولار أمريكي");
+  await expect(payout.amount).toHaveValue("2153.85");
+  await expect(payout.rate).toHaveValue("130");
+  await payout.currency("يورو");
+  await expect(payout.amount).toHaveValue("");
+  await expect(payout.rate).toHaveValue("");
+  await expect(payout.conversion).toHaveText("حدّد سعر الصرف أولاً");
+  await expect(payout.confirm).toBeDisabled();
+  await payout.amount.fill("50");
+  await payout.confirm.click();
+  await expect(payout.error).toHaveText("حدّد سعر الصرف أولاً");
+
+  await payout.currency("دولار أمريكي");
+  await payout.amount.fill("100");
+  for (const rate of ["0", "-5"]) {
+    await payout.rate.fill(rate);
+    await payout.confirm.click();
+    await expect(payout.error).toHaveText("سعر الصرف يجب أن يكون أكبر من صفر");
+  }
+  expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions")).toBe("0");
+
+  await payout.rate.fill("130");
+  await expect(payout.conversion).toContainText(m(13000));
+  await payout.confirm.click();
+  await expect(payout.root).toBeHidden();
+  expect(await sqlite(devhost.dbPath, "select amount, currency, exchange_rate, amount_syp, direction, ref_id from cash_transactions")).toBe(
+    "100.0|USD|130.0|13000.0|out|b2",
+  );
+  await expect(screen.root.getByTestId("outstanding")).toHaveText(m(267000));
+});
+
+test("a payout that failed says so and is paid once on retry, even when its answer was lost", async ({ page, devhost }) => {
+  await openPage(page, "barber_statement");
+  const screen = new StatementScreen(page, "barber_statement");
+  await screen.choose("هبة");
+  await screen.button("💵 تسوية / دفع للصانعة").click();
+  const payout = new PayoutDialog(page, "هبة");
+
+  await failCommand(page, "apply_writes", "disk I/O error", 1);
+  await payout.confirm.click();
+  await expect(payout.error).toContainText("تعذّر تسجيل الدفعة — أُعيدت قراءة المتبقّي");
+  await expect(payout.error).toContainText("disk I/O error");
+  await expect(payout.amount).toHaveValue("10500");
+  await expect(payout.outstanding).toHaveText(m(10500));
+  expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions")).toBe("0");
+
+  // The write reaches the core, but its answer is lost on the way back.
+  const lose = async (route: Route) => {
+    const body = route.request().postDataJSON() as { cmd?: string };
+    if (body.cmd !== "apply_writes") return route.fallback();
+    await page.unroute("**/invoke", lose);
+    await route.fetch();
+    await route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify({ error: "connection reset" }) });
+  };
+  await page.route("**/invoke", lose);
+  await payout.confirm.click();
+  await expect(payout.root).toBeHidden();
+  await expect(screen.root.getByTestId("outstanding")).toContainText(m(0));
+  expect(await sqlite(devhost.dbPath, "select count(*), sum(amount_syp) from cash_transactions")).toBe("1|10500.0");
+});
+
+test("a barber's statement prints whole, with her header and without the page's controls", async ({ page }) => {
+  await openPage(page, "barber_statement");
+  const screen = new StatementScreen(page, "barber_statement");
+  await screen.choose("هبة");
+  const printed = await pdf(page, "barber-hiba.pdf", "printing-statement");
+  expect(printed.text).toContain("كشف حساب الصانعة");
+  expect(printed.text).toContain("تفاصيل الدوام");
+  expect(printed.text).not.toContain("تسوية / دفع للصانعة");
+  await screen.mode("📋 ملخّص تجميعي");
+  const summary = await pdf(page, "barbers-summary.pdf");
+  expect(summary.text).toContain("ملخّص مستحقات الصانعات");
+});

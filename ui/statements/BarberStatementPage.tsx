@@ -1,0 +1,356 @@
+// The barbers' statements: one barber's dues for the period with the working of the figure, her
+// rewards and penalties, services, attendance and advances, and the payout that settles them; or
+// one line per barber with her net due. Printed whole, over as many sheets as it needs.
+import { useState } from "react";
+import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
+import { exact, sumAmounts } from "../core/money";
+import { barberServiceLines, deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
+import type { ServiceRow } from "../core/records";
+import type { Barber } from "../core/store";
+import { formatDateLabel, localToday, weekdayNames } from "../core/time";
+import { appStore, useAppStore } from "../frame/appStore";
+import { PageTitle } from "../frame/pages/PageTitle";
+import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { printDocument } from "../frame/widgets/printDocument";
+import { useNavFocus } from "../frame/widgets/useNavFocus";
+import { useReportLoad } from "../reports/loadGuard";
+import { statementPresetRange, type DateRange } from "../reports/period";
+import { FailedLine, LoadingLine } from "../reports/ReportKit";
+import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows } from "./barberFigures";
+import { BarberPayoutDialog } from "./BarberPayoutDialog";
+import { readBarberRows, readInactive } from "./statementReads";
+import { Empty, Figure, FigureLine, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
+
+type Mode = "individual" | "summary";
+
+const modes = [
+  ["individual", "👤 كشف فردي"],
+  ["summary", "📋 ملخّص تجميعي"],
+] as const;
+
+const m = (n: number) => formatMoney(n);
+
+interface Loaded {
+  rows: BarberPeriodRows;
+  /** Services of her lines that are no longer active. */
+  inactiveServices: ServiceRow[];
+}
+
+export function BarberStatementPage() {
+  const { salonName, clock, barbers, services, openAdvances } = useAppStore((s) => ({
+    salonName: s.salonName,
+    clock: s.clock,
+    barbers: s.barbers,
+    services: s.services,
+    openAdvances: s.openAdvances,
+  }));
+  const today = localToday(clock);
+  const [mode, setMode] = useState<Mode>("individual");
+  const [chosenId, setChosenId] = useState<string | null>(null);
+  const [range, setRange] = useState<DateRange>(() => statementPresetRange("this", today));
+  const [payoutOpen, setPayoutOpen] = useState(false);
+  const [version, setVersion] = useState(0);
+  const barber = barbers.find((b) => b.id === chosenId) ?? null;
+
+  useNavFocus("barber_statement", (focus) => {
+    const named = focus.barberId ? barbers.find((b) => b.id === focus.barberId) : undefined;
+    if (named) {
+      setChosenId(named.id);
+      setMode("individual");
+    } else {
+      setMode("summary");
+    }
+  });
+
+  const reading = mode === "summary" || barber !== null;
+  const barberId = mode === "individual" ? (barber?.id ?? null) : null;
+  const load = useReportLoad<Loaded>(async () => {
+    const rows = await readBarberRows(appStore.getState(), range, barberId, appStore.getState().openAdvances);
+    const known = new Set(appStore.getState().services.map((s) => s.id));
+    const missing = [...new Set(rows.appointmentServices.map((r) => r.service_id).filter((id) => !known.has(id)))];
+    const inactive = barberId && missing.length ? await readInactive(appStore.getState(), [], missing) : { services: [] };
+    return { rows, inactiveServices: inactive.services };
+  }, `${mode}|${barberId ?? ""}|${range.from}|${range.to}|${version}|${reading}|${openAdvances.length}`);
+
+  const chosenName = barber?.name ?? "";
+  const printStatement = () => printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
+  const printSummary = () => printDocument(`${salonName} — ملخّص مستحقات الصانعات`);
+
+  return (
+    <div className="mx-auto max-w-6xl" data-page-id="barber_statement">
+      <div className="no-print">
+        <PageTitle page="barber_statement" />
+      </div>
+      <ModeButtons modes={modes} mode={mode} onMode={setMode} />
+      <StatementPeriodBox range={range} onRange={setRange} today={today} note="تُحتسب المستحقات والعمولات ضمن هذه الفترة فقط." />
+
+      {mode === "individual" && (
+        <div className="no-print mb-4 flex flex-wrap items-center gap-2" data-testid="barber-chips">
+          {barbers.map((b) => (
+            <button
+              key={b.id}
+              type="button"
+              aria-pressed={b.id === chosenId}
+              onClick={() => setChosenId(b.id)}
+              className={`rounded-full px-3 py-1.5 text-sm font-bold ${
+                b.id === chosenId ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+              }`}
+            >
+              {b.name}
+            </button>
+          ))}
+          {barber && (
+            <span className="ms-auto flex gap-2">
+              <button
+                type="button"
+                onClick={() => setPayoutOpen(true)}
+                className="rounded-xl bg-green-600 px-4 py-2 text-sm font-bold text-white hover:bg-green-700"
+              >
+                💵 تسوية / دفع للصانعة
+              </button>
+              <button type="button" onClick={printStatement} className="rounded-xl bg-slate-800 px-4 py-2 text-sm font-bold text-white hover:bg-slate-900">
+                🖨️ طباعة الكشف
+              </button>
+            </span>
+          )}
+        </div>
+      )}
+
+      {mode === "individual" && !barber && (
+        <div className="rounded-xl bg-white py-12 text-center text-slate-500 shadow-sm ring-1 ring-slate-200">
+          <div className="text-4xl">💇</div>
+          <p className="mt-2">اختاري صانعة لعرض كشف حسابها</p>
+        </div>
+      )}
+
+      {reading && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
+      {reading && load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {reading && load.state === "ready" && mode === "individual" && barber && (
+        <BarberStatement barber={barber} range={range} loaded={load.data} services={services} salonName={salonName} />
+      )}
+      {reading && load.state === "ready" && mode === "summary" && (
+        <SummaryOfDues barbers={barbers} range={range} rows={load.data.rows} salonName={salonName} onPrint={printSummary} />
+      )}
+
+      {payoutOpen && barber && (
+        <BarberPayoutDialog
+          barber={barber}
+          range={range}
+          outstanding={load.state === "ready" ? barberPay(barber, range, load.data.rows).outstandingDue : null}
+          today={today}
+          onClose={() => setPayoutOpen(false)}
+          onPaid={() => {
+            setPayoutOpen(false);
+            setVersion((v) => v + 1);
+          }}
+          onStale={() => setVersion((v) => v + 1)}
+        />
+      )}
+    </div>
+  );
+}
+
+function dueTone(n: number) {
+  return n >= 0 ? "green" : "orange";
+}
+
+function BarberStatement({ barber, range, loaded, services, salonName }: { barber: Barber; range: DateRange; loaded: Loaded; services: readonly ServiceRow[]; salonName: string }) {
+  const { customers, openDebts } = useAppStore((s) => ({ customers: s.customers, openDebts: s.openDebts }));
+  const { rows } = loaded;
+  const pay = barberPay(barber, range, rows);
+  const lines = barberServiceLines({
+    barber,
+    completedServices: pay.completedServices,
+    appointments: rows.appointments,
+    customers,
+    services: [...services, ...loaded.inactiveServices],
+    debts: openDebts,
+  });
+  const receivedTotal = sumAmounts(lines.map((l) => l.received));
+  const deferredTotal = sumAmounts(lines.map((l) => l.deferredInDebt));
+  const deferredAllTime = deferredDebtShare(openDebts, barber.id);
+  const attendance = attendanceLines(barber, rows.attendance, range);
+  const adjustments = adjustmentLines(barber.id, rows.payAdjustments, range);
+  const outstandingTone = pay.outstandingDue > 0 ? "orange" : "green";
+
+  return (
+    <div className="statement-print-area" data-testid="statement">
+      <PaperHeader lines={[`${salonName} — كشف حساب الصانعة`, barber.name, fromToText(range)]} />
+      <div className="mb-4 grid grid-cols-2 gap-3 lg:grid-cols-4">
+        <Figure label={pay.duesLabel} value={m(pay.dues)} />
+        <Figure label="قيمة الخدمات المنجزة" value={m(pay.totalRevenue)} />
+        <Figure label="سلف متبقية (لكل الوقت)" value={m(pay.remainingAdvances)} />
+        <Figure label="صافي المستحق" value={m(pay.netDue)} tone={dueTone(pay.netDue)} />
+      </div>
+      <div className="mb-4 rounded-xl bg-white p-4 text-sm shadow-sm ring-1 ring-slate-200" data-testid="settled">
+        <div>
+          المدفوع للصانعة ضمن الفترة: <b>{m(pay.paidToBarber)}</b>
+        </div>
+        <div className="mt-1">
+          المتبقّي بعد التسويات:{" "}
+          <b className={toneClass(outstandingTone)} data-testid="outstanding">
+            {m(pay.outstandingDue)}
+            {pay.outstandingDue <= 0 && " ✓ مسدّد"}
+          </b>
+        </div>
+      </div>
+      <DuesWorking pay={pay} barber={barber} />
+      {adjustments.length > 0 && (
+        <Section title="المكافآت والعقوبات ضمن الفترة" testId="adjustments">
+          {pay.totalRewards > 0 && <FigureLine label="إجمالي المكافآت" value={`+${m(pay.totalRewards)}`} tone="green" />}
+          {pay.totalPenalties > 0 && <FigureLine label="إجمالي العقوبات" value={`−${m(pay.totalPenalties)}`} tone="red" />}
+          {adjustments.map((a) => {
+            const reward = a.kind === "reward";
+            const label = `${formatDateLabel(a.date)} · ${a.reason ? a.reason : reward ? "مكافأة" : "عقوبة"}${a.ref_type === "debt" ? " (مشتقّة من تسديد دين)" : ""}`;
+            return <FigureLine key={a.id} label={label} value={`${reward ? "+" : "−"}${m(a.amount)}`} tone={reward ? "green" : "red"} />;
+          })}
+        </Section>
+      )}
+      <Section title={`تفاصيل المهام المنفّذة (${lines.length})`} note="المقبوض يوزَّع على خدمات الموعد بنسبة قيمتها المفوترة." testId="tasks">
+        {lines.length === 0 ? (
+          <Empty text="لا مهام منفّذة ضمن الفترة" />
+        ) : (
+          <Table
+            head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
+            rows={lines.map((l) => [
+              formatDateLabel(l.date),
+              l.customerName,
+              l.serviceName,
+              m(l.billed),
+              m(l.received),
+              `${l.commissionRate}%`,
+              m(l.commission),
+              l.deferredInDebt > 0 ? <span className="text-orange-600">{m(l.deferredInDebt)}</span> : "—",
+            ])}
+            foot={["الإجمالي", m(pay.totalRevenue), m(receivedTotal), "", m(pay.commissionDues), m(deferredTotal)]}
+            footSpan={3}
+          />
+        )}
+        {deferredAllTime > 0 && deferredAllTime !== deferredTotal && (
+          <p className="mt-2 text-sm text-orange-700" data-testid="deferred-all-time">
+            العمولة المؤجّلة في ذمّة الزبونات (لكل الوقت، لا الفترة فقط): <b>{m(deferredAllTime)}</b>
+          </p>
+        )}
+      </Section>
+      <Section title={`تفاصيل الدوام (${attendance.length} يوم)`} testId="attendance">
+        {attendance.length === 0 ? (
+          <Empty text="لا دوام مسجّل ضمن الفترة" />
+        ) : (
+          <Table
+            head={["اليوم", "الحالة", "الدخول", "الخروج", "الفعلي", "المفروض", "الفرق"]}
+            rows={attendance.map(({ row, actual, required, difference }) => [
+              formatDateLabel(row.date),
+              attendanceStatusLabels[row.status as AttendanceStatus] ?? row.status,
+              <span dir="ltr">{row.check_in || "—"}</span>,
+              <span dir="ltr">{row.check_out || "—"}</span>,
+              formatHoursMinutes(actual),
+              formatHoursMinutes(required),
+              difference === null ? (
+                "—"
+              ) : difference >= 0 ? (
+                <span className="text-green-700">+{formatHoursMinutes(difference)}</span>
+              ) : (
+                <span className="text-red-600">{formatHoursMinutes(difference)}</span>
+              ),
+            ])}
+          />
+        )}
+      </Section>
+      {pay.barberAdvances.length > 0 && (
+        <Section title="السلف" testId="advances">
+          {pay.barberAdvances.map((a) => (
+            <div key={a.id} className="flex items-center justify-between gap-3 border-b border-slate-100 py-1.5 text-sm">
+              <span>{`${a.date} · ${a.reason ? a.reason : "سلفة"} — ${formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency)}`}</span>
+              {a.remaining > 0 ? <span className="text-red-600">متبقي {m(a.remaining)}</span> : <span className="text-green-700">مسددة ✓</span>}
+            </div>
+          ))}
+        </Section>
+      )}
+    </div>
+  );
+}
+
+function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
+  const wage = m(pay.fixedWage);
+  const gross = (units: number) => m(exact(pay.fixedWage).times(units).toNumber());
+  const final =
+    pay.payModel === "commission"
+      ? `إجمالي العمولات (${pay.completedCount} خدمة)`
+      : pay.commissionDues > 0
+        ? "إجمالي المستحق (الأساس + العمولة)"
+        : "إجمالي المستحق";
+  return (
+    <Section title="تفاصيل احتساب المستحق" testId="dues-working">
+      {pay.payModel === "daily" && (
+        <>
+          <FigureLine label="الأجر اليومي الثابت" value={wage} />
+          {pay.hasAttendance ? (
+            <>
+              <FigureLine label="أيام حضور / متأخر" value={`${pay.presentDays} يوم`} />
+              <FigureLine label="إجازة مدفوعة" value={`${pay.paidLeaveDays} يوم`} />
+              <FigureLine label="أيام غير مدفوعة (غياب / إجازة غير مدفوعة)" value={`${pay.unpaidDays} يوم`} tone="red" />
+            </>
+          ) : (
+            <p className="py-1.5 text-xs text-slate-500">لا يوجد دوام مسجّل ضمن الفترة — تُقدَّر الأيام من التواريخ التي لها خدمات مكتملة.</p>
+          )}
+          <FigureLine label={`الأجر الأساسي (${pay.wageDays} يوم × ${wage})`} value={m(pay.baseDues)} bold />
+        </>
+      )}
+      {pay.payModel === "weekly" && (
+        <>
+          <FigureLine label="الأجر الأسبوعي الثابت" value={wage} />
+          <FigureLine label="بداية أسبوع الصانعة" value={weekdayNames[barber.week_start_day ?? 6] ?? weekdayNames[6]} />
+          <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${pay.wageWeeks} أسبوع`} />
+          <FigureLine label={`الأساس (${pay.wageWeeks} × ${wage})`} value={gross(pay.wageWeeks)} />
+          {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="red" />}
+          <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
+        </>
+      )}
+      {pay.payModel === "monthly" && (
+        <>
+          <FigureLine label="الأجر الشهري الثابت" value={wage} />
+          <FigureLine label="عدد الأشهر ضمن الفترة" value={`${pay.wageMonths} شهر`} />
+          <FigureLine label={`الأساس (${pay.wageMonths} × ${wage})`} value={gross(pay.wageMonths)} />
+          {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="red" />}
+          <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
+        </>
+      )}
+      {pay.payModel !== "commission" && pay.commissionDues > 0 && (
+        <FigureLine label={`العمولات على ${pay.completedCount} خدمة مكتملة`} value={m(pay.commissionDues)} />
+      )}
+      <FigureLine label={final} value={m(pay.dues)} bold />
+    </Section>
+  );
+}
+
+function SummaryOfDues({ barbers, range, rows, salonName, onPrint }: { barbers: readonly Barber[]; range: DateRange; rows: BarberPeriodRows; salonName: string; onPrint: () => void }) {
+  const { lines, total } = netDueLines(barbers, range, rows);
+  return (
+    <>
+      <div className="no-print mb-3">
+        <button type="button" onClick={onPrint} className="rounded-xl bg-slate-800 px-4 py-2 text-sm font-bold text-white hover:bg-slate-900">
+          🖨️ طباعة الملخّص
+        </button>
+      </div>
+      <div className="printable-report" data-testid="summary">
+        <PaperHeader lines={[`${salonName} — ملخّص مستحقات الصانعات`, fromToText(range)]} />
+        <div className="print:hidden">
+          <h3 className="text-lg font-bold text-slate-800">الملخّص النهائي للمستحقات</h3>
+          <p className="mb-3 text-xs text-slate-500">صافي المستحق لكل صانعة (بعد المكافآت والعقوبات والسلف) ضمن الفترة المحددة — بدون تفاصيل العمليات الحسابية.</p>
+        </div>
+        <div className="rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200">
+          {lines.length === 0 ? (
+            <Empty text="لا توجد صانعات مسجّلات" />
+          ) : (
+            <Table
+              head={["#", "الصانعة", "صافي المستحق"]}
+              rows={lines.map((l, i) => [String(i + 1), l.barber.name, <span className={toneClass(dueTone(l.netDue))}>{m(l.netDue)}</span>])}
+              foot={[`المجموع الكلي (${lines.length} صانعة)`, m(total)]}
+              footSpan={2}
+            />
+          )}
+        </div>
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,322 @@
+// The customers' statements: the period's revenue from registered and casual customers with the
+// ranking of the registered ones, or one customer's visits of the period with her store credit and
+// debts of all time. Printed whole, over as many sheets as it needs.
+import { useState } from "react";
+import type { CustomerRow } from "../core/records";
+import { walkInCustomerId } from "../core/domain";
+import { formatDateLabel, localToday } from "../core/time";
+import { appStore, useAppStore } from "../frame/appStore";
+import { PageTitle } from "../frame/pages/PageTitle";
+import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { printDocument } from "../frame/widgets/printDocument";
+import { useNavFocus } from "../frame/widgets/useNavFocus";
+import { useReportLoad } from "../reports/loadGuard";
+import { statementPresetRange, type DateRange } from "../reports/period";
+import { FailedLine, LoadingLine, paidBadge } from "../reports/ReportKit";
+import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary } from "./customerFigures";
+import { readCustomerRows, readCustomerTotals, readInactive, type CustomerRows } from "./statementReads";
+import { Empty, Figure, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table } from "./StatementParts";
+
+type Mode = "summary" | "individual";
+
+const modes = [
+  ["summary", "📋 ملخّص تجميعي"],
+  ["individual", "👤 كشف فردي"],
+] as const;
+
+const m = (n: number) => formatMoney(n);
+
+interface Individual {
+  rows: CustomerRows;
+  serviceNames: Map<string, string>;
+  preferredName: string | null;
+}
+
+export function CustomerStatementPage() {
+  const { salonName, clock, customers } = useAppStore((s) => ({ salonName: s.salonName, clock: s.clock, customers: s.customers }));
+  const today = localToday(clock);
+  const [mode, setMode] = useState<Mode>("summary");
+  const [chosenId, setChosenId] = useState<string | null>(null);
+  const [search, setSearch] = useState("");
+  const [range, setRange] = useState<DateRange>(() => statementPresetRange("this", today));
+  const customer = customers.find((c) => c.id === chosenId) ?? null;
+
+  useNavFocus("customer_statement", (focus) => {
+    if (customers.some((c) => c.id === focus.customerId)) {
+      setChosenId(focus.customerId);
+      setMode("individual");
+    }
+  });
+
+  const chosen = mode === "individual" ? (customer?.id ?? null) : null;
+  const load = useReportLoad<CustomerSummary | Individual | null>(async () => {
+    const reads = appStore.getState();
+    if (mode === "summary") return customerSummary(await readCustomerTotals(reads, range), reads.customers);
+    if (!chosen) return null;
+    return readIndividual(chosen, range);
+  }, `${mode}|${chosen ?? ""}|${range.from}|${range.to}`);
+
+  const registered = customers.filter(
+    (c) => c.id !== walkInCustomerId && (c.name.includes(search) || (!!c.phone && c.phone.includes(search))),
+  );
+
+  return (
+    <div className="mx-auto max-w-6xl" data-page-id="customer_statement">
+      <div className="no-print">
+        <PageTitle page="customer_statement" />
+      </div>
+      <ModeButtons modes={modes} mode={mode} onMode={setMode} />
+      <StatementPeriodBox range={range} onRange={setRange} today={today} note="تُحتسب الزيارات والإيرادات المكتملة ضمن هذه الفترة فقط." />
+
+      {mode === "individual" && (
+        <div className="no-print mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200">
+          <input
+            className="w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm"
+            placeholder="ابحث عن زبونة بالاسم أو الهاتف..."
+            value={search}
+            onChange={(e) => setSearch(e.target.value)}
+          />
+          <div className="mt-2 flex max-h-32 flex-wrap gap-2 overflow-y-auto" data-testid="customer-chips">
+            {registered.map((c) => (
+              <button
+                key={c.id}
+                type="button"
+                aria-pressed={c.id === chosenId}
+                onClick={() => setChosenId(c.id)}
+                className={`rounded-full px-3 py-1 text-sm font-bold ${
+                  c.id === chosenId ? "bg-primary text-white" : "bg-slate-50 text-slate-700 ring-1 ring-slate-200 hover:bg-slate-100"
+                }`}
+              >
+                {c.name}
+              </button>
+            ))}
+          </div>
+        </div>
+      )}
+
+      {mode === "individual" && !customer && (
+        <div className="rounded-xl bg-white py-12 text-center text-slate-500 shadow-sm ring-1 ring-slate-200">
+          <div className="text-4xl">👥</div>
+          <p className="mt-2">اختاري زبونة لعرض كشف حسابها</p>
+        </div>
+      )}
+
+      {(mode === "summary" || customer) && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
+      {(mode === "summary" || customer) && load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "ready" && mode === "summary" && load.data && "ranking" in load.data && (
+        <Summary
+          summary={load.data}
+          range={range}
+          salonName={salonName}
+          onOpen={(id) => {
+            setChosenId(id);
+            setMode("individual");
+          }}
+        />
+      )}
+      {load.state === "ready" && mode === "individual" && customer && load.data && "rows" in load.data && (
+        <CustomerStatement customer={customer} data={load.data} range={range} salonName={salonName} />
+      )}
+    </div>
+  );
+}
+
+async function readIndividual(customerId: string, range: DateRange): Promise<Individual> {
+  const reads = appStore.getState();
+  const rows = await readCustomerRows(reads, customerId, range);
+  const serviceNames = new Map(reads.services.map((s) => [s.id, s.name]));
+  const missing = [...new Set(rows.visitServices.map((r) => r.service_id).filter((id) => !serviceNames.has(id)))];
+  const preferred = reads.customers.find((c) => c.id === customerId)?.preferred_barber_id ?? null;
+  const active = preferred ? reads.barbers.find((b) => b.id === preferred) : undefined;
+  const gone = await readInactive(reads, preferred && !active ? [preferred] : [], missing);
+  for (const s of gone.services) serviceNames.set(s.id, s.name);
+  const preferredName = active?.name ?? gone.barbers[0]?.name ?? null;
+  return { rows, serviceNames, preferredName };
+}
+
+function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSummary; range: DateRange; salonName: string; onOpen: (id: string) => void }) {
+  return (
+    <>
+      <div className="printable-report" data-testid="summary">
+        <PaperHeader lines={[`${salonName} — كشف حساب الزبونات`, fromToText(range)]} />
+        <div className="mb-4 grid grid-cols-1 gap-3 sm:grid-cols-3">
+          <Figure label="إجمالي إيرادات الفترة" value={m(summary.total)} note={`${summary.visits} زيارة مكتملة`} />
+          <Figure label="زبونات دائمات (مسجّلون)" value={m(summary.registered)} tone="green" note={`${summary.registeredShare}% · ${summary.registeredVisits} زيارة`} />
+          <Figure label="زبونات غير دائمات" value={m(summary.casual)} tone="orange" note={`${summary.casualShare}% · ${summary.casualVisits} زيارة`} />
+        </div>
+        {summary.total > 0 && (
+          <div className="mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200" data-testid="share-bar">
+            <div className="mb-1 flex justify-between text-xs font-bold">
+              <span className="text-green-700">دائمون {summary.registeredShare}%</span>
+              <span className="text-amber-700">غير دائمين {summary.casualShare}%</span>
+            </div>
+            <div className="flex h-3 overflow-hidden rounded-full bg-slate-100">
+              <div className="bg-green-500" style={{ width: `${summary.registeredShare}%` }} />
+              <div className="bg-amber-400" style={{ width: `${summary.casualShare}%` }} />
+            </div>
+          </div>
+        )}
+        <Section title="الزبونات الدائمات حسب الإيراد" testId="ranking">
+          {summary.ranking.length === 0 ? (
+            <Empty text="لا توجد زيارات مكتملة لزبونات مسجّلات ضمن الفترة" />
+          ) : (
+            <div className="overflow-x-auto">
+              <table className="statement-table w-full text-right text-sm">
+                <thead>
+                  <tr className="border-b border-slate-200 text-slate-600">
+                    {["#", "الزبونة", "الزيارات", "آخر زيارة", "الإيراد"].map((h) => (
+                      <th key={h} className="px-2 py-2 font-bold">
+                        {h}
+                      </th>
+                    ))}
+                  </tr>
+                </thead>
+                <tbody>
+                  {summary.ranking.map((r, i) => (
+                    <tr key={r.customer.id} className="cursor-pointer border-b border-slate-100 hover:bg-slate-50" onClick={() => onOpen(r.customer.id)}>
+                      <td className="px-2 py-2">{i + 1}</td>
+                      <td className="px-2 py-2">{r.customer.name}</td>
+                      <td className="px-2 py-2">{r.visits}</td>
+                      <td className="px-2 py-2">{r.customer.last_visit ? formatDateLabel(r.customer.last_visit) : "—"}</td>
+                      <td className="px-2 py-2">{m(r.revenue)}</td>
+                    </tr>
+                  ))}
+                </tbody>
+                <tfoot>
+                  <tr className="font-bold" data-testid="total-row">
+                    <td className="px-2 py-2" colSpan={2}>{`المجموع (${summary.ranking.length} زبونة)`}</td>
+                    <td className="px-2 py-2">{summary.registeredVisits}</td>
+                    <td className="px-2 py-2" />
+                    <td className="px-2 py-2">{m(summary.registered)}</td>
+                  </tr>
+                </tfoot>
+              </table>
+            </div>
+          )}
+        </Section>
+      </div>
+      <div className="no-print">
+        <button
+          type="button"
+          onClick={() => printDocument(`${salonName} — كشف حساب الزبونات`)}
+          className="rounded-xl bg-slate-800 px-4 py-2 text-sm font-bold text-white hover:bg-slate-900"
+        >
+          🖨️ طباعة الملخّص
+        </button>
+      </div>
+    </>
+  );
+}
+
+const statusCell = (status: string) =>
+  status === "completed" ? <span className="text-green-700">مكتمل</span> : status === "cancelled" ? <span className="text-red-600">ملغى</span> : status;
+
+function CustomerStatement({ customer, data, range, salonName }: { customer: CustomerRow; data: Individual; range: DateRange; salonName: string }) {
+  const { rows } = data;
+  const lines = visitLines(rows.visits, rows.visitServices, (id) => data.serviceNames.get(id), rows.debts);
+  const completed = lines.filter((l) => l.received !== null);
+  const revenue = completed.reduce((sum, l) => sum + (l.received ?? 0), 0);
+  const credit = creditFigures(rows.creditVisits, customer.id);
+  const debts = debtFigures(rows.debts, rows.debtVisitDates);
+
+  return (
+    <div className="statement-print-area" data-testid="statement">
+      <PaperHeader lines={[`${salonName} — كشف حساب الزبونة`, customer.name, fromToText(range)]} />
+      <div className="no-print mb-3">
+        <button
+          type="button"
+          onClick={() => printDocument(`${salonName} — كشف حساب الزبونة: ${customer.name}`, "printing-statement")}
+          className="rounded-xl bg-slate-800 px-4 py-2 text-sm font-bold text-white hover:bg-slate-900"
+        >
+          🖨️ طباعة الكشف
+        </button>
+      </div>
+      <div className="mb-4 grid grid-cols-2 gap-3 lg:grid-cols-4">
+        <Figure label="إيراد الفترة" value={m(revenue)} />
+        <Figure label="زيارات الفترة" value={String(completed.length)} />
+        <Figure label="إجمالي الزيارات (كلي)" value={String(customer.visit_count ?? 0)} />
+        <Figure label="آخر زيارة" value={customer.last_visit ? formatDateLabel(customer.last_visit) : "—"} />
+      </div>
+      <div className="mb-4 flex flex-wrap gap-x-6 gap-y-1 rounded-xl bg-white p-3 text-sm shadow-sm ring-1 ring-slate-200" data-testid="info-line">
+        {customer.phone && (
+          <span>
+            الهاتف: <span dir="ltr">{customer.phone}</span>
+          </span>
+        )}
+        {customer.preferred_barber_id && <span>الصانعة المفضّل: {data.preferredName ?? "—"}</span>}
+        <span>إجمالي المدفوع (كلي): {m(customer.total_paid ?? 0)}</span>
+      </div>
+
+      <Section title="الرصيد الدائن للزبونة" note="مالٌ دفعته الزبونة مسبقاً وحُفظ لها كأمانة — يُستهلك في زيارات لاحقة." testId="credit">
+        {credit.summary.granted === 0 && credit.summary.used === 0 ? (
+          <Empty text="لا يوجد رصيد دائن لهذه الزبونة" />
+        ) : (
+          <>
+            <div className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-3">
+              <Figure label="إجمالي الممنوح (تاريخياً)" value={m(credit.summary.granted)} />
+              <Figure label="إجمالي المستهلَك" value={m(credit.summary.used)} />
+              <Figure label="الرصيد المتاح الآن" value={m(credit.summary.balance)} tone="green" />
+            </div>
+            <Table
+              head={["التاريخ", "ممنوح (أمانة)", "مستهلَك"]}
+              rows={credit.entries.map((e) => [formatDateLabel(e.date), e.granted ? m(e.granted) : "—", e.used ? m(e.used) : "—"])}
+            />
+            <p className="mt-2 text-xs text-slate-500">
+              الرصيد المتاح = الممنوح − المستهلَك (ولا ينزل تحت الصفر). يُعرض عبر كل الفترات لأنه أمانة قائمة لا تتقيّد بفترة التقرير.
+            </p>
+          </>
+        )}
+      </Section>
+
+      <Section title={`زيارات الفترة (${lines.length})`} testId="visits">
+        {lines.length === 0 ? (
+          <Empty text="لا توجد زيارات ضمن الفترة" />
+        ) : (
+          <Table
+            head={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
+            rows={lines.map((l) => [
+              l.date,
+              l.services,
+              statusCell(l.status),
+              l.received === null ? "—" : m(l.received),
+              l.leftInDebt === null ? "—" : l.leftInDebt > 0 ? <span className="text-orange-600">{m(l.leftInDebt)}</span> : m(0),
+            ])}
+          />
+        )}
+      </Section>
+
+      <Section title={`ديون الزبونة (${debts.lines.length})`} note="تُعرض الديون عبر كل الفترات لأنها أرصدة قائمة — لقطة حالية لما له وما عليه." testId="debts">
+        {debts.lines.length === 0 ? (
+          <Empty text="✓ لا توجد ديون مسجلة على هذه الزبونة" />
+        ) : (
+          <>
+            <div className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-3">
+              <Figure label="إجمالي الديون (تاريخياً)" value={m(debts.total)} />
+              <Figure label="المسدد منها" value={m(debts.paid)} tone="green" />
+              <Figure
+                label="الرصيد القائم (المستحق الآن)"
+                value={m(debts.open)}
+                tone="orange"
+                note={debts.foreign.length ? `منها بالعملات الأصلية: ${debts.foreign.join(" + ")}` : undefined}
+              />
+            </div>
+            <Table
+              head={["التاريخ", "البيان", "الأصل", "المسدد", "المتبقي", "الحالة"]}
+              rows={debts.lines.map((l) => [
+                formatDateLabel(l.debt.date),
+                l.label,
+                formatMoneyWithOriginal(l.debt.amount_syp, l.debt.amount, l.debt.currency),
+                formatMoneyWithOriginal(l.paidSyp, l.debt.paid_amount ?? 0, l.debt.currency),
+                <span className={l.debt.status === "open" ? "text-orange-600" : ""}>{formatMoneyWithOriginal(l.restSyp, l.rest, l.debt.currency)}</span>,
+                paidBadge(l.debt.status),
+              ])}
+            />
+            <p className="mt-2 text-xs text-slate-500">
+              السدادات تُعرض تراكمياً على كل دين (المسدد مقابل الأصل)؛ نموذج البيانات يحفظ الرصيد المسدد لكل دين دون سجل دفعات منفصل — والتفاصيل الكاملة لكل حركة سداد متاحة في سجل العمليات.
+            </p>
+          </>
+        )}
+      </Section>
+    </div>
+  );
+}

@@ -1,0 +1,177 @@
+// What the two statement pages share on screen: the mode buttons, the period box with its presets
+// and dates, the header that only the paper shows, the figure cards and the cards around a section.
+import type { ReactNode } from "react";
+import { formatDateLabel } from "../core/time";
+import { DateInput } from "../frame/widgets/DateInput";
+import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../reports/period";
+
+export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {
+  return (
+    <div className="no-print mb-3 flex flex-wrap gap-2" data-testid="modes">
+      {modes.map(([key, label]) => (
+        <button
+          key={key}
+          type="button"
+          aria-pressed={mode === key}
+          onClick={() => onMode(key)}
+          className={`rounded-xl px-3 py-2 text-sm font-bold ${
+            mode === key ? "bg-slate-800 text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+          }`}
+        >
+          {label}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+export function StatementPeriodBox({ range, onRange, today, note }: { range: DateRange; onRange: (r: DateRange) => void; today: string; note: string }) {
+  const active = (preset: StatementPreset) => {
+    const r = statementPresetRange(preset, today);
+    return r.from === range.from && r.to === range.to;
+  };
+  return (
+    <div className="no-print mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200" data-testid="period-box">
+      <div className="flex flex-wrap items-end gap-2">
+        {statementPresets.map(([key, label]) => (
+          <button
+            key={key}
+            type="button"
+            aria-pressed={active(key)}
+            onClick={() => onRange(statementPresetRange(key, today))}
+            className={`rounded-xl px-3 py-1.5 text-sm font-bold ${
+              active(key) ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+            }`}
+          >
+            {label}
+          </button>
+        ))}
+        <label className="flex flex-col gap-1 text-sm font-bold text-slate-700">
+          من تاريخ
+          <DateInput value={range.from} onChange={(from) => onRange({ ...range, from })} hint={false} aria-label="من تاريخ" />
+        </label>
+        <label className="flex flex-col gap-1 text-sm font-bold text-slate-700">
+          إلى تاريخ
+          <DateInput value={range.to} onChange={(to) => onRange({ ...range, to })} hint={false} aria-label="إلى تاريخ" />
+        </label>
+      </div>
+      <p className="mt-2 text-xs text-slate-500">{note}</p>
+    </div>
+  );
+}
+
+/** "من {from} إلى {to}", dates in words. */
+export function fromToText(range: DateRange): string {
+  return `من ${formatDateLabel(range.from)} إلى ${formatDateLabel(range.to)}`;
+}
+
+/** The lines only the paper shows above a statement. */
+export function PaperHeader({ lines }: { lines: readonly string[] }) {
+  const [title, ...rest] = lines;
+  return (
+    <div className="mb-4 hidden border-b border-slate-300 pb-2 text-center print:block" data-testid="paper-header">
+      <h2 className="text-xl font-bold">{title}</h2>
+      {rest.map((line, i) => (
+        <p key={i} className="text-sm">
+          {line}
+        </p>
+      ))}
+    </div>
+  );
+}
+
+export type FigureTone = "plain" | "green" | "orange" | "red";
+
+const toneText: Record<FigureTone, string> = {
+  plain: "text-slate-800",
+  green: "text-green-700",
+  orange: "text-orange-600",
+  red: "text-red-600",
+};
+
+export function toneClass(tone: FigureTone): string {
+  return toneText[tone];
+}
+
+export function Figure({ label, value, tone = "plain", note }: { label: string; value: string; tone?: FigureTone; note?: ReactNode }) {
+  return (
+    <div className="rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200" data-testid="figure">
+      <div className="text-sm font-bold text-slate-600" data-testid="figure-label">
+        {label}
+      </div>
+      <div className={`mt-1 text-lg font-bold ${toneText[tone]}`} data-testid="figure-value">
+        {value}
+      </div>
+      {note && <div className="mt-1 text-xs text-slate-500">{note}</div>}
+    </div>
+  );
+}
+
+export function Section({ title, note, children, testId }: { title: string; note?: string; children: ReactNode; testId: string }) {
+  return (
+    <section className="statement-section mb-4 rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200" data-testid={testId}>
+      <h3 className="mb-2 text-lg font-bold text-slate-800">{title}</h3>
+      {note && <p className="mb-3 text-xs text-slate-500">{note}</p>}
+      {children}
+    </section>
+  );
+}
+
+export function Empty({ text }: { text: string }) {
+  return (
+    <p className="py-4 text-center text-slate-500" data-testid="empty">
+      {text}
+    </p>
+  );
+}
+
+/** A plain table: its header cells, its rows and an optional footer row whose first cell spans `footSpan` columns. */
+export function Table({ head, rows, foot, footSpan = 1 }: { head: readonly string[]; rows: readonly ReactNode[][]; foot?: ReactNode[]; footSpan?: number }) {
+  return (
+    <div className="overflow-x-auto">
+      <table className="statement-table w-full text-right text-sm">
+        <thead>
+          <tr className="border-b border-slate-200 text-slate-600">
+            {head.map((h, i) => (
+              <th key={i} className="px-2 py-2 font-bold">
+                {h}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map((cells, r) => (
+            <tr key={r} className="border-b border-slate-100">
+              {cells.map((c, i) => (
+                <td key={i} className="px-2 py-2">
+                  {c}
+                </td>
+              ))}
+            </tr>
+          ))}
+        </tbody>
+        {foot && (
+          <tfoot>
+            <tr className="font-bold" data-testid="total-row">
+              {foot.map((c, i) => (
+                <td key={i} className="px-2 py-2" colSpan={i === 0 ? footSpan : undefined}>
+                  {c}
+                </td>
+              ))}
+            </tr>
+          </tfoot>
+        )}
+      </table>
+    </div>
+  );
+}
+
+/** A label and its figure on one line of a card. */
+export function FigureLine({ label, value, tone = "plain", bold = false }: { label: string; value: string; tone?: FigureTone; bold?: boolean }) {
+  return (
+    <div className={`flex items-center justify-between gap-3 border-b border-slate-100 py-1.5 text-sm ${bold ? "font-bold" : ""} ${toneText[tone]}`}>
+      <span>{label}</span>
+      <span dir="rtl">{value}</span>
+    </div>
+  );
+}

@@ -16,8 +16,10 @@ import { ClosingPage } from "../money/ClosingPage";
 import { ExpensesPage } from "../money/ExpensesPage";
 import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
+import { DashboardPage } from "../dashboard/DashboardPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
+  dashboard: DashboardPage,
   appointments: AppointmentsPage,
   customers: CustomersPage,
   settings: SettingsPage,

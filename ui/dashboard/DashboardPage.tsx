@@ -72,7 +72,7 @@ function CardHead({ title, children }: { title: string; children?: ReactNode }) 
 
 function TileView({ tile, allowed }: { tile: DashboardTile; allowed: boolean }) {
   return (
-    <Lead allowed={allowed} page={tile.page} focus={tile.focus} testId="tile" className={`block min-w-0 rounded-xl p-3 shadow-sm ring-1 ring-slate-200 ${tile.color}`}>
+    <Lead allowed={allowed} page={tile.page} focus={tile.focus} testId="tile" className={`block min-w-0 rounded-xl border border-slate-200 p-3 shadow-sm ${tile.color}`}>
       <span className="flex items-center justify-between gap-1">
         <span className="text-sm font-bold" data-testid="tile-label">
           {tile.label}

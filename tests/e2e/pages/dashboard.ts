@@ -56,4 +56,20 @@ export class DashboardScreen {
     const texts = await this.card(testId).getByTestId(rowTestId).allInnerTexts();
     return texts.map((t) => t.replace(/\s+/g, " ").trim());
   }
+
+  /** What does not fit: the page wider than the window, or a tile or card whose text runs out of it. */
+  async overflowing(): Promise<string[]> {
+    return this.root.evaluate((root) => {
+      const found: string[] = [];
+      const page = document.documentElement;
+      if (page.scrollWidth > page.clientWidth) found.push(`page ${page.scrollWidth} > ${page.clientWidth}`);
+      const boxes = root.querySelectorAll<HTMLElement>("[data-testid=tile], [data-testid=tile-value], section, section button");
+      for (const el of Array.from(boxes)) {
+        const box = el.getBoundingClientRect();
+        const outside = box.left < -1 || box.right > window.innerWidth + 1;
+        if (box.width > 0 && (outside || el.scrollWidth > el.clientWidth + 1)) found.push((el.textContent ?? "").trim().slice(0, 40));
+      }
+      return found;
+    });
+  }
 }

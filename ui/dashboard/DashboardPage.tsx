@@ -70,6 +70,53 @@ function CardHead({ title, children }: { title: string; children?: ReactNode }) 
   );
 }
 
+interface OwedRow {
+  key: string;
+  page: PageId;
+  focus: NavFocus;
+  who: ReactNode;
+  amount: string;
+}
+
+/** The open debts or payables: a row each leading to its page, and their total. */
+function OwedCard({ name, title, link, rows, may, rowTone, amountTone, totalLabel, total }: {
+  name: "debts" | "payables";
+  title: string;
+  link: ReactNode;
+  rows: OwedRow[];
+  may: (page: PageId) => boolean;
+  rowTone: string;
+  amountTone: string;
+  totalLabel: string;
+  total: number;
+}) {
+  return (
+    <section className={card} data-testid={`${name}-card`}>
+      <CardHead title={title}>{link}</CardHead>
+      <ul className="flex flex-col gap-1.5">
+        {rows.map((row) => (
+          <li key={row.key}>
+            <Lead
+              allowed={may(row.page)}
+              page={row.page}
+              focus={row.focus}
+              testId={`${name === "debts" ? "debt" : "payable"}-row`}
+              className={`flex w-full items-center justify-between gap-2 rounded-lg px-3 py-2 text-sm ${rowTone}`}
+            >
+              <span className="min-w-0 truncate">{row.who}</span>
+              <span className={`shrink-0 font-bold ${amountTone}`}>{row.amount}</span>
+            </Lead>
+          </li>
+        ))}
+      </ul>
+      <div className="mt-3 flex justify-between border-t border-slate-200 pt-2 text-sm font-bold" data-testid={`${name}-total`}>
+        <span>{totalLabel}</span>
+        <span>{formatMoney(total)}</span>
+      </div>
+    </section>
+  );
+}
+
 function TileView({ tile, allowed }: { tile: DashboardTile; allowed: boolean }) {
   return (
     <Lead allowed={allowed} page={tile.page} focus={tile.focus} testId="tile" className={`block min-w-0 rounded-xl border border-slate-200 p-3 shadow-sm ${tile.color}`}>
@@ -263,64 +310,52 @@ export function DashboardPage() {
         </section>
 
         {finance && debts.count > 0 && (
-          <section className={card} data-testid="debts-card">
-            <CardHead title={`🧾 ديون مستحقة (${debts.count})`}>
-              <CardLink allowed={may("debts")} page="debts" text="إدارة الديون ←" />
-            </CardHead>
-            <ul className="flex flex-col gap-1.5">
-              {debts.groups.map((g) => (
-                <li key={g.customerId}>
-                  <Lead
-                    allowed={may("customer_statement")}
-                    page="customer_statement"
-                    focus={{ kind: "customer_statement", customerId: g.customerId }}
-                    testId="debt-row"
-                    className="flex w-full items-center justify-between gap-2 rounded-lg bg-amber-50 px-3 py-2 text-sm"
-                  >
-                    <span className="min-w-0 truncate">
-                      {g.name} <span className="text-slate-500">({g.count} دين)</span>
-                    </span>
-                    <span className="shrink-0 font-bold text-amber-800">{formatMoney(g.total)}</span>
-                  </Lead>
-                </li>
-              ))}
-            </ul>
-            <div className="mt-3 flex justify-between border-t border-slate-200 pt-2 text-sm font-bold" data-testid="debts-total">
-              <span>الإجمالي المستحق</span>
-              <span>{formatMoney(debts.total)}</span>
-            </div>
-          </section>
+          <OwedCard
+            name="debts"
+            title={`🧾 ديون مستحقة (${debts.count})`}
+            link={<CardLink allowed={may("debts")} page="debts" text="إدارة الديون ←" />}
+            rowTone="bg-amber-50"
+            amountTone="text-amber-800"
+            rows={debts.groups.map((g) => ({
+              key: g.customerId,
+              page: "customer_statement",
+              focus: { kind: "customer_statement", customerId: g.customerId },
+              who: (
+                <>
+                  {g.name} <span className="text-slate-500">({g.count} دين)</span>
+                </>
+              ),
+              amount: formatMoney(g.total),
+            }))}
+            may={may}
+            totalLabel="الإجمالي المستحق"
+            total={debts.total}
+          />
         )}
 
         {finance && payables.count > 0 && (
-          <section className={card} data-testid="payables-card">
-            <CardHead title={`📤 التزامات مستحقة علينا (${payables.count})`}>
-              <CardLink allowed={may("payables")} page="payables" text="إدارة التزامات الصالون ←" />
-            </CardHead>
-            <ul className="flex flex-col gap-1.5">
-              {payables.lines.map((p) => (
-                <li key={p.id}>
-                  <Lead
-                    allowed={may("payables")}
-                    page="payables"
-                    focus={{ kind: "payables", payableId: p.id }}
-                    testId="payable-row"
-                    className="flex w-full items-center justify-between gap-2 rounded-lg bg-slate-50 px-3 py-2 text-sm"
-                  >
-                    <span className="min-w-0 truncate">
-                      {p.party}
-                      {p.description && <span className="text-slate-500"> — {p.description}</span>}
-                    </span>
-                    <span className="shrink-0 font-bold text-slate-800">{formatMoneyWithOriginal(p.balance, p.openOwn, p.currency)}</span>
-                  </Lead>
-                </li>
-              ))}
-            </ul>
-            <div className="mt-3 flex justify-between border-t border-slate-200 pt-2 text-sm font-bold" data-testid="payables-total">
-              <span>إجمالي الالتزامات</span>
-              <span>{formatMoney(payables.total)}</span>
-            </div>
-          </section>
+          <OwedCard
+            name="payables"
+            title={`📤 التزامات مستحقة علينا (${payables.count})`}
+            link={<CardLink allowed={may("payables")} page="payables" text="إدارة التزامات الصالون ←" />}
+            rowTone="bg-slate-50"
+            amountTone="text-slate-800"
+            rows={payables.lines.map((p) => ({
+              key: p.id,
+              page: "payables",
+              focus: { kind: "payables", payableId: p.id },
+              who: (
+                <>
+                  {p.party}
+                  {p.description && <span className="text-slate-500"> — {p.description}</span>}
+                </>
+              ),
+              amount: formatMoneyWithOriginal(p.balance, p.openOwn, p.currency),
+            }))}
+            may={may}
+            totalLabel="إجمالي الالتزامات"
+            total={payables.total}
+          />
         )}
       </div>
 

@@ -20,8 +20,10 @@ import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
 import { BarberStatementPage } from "../statements/BarberStatementPage";
 import { CustomerStatementPage } from "../statements/CustomerStatementPage";
+import { DashboardPage } from "../dashboard/DashboardPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
+  dashboard: DashboardPage,
   appointments: AppointmentsPage,
   customers: CustomersPage,
   settings: SettingsPage,

@@ -5,24 +5,23 @@ import { dayClosingFigures } from "../core/closing";
 import { openAppointmentStatuses } from "../core/domain";
 import { addDays, formatDateLabel } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, NumberField, parseTypedNumber, rateFor, readNumber, SaveButton, useSave } from "../frame/kit";
+import { FormMessage, NumberField, parseTypedNumber, readNumber, SaveButton, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { CancelButton, TextField } from "../staff/StaffParts";
-import { narrowField } from "./MoneyParts";
+import { ExchangeRatesCard } from "./ExchangeRatesCard";
 import { readClosingDay, useMoneyRead } from "./moneyReads";
 import { liveDifference, moneyRefusalLines } from "./moneyRules";
 
 export const zeroCountQuestion = "النقد المعدود صفر، فسيُسجَّل كامل النقد المتوقع عجزاً. هل تريدين إغلاق اليوم بنقد صفر؟";
-const groupDigits = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 const card = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
 
 export function ClosingPage() {
-  const { date, visits, payments, services, currencies, rates } = useAppStore((s) => ({
-    date: s.selectedDate, visits: s.appointments, payments: s.dayPayments, services: s.dayServices, currencies: s.currencies, rates: s.exchangeRates,
+  const { date, visits, payments, services } = useAppStore((s) => ({
+    date: s.selectedDate, visits: s.appointments, payments: s.dayPayments, services: s.dayServices,
   }));
   const [version, setVersion] = useState(0);
   const reload = () => setVersion((v) => v + 1);
@@ -34,25 +33,14 @@ export function ClosingPage() {
   const open = visits.filter((v) => v.date === date && openAppointmentStatuses.has(v.status));
   const served = open.filter((v) => v.status === "arrived" || v.status === "in_progress");
 
-  const [newRates, setNewRates] = useState<Record<string, string>>({});
   const [counted, setCounted] = useState("0");
   const [notes, setNotes] = useState("");
   const [carried, setCarried] = useState<string[]>([]);
   const [reopening, setReopening] = useState(false);
   const visitsSave = useSave(moneyRefusalLines);
   const closeSave = useSave(moneyRefusalLines);
-  const rateSave = useSave(moneyRefusalLines);
   const reopenSave = useSave(moneyRefusalLines);
   const difference = liveDifference(parseTypedNumber(counted), figures.cash_expected);
-
-  const updateRate = (code: string) =>
-    rateSave.run(async () => {
-      const value = parseTypedNumber(newRates[code] ?? "");
-      if (value === null || !(value > 0)) return null;
-      await appStore.getState().setExchangeRate(code, value);
-      setNewRates((r) => ({ ...r, [code]: "" }));
-      return null;
-    });
 
   const completeServed = () =>
     visitsSave.run(async () => {
@@ -106,27 +94,11 @@ export function ClosingPage() {
         <HintNote>الإغلاق يقفل حركة اليوم ويوثّق رصيد الصندوق الفعلي — عدّ النقد في الدرج وأدخله هنا، وأي فرق سيُسجَّل تلقائياً.</HintNote>
       </div>
       {read.failed && <p role="alert" className="text-sm text-red-600">تعذّرت قراءة أرقام اليوم — حاولي مجدداً</p>}
-      <section className={card} data-testid="rates-card">
-        <h2 className="mb-2 font-bold text-slate-800">أسعار الصرف</h2>
-        {currencies.filter((c) => !c.is_base).map((c) => (
-          <div key={c.code} className="mb-2 flex flex-wrap items-center gap-2 text-sm" data-rate={c.code}>
-            <span className="w-24 font-bold">{c.name}</span>
-            <span className="w-36 text-slate-600">الحالي: {groupDigits.format(rateFor(c.code, rates) ?? 0)} ل.س</span>
-            <input
-              aria-label={`سعر جديد ${c.name}`}
-              placeholder="سعر جديد"
-              className={narrowField("w-32 py-1")}
-              value={newRates[c.code] ?? ""}
-              onChange={(e) => setNewRates((r) => ({ ...r, [c.code]: e.target.value }))}
-            />
-            <button type="button" disabled={rateSave.saving} className="rounded-lg border border-primary px-3 py-1 font-bold text-primary disabled:opacity-50" onClick={() => void updateRate(c.code)}>
-              تحديث
-            </button>
-          </div>
-        ))}
-        <FormMessage state={rateSave} />
-        <HintNote>السعر الجديد يسري على العمليات القادمة فقط — العمليات السابقة تبقى محسوبة بالسعر الذي ثُبّت وقت تسجيلها.</HintNote>
-      </section>
+      <ExchangeRatesCard
+        title="أسعار الصرف"
+        className={card}
+        hint="السعر الجديد يسري على العمليات القادمة فقط — العمليات السابقة تبقى محسوبة بالسعر الذي ثُبّت وقت تسجيلها."
+      />
       <section className={card} data-testid="day-summary">
         <h2 className="mb-2 font-bold text-slate-800">ملخص اليوم</h2>
         <dl className="grid grid-cols-2 gap-x-6 gap-y-1 text-sm">

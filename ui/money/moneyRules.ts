@@ -6,7 +6,7 @@ import { cashTypeDirection, type CashType } from "../core/domain";
 import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
 import type { CashEntry } from "../core/store/plans/cashPlan";
-import { missingRateText, readNumber, type RefusalLines } from "../frame/kit";
+import { missingRateText, parseTypedNumber, readNumber, type RefusalLines } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 
 export const cashFilterTypes: readonly CashType[] = [
@@ -59,6 +59,14 @@ export function readPositiveAmount(text: string, label = "المبلغ"): { ok: 
   if (!reading.ok) return reading;
   const value = reading.value ?? 0;
   return value > 0 ? { ok: true, value } : { ok: false, message: amountRequiredText };
+}
+
+export const rateAboveZeroText = "أدخلي سعراً أكبر من صفر — لم يتغيّر السعر.";
+
+/** A new exchange rate typed in the rates card when it is above 0, else the line that refuses it. */
+export function readNewRate(text: string): { ok: true; value: number } | { ok: false; message: string } {
+  const value = parseTypedNumber(text);
+  return value !== null && value > 0 ? { ok: true, value } : { ok: false, message: rateAboveZeroText };
 }
 
 export type Checked<T> = { ok: true; value: T } | { ok: false; message: string };

@@ -78,6 +78,15 @@ describe("exchange rates", () => {
     expect((await h.rows("exchange_rates")).filter((r) => r.currency_code === "USD").map((r) => r.rate)).toEqual([130, 135]);
     await expect(h.state().setExchangeRate("USD", 0)).rejects.toThrow("INVALID_AMOUNT");
   });
+
+  it("are set only by users who see the money", async () => {
+    await h.startAsOwner();
+    await h.state().addUser({ username: "r", display_name: "استقبال", pin: "2222", role: "reception" });
+    h.state().logout();
+    expect(await h.state().login("2222")).toBe(true);
+    await expect(h.state().setExchangeRate("USD", 135)).rejects.toThrow(/^ACCESS_DENIED$/);
+    expect((await h.rows("exchange_rates")).map((r) => r.rate)).not.toContain(135);
+  });
 });
 
 describe("the daily closing", () => {

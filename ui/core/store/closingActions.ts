@@ -2,7 +2,7 @@
 // figures and the counted cash (the difference is booked in the cash box), and reopening it.
 import type { RecordOf } from "../records";
 import { readClosingCash, readDrawerTotals } from "./cashRows";
-import { requirePage } from "./guards";
+import { requireFinance, requirePage } from "./guards";
 import { refuse } from "./refusals";
 import { readDay } from "./residency";
 import { commitWrites, stampNow } from "./commit";
@@ -19,7 +19,7 @@ export interface CloseDayInput {
 }
 
 export interface ClosingActions {
-  /** Appends a rate (SYP per unit); earlier rows stay as history. */
+  /** Appends a rate (SYP per unit); earlier rows stay as history. Open to users who see the money. */
   setExchangeRate(currencyCode: string, rate: number): Promise<void>;
   /** Closes the day again when it was closed: one closing row per date. */
   closeDay(input: CloseDayInput): Promise<void>;
@@ -37,6 +37,7 @@ export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set,
   return {
     setExchangeRate: (currencyCode, rate) =>
       queue.run(async () => {
+        requireFinance(get());
         if (typeof rate !== "number" || !Number.isFinite(rate) || rate <= 0) refuse("INVALID_AMOUNT");
         const stamp = stampNow(ctx, get());
         const record: RecordOf<"exchange_rates"> = { id: stamp.newId(), currency_code: currencyCode, rate, created_at: stamp.now };

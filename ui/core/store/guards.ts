@@ -1,7 +1,7 @@
 // Role checks inside the store's actions, so that an action reserved to a role is refused whatever
 // screen (or script) calls it. The logged-in user is judged by her row as last loaded: a user
 // disabled or given another role since her login loses the right at once.
-import { canAccessPage, type PageId } from "../access";
+import { canAccessPage, hasFinanceAccess, type PageId } from "../access";
 import { refuse } from "./refusals";
 import type { AppStore, User } from "./types";
 
@@ -25,5 +25,12 @@ export function requirePage(state: AppStore, page: PageId | readonly PageId[]): 
   const user = actingUser(state);
   const pages: readonly PageId[] = typeof page === "string" ? [page] : page;
   if (!pages.some((p) => canAccessPage(user, p))) refuse("ACCESS_DENIED");
+  return user;
+}
+
+/** The logged-in user, who must see the salon's money; else ACCESS_DENIED. */
+export function requireFinance(state: AppStore): User {
+  const user = actingUser(state);
+  if (!hasFinanceAccess(user)) refuse("ACCESS_DENIED");
   return user;
 }

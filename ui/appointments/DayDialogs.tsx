@@ -5,7 +5,7 @@ import { useState } from "react";
 import { appointmentPaidValue } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
 import { useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, useSave, type SaveHandle } from "../frame/kit";
+import { DialogActions, fieldClass, useSave, type DialogActionsProps, type SaveHandle } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useAreaRows } from "../staff/staffReads";
@@ -28,15 +28,6 @@ function FailureLine({ save }: { save: SaveHandle }) {
   );
 }
 
-function ReasonField({ label, placeholder, value, onChange }: { label: string; placeholder: string; value: string; onChange: (v: string) => void }) {
-  return (
-    <label>
-      <span className="mb-1 block font-bold text-slate-700">{label}</span>
-      <input className={fieldClass} placeholder={placeholder} value={value} onChange={(e) => onChange(e.target.value)} />
-    </label>
-  );
-}
-
 /** Runs the action; a failure becomes the dialog's line (the save's check), so its input stays. */
 function runOrSay<T>(save: SaveHandle, action: () => Promise<T>, say: (error: unknown) => string, done: (answer: T) => void): void {
   let answer: T;
@@ -52,8 +43,47 @@ function runOrSay<T>(save: SaveHandle, action: () => Promise<T>, say: (error: un
     .then((ok) => ok && done(answer));
 }
 
-function trimmed(reason: string): string | undefined {
-  return reason.trim() || undefined;
+/**
+ * The reason field, the failure line and the buttons of a dialog whose action takes an optional
+ * reason (sent trimmed, absent when empty); success clears the reason and closes.
+ */
+function ReasonedActions({
+  save,
+  label,
+  placeholder,
+  act,
+  say,
+  onClose,
+  ...actions
+}: {
+  save: SaveHandle;
+  label: string;
+  placeholder: string;
+  act: (reason: string | undefined) => Promise<void>;
+  say: (error: unknown) => string;
+  onClose: () => void;
+} & Pick<DialogActionsProps, "confirmLabel" | "busyLabel" | "tone" | "confirmDisabled">) {
+  const [reason, setReason] = useState("");
+  return (
+    <>
+      <label>
+        <span className="mb-1 block font-bold text-slate-700">{label}</span>
+        <input className={fieldClass} placeholder={placeholder} value={reason} onChange={(e) => setReason(e.target.value)} />
+      </label>
+      <FailureLine save={save} />
+      <DialogActions
+        {...actions}
+        busy={save.saving}
+        onConfirm={() =>
+          runOrSay(save, () => act(reason.trim() || undefined), say, () => {
+            setReason("");
+            onClose();
+          })
+        }
+        onCancel={onClose}
+      />
+    </>
+  );
 }
 
 export function UndoDialog({
@@ -68,7 +98,6 @@ export function UndoDialog({
   onClose: () => void;
 }) {
   const { undoCompletion, selectRows } = useAppStore((s) => ({ undoCompletion: s.undoCompletion, selectRows: s.selectRows }));
-  const [reason, setReason] = useState("");
   const save = useSave();
   // The visit's debts as stored: a wholly repaid one is no longer among the store's open debts.
   const debts = useAreaRows(() => selectRows("debts", { where: [["appointment_id", "=", visit.id]] }), visit.id);
@@ -89,22 +118,18 @@ export function UndoDialog({
             {warning}
           </div>
         )}
-        <ReasonField label="سبب التراجع (اختياري)" placeholder="مثال: خطأ في المبلغ المقبوض" value={reason} onChange={setReason} />
-        <FailureLine save={save} />
-        <DialogActions
+        <ReasonedActions
+          save={save}
+          label="سبب التراجع (اختياري)"
+          placeholder="مثال: خطأ في المبلغ المقبوض"
           tone="dark"
           confirmLabel="نعم، تراجع عن الإكمال"
           busyLabel="جارٍ التراجع..."
-          busy={save.saving}
           // Until the debts are read the undo waits; after a failed read the store's refusal still holds.
           confirmDisabled={blocked || (debts.rows === null && !debts.failed)}
-          onConfirm={() =>
-            runOrSay(save, () => undoCompletion(visit.id, trimmed(reason)), undoFailureText, () => {
-              setReason("");
-              onClose();
-            })
-          }
-          onCancel={onClose}
+          act={(reason) => undoCompletion(visit.id, reason)}
+          say={undoFailureText}
+          onClose={onClose}
         />
       </div>
     </ModalShell>
@@ -158,7 +183,6 @@ export function BulkCloseDialog({
 
 export function DeleteDialog({ visit, customerName, onClose }: { visit: AppointmentRow; customerName: string | undefined; onClose: () => void }) {
   const deleteAppointment = useAppStore((s) => s.deleteAppointment);
-  const [reason, setReason] = useState("");
   const save = useSave();
   return (
     <ModalShell title="🗑️ حذف موعد" onClose={() => !save.saving && onClose()}>
@@ -167,19 +191,15 @@ export function DeleteDialog({ visit, customerName, onClose }: { visit: Appointm
         <div className="rounded-lg border border-sky-200 bg-sky-50 p-3 text-xs leading-relaxed text-slate-700">
           💡 إن أردت إبقاء أثر للموعد بدل حذفه، يمكنك تغيير حالته إلى «ملغى» من بطاقته — تبقى البطاقة ظاهرة ولا تُحسب في الإيراد.
         </div>
-        <ReasonField label="سبب الحذف (اختياري)" placeholder="مثال: حجز مكرر بالخطأ" value={reason} onChange={setReason} />
-        <FailureLine save={save} />
-        <DialogActions
+        <ReasonedActions
+          save={save}
+          label="سبب الحذف (اختياري)"
+          placeholder="مثال: حجز مكرر بالخطأ"
           confirmLabel="نعم، احذف الموعد"
           busyLabel="جارٍ الحذف..."
-          busy={save.saving}
-          onConfirm={() =>
-            runOrSay(save, () => deleteAppointment(visit.id, trimmed(reason)), deleteFailureText, () => {
-              setReason("");
-              onClose();
-            })
-          }
-          onCancel={onClose}
+          act={(reason) => deleteAppointment(visit.id, reason)}
+          say={deleteFailureText}
+          onClose={onClose}
         />
       </div>
     </ModalShell>

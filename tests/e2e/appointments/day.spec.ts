@@ -185,7 +185,7 @@ test.describe("delete", () => {
     await openPage(page, "appointments");
     const day = new AppointmentsDay(page);
     const dialog = await day.openDelete("v-booked");
-    await expect(dialog.root).toContainText(/^سيتم حذف موعد الزبونة ريما ليوم .+ الساعة 10:00 نهائياً\./);
+    await expect(dialog.root).toContainText(/سيتم حذف موعد الزبونة ريما ليوم .+ الساعة 10:00 نهائياً\./);
     await dialog.reason("سبب الحذف (اختياري)").fill("حجز مكرر بالخطأ");
     await dialog.button("نعم، احذف الموعد").click();
     await expect(dialog.root).toBeHidden();

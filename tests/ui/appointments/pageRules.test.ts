@@ -123,7 +123,7 @@ describe("navigation requests", () => {
     [{ appointmentId: "other-day", status: "booked" }, "owner", null],
     [{ status: "arrived" }, "owner", "filter"],
     [{}, "owner", null],
-  ] as const)("%o for %s opens %s", (focus, role, kind) => {
+  ] as const)("%o for %s opens %s", (focus: { appointmentId?: string; status?: string }, role, kind) => {
     const target = navTarget(focus, day, role);
     expect(target?.kind ?? null).toBe(kind);
     if (target?.kind === "filter") expect(target.status).toBe("arrived");

@@ -1,7 +1,8 @@
 // The working day's visits as cards or as the board, with the booking, quick-service and edit
-// dialogs and the printed board. The day is the header's. The day's filters, banner, bulk close,
-// checkout, correction, undo and deletion dialogs come with the page's next part: their buttons
-// tell so for now.
+// dialogs and the printed board. The day is the header's. The day's banner, the list's filters,
+// the bulk close of the open tasks, the undo and the deletion are the page's own (DayFilters,
+// DayDialogs, their rules in pageRules). The checkout and correction buttons tell that they are
+// not available yet.
 import { useEffect, useState } from "react";
 import { createPortal } from "react-dom";
 import { isRefusal } from "../core/store/refusals";
@@ -12,16 +13,25 @@ import { failureReason } from "../frame/kit/save";
 import { notAvailableText } from "../frame/pages/PlaceholderPage";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { printDocument } from "../frame/widgets/printDocument";
+import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { AppointmentCard } from "./AppointmentCard";
-import { useDayNames } from "./appointmentReads";
+import { useDayClosed, useDayNames } from "./appointmentReads";
 import { bookingRefusalLines } from "./bookingRules";
+import { BulkCloseDialog, DeleteDialog, UndoDialog } from "./DayDialogs";
+import { DayBanner, DayFilters, type ListFilters } from "./DayFilters";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
 import { NewBookingDialog } from "./NewBookingDialog";
+import { bulkCloseShortText, dayKind, emptyListText, filteredList, navTarget, openTaskTotal, openTasks } from "./pageRules";
 import { PrintableBoard } from "./PrintableBoard";
 import { QuickServiceDialog } from "./QuickServiceDialog";
 import { TimelineBoard } from "./TimelineBoard";
 
-type Dialog = { kind: "none" } | { kind: "new" } | { kind: "quick" } | { kind: "edit"; visit: AppointmentRow };
+type Dialog =
+  | { kind: "none" }
+  | { kind: "new" }
+  | { kind: "quick" }
+  | { kind: "bulk" }
+  | { kind: "edit" | "undo" | "delete"; visit: AppointmentRow };
 type Notice = { ok: boolean; text: string } | null;
 
 
@@ -30,8 +40,10 @@ const noticeMs = 8000;
 const toolButton = "rounded-lg border border-slate-200 bg-white px-3 py-1.5 text-sm font-bold text-slate-700 hover:bg-slate-50";
 
 export function AppointmentsPage() {
-  const { appointments, barbers, selectedDate, clock, salonName, bookingRequestOpen } = useAppStore((s) => ({
+  const { appointments, dayServices, customers, barbers, selectedDate, clock, salonName, bookingRequestOpen } = useAppStore((s) => ({
     appointments: s.appointments,
+    dayServices: s.dayServices,
+    customers: s.customers,
     barbers: s.barbers,
     selectedDate: s.selectedDate,
     clock: s.clock,
@@ -45,7 +57,21 @@ export function AppointmentsPage() {
   const [busyId, setBusyId] = useState<string | null>(null);
   const [createdId, setCreatedId] = useState<string | null>(null);
   const [printing, setPrinting] = useState(false);
+  const [filters, setFilters] = useState<ListFilters>({ source: "all", status: null });
   const today = localToday(clock);
+  const closed = useDayClosed(selectedDate);
+  const tasks = openTasks(appointments);
+  const list = filteredList(appointments, filters.source, filters.status);
+  const customerName = (visit: AppointmentRow) => customers.find((c) => c.id === visit.customer_id)?.name;
+  const closeDialog = () => setDialog({ kind: "none" });
+
+  useNavFocus("appointments", (focus) => {
+    const target = navTarget(focus, appStore.getState().appointments, appStore.getState().currentUser?.role);
+    if (!target) return;
+    if (target.kind === "filter") setFilters((f) => ({ ...f, status: target.status }));
+    else if (target.kind === "edit") setDialog({ kind: "edit", visit: target.visit });
+    else notYet();
+  });
 
   useEffect(() => {
     if (!bookingRequestOpen) return;
@@ -108,10 +134,7 @@ export function AppointmentsPage() {
     <div data-page-id="appointments">
       <div className="no-print">
         <div className="mb-3 flex flex-wrap items-center justify-between gap-2">
-          <div className="flex items-center gap-2">
-            <PageTitle page="appointments" />
-            <span className="mb-4 text-lg font-bold text-primary-dark">({appointments.length})</span>
-          </div>
+          <PageTitle page="appointments" suffix={` (${appointments.length})`} />
           <div className="flex flex-wrap items-center gap-2">
             <div className="flex overflow-hidden rounded-lg border border-slate-200" role="group">
               {(
@@ -141,6 +164,16 @@ export function AppointmentsPage() {
                 🖨️ طباعة اللوحة
               </button>
             )}
+            {tasks.length > 0 && (
+              <button
+                type="button"
+                className="rounded-lg bg-emerald-600 px-3 py-1.5 text-sm font-bold text-white hover:bg-emerald-700"
+                title="إنهاء وقبض كل المهام المفتوحة نقداً"
+                onClick={() => setDialog({ kind: "bulk" })}
+              >
+                ⚡ إغلاق مهام اليوم ({tasks.length})
+              </button>
+            )}
             {selectedDate === today && (
               <button
                 type="button"
@@ -157,16 +190,21 @@ export function AppointmentsPage() {
           </div>
         </div>
 
+        <DayBanner kind={dayKind(selectedDate, today, closed === true)} day={selectedDate} />
+
         {view === "board" ? (
           <TimelineBoard onCheckout={notYet} onCorrect={notYet} />
-        ) : appointments.length === 0 ? (
-          <div className="rounded-xl border border-slate-200 bg-white px-4 py-10 text-center text-slate-500">
+        ) : (
+          <DayFilters visits={appointments} filters={filters} onChange={setFilters} />
+        )}
+        {view === "board" ? null : list.length === 0 ? (
+          <div className="rounded-xl border border-slate-200 bg-white px-4 py-10 text-center text-slate-500" data-testid="empty-list">
             <div className="text-3xl">📅</div>
-            <p>لا توجد مواعيد </p>
+            <p>{emptyListText(filters.status)}</p>
           </div>
         ) : (
           <div className="grid gap-2 lg:grid-cols-2" data-testid="appointment-list">
-            {appointments.map((visit) => (
+            {list.map((visit) => (
               <div key={visit.id} className={visit.id === createdId ? "rounded-xl ring-2 ring-amber-400" : ""}>
                 <AppointmentCard
                   visit={visit}
@@ -178,8 +216,8 @@ export function AppointmentsPage() {
                   onEdit={() => setDialog({ kind: "edit", visit })}
                   onCheckout={notYet}
                   onCorrect={notYet}
-                  onUndo={notYet}
-                  onDelete={notYet}
+                  onUndo={() => setDialog({ kind: "undo", visit })}
+                  onDelete={() => setDialog({ kind: "delete", visit })}
                 />
               </div>
             ))}
@@ -199,7 +237,21 @@ export function AppointmentsPage() {
           }}
         />
       )}
-      {dialog.kind === "edit" && <EditAppointmentDialog visit={dialog.visit} onClose={() => setDialog({ kind: "none" })} />}
+      {dialog.kind === "edit" && <EditAppointmentDialog visit={dialog.visit} onClose={closeDialog} />}
+      {dialog.kind === "undo" && <UndoDialog visit={dialog.visit} customerName={customerName(dialog.visit)} dayClosed={closed === true} onClose={closeDialog} />}
+      {dialog.kind === "delete" && <DeleteDialog visit={dialog.visit} customerName={customerName(dialog.visit)} onClose={closeDialog} />}
+      {dialog.kind === "bulk" && (
+        <BulkCloseDialog
+          ids={tasks.map((t) => t.id)}
+          total={openTaskTotal(tasks, dayServices)}
+          onClose={closeDialog}
+          onDone={(done, requested) => {
+            closeDialog();
+            const short = bulkCloseShortText(done, requested);
+            if (short) setNotice({ ok: false, text: short });
+          }}
+        />
+      )}
       {printing &&
         createPortal(
           // Outside the layout, whose height an isolated print takes away; hidden on the screen.

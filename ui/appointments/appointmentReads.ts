@@ -1,5 +1,6 @@
 // The appointments area's reads of rows the store does not hold: the names of barbers and services
-// deactivated since the day's visits were booked, so their cards and blocks still name them.
+// deactivated since the day's visits were booked, so their cards and blocks still name them, and
+// whether the day has been closed.
 import { useAppStore } from "../frame/appStore";
 import { useAreaRows } from "../staff/staffReads";
 
@@ -44,4 +45,11 @@ export function useDayNames(): DayNames {
     barberName: (id) => (id ? barberNames.get(id) : undefined),
     serviceName: (id) => serviceNames.get(id),
   };
+}
+
+/** Whether the day has a daily closing; null until it is read (or when the read failed). */
+export function useDayClosed(date: string): boolean | null {
+  const selectRows = useAppStore((s) => s.selectRows);
+  const read = useAreaRows(async () => [(await selectRows("daily_closings", { where: [["date", "=", date]], limit: 1 })).length > 0], date);
+  return read.rows?.[0] ?? null;
 }

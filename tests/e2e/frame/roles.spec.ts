@@ -100,7 +100,7 @@ test("a page outside the user's rights shows the dashboard, with nothing highlig
   await expect(title).toHaveText("سجل العمليات");
   await expect(sidebar.current).toHaveAttribute("data-page", "activity");
   await header.newBooking.click();
-  await expect(title).toHaveText("مواعيد الزبونات");
+  await expect(title).toHaveText("مواعيد الزبونات (0)");
   await expect(sidebar.current).toHaveAttribute("data-page", "appointments");
   // The booking request opens the new-booking dialog there.
   const booking = page.getByRole("dialog", { name: "حجز جديد" });

@@ -2,7 +2,8 @@
 // the visit's cash row, the service rows' commissions, the debt with the barbers' held-back shares,
 // the visit's money fields, the customer's counters and the activity text. Then corrections and
 // undos with their refusals, the refused second checkout, and the bulk close.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { BusinessRefusal } from "../../../ui/core/store/refusals";
 import type { CheckoutInput } from "../../../ui/core/checkout";
 import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
@@ -453,5 +454,36 @@ describe("bulk close", () => {
       "إغلاق جماعي: 600",
       "إغلاق جماعي: 1000",
     ]);
+  });
+
+  it("says how many visits it left closed when it fails: none for a failed batch, all for a failed reload", async () => {
+    const salon = await openSalon(h);
+    const first = await bookVisit(h, salon, { start: "09:00" });
+    const second = await bookVisit(h, salon, { start: "11:00" });
+    const real = h.host.invoke.bind(h.host);
+    const failing = (when: (cmd: string, wrote: boolean) => boolean) => {
+      let wrote = false;
+      return vi.spyOn(h.host, "invoke").mockImplementation(async (cmd, args) => {
+        if (when(cmd, wrote)) throw new Error("disk I/O error");
+        const answer = await real(cmd, args);
+        if (cmd === "apply_writes") wrote = true;
+        return answer as never;
+      });
+    };
+    const closedBy = async () => {
+      const error = await h.state().bulkCompleteAppointments([first.id, second.id]).catch((e: unknown) => e);
+      expect(error).toBeInstanceOf(BusinessRefusal);
+      return (error as BusinessRefusal).detail;
+    };
+
+    const spy = failing((cmd) => cmd === "apply_writes");
+    expect(await closedBy()).toEqual({ closed: 0, cause: "disk I/O error" });
+    expect((await h.rows("payments")).length).toBe(0);
+    spy.mockRestore();
+
+    failing((cmd, wrote) => wrote && cmd !== "apply_writes");
+    expect(await closedBy()).toEqual({ closed: 2, cause: "disk I/O error" });
+    vi.restoreAllMocks();
+    expect((await h.rows("payments")).map((p) => p.appointment_id).sort()).toEqual([first.id, second.id].sort());
   });
 });

@@ -12,6 +12,7 @@ import type { StoreContext } from "./context";
 import { requireOwner } from "./guards";
 import { planBulkClose, planCheckout, planCorrection, planUndo, type CheckoutRows, type CompletionRows } from "./plans/checkoutPlan";
 import { found, refuse } from "./refusals";
+import { mergeChanged } from "./residency";
 import type { SliceCreator } from "./slice";
 
 /** What the correction receives: a checkout whose visit id is given beside it. */
@@ -24,8 +25,15 @@ export interface CheckoutActions {
   correctAppointmentCompletion(id: string, input: CorrectionInput, reason?: string): Promise<void>;
   /** Owner only. Takes a completed visit back to in progress; refuses DEBT_HAS_REPAYMENTS, CREDIT_WOULD_ORPHAN:<n>. */
   undoCompletion(id: string, reason?: string): Promise<void>;
-  /** Completes the open visits among the ids at full price in cash; answers how many. */
+  /**
+   * Completes the open visits among the ids at full price in cash; answers how many. A failure is
+   * BULK_CLOSE_INCOMPLETE with how many it left completed.
+   */
   bulkCompleteAppointments(ids: string[]): Promise<number>;
+}
+
+function causeOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
 }
 
 /** The rows a checkout of the visit reads, as stored now. */
@@ -120,7 +128,19 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (se
           ).then((r) => r.flat()),
         ]);
         const { writes, completed } = planBulkClose({ visits, lines, customers, revenueRows }, stampNow(ctx, get()));
-        await commitWrites(ctx, set, get, writes);
+        if (writes.length === 0) return 0;
+        // One batch: a failed write closes none; a failed reload after it leaves them all closed.
+        let changed;
+        try {
+          changed = await adapter.applyWrites(writes);
+        } catch (error) {
+          refuse("BULK_CLOSE_INCOMPLETE", { closed: 0, cause: causeOf(error) });
+        }
+        try {
+          set(await mergeChanged(adapter, get, changed));
+        } catch (error) {
+          refuse("BULK_CLOSE_INCOMPLETE", { closed: completed, cause: causeOf(error) });
+        }
         return completed;
       }),
   };

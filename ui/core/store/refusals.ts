@@ -58,6 +58,8 @@ export const refusalCodes = [
   "INVALID_DAYS",
   /** A status or kind that is not one of its listed values. */
   "INVALID_CHOICE",
+  /** Detail: how many visits a bulk close left completed before it failed, and why it failed. */
+  "BULK_CLOSE_INCOMPLETE",
 ] as const;
 
 export type RefusalCode = (typeof refusalCodes)[number];
@@ -74,10 +76,17 @@ export interface ConflictDetail {
   barber_name?: string;
 }
 
+/** A bulk close that failed: the visits it completed all the same (none when its batch failed). */
+export interface BulkCloseDetail {
+  closed: number;
+  cause: string;
+}
+
 /** What a refusal carries beside its code, by code. */
 export interface RefusalDetails {
   CREDIT_WOULD_ORPHAN: { amount: number };
   BARBER_CONFLICT: ConflictDetail;
+  BULK_CLOSE_INCOMPLETE: BulkCloseDetail;
 }
 
 export type RefusalDetail = RefusalDetails[keyof RefusalDetails];

@@ -17,6 +17,8 @@ import { useThemeEffect } from "./theme";
 import { DemoDataOffer } from "../system/DemoDataOffer";
 import { OnboardingTour } from "../system/OnboardingTour";
 import { NewsDialog } from "../system/content/NewsDialog";
+import { UpdateBanner } from "../system/UpdateBanner";
+import { UpdateDialog } from "../system/UpdateDialog";
 
 export const splashMinimumMs = 3000;
 export const closeRequestedEvent = "window.close_requested";
@@ -35,6 +37,7 @@ function MainLayout() {
       <Sidebar />
       <div className="flex min-w-0 flex-1 flex-col">
         <AppHeader />
+        <UpdateBanner />
         <main className="app-main flex-1 overflow-y-auto p-5">
           <div key={shown} className="animate-fade-in">
             <Page />
@@ -47,9 +50,10 @@ function MainLayout() {
 }
 
 export function AppRoot() {
-  const { initialized, initError, currentUser, themePref, salonName, demoOfferOpen, newsOpen } = useAppStore((s) => ({
+  const { initialized, initError, currentUser, themePref, salonName, demoOfferOpen, newsOpen, updateOpen } = useAppStore((s) => ({
     demoOfferOpen: s.demoOfferOpen,
     newsOpen: s.newsOpen,
+    updateOpen: s.updateOpen,
     initialized: s.initialized,
     initError: s.initError,
     currentUser: s.currentUser,
@@ -124,6 +128,7 @@ export function AppRoot() {
       {screen}
       {demoOfferOpen && currentUser && <DemoDataOffer />}
       {newsOpen && currentUser && <NewsDialog />}
+      {updateOpen && <UpdateDialog />}
       {exitOpen && <ExitDialog onExit={() => void exitApp()} onCancel={() => setExitOpen(false)} />}
     </>
   );

@@ -11,6 +11,7 @@ import { DisplayPrefsCard } from "./DisplayPrefsCard";
 import { RestoreCard } from "./RestoreCard";
 import { SalonDataCard } from "./SalonDataCard";
 import { buttonClass, PageMessageLine, SettingsCard } from "./SettingsCard";
+import { UpdatesCard } from "./UpdatesCard";
 import { usePageWork } from "./usePageWork";
 import { WaTemplatesEditor } from "./WaTemplatesEditor";
 import { WorkingHoursEditor } from "./WorkingHoursEditor";
@@ -43,7 +44,7 @@ export function SettingsPage() {
           </button>
         </div>
       </SettingsCard>
-      {/* The updates card comes here with its own work. */}
+      <UpdatesCard />
       <AboutCard />
     </div>
   );

@@ -3,6 +3,7 @@
 // queue that runs business actions one at a time.
 import type { CommandInvoker, DataAdapter } from "../adapter";
 import type { Clock } from "../time";
+import type { Updater, UpdateWatchHost } from "../updates";
 
 export interface StoreLogger {
   error(...args: unknown[]): void;
@@ -91,4 +92,8 @@ export interface StoreContext {
   queue: WriteQueue;
   /** Whether init starts the runtime detection and other background checks. */
   backgroundTasks: boolean;
+  /** The native updater; the shell's when not given. */
+  updater?: Updater;
+  /** Where the automatic update watch hears its triggers (null for none); the page's when not given. */
+  updateWatchHost?: UpdateWatchHost | null;
 }

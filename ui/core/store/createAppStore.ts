@@ -7,6 +7,7 @@ import { defaultWaTemplates } from "../templates";
 import { localToday, systemClock, type Clock } from "../time";
 import { defaultWorkingHours } from "../workingHours";
 import { productName } from "../domain";
+import type { Updater, UpdateWatchHost } from "../updates";
 import { createActivityActions } from "./activityActions";
 import { createAdvanceActions } from "./advanceActions";
 import { createBackupActions } from "./backupActions";
@@ -27,6 +28,7 @@ import { createSettingsActions } from "./settingsActions";
 import { createStaffActions } from "./staffActions";
 import { createStartupActions } from "./startupActions";
 import type { AppState, AppStore } from "./types";
+import { createUpdateActions } from "./updateActions";
 import { createUserActions } from "./userActions";
 
 export interface AppStoreOptions {
@@ -37,6 +39,10 @@ export interface AppStoreOptions {
   logger?: StoreLogger;
   /** Start the runtime detection after start-up (default true). */
   backgroundTasks?: boolean;
+  /** The native updater (default: the shell's `updater.*` commands). */
+  updater?: Updater;
+  /** Where the update watch hears its triggers (default: the page's window and document). */
+  updateWatchHost?: UpdateWatchHost | null;
 }
 
 export type AppStoreApi = StoreApi<AppStore>;
@@ -93,6 +99,7 @@ export function initialState(adapter: DataAdapter, clock: Clock): AppState {
     updateChecking: false,
     updateDismissedVersion: "",
     updateFailureKind: null,
+    updaterSupport: null,
   };
 }
 
@@ -104,6 +111,8 @@ export function createAppStore(options: AppStoreOptions = {}): AppStoreApi {
     logger: options.logger ?? console,
     queue: createWriteQueue(),
     backgroundTasks: options.backgroundTasks ?? true,
+    updater: options.updater,
+    updateWatchHost: options.updateWatchHost,
   };
   return createStore<AppStore>()((set, get, api) => {
     const a = [set, guardedGetter(get, ctx.queue), api] as const;
@@ -128,6 +137,7 @@ export function createAppStore(options: AppStoreOptions = {}): AppStoreApi {
       ...createPartnerActions(ctx)(...a),
       ...createReadActions(ctx)(...a),
       ...createNewsActions(ctx)(...a),
+      ...createUpdateActions(ctx)(...a),
     };
   });
 }

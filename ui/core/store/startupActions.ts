@@ -316,8 +316,14 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       return;
     }
     if (ctx.backgroundTasks) {
-      void detectRuntime().catch(() => undefined);
+      // The remembered update waits for the running version; the check and the watch need neither.
+      void detectRuntime()
+        .then(() => get().detectUpdater())
+        .then(() => get().rehydrateUpdate())
+        .catch(() => undefined);
       void get().fetchNews().catch(() => undefined);
+      void get().checkForUpdates(false).catch(() => undefined);
+      get().startUpdateWatch();
     }
     set({ initialized: true });
   }

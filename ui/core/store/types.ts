@@ -1,6 +1,7 @@
 // The application store's state and actions, gathered from one slice per area.
 import type { PageId } from "../access";
 import type { NewsItem } from "../news";
+import type { UpdateInfo, UpdaterSupport } from "../updates";
 import type { DataAdapter } from "../adapter";
 import type {
   AdvanceInstallmentRow,
@@ -43,6 +44,7 @@ import type { ReadActions } from "./readActions";
 import type { SettingsActions } from "./settingsActions";
 import type { StaffActions } from "./staffActions";
 import type { StartupActions } from "./startupActions";
+import type { UpdateActions } from "./updateActions";
 import type { UserActions } from "./userActions";
 
 /** A barber as the store holds it: flags as booleans, work days as a list, pay defaults filled. */
@@ -69,12 +71,7 @@ export type NavFocus =
   | { kind: "barber_statement"; barberId?: string }
   | { kind: "payables"; payableId: string };
 
-export interface UpdateInfo {
-  version: string;
-  current: string;
-  notes: string;
-  date: string;
-}
+export type { UpdateInfo };
 
 /**
  * What the store holds of the data: whole only what is small by nature, what is still open, and the
@@ -147,6 +144,8 @@ export interface AppState extends BusinessData {
   updateChecking: boolean;
   updateDismissedVersion: string;
   updateFailureKind: string | null;
+  /** The native updater's answer: only an installation of its own kind updates itself. */
+  updaterSupport: UpdaterSupport | null;
 }
 
 export type AppStore = AppState &
@@ -168,4 +167,5 @@ export type AppStore = AppState &
   ClosingActions &
   PartnerActions &
   ReadActions &
-  NewsActions;
+  NewsActions &
+  UpdateActions;

@@ -1,4 +1,5 @@
-// The full backup written where the user chooses, and the rotating automatic backup of every exit.
+// The full backup written where the user chooses, and the rotating automatic backup of every exit
+// and of every update.
 import { invoke } from "../../core/platform";
 import { appStore } from "../appStore";
 import { isDesktopRuntime } from "../runtime";
@@ -29,4 +30,13 @@ export async function exportFullBackup(onStage: (stage: BackupStage) => void = (
   onStage("writing");
   await invoke("write_text_file", { filePath: path, content: text });
   return path;
+}
+
+export const backupDesktopOnlyText = "النسخ الاحتياطي متاح في تطبيق سطح المكتب فقط";
+
+/** The rotating automatic backup an update saves before it downloads anything; fails in a browser. */
+export async function backupBeforeUpdate(): Promise<true> {
+  if (!isDesktopRuntime()) throw new Error(backupDesktopOnlyText);
+  await appStore.getState().saveAutoBackup();
+  return true;
 }

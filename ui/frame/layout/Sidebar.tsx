@@ -1,12 +1,13 @@
 // The navigation column on the start side: the product, the groups of pages the user may open, the
 // maker's news, and the user with her logout button.
 import { canAccessPage, isRole, roleLabels } from "../../core/access";
+import { updatePending } from "../../core/updates";
 import { appStore, useAppStore } from "../appStore";
 import { appTitle, appTitleLatin, productLogoAlt, productLogoUrl } from "../branding";
 import { sidebarMenu } from "../pages";
 
-function PulseDot() {
-  return <span className="animate-pulse-soft ms-auto h-2 w-2 rounded-full bg-red-500" aria-hidden="true" />;
+function PulseDot({ testId }: { testId?: string }) {
+  return <span data-testid={testId} className="animate-pulse-soft ms-auto h-2 w-2 rounded-full bg-red-500" aria-hidden="true" />;
 }
 
 /** Logging out also drops a new-booking request the next user must not inherit. */
@@ -19,14 +20,12 @@ function openNews(): void {
 }
 
 export function Sidebar() {
-  const { currentPage, currentUser, newsUnread, updateAvailable, updateDismissedVersion } = useAppStore((s) => ({
+  const { currentPage, currentUser, newsUnread, hasUpdate } = useAppStore((s) => ({
     currentPage: s.currentPage,
     currentUser: s.currentUser,
     newsUnread: s.newsUnread,
-    updateAvailable: s.updateAvailable,
-    updateDismissedVersion: s.updateDismissedVersion,
+    hasUpdate: updatePending(s),
   }));
-  const updatePending = updateAvailable !== null && updateAvailable.version !== updateDismissedVersion;
   const groups = sidebarMenu
     .map((group) => ({ ...group, items: group.items.filter((item) => canAccessPage(currentUser, item.page)) }))
     .filter((group) => group.items.length > 0);
@@ -70,7 +69,7 @@ export function Sidebar() {
                     {item.icon}
                   </span>
                   <span className="truncate">{item.label}</span>
-                  {item.page === "settings" && updatePending && <PulseDot />}
+                  {item.page === "settings" && hasUpdate && <PulseDot testId="update-mark" />}
                 </button>
               );
             })}

@@ -150,41 +150,58 @@ export function ReportTable({
           {empty}
         </p>
       ) : (
-        <div className="overflow-x-auto">
-          <table className="w-full text-right text-sm">
-            <thead>
-              <tr className="border-b border-slate-200 text-slate-600">
-                {columns.map((c, i) => (
-                  <th key={i} className="px-2 py-2 font-bold">
-                    {c}
-                  </th>
-                ))}
-              </tr>
-            </thead>
-            <tbody>
-              {rows.map((cells, r) => (
-                <tr key={r} className="border-b border-slate-100">
-                  {cells.map((cell, i) => (
-                    <td key={i} className="px-2 py-2">
-                      {cell}
-                    </td>
-                  ))}
-                </tr>
-              ))}
-              {total && (
-                <tr className="font-bold" data-testid="total-row">
-                  {total.map((cell, i) => (
-                    <td key={i} className="px-2 py-2" colSpan={i === 0 ? totalFirstSpan : undefined}>
-                      {cell}
-                    </td>
-                  ))}
-                </tr>
-              )}
-            </tbody>
-          </table>
-        </div>
+        <DataTable columns={columns} rows={rows} total={total} totalFirstSpan={totalFirstSpan} />
       )}
     </section>
+  );
+}
+
+/** A table with its header row and an optional total row whose first cell spans `totalFirstSpan` columns. */
+export function DataTable({
+  columns,
+  rows,
+  total,
+  totalFirstSpan = 1,
+}: {
+  columns: readonly string[];
+  rows: readonly ReactNode[][];
+  total?: ReactNode[];
+  totalFirstSpan?: number;
+}) {
+  return (
+    <div className="overflow-x-auto">
+      <table className="w-full text-right text-sm">
+        <thead>
+          <tr className="border-b border-slate-200 text-slate-600">
+            {columns.map((c, i) => (
+              <th key={i} className="px-2 py-2 font-bold">
+                {c}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map((cells, r) => (
+            <tr key={r} className="border-b border-slate-100">
+              {cells.map((cell, i) => (
+                <td key={i} className="px-2 py-2">
+                  {cell}
+                </td>
+              ))}
+            </tr>
+          ))}
+          {total && (
+            <tr className="font-bold" data-testid="total-row">
+              {total.map((cell, i) => (
+                <td key={i} className="px-2 py-2" colSpan={i === 0 ? totalFirstSpan : undefined}>
+                  {cell}
+                </td>
+              ))}
+            </tr>
+          )}
+        </tbody>
+      </table>
+    </div>
   );
 }
 

@@ -6,7 +6,7 @@ import { baseCurrency } from "../core/money";
 import type { Barber } from "../core/store";
 import { newId } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, useSave } from "../frame/kit";
+import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { DateField } from "../money/MoneyParts";
@@ -102,17 +102,17 @@ export function BarberPayoutDialog({ barber, outstanding, today, onClose, onPaid
           </div>
           <p className="mt-1 text-xs text-slate-500">تُسجَّل الدفعة كحركة في صندوق الحركات المالية وتُخصم من مستحق الصانعة ضمن الفترة.</p>
         </div>
-        <NumberField label="المبلغ *" value={v.amount} onChange={(t) => set("amount", t)} autoFocus />
-        <label className="flex flex-col gap-1">
-          <span className="text-sm font-bold text-slate-700">العملة</span>
-          <select className={fieldClass} value={v.currency} onChange={(e) => chooseCurrency(e.target.value)}>
-            {currencies.map((c) => (
-              <option key={c.code} value={c.code}>
-                {c.name}
-              </option>
-            ))}
-          </select>
-        </label>
+        <div className="grid grid-cols-2 gap-3">
+          <AmountCurrencyField
+            amountLabel="المبلغ *"
+            amount={v.amount}
+            currency={v.currency}
+            currencies={currencies}
+            onAmountChange={(t) => set("amount", t)}
+            onCurrencyChange={chooseCurrency}
+            autoFocus
+          />
+        </div>
         {v.currency !== baseCurrency && (
           <div className="flex flex-col gap-1">
             <NumberField label="سعر الصرف" value={v.rate} onChange={(t) => set("rate", t)} />

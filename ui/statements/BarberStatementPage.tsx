@@ -19,7 +19,7 @@ import { FailedLine, LoadingLine } from "../reports/ReportKit";
 import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { readBarberRows, readInactive } from "./statementReads";
-import { Empty, Figure, FigureLine, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
+import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
 
 type Mode = "individual" | "summary";
 
@@ -87,17 +87,7 @@ export function BarberStatementPage() {
       {mode === "individual" && (
         <div className="no-print mb-4 flex flex-wrap items-center gap-2" data-testid="barber-chips">
           {barbers.map((b) => (
-            <button
-              key={b.id}
-              type="button"
-              aria-pressed={b.id === chosenId}
-              onClick={() => setChosenId(b.id)}
-              className={`rounded-full px-3 py-1.5 text-sm font-bold ${
-                b.id === chosenId ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-              }`}
-            >
-              {b.name}
-            </button>
+            <Chip key={b.id} label={b.name} chosen={b.id === chosenId} onChoose={() => setChosenId(b.id)} />
           ))}
           {barber && (
             <span className="ms-auto flex gap-2">

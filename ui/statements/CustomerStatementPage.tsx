@@ -15,7 +15,7 @@ import { statementPresetRange, type DateRange } from "../reports/period";
 import { FailedLine, LoadingLine, paidBadge } from "../reports/ReportKit";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readInactive, type CustomerRows } from "./statementReads";
-import { Empty, Figure, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table } from "./StatementParts";
+import { Chip, Empty, Figure, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table } from "./StatementParts";
 
 type Mode = "summary" | "individual";
 
@@ -78,17 +78,7 @@ export function CustomerStatementPage() {
           />
           <div className="mt-2 flex max-h-32 flex-wrap gap-2 overflow-y-auto" data-testid="customer-chips">
             {registered.map((c) => (
-              <button
-                key={c.id}
-                type="button"
-                aria-pressed={c.id === chosenId}
-                onClick={() => setChosenId(c.id)}
-                className={`rounded-full px-3 py-1 text-sm font-bold ${
-                  c.id === chosenId ? "bg-primary text-white" : "bg-slate-50 text-slate-700 ring-1 ring-slate-200 hover:bg-slate-100"
-                }`}
-              >
-                {c.name}
-              </button>
+              <Chip key={c.id} label={c.name} chosen={c.id === chosenId} onChoose={() => setChosenId(c.id)} />
             ))}
           </div>
         </div>

@@ -4,6 +4,7 @@ import type { ReactNode } from "react";
 import { formatDateLabel } from "../core/time";
 import { DateInput } from "../frame/widgets/DateInput";
 import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../reports/period";
+import { DataTable } from "../reports/ReportKit";
 
 export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {
   return (
@@ -125,44 +126,24 @@ export function Empty({ text }: { text: string }) {
   );
 }
 
-/** A plain table: its header cells, its rows and an optional footer row whose first cell spans `footSpan` columns. */
+/** A table of the statement; its total row's first cell spans `footSpan` columns. */
 export function Table({ head, rows, foot, footSpan = 1 }: { head: readonly string[]; rows: readonly ReactNode[][]; foot?: ReactNode[]; footSpan?: number }) {
+  return <DataTable columns={head} rows={rows} total={foot} totalFirstSpan={footSpan} />;
+}
+
+/** A choice among the page's barbers or customers; the chosen one highlighted. */
+export function Chip({ label, chosen, onChoose }: { label: string; chosen: boolean; onChoose: () => void }) {
   return (
-    <div className="overflow-x-auto">
-      <table className="statement-table w-full text-right text-sm">
-        <thead>
-          <tr className="border-b border-slate-200 text-slate-600">
-            {head.map((h, i) => (
-              <th key={i} className="px-2 py-2 font-bold">
-                {h}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((cells, r) => (
-            <tr key={r} className="border-b border-slate-100">
-              {cells.map((c, i) => (
-                <td key={i} className="px-2 py-2">
-                  {c}
-                </td>
-              ))}
-            </tr>
-          ))}
-        </tbody>
-        {foot && (
-          <tfoot>
-            <tr className="font-bold" data-testid="total-row">
-              {foot.map((c, i) => (
-                <td key={i} className="px-2 py-2" colSpan={i === 0 ? footSpan : undefined}>
-                  {c}
-                </td>
-              ))}
-            </tr>
-          </tfoot>
-        )}
-      </table>
-    </div>
+    <button
+      type="button"
+      aria-pressed={chosen}
+      onClick={onChoose}
+      className={`rounded-full px-3 py-1.5 text-sm font-bold ${
+        chosen ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+      }`}
+    >
+      {label}
+    </button>
   );
 }
 

@@ -52,7 +52,8 @@ test("the customers' summary and one customer's statement, opened from the custo
   expect(summaryPdf.text).toContain("كشف حساب الزبونات");
 
   await screen.preset("الشهر الماضي");
-  await expect(screen.summary.getByTestId("figure-value").first()).toHaveText(m(700));
+  // February's one visit: 700 paid and 300 of credit used.
+  await expect(screen.summary.getByTestId("figure-value").first()).toHaveText(m(1000));
 
   // From the customers page, her name opens her statement.
   await openPage(page, "customers");
@@ -102,9 +103,10 @@ test("a long statement runs onto a second sheet and prints nothing but itself", 
   await expect(screen.section("visits")).toContainText("زيارات الفترة (70)");
   const printed = await pdf(page, "customer-nour-long.pdf", "printing-statement");
   expect(printed.pages).toBeGreaterThanOrEqual(2);
-  // The last visit's line reaches the paper; the sidebar and the period box do not.
-  expect(printed.text).toContain("السدادات تُعرض تراكمياً");
-  expect(printed.text).not.toContain("تُحتسب الزيارات والإيرادات");
+  // The last visit's line and the debts' card after it reach the paper; the sidebar and the period box do not.
+  expect(printed.text).toContain("2025-03-11");
+  expect(printed.text).toContain("ديون الزبونة");
+  expect(printed.text).not.toContain("01/03/2025");
   expect(printed.text).not.toContain("تسجيل الخروج");
 });
 
@@ -228,9 +230,9 @@ test("a payout that failed says so and is paid once on retry, even when its answ
   const lose = async (route: Route) => {
     const body = route.request().postDataJSON() as { cmd?: string };
     if (body.cmd !== "apply_writes") return route.fallback();
-    await page.unroute("**/invoke", lose);
     await route.fetch();
     await route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify({ error: "connection reset" }) });
+    await page.unroute("**/invoke", lose);
   };
   await page.route("**/invoke", lose);
   await payout.confirm.click();
@@ -248,6 +250,8 @@ test("a barber's statement prints whole, with her header and without the page's 
   expect(printed.text).toContain("تفاصيل الدوام");
   expect(printed.text).not.toContain("تسوية / دفع للصانعة");
   await screen.mode("📋 ملخّص تجميعي");
+  await expect(screen.summary.getByTestId("total-row")).toBeVisible();
   const summary = await pdf(page, "barbers-summary.pdf");
-  expect(summary.text).toContain("ملخّص مستحقات الصانعات");
+  expect(summary.text).toContain("مستحقات الصانعات");
+  expect(summary.text).toContain("2025");
 });

@@ -67,6 +67,7 @@ export interface AmountCurrencyFieldProps {
   onAmountChange: (text: string) => void;
   onCurrencyChange: (code: string) => void;
   placeholder?: string;
+  autoFocus?: boolean;
 }
 
 /** An amount and the currency it is typed in, side by side. */
@@ -79,12 +80,13 @@ export function AmountCurrencyField({
   onAmountChange,
   onCurrencyChange,
   placeholder = "0",
+  autoFocus,
 }: AmountCurrencyFieldProps) {
   const currencyId = useId();
   const known = currencies.some((c) => c.code === currency);
   return (
     <>
-      <NumberField label={amountLabel} value={amount} onChange={onAmountChange} placeholder={placeholder} />
+      <NumberField label={amountLabel} value={amount} onChange={onAmountChange} placeholder={placeholder} autoFocus={autoFocus} />
       <div className="flex flex-col gap-1">
         <label htmlFor={currencyId} className="text-sm font-bold text-slate-700">
           {currencyLabel}

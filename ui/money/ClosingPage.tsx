@@ -2,7 +2,9 @@
 // the counted cash and the closing, and reopening a closed day.
 import { useState } from "react";
 import { dayClosingFigures } from "../core/closing";
+import { bulkCloseFailureText } from "../appointments/pageRules";
 import { openAppointmentStatuses } from "../core/domain";
+import { isRefusal } from "../core/store/refusals";
 import { addDays, formatDateLabel } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, NumberField, parseTypedNumber, readNumber, SaveButton, useSave } from "../frame/kit";
@@ -44,7 +46,14 @@ export function ClosingPage() {
 
   const completeServed = () =>
     visitsSave.run(async () => {
-      await appStore.getState().bulkCompleteAppointments(served.map((v) => v.id));
+      try {
+        await appStore.getState().bulkCompleteAppointments(served.map((v) => v.id));
+      } catch (error) {
+        // Says how many visits it closed all the same.
+        if (!isRefusal(error, "BULK_CLOSE_INCOMPLETE")) throw error;
+        reload();
+        return bulkCloseFailureText(error, served.length);
+      }
       reload();
     });
 

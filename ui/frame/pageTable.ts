@@ -16,6 +16,8 @@ import { ClosingPage } from "../money/ClosingPage";
 import { ExpensesPage } from "../money/ExpensesPage";
 import { ReportsPage } from "../reports/ReportsPage";
 import { HrPage } from "../staff/HrPage";
+import { PartnersPage } from "../money/PartnersPage";
+import { ActivityLogPage } from "../system/ActivityLogPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   appointments: AppointmentsPage,
@@ -32,6 +34,8 @@ const built: Partial<Record<PageId, ComponentType>> = {
   hr: HrPage,
   financial_statements: FinancialStatementsPage,
   hr_reports: HrReportsPage,
+  partners: PartnersPage,
+  activity: ActivityLogPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

@@ -54,6 +54,10 @@ export const refusalCodes = [
   "INVALID_DAYS",
   /** A status or kind that is not one of its listed values. */
   "INVALID_CHOICE",
+  /** A distribution while the active partners' shares add up to more than 100 %. Detail: the sum. */
+  "SHARES_OVER_100",
+  /** A distribution of a period that overlaps one already paid to a partner. Detail: her name and that period. */
+  "PERIOD_OVERLAPS",
 ] as const;
 
 export type RefusalCode = (typeof refusalCodes)[number];
@@ -74,6 +78,8 @@ export interface ConflictDetail {
 export interface RefusalDetails {
   CREDIT_WOULD_ORPHAN: { amount: number };
   BARBER_CONFLICT: ConflictDetail;
+  SHARES_OVER_100: { sum: number };
+  PERIOD_OVERLAPS: { partner_name: string; period_from: string; period_to: string };
 }
 
 export type RefusalDetail = RefusalDetails[keyof RefusalDetails];

@@ -7,6 +7,7 @@ import { DialogActions, fieldClass, useSave } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useMoneyRead } from "../money/moneyReads";
+import { SelectField } from "../staff/StaffParts";
 import { countOlder, readActivity, readActivityTypes } from "./activityReads";
 import { actionBadge, ageWord, entityLabel, formatActivityTime, purgeAges, purgePreview, shownRows } from "./activityRules";
 
@@ -113,7 +114,6 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
   const save = useSave();
   const busy = save.saving;
   const [attempt, setAttempt] = useState(0);
-  const ageId = useId();
   const cutOff = purgeCutOff(appStore.getState().clock.now(), days);
   const older = useMoneyRead(() => countOlder(appStore.getState(), cutOff), `${days}|${attempt}`);
   const count = older.value?.count ?? 0;
@@ -139,18 +139,7 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
         <p className="leading-relaxed text-slate-700">
           تُحذف نهائياً كل العمليات الأقدم من المدة التي تختارها، ويبقى الأحدث منها. يفيد هذا لإبقاء السجل خفيفاً مع الاحتفاظ بأيام قريبة للمراجعة عند الحاجة.
         </p>
-        <div className="flex flex-col gap-1">
-          <label htmlFor={ageId} className="font-bold text-slate-700">
-            حذف ما هو أقدم من:
-          </label>
-          <select id={ageId} className={fieldClass} value={days} disabled={busy} onChange={(e) => setDays(Number(e.target.value))}>
-            {purgeAges.map(([d, label]) => (
-              <option key={d} value={d}>
-                {label}
-              </option>
-            ))}
-          </select>
-        </div>
+        <SelectField label="حذف ما هو أقدم من:" value={String(days)} onChange={(d) => !busy && setDays(Number(d))} options={purgeAges.map(([d, label]) => [String(d), label] as const)} />
         <p className="font-bold text-slate-800" data-testid="purge-preview">
           {older.value ? purgePreview(count, older.value.total) : "…"}
         </p>

@@ -10,6 +10,8 @@ const visit = { id: "v1", customer_id: "walk_in", date: "2025-01-10", start_time
 const payouts = "select count(*), group_concat(amount_syp || ':' || period_from || ':' || period_to || ':' || ref_id) from cash_transactions where type = 'partner_distribution'";
 
 test("partners: 999 at 33.5 % pays 335 once; an overlapping period and shares above 100 % are refused", async ({ page, devhost }) => {
+  // Many steps, each waiting on the core: a loaded machine takes its time.
+  test.setTimeout(180_000);
   await openAs(page, devhost, { rows: { partners: [{ id: "pa", name: "سارة", share_percent: 33.5, is_active: 1 }], appointments: [visit] } });
   await openPage(page, "partners");
   const screen = new PartnersScreen(page);

@@ -1,11 +1,11 @@
 // The partners page with its distribution panel and dialogs, and the activity log with its purge
 // dialog, light and dark, at the window's smallest size. The screenshots are kept to be looked at;
 // nothing may be wider than the window.
-import type { Page } from "@playwright/test";
 import { ActivityScreen, PartnersScreen, salonToday } from "../pages/money";
 import { invokeNative } from "../pages/app";
 import { openAs, openPage } from "../pages/staff";
 import { expect, test } from "../support/fixtures";
+import { overflowing } from "../support/layout";
 
 const today = salonToday();
 const rows = {
@@ -27,20 +27,6 @@ function logRows(now: number) {
   return Array.from({ length: 24 }, (_, i) => {
     const [action, entity_type, details] = kinds[i % kinds.length] ?? [];
     return { id: `log-${i}`, action, entity_type, details: details || undefined, user_name: i % 5 === 0 ? undefined : "سلمى", created_at: new Date(now - i * 3 * 86_400_000).toISOString() };
-  });
-}
-
-async function overflowing(page: Page): Promise<string[]> {
-  return page.evaluate(() => {
-    const found: string[] = [];
-    const root = document.documentElement;
-    if (root.scrollWidth > root.clientWidth) found.push(`page ${root.scrollWidth} > ${root.clientWidth}`);
-    for (const el of Array.from(document.querySelectorAll<HTMLElement>("main button, main h1, main h2, main select, [role=dialog] button"))) {
-      const box = el.getBoundingClientRect();
-      if (box.width === 0) continue;
-      if (box.left < -1 || box.right > window.innerWidth + 1) found.push(`${el.tagName.toLowerCase()} "${(el.textContent ?? "").trim().slice(0, 30)}"`);
-    }
-    return found;
   });
 }
 

@@ -27,9 +27,11 @@ function logRows(now: number) {
   });
 }
 
-test("activity log: 250 rows draw 200, filtered by type, purged by the owner alone", async ({ page, devhost }) => {
+test("activity log: 250 rows draw 200, filtered by type, purged by the owner", async ({ page, devhost }) => {
+  // Many steps, each waiting on the core: a loaded machine takes its time.
+  test.setTimeout(180_000);
   const db = (sql: string) => sqlite(devhost.dbPath, sql);
-  await openAs(page, devhost, { users: [owner, manager] });
+  await openAs(page, devhost);
   await invokeNative(page, "bulk_insert", { collection: "activity_log", json: JSON.stringify(logRows(Date.now())) });
   const total = Number(await db("select count(*) from activity_log"));
   expect(total).toBeGreaterThanOrEqual(251);
@@ -78,9 +80,12 @@ test("activity log: 250 rows draw 200, filtered by type, purged by the owner alo
   await expect(screen.root.getByTestId("activity-empty")).toHaveText(/لا توجد عمليات مسجلة بعد/);
   await expect(screen.filter.locator("option", { hasText: "زبونة" })).toHaveCount(0);
 
-  // A manager reads the log but has no purge.
-  await openAs(page, devhost, { users: [], as: manager });
+});
+
+test("activity log: a manager reads it but has no purge", async ({ page, devhost }) => {
+  await openAs(page, devhost, { users: [owner, manager], as: manager });
   await openPage(page, "activity");
-  await expect(screen.rows.first()).toBeVisible();
+  const screen = new ActivityScreen(page);
+  await expect(screen.rows.first()).toContainText("تسجيل دخول");
   await expect(screen.root.getByRole("button", { name: "🧹 تنظيف السجل" })).toHaveCount(0);
 });

@@ -21,6 +21,8 @@ import { HrPage } from "../staff/HrPage";
 import { BarberStatementPage } from "../statements/BarberStatementPage";
 import { CustomerStatementPage } from "../statements/CustomerStatementPage";
 import { DashboardPage } from "../dashboard/DashboardPage";
+import { PartnersPage } from "../money/PartnersPage";
+import { ActivityLogPage } from "../system/ActivityLogPage";
 
 const built: Partial<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,
@@ -42,6 +44,8 @@ const built: Partial<Record<PageId, ComponentType>> = {
   hr_reports: HrReportsPage,
   barber_statement: BarberStatementPage,
   customer_statement: CustomerStatementPage,
+  partners: PartnersPage,
+  activity: ActivityLogPage,
 };
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(

@@ -3,26 +3,15 @@ import { useState } from "react";
 import { sumAmounts } from "../core/money";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { failureReason, saveFailedText } from "../frame/kit";
-import { showMessage } from "../frame/runtime";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { AddButton, PageHeader } from "../staff/StaffParts";
 import { ExpenseFormDialog } from "./ExpenseFormDialog";
-import { ConfirmDialog, narrowField } from "./MoneyParts";
+import { ConfirmDialog, narrowField, report } from "./MoneyParts";
 import { countCategoryUse, readDayExpenses, useMoneyRead } from "./moneyReads";
-import { moneyRefusalLines } from "./moneyRules";
 import { ModalShell } from "../frame/widgets/ModalShell";
 
 type Form = { open: false } | { open: true; expense?: ExpenseRow };
 type CategoryDialog = { id: string; name: string; used: number } | null;
-
-async function report(step: () => Promise<void>) {
-  try {
-    await step();
-  } catch (error) {
-    showMessage(`${saveFailedText}\n${failureReason(error, moneyRefusalLines)}`);
-  }
-}
 
 export function ExpensesPage() {
   const { date, categories } = useAppStore((s) => ({ date: s.selectedDate, categories: s.expenseCategories }));

@@ -2,11 +2,21 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, fieldClass, FormMessage, parseTypedNumber, SaveButton, useSave, type CurrencyOption } from "../frame/kit";
+import { AmountCurrencyField, failureReason, fieldClass, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
+import { showMessage } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton } from "../staff/StaffParts";
 import { conversionLine, moneyRefusalLines } from "./moneyRules";
+
+/** A write started from a list's own button (no dialog to keep it): a failure is told in a message box. */
+export async function report(step: () => Promise<void>, lines: RefusalLines = moneyRefusalLines): Promise<void> {
+  try {
+    await step();
+  } catch (error) {
+    showMessage(`${saveFailedText}\n${failureReason(error, lines)}`);
+  }
+}
 
 /** A question with a button that writes: disabled while it runs, the failure shown and the dialog kept. */
 export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClose, failedText }: {

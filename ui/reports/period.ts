@@ -1,14 +1,12 @@
 // The periods of the report pages: today, the week from Sunday, the month, all, or a custom range,
 // as year-month-day texts, both ends included. Pure: "today" is the caller's (the selected working
 // day for the period report, the local clock's day for the statements and HR reports).
+import type { DateRange } from "../core/periodRows";
 import { dateOfDayNumber, dayNumber, weekStartOf } from "../core/time";
 
-export type PeriodKey = "today" | "week" | "month" | "all" | "custom";
+export type { DateRange };
 
-export interface DateRange {
-  from: string;
-  to: string;
-}
+export type PeriodKey = "today" | "week" | "month" | "all" | "custom";
 
 export const periodLabels: Record<PeriodKey, string> = {
   today: "اليوم",

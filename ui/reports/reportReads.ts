@@ -1,107 +1,12 @@
 // The report pages' reads: only the rows of the chosen period, and totals over all history from the
-// database's sums. Every read of the reports goes through here.
-import type { Condition, SumQuery, SumRow } from "../core/adapter";
-import type { CollectionName } from "../core/collections";
-import type { PayBarber } from "../core/pay";
-import type { PeriodProfitInput } from "../core/profit";
-import type {
-  AdvanceRow,
-  AppointmentRow,
-  AppointmentServiceRow,
-  AttendanceRow,
-  DebtRow,
-  ExpenseRow,
-  LeaveRow,
-  PayableRow,
-  PayAdjustmentRow,
-  RowOf,
-} from "../core/records";
-import type { RowQuery } from "../core/adapter";
+// database's sums. Every read of the reports goes through here; the period profit's rows are read
+// by the core's `readPeriodRows`, which the partners' distribution shares.
+import type { SumRow } from "../core/adapter";
+import { dated, type Reads } from "../core/periodRows";
+import type { AdvanceRow, AttendanceRow, DebtRow, ExpenseRow, LeaveRow, PayableRow, PayAdjustmentRow } from "../core/records";
 import type { DateRange } from "./period";
 
-/** The store's plain reads (its state has them). */
-export interface Reads {
-  selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>): Promise<RowOf<C>[]>;
-  sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
-}
-
-export function dated<C extends CollectionName>(range: DateRange, column = "date"): Condition<C>[] {
-  return [
-    [column, ">=", range.from],
-    [column, "<=", range.to],
-  ] as Condition<C>[];
-}
-
-/** Ids are sent in parts, so a long range stays within what one statement may bind. */
-const idChunk = 2000;
-
-export async function byIds<C extends CollectionName>(
-  reads: Reads,
-  collection: C,
-  column: string,
-  ids: readonly string[],
-  extra: Condition<C>[] = [],
-): Promise<RowOf<C>[]> {
-  const parts: Promise<RowOf<C>[]>[] = [];
-  for (let i = 0; i < ids.length; i += idChunk) {
-    const where = [[column, "in", ids.slice(i, i + idChunk)] as Condition<C>, ...extra];
-    parts.push(reads.selectRows(collection, { where }));
-  }
-  return (await Promise.all(parts)).flat();
-}
-
-export interface PeriodRows {
-  profitInput: PeriodProfitInput;
-  appointments: AppointmentRow[];
-  appointmentServices: AppointmentServiceRow[];
-  expenses: ExpenseRow[];
-  payables: PayableRow[];
-}
-
-/**
- * What the period's profit needs: the range's visits with the service rows of its completed ones,
- * its expenses, debts, payables and attendance, and the collections of checkouts' debts made in the
- * range with the rewards they paid. The partners' distribution reads the same.
- */
-export async function readPeriodRows(reads: Reads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodRows> {
-  const [appointments, expenses, debts, payables, attendance, collections, collectionRewards] = await Promise.all([
-    reads.selectRows("appointments", { where: dated(range) }),
-    reads.selectRows("expenses", { where: dated(range) }),
-    reads.selectRows("debts", { where: dated(range) }),
-    reads.selectRows("payables", { where: dated(range) }),
-    reads.selectRows("attendance", { where: dated(range) }),
-    reads.selectRows("cash_transactions", { where: [["type", "=", "debt_collection"], ...dated<"cash_transactions">(range)] }),
-    reads.selectRows("pay_adjustments", {
-      where: [["kind", "=", "reward"], ["ref_type", "=", "debt"], ...dated<"pay_adjustments">(range)],
-    }),
-  ]);
-  const completed = appointments.filter((a) => a.status === "completed").map((a) => a.id);
-  const debtIds = [...new Set(collections.flatMap((c) => (c.ref_id ? [c.ref_id] : [])))];
-  const [appointmentServices, checkoutDebts] = await Promise.all([
-    byIds(reads, "appointment_services", "appointment_id", completed),
-    byIds(reads, "debts", "id", debtIds, [["appointment_id", "is not null"]]),
-  ]);
-  const fromCheckout = new Set(checkoutDebts.map((d) => d.id));
-  return {
-    profitInput: {
-      appointments,
-      appointmentServices,
-      expenses,
-      debts,
-      payables,
-      barbers,
-      attendance,
-      debtCollections: collections.filter((c) => c.ref_id && fromCheckout.has(c.ref_id)),
-      collectionRewards,
-      from: range.from,
-      to: range.to,
-    },
-    appointments,
-    appointmentServices,
-    expenses,
-    payables,
-  };
-}
+export { byIds, dated, readPeriodRows, type PeriodRows, type Reads } from "../core/periodRows";
 
 const newestFirst = <T extends { date: string }>(rows: T[]): T[] =>
   rows.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));

@@ -185,3 +185,106 @@ export class ClosingScreen {
     return this.root.getByTestId("open-visits");
   }
 }
+
+export class PartnersScreen {
+  readonly root: Locator;
+  readonly rows: Locator;
+  readonly panel: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="partners"]');
+    this.rows = this.root.locator("li[data-partner]");
+    this.panel = this.root.getByTestId("distribution-panel");
+  }
+
+  get shareSum(): Locator {
+    return this.root.getByTestId("share-sum");
+  }
+  get netProfit(): Locator {
+    return this.panel.getByTestId("net-profit");
+  }
+  get block(): Locator {
+    return this.panel.getByTestId("distribution-block");
+  }
+  get result(): Locator {
+    return this.panel.getByTestId("distribution-result");
+  }
+
+  row(name: string): Locator {
+    return this.root.locator(`li[data-partner="${name}"]`);
+  }
+
+  share(name: string): Locator {
+    return this.panel.locator(`li[data-share="${name}"]`);
+  }
+
+  distributeButton(): Locator {
+    return this.panel.getByRole("button", { name: /^توزيع الأرباح على|^جارٍ التوزيع/ });
+  }
+
+  /** Types the period's first and last day (DD/MM/YYYY fields) and waits for its figure. */
+  async setPeriod(from: string, to: string): Promise<void> {
+    const typed = (iso: string) => iso.split("-").reverse().join("/");
+    await this.panel.getByLabel("من", { exact: true }).fill(typed(from));
+    await this.panel.getByLabel("إلى", { exact: true }).fill(typed(to));
+    await expect(this.panel.getByText("جارٍ حساب صافي الربح...")).toBeHidden();
+  }
+
+  async openNew(): Promise<PartnerForm> {
+    await this.root.getByRole("button", { name: "+ إضافة شريك" }).click();
+    const form = new PartnerForm(this.page, "إضافة شريك");
+    await expect(form.root).toBeVisible();
+    return form;
+  }
+}
+
+export class PartnerForm extends ModalDialog {
+  get name(): Locator {
+    return this.field("اسم الشريك *");
+  }
+  get share(): Locator {
+    return this.field("نسبة الشريك من صافي الربح * (%)");
+  }
+  get phone(): Locator {
+    return this.field("الهاتف");
+  }
+}
+
+export class ActivityScreen {
+  readonly root: Locator;
+  readonly rows: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.locator('[data-page-id="activity"]');
+    this.rows = this.root.locator("li[data-activity]");
+  }
+
+  get count(): Locator {
+    return this.root.getByTestId("activity-count");
+  }
+  get filter(): Locator {
+    return this.root.getByTestId("activity-filter");
+  }
+  get result(): Locator {
+    return this.root.getByTestId("purge-result");
+  }
+
+  async openPurge(): Promise<PurgeDialog> {
+    await this.root.getByRole("button", { name: "🧹 تنظيف السجل" }).click();
+    const dialog = new PurgeDialog(this.page, "🧹 تنظيف سجل العمليات");
+    await expect(dialog.root).toBeVisible();
+    return dialog;
+  }
+}
+
+export class PurgeDialog extends ModalDialog {
+  get age(): Locator {
+    return this.field("حذف ما هو أقدم من:");
+  }
+  get preview(): Locator {
+    return this.root.getByTestId("purge-preview");
+  }
+  get confirm(): Locator {
+    return this.root.getByRole("button", { name: /^حذف العمليات القديمة$|^جارٍ الحذف/ });
+  }
+}

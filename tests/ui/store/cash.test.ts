@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import { cashBalance } from "../../../ui/core/cashBox";
 import { derivedCashWrites } from "../../../ui/core/store/cashRows";
 import { stampFrom } from "../../../ui/core/store/plans/stamp";
-import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
+import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today, type Salon } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -186,7 +186,8 @@ describe("the drawer's balance", () => {
       ["the payable kept", async () => expect(s().deletePayable(only(await h.rows("payables")))).rejects.toThrow("PAYABLE_HAS_PAYMENTS"), 13900],
       ["a partner paid half of 1000", async () => {
         await s().addPartner({ name: "سارة", share_percent: 50 });
-        return s().distributeProfits({ netProfit: 1000, period_from: "2025-03-01", period_to: "2025-03-31", date: today });
+        await bookMonthProfit(h, 1000);
+        return s().distributeProfits(profitMonth);
       }, 13400],
     ];
     for (const [name, act, balance] of steps) {

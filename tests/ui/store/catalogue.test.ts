@@ -1,5 +1,6 @@
 // Staff, services, packages, HR records, settings and the activity log against the real core.
 import { describe, expect, it } from "vitest";
+import { readEveryPage } from "../../../ui/core/store/activityActions";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -208,5 +209,33 @@ describe("the activity log", () => {
     expect(rows.map((r) => r.id)).toContain("k1");
     expect(rows.at(-1)).toMatchObject({ action: "delete", entity_type: "system", details: "تنظيف سجل العمليات: حذف 2 عملية أقدم من 31 يوماً" });
     expect(await h.state().purgeActivityLog(31)).toBe(0);
+  });
+
+  it("purges in one batch with its own row, reading the older rows page by page", async () => {
+    await h.startAsOwner();
+    const old = Array.from({ length: 5 }, (_, i) => ({ id: `o${i}`, action: "login", entity_type: "user", created_at: `2025-01-0${i + 1}T00:00:00.000Z` }));
+    await h.host.invoke("bulk_insert", { collection: "activity_log", json: JSON.stringify(old) });
+    // Pages of two: every row once, none left out where two pages meet.
+    const where: ["created_at", "<", string][] = [["created_at", "<", "2025-02-01"]];
+    const paged = await readEveryPage(h.state().adapter, "activity_log", { where, order: [["created_at", "asc"]] }, 2);
+    expect(paged.map((r) => r.id)).toEqual(["o0", "o1", "o2", "o3", "o4"]);
+
+    const batches: number[] = [];
+    const adapter = h.state().adapter;
+    const apply = adapter.applyWrites.bind(adapter);
+    adapter.applyWrites = (writes) => {
+      batches.push(writes.length);
+      return apply(writes);
+    };
+    try {
+      expect(await h.state().purgeActivityLog(7)).toBe(5);
+    } finally {
+      adapter.applyWrites = apply;
+    }
+    expect(batches).toEqual([6]);
+    const rows = await h.rows("activity_log");
+    expect(rows.filter((r) => r.id.startsWith("o"))).toEqual([]);
+    expect(rows.at(-1)).toMatchObject({ details: "تنظيف سجل العمليات: حذف 5 عملية أقدم من 7 يوماً" });
+    await expect(h.state().purgeActivityLog(0)).rejects.toThrow(/^INVALID_DAYS$/);
   });
 });

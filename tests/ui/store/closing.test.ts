@@ -2,7 +2,7 @@
 // the real core.
 import { describe, expect, it } from "vitest";
 import { cashBalance } from "../../../ui/core/cashBox";
-import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
+import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -201,42 +201,76 @@ describe("partners", () => {
     await h.state().addPartner({ name: "سارة", share_percent: 60, phone: "0944" });
     await h.state().addPartner({ name: "ديما", share_percent: 40 });
     await h.state().addPartner({ name: "نور", share_percent: 25 });
-    await h.state().updatePartner(h.state().partners.find((p) => p.name === "نور")?.id ?? "", { is_active: 0 });
+    await h.state().updatePartner(partnerId("نور"), { is_active: 0 });
   }
-  const period = { period_from: "2025-03-01", period_to: "2025-03-31", date: today };
+  const partnerId = (name: string) => h.state().partners.find((p) => p.name === name)?.id ?? "";
+  const period = profitMonth;
   const distributions = async () => (await h.rows("cash_transactions")).filter((r) => r.type === "partner_distribution");
 
-  it("pays each active partner her rounded share once per period", async () => {
+  it("pays each active partner her rounded share of the month's own net profit once per period", async () => {
     await threePartners();
-    expect(await h.state().distributeProfits({ netProfit: 10001, ...period })).toEqual({ count: 2, total: 10001 });
-    const sara = h.state().partners.find((p) => p.name === "سارة")?.id;
+    await bookMonthProfit(h, 10001);
+    // A figure sent by the caller is not taken: the store computes the period's profit itself.
+    const sent = { ...period, netProfit: 1_000_000 } as typeof period;
+    expect(await h.state().distributeProfits(sent)).toEqual({ count: 2, total: 10001, netProfit: 10001 });
+    const sara = partnerId("سارة");
     expect((await distributions()).map((r) => [r.party_name, r.direction, r.amount, r.amount_syp, r.currency, r.ref_type, r.period_from, r.period_to, r.notes])).toEqual([
-      ["سارة", "out", 6001, 6001, "SYP", "partner", "2025-03-01", "2025-03-31", "توزيع أرباح عن الفترة 2025-03-01 ← 2025-03-31 (60%)"],
-      ["ديما", "out", 4000, 4000, "SYP", "partner", "2025-03-01", "2025-03-31", "توزيع أرباح عن الفترة 2025-03-01 ← 2025-03-31 (40%)"],
+      ["سارة", "out", 6001, 6001, "SYP", "partner", "2025-01-01", "2025-01-31", "توزيع أرباح عن الفترة 2025-01-01 ← 2025-01-31 (60%)"],
+      ["ديما", "out", 4000, 4000, "SYP", "partner", "2025-01-01", "2025-01-31", "توزيع أرباح عن الفترة 2025-01-01 ← 2025-01-31 (40%)"],
     ]);
     expect((await distributions())[0]?.ref_id).toBe(sara);
 
     const logged = (await h.rows("activity_log")).length;
-    expect(await h.state().distributeProfits({ netProfit: 10001, ...period })).toEqual({ count: 0, total: 0 });
+    expect(await h.state().distributeProfits(period)).toEqual({ count: 0, total: 0, netProfit: 10001 });
     expect((await distributions()).length).toBe(2);
     expect((await h.rows("activity_log")).length).toBe(logged);
 
     // A partner deleted keeps her payouts in the cash box.
-    await h.state().deletePartner(sara ?? "");
+    await h.state().deletePartner(sara);
     expect((await distributions()).length).toBe(2);
   });
 
   it("writes nothing for a loss", async () => {
     await threePartners();
-    expect(await h.state().distributeProfits({ netProfit: -5000, ...period })).toEqual({ count: 0, total: 0 });
+    await bookMonthProfit(h, -5000);
+    expect(await h.state().distributeProfits(period)).toEqual({ count: 0, total: 0, netProfit: -5000 });
     expect(await distributions()).toEqual([]);
   });
 
-  it("pays only the partner not yet paid for the period", async () => {
+  it("pays only the partner not yet paid for the period, and refuses a period that overlaps one she was paid for", async () => {
     await threePartners();
-    await h.state().distributeProfits({ netProfit: 1000, ...period });
-    await h.state().addPartner({ name: "هالة", share_percent: 10 });
-    expect(await h.state().distributeProfits({ netProfit: 1000, ...period })).toEqual({ count: 1, total: 100 });
-    expect(await h.state().distributeProfits({ netProfit: 1000, ...period, period_to: "2025-03-15" })).toEqual({ count: 3, total: 1100 });
+    await bookMonthProfit(h, 1000);
+    await h.state().distributeProfits(period);
+    // A partner whose share is 0 is never pending.
+    await h.state().addPartner({ name: "هالة", share_percent: 0 });
+    expect(await h.state().distributeProfits(period)).toEqual({ count: 0, total: 0, netProfit: 1000 });
+    const before = await h.rows("cash_transactions");
+    await expect(h.state().distributeProfits({ ...period, period_to: "2025-01-15" })).rejects.toMatchObject({
+      code: "PERIOD_OVERLAPS",
+      detail: { partner_name: "سارة", period_from: "2025-01-01", period_to: "2025-01-31" },
+    });
+    // The day after the paid month does not overlap it.
+    expect(await h.state().distributeProfits({ ...period, period_from: "2025-02-01", period_to: "2025-02-01" })).toMatchObject({ count: 0, netProfit: 0 });
+    expect(await h.rows("cash_transactions")).toEqual(before);
+  });
+
+  it("refuses while the active shares add up to more than 100 %, and a period that is not one", async () => {
+    await threePartners();
+    await bookMonthProfit(h, 1000);
+    await h.state().updatePartner(partnerId("نور"), { is_active: 1 });
+    await expect(h.state().distributeProfits(period)).rejects.toMatchObject({ code: "SHARES_OVER_100", detail: { sum: 125 } });
+    await h.state().updatePartner(partnerId("نور"), { share_percent: 0 });
+    for (const bad of [{ period_from: "2025-01-31", period_to: "2025-01-01" }, { period_from: "2025-02-30", period_to: "2025-03-01" }, { date: "" }]) {
+      await expect(h.state().distributeProfits({ ...period, ...bad })).rejects.toThrow(/^INVALID_DATES$/);
+    }
+    expect(await distributions()).toEqual([]);
+    expect(await h.state().distributeProfits(period)).toMatchObject({ count: 2, total: 1000 });
+  });
+
+  it("are the business of the pages that hold them", async () => {
+    await threePartners();
+    await h.state().logout();
+    await expect(h.state().addPartner({ name: "رنا", share_percent: 5 })).rejects.toThrow(/^NOT_LOGGED_IN$/);
+    await expect(h.state().distributeProfits(period)).rejects.toThrow(/^NOT_LOGGED_IN$/);
   });
 });

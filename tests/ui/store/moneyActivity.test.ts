@@ -3,7 +3,7 @@
 // nothing.
 import { describe, expect, it } from "vitest";
 import type { AppStore } from "../../../ui/core/store";
-import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
+import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today, type Salon } from "../fixtures/salon";
 import { expectOnlyActivityRowAt, useFreshStore, type ExpectedActivityRow } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -214,8 +214,11 @@ const cases: Case[] = [
   },
   {
     name: "distributeProfits",
-    setup: partner,
-    act: (s) => s().distributeProfits({ netProfit: 1000, period_from: "2025-03-01", period_to: "2025-03-31", date: today }),
+    setup: async (s, salon) => {
+      await partner(s, salon);
+      await bookMonthProfit(h, 1000);
+    },
+    act: (s) => s().distributeProfits(profitMonth),
     row: { action: "create", entity_type: "partner_distribution", entity_id: null, details: "توزيع أرباح على 1 شريك — إجمالي 600 ل.س" },
   },
 ];

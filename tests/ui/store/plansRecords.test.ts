@@ -11,7 +11,7 @@ import {
   planEditPayable,
 } from "../../../ui/core/store/plans/owedPlan";
 import { planDeleteCustomers, planImportCustomers } from "../../../ui/core/store/plans/customerPlan";
-import { planDistribution } from "../../../ui/core/store/plans/partnerPlan";
+import { distributionBlock, planDistribution } from "../../../ui/core/store/plans/partnerPlan";
 import { planDisableUser, planUpdateUser } from "../../../ui/core/store/plans/userPlan";
 import type { Stamp } from "../../../ui/core/store/plans/stamp";
 
@@ -190,5 +190,27 @@ describe("the partners' profit distribution", () => {
 
   it("writes nothing when everybody is paid for the period", () => {
     expect(planDistribution([partner("a", 50)], [payout("a", "2025-02-01")], period, stamp())).toEqual({ writes: [], count: 0, total: 0 });
+  });
+
+  it("takes 33.5 % of 999 as 335 (334.665 rounded half up)", () => {
+    expect(planDistribution([partner("a", 33.5)], [], { ...period, netProfit: 999 }, stamp())).toMatchObject({ count: 1, total: 335 });
+  });
+
+  const februaryHalf = { period_from: "2025-02-01", period_to: "2025-02-14" };
+  const paidFor = (ref_id: string, period_from: string, period_to: string) => ({ ref_id, period_from, period_to });
+  it.each([
+    ["shares of 60 % and 50 %", [partner("a", 60), partner("b", 50)], [], { code: "SHARES_OVER_100", sum: 110 }],
+    ["halves adding up to 100.5 %", [partner("a", 50.5), partner("b", 50)], [], { code: "SHARES_OVER_100", sum: 100.5 }],
+    ["exactly 100 %, a stopped partner aside", [partner("a", 60), partner("b", 40), partner("off", 50, false)], [], null],
+    ["a month paid to a, overlapping its first half", [partner("a", 50)], [paidFor("a", "2025-02-01", "2025-02-28")],
+      { code: "PERIOD_OVERLAPS", partner_name: "a", period_from: "2025-02-01", period_to: "2025-02-28" }],
+    ["the last day shared", [partner("a", 50)], [paidFor("a", "2025-01-15", "2025-02-01")],
+      { code: "PERIOD_OVERLAPS", partner_name: "a", period_from: "2025-01-15", period_to: "2025-02-01" }],
+    ["the day after", [partner("a", 50)], [paidFor("a", "2025-02-15", "2025-02-28")], null],
+    ["the same period again (a is skipped, not refused)", [partner("a", 50)], [paidFor("a", "2025-02-01", "2025-02-14")], null],
+    ["an overlap of another partner's payout", [partner("a", 50)], [paidFor("b", "2025-02-01", "2025-02-28")], null],
+    ["an overlap of a partner who gets nothing", [partner("a", 0)], [paidFor("a", "2025-02-01", "2025-02-28")], null],
+  ])("blocks %s", (_what, partners, payouts, block) => {
+    expect(distributionBlock(partners, payouts, februaryHalf, 1000)).toEqual(block);
   });
 });

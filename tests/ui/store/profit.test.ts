@@ -49,7 +49,8 @@ describe("pay and profit over the store's own rows", () => {
     ).toMatchObject({ completedCount: 2, totalRevenue: 800, commissionDues: 450, remainingAdvances: 100, netDue: 350 });
 
     await s().addPartner({ name: "سارة", share_percent: 50 });
-    expect(await s().distributeProfits({ netProfit: profit.netProfit, period_from: from, period_to: to, date: today })).toEqual({ count: 1, total: 30 });
+    // The store computes the same net profit itself: 60, of which half is 30.
+    expect(await s().distributeProfits({ period_from: from, period_to: to, date: today })).toEqual({ count: 1, total: 30, netProfit: profit.netProfit });
   });
 
   it("counts a checkout's debt when it is collected, with the barbers' rewards as costs of that period", async () => {

@@ -192,11 +192,11 @@ describe("role checks in the actions", () => {
     await expect(h.state().setSalonName("x")).rejects.toThrow(/^NOT_LOGGED_IN$/);
   });
 
-  it("lets only users who open the activity page purge the log", async () => {
+  it("lets only the owner purge the log, not a manager who reads it", async () => {
     await h.startAsOwner("1234");
-    await addStaff("reception", "3333");
+    await addStaff("manager", "3333");
     await loginAs("3333");
-    await expect(h.state().purgeActivityLog(7)).rejects.toThrow(/^ACCESS_DENIED$/);
+    await expect(h.state().purgeActivityLog(7)).rejects.toThrow(/^OWNER_ONLY$/);
   });
 });
 

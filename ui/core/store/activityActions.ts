@@ -1,7 +1,10 @@
 // The activity log: the one writer of its rows, and the purge of old ones.
 import { newId, nowIso } from "../time";
-import type { ActivityRow } from "../records";
-import { requirePage } from "./guards";
+import type { DataAdapter, RowQuery } from "../adapter";
+import type { CollectionName } from "../collections";
+import type { ActivityRow, RowOf } from "../records";
+import { requireOwner } from "./guards";
+import { refuse } from "./refusals";
 import { deleteWrites } from "./cashRows";
 import { stampNow } from "./commit";
 import type { StoreContext } from "./context";
@@ -11,12 +14,39 @@ import type { SliceCreator } from "./slice";
 export interface ActivityActions {
   /** Appends one row for the logged-in user (actions that write put theirs in their own batch). */
   logActivity(action: string, entityType: string, entityId?: string, details?: string): Promise<void>;
-  /** Deletes the rows older than the given number of days; answers how many. */
+  /**
+   * The owner's alone: deletes the rows older than the given number of days and writes its own row,
+   * in one transaction; answers how many were deleted (0, with nothing written, when none is older).
+   */
   purgeActivityLog(days: number): Promise<number>;
 }
 
 const dayMs = 86_400_000;
-const purgePage = 5000;
+
+/** The moment before which a row is older than `days` days, as an ISO UTC timestamp (the purge's and its preview's). */
+export function purgeCutOff(now: Date, days: number): string {
+  return new Date(now.getTime() - days * dayMs).toISOString();
+}
+/** The most rows one read may answer. */
+const largestPage = 20_000;
+
+/**
+ * Every row of an ordered query, a page at a time. The rows must not change while they are read
+ * (the pages would shift): the caller runs in the write queue.
+ */
+export async function readEveryPage<C extends CollectionName>(
+  reads: Pick<DataAdapter, "selectRows">,
+  collection: C,
+  query: Omit<RowQuery<C>, "limit" | "offset">,
+  pageSize = largestPage,
+): Promise<RowOf<C>[]> {
+  const rows: RowOf<C>[] = [];
+  for (let offset = 0; ; offset += pageSize) {
+    const page = await reads.selectRows(collection, { ...query, limit: pageSize, offset });
+    rows.push(...page);
+    if (page.length < pageSize) return rows;
+  }
+}
 
 /**
  * For actions that only read (a backup, an export, a login): a log row that cannot be written must
@@ -48,26 +78,18 @@ export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (_s
     logActivity,
     purgeActivityLog: (days) =>
       ctx.queue.run(async () => {
-        requirePage(get(), "activity");
-        const cutOff = new Date(ctx.clock.now().getTime() - days * dayMs).toISOString();
+        // The log is the salon's audit trail: only the owner may erase it.
+        requireOwner(get());
+        if (!Number.isInteger(days) || days < 1) refuse("INVALID_DAYS");
+        const cutOff = purgeCutOff(ctx.clock.now(), days);
         const older: ["created_at", "<", string] = ["created_at", "<", cutOff];
-        const [counted] = await ctx.adapter.sumRows("activity_log", { where: [older], count: true });
-        const count = counted?.count ?? 0;
-        if (count === 0) return 0;
-        // Page by page, so a log of years never travels whole: one batch per page, the last with
-        // the purge's own activity row.
-        const stamp = stampNow(ctx, get());
-        const note = activityWrite(stamp, "delete", "system", undefined, `تنظيف سجل العمليات: حذف ${count} عملية أقدم من ${days} يوماً`);
-        for (let deleted = 0; deleted < count; ) {
-          const page = await ctx.adapter.selectRows("activity_log", { where: [older], limit: purgePage });
-          if (page.length === 0) break;
-          deleted += page.length;
-          const last = deleted >= count || page.length < purgePage;
-          await ctx.adapter.applyWrites([...deleteWrites("activity_log", page), ...(last ? [note] : [])]);
-          if (last) return count;
-        }
-        await ctx.adapter.applyWrites([note]);
-        return count;
+        // The older rows are read a page at a time (nothing is deleted while they are read, so the
+        // pages never shift), then deleted in one batch with the purge's own row: all or nothing.
+        const rows = await readEveryPage(ctx.adapter, "activity_log", { where: [older], order: [["created_at", "asc"]] });
+        if (rows.length === 0) return 0;
+        const note = activityWrite(stampNow(ctx, get()), "delete", "system", undefined, `تنظيف سجل العمليات: حذف ${rows.length} عملية أقدم من ${days} يوماً`);
+        await ctx.adapter.applyWrites([...deleteWrites("activity_log", rows), note]);
+        return rows.length;
       }),
   };
 };

@@ -60,6 +60,10 @@ export const refusalCodes = [
   "INVALID_CHOICE",
   /** Detail: how many visits a bulk close left completed before it failed, and why it failed. */
   "BULK_CLOSE_INCOMPLETE",
+  /** A distribution while the active partners' shares add up to more than 100 %. Detail: the sum. */
+  "SHARES_OVER_100",
+  /** A distribution of a period that overlaps one already paid to a partner. Detail: her name and that period. */
+  "PERIOD_OVERLAPS",
 ] as const;
 
 export type RefusalCode = (typeof refusalCodes)[number];
@@ -87,6 +91,8 @@ export interface RefusalDetails {
   CREDIT_WOULD_ORPHAN: { amount: number };
   BARBER_CONFLICT: ConflictDetail;
   BULK_CLOSE_INCOMPLETE: BulkCloseDetail;
+  SHARES_OVER_100: { sum: number };
+  PERIOD_OVERLAPS: { partner_name: string; period_from: string; period_to: string };
 }
 
 export type RefusalDetail = RefusalDetails[keyof RefusalDetails];

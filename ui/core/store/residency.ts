@@ -43,7 +43,8 @@ export const holdings: Holdings = {
   package_items: { field: "packageItems" },
   debts: { field: "openDebts", take: (row) => (row.status === "open" ? row : null) },
   payables: { field: "openPayables", take: (row) => (row.status === "open" ? row : null) },
-  partners: { field: "partners" },
+  // In the order they were added, so an edited partner keeps her place.
+  partners: { field: "partners", order: ascendingBy<RowOf<"partners">>((p) => p.created_at) },
 };
 
 function onTheDay(state: AppState, appointmentId: string): boolean {

@@ -1,8 +1,9 @@
 // The writes of the partners' actions: adding, editing and deleting a partner, and a period's
 // profit distribution (one payout per active partner not yet paid for that period), each with its
-// activity row, for one batch.
+// activity row, for one batch. The rules of the distribution (who is pending, her share, what
+// blocks it) are here too, so the partners page shows exactly what the store will do.
 import type { Write } from "../../adapter";
-import { percentOf } from "../../money";
+import { percentOf, sumAmounts } from "../../money";
 import type { CashTransactionRow, PartnerRow, RecordOf } from "../../records";
 import { activityWrite, type Stamp } from "./stamp";
 
@@ -21,12 +22,77 @@ export interface PartnerPatch {
   notes?: string | null;
 }
 
+/** What the page asks: the period and the payout date. The net profit is the store's own figure. */
 export interface ProfitDistribution {
-  netProfit: number;
   period_from: string;
   period_to: string;
   /** The payout date. */
   date: string;
+}
+
+export interface PeriodPayouts {
+  period_from: string;
+  period_to: string;
+}
+
+export const isActivePartner = (partner: Pick<PartnerRow, "is_active">): boolean => !!partner.is_active;
+
+/** The sum of the active partners' shares, in percent (exact: halves of a percent add up). */
+export function activeShareSum(partners: readonly PartnerRow[]): number {
+  return sumAmounts(partners.filter(isActivePartner).map((p) => p.share_percent));
+}
+
+/** A payout of a partner for a period. */
+type Payout = Pick<CashTransactionRow, "ref_id" | "period_from" | "period_to">;
+
+const paidExactly = (row: Payout, period: PeriodPayouts) => row.period_from === period.period_from && row.period_to === period.period_to;
+const overlaps = (row: Payout, period: PeriodPayouts) =>
+  !!row.period_from && !!row.period_to && row.period_from <= period.period_to && row.period_to >= period.period_from;
+
+export interface PartnerShare {
+  partner: PartnerRow;
+  /** round(net profit x share / 100), halves up. */
+  share: number;
+  /** Already paid for exactly this period. */
+  paid: boolean;
+}
+
+/** Each active partner in the store's order, her share of the net profit and whether she is paid for the period. */
+export function partnerShares(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts, netProfit: number): PartnerShare[] {
+  const paid = new Set(payouts.filter((row) => paidExactly(row, period)).map((row) => row.ref_id));
+  return partners.filter(isActivePartner).map((partner) => ({ partner, share: percentOf(netProfit, partner.share_percent), paid: paid.has(partner.id) }));
+}
+
+/** The partners the distribution pays: not paid for the period yet, with a share above 0. */
+export function pendingShares(shares: readonly PartnerShare[]): PartnerShare[] {
+  return shares.filter((s) => !s.paid && s.share > 0);
+}
+
+export type DistributionBlock =
+  | { code: "SHARES_OVER_100"; sum: number }
+  | { code: "PERIOD_OVERLAPS"; partner_name: string; period_from: string; period_to: string };
+
+/**
+ * Why the period may not be distributed: the active shares add up to more than 100 % (the salon
+ * would pay out more than its profit), or a partner it would pay already received a payout for a
+ * period that overlaps this one with other dates (those days would be paid twice). `payouts` holds
+ * at least the payouts that overlap the period.
+ */
+export function distributionBlock(
+  partners: readonly PartnerRow[],
+  payouts: readonly Payout[],
+  period: PeriodPayouts,
+  netProfit: number,
+): DistributionBlock | null {
+  const sum = activeShareSum(partners);
+  if (sum > 100) return { code: "SHARES_OVER_100", sum };
+  for (const { partner } of pendingShares(partnerShares(partners, payouts, period, netProfit))) {
+    const earlier = payouts.find((row) => row.ref_id === partner.id && overlaps(row, period) && !paidExactly(row, period));
+    if (earlier?.period_from && earlier.period_to) {
+      return { code: "PERIOD_OVERLAPS", partner_name: partner.name, period_from: earlier.period_from, period_to: earlier.period_to };
+    }
+  }
+  return null;
 }
 
 export function planAddPartner(form: PartnerForm, stamp: Stamp): Write[] {
@@ -54,24 +120,18 @@ export function planDeletePartner(partner: PartnerRow, stamp: Stamp): Write[] {
 }
 
 /**
- * One payout per active partner with a share above 0 who has none for the period yet (`paid`: the
+ * One payout per pending partner at the store's own net profit of the period (`payouts`: the
  * period's payouts as stored), and one activity row when anything is paid.
  */
 export function planDistribution(
   partners: readonly PartnerRow[],
-  paid: readonly CashTransactionRow[],
-  input: ProfitDistribution,
+  payouts: readonly Payout[],
+  input: ProfitDistribution & { netProfit: number },
   stamp: Stamp,
 ): { writes: Write[]; count: number; total: number } {
-  const paidAlready = new Set(
-    paid.filter((row) => row.period_from === input.period_from && row.period_to === input.period_to).map((row) => row.ref_id),
-  );
   const writes: Write[] = [];
   let total = 0;
-  for (const partner of partners) {
-    if (!partner.is_active || paidAlready.has(partner.id)) continue;
-    const share = percentOf(input.netProfit, partner.share_percent);
-    if (share <= 0) continue;
+  for (const { partner, share } of pendingShares(partnerShares(partners, payouts, input, input.netProfit))) {
     writes.push({
       op: "insert",
       collection: "cash_transactions",

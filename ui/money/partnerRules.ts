@@ -1,0 +1,59 @@
+// What the partners page shows and checks, as pure functions: the partner form's check, the
+// header's sum line, the distribution panel's lines and the lines of the refusals it can meet.
+import type { PartnerRow } from "../core/records";
+import type { PartnerForm } from "../core/store/plans/partnerPlan";
+import type { DistributionBlock } from "../core/store/plans/partnerPlan";
+import { parseTypedNumber } from "../frame/kit";
+import { formatMoney } from "../frame/widgets/formatMoney";
+import type { Checked } from "./moneyRules";
+
+export interface PartnerValues {
+  name: string;
+  share: string;
+  phone: string;
+  notes: string;
+}
+
+export function partnerValues(partner?: PartnerRow): PartnerValues {
+  return {
+    name: partner?.name ?? "",
+    share: String(partner?.share_percent ?? 0),
+    phone: partner?.phone ?? "",
+    notes: partner?.notes ?? "",
+  };
+}
+
+const orNull = (text: string) => (text.trim() === "" ? null : text.trim());
+
+/** The partner the form saves, or the line that stops it (the name first, then the share). */
+export function checkPartner(v: PartnerValues): Checked<PartnerForm> {
+  const name = v.name.trim();
+  if (name === "") return { ok: false, message: "أدخلي اسم الشريك" };
+  const share = v.share.trim() === "" ? 0 : parseTypedNumber(v.share);
+  if (share === null || share < 0 || share > 100) return { ok: false, message: "النسبة يجب أن تكون بين ٠ و ١٠٠" };
+  return { ok: true, value: { name, share_percent: share, phone: orNull(v.phone), notes: orNull(v.notes) } };
+}
+
+/** The header's sum of the active shares, and whether it is above 100. */
+export function shareSumLine(sum: number): { text: string; over: boolean } {
+  const over = sum > 100;
+  return { text: `مجموع حصص الشركاء النشطين: ${sum}%${over ? " — تجاوز ١٠٠٪، راجعي النسب" : ""}`, over };
+}
+
+export function netProfitLine(net: number): string {
+  return `صافي ${net >= 0 ? "الربح" : "الخسارة"} للفترة: ${formatMoney(net)}`;
+}
+
+/** Why the period cannot be distributed, as the panel says it (and as a refusal of the store is shown). */
+export function distributionBlockLine(block: DistributionBlock): string {
+  if (block.code === "SHARES_OVER_100") {
+    return `لا يمكن التوزيع: مجموع حصص الشركاء النشطين ${block.sum}% يتجاوز ١٠٠٪ — راجعي النسب أولاً.`;
+  }
+  return `لا يمكن التوزيع: سبق توزيع أرباح على ${block.partner_name} عن الفترة ${block.period_from} ← ${block.period_to} وهي تتداخل مع هذه الفترة — اختاري فترة لا تتداخل معها.`;
+}
+
+/** The line after a distribution; one that paid nobody says so instead of reporting it done. */
+export function distributionResultLine(result: { count: number; total: number }): { text: string; done: boolean } {
+  if (result.count === 0) return { text: "لم يُوزَّع شيء: لا يوجد شريك مستحق لهذه الفترة بعد إعادة حساب الأرقام.", done: false };
+  return { text: `تم توزيع ${formatMoney(result.total)} على ${result.count} شريك وتسجيلها في الصندوق.`, done: true };
+}

@@ -1,0 +1,54 @@
+// The activity log page's reads: never the whole log. The newest rows of a type a page at a time
+// with the number of its rows, the types present in the order they first appear newest first, and
+// the number of rows a purge would delete.
+import type { Condition } from "../core/adapter";
+import type { Reads } from "../core/periodRows";
+import type { ActivityRow } from "../core/records";
+
+export interface ActivityView {
+  rows: ActivityRow[];
+  /** All the rows of the filter, not only those shown. */
+  count: number;
+}
+
+const ofType = (type: string): Condition<"activity_log">[] => (type === "" ? [] : [["entity_type", "=", type]]);
+
+export async function readActivity(reads: Reads, type: string, limit: number): Promise<ActivityView> {
+  const where = ofType(type);
+  const [rows, [counted]] = await Promise.all([
+    reads.selectRows("activity_log", { where, order: [["created_at", "desc"]], limit }),
+    reads.sumRows("activity_log", { where, count: true }),
+  ]);
+  return { rows, count: counted?.count ?? 0 };
+}
+
+/**
+ * The entity types present, by their newest row, newest first: the order in which they first
+ * appear in the newest-first log. The types among the newest rows need no further read.
+ */
+export async function readActivityTypes(reads: Reads, newestCount: number): Promise<string[]> {
+  const [groups, newest] = await Promise.all([
+    reads.sumRows("activity_log", { group: ["entity_type"], count: true }),
+    reads.selectRows("activity_log", { order: [["created_at", "desc"]], limit: newestCount }),
+  ]);
+  const present = groups.map((g) => String(g.entity_type ?? ""));
+  const seen = [...new Set(newest.map((r) => r.entity_type))].filter((t) => present.includes(t));
+  const rest = present.filter((t) => !seen.includes(t));
+  const latest = await Promise.all(
+    rest.map(async (type) => {
+      const [row] = await reads.selectRows("activity_log", { where: ofType(type), order: [["created_at", "desc"]], limit: 1 });
+      return { type, at: row?.created_at ?? "" };
+    }),
+  );
+  latest.sort((a, b) => (a.at < b.at ? 1 : a.at > b.at ? -1 : 0));
+  return [...seen, ...latest.map((l) => l.type)];
+}
+
+/** How many rows are older than the cut-off, and how many there are in all. */
+export async function countOlder(reads: Reads, cutOff: string): Promise<{ count: number; total: number }> {
+  const [[older], [all]] = await Promise.all([
+    reads.sumRows("activity_log", { where: [["created_at", "<", cutOff]], count: true }),
+    reads.sumRows("activity_log", { count: true }),
+  ]);
+  return { count: older?.count ?? 0, total: all?.count ?? 0 };
+}

@@ -248,7 +248,8 @@ void Bridge::handle(JSCValue* value, const std::shared_ptr<PendingReply>& pendin
   Json args = message.contains("args") ? message["args"] : Json::object();
   pending->set_command(cmd);
 
-  if (is_shell_command_name(cmd)) return pending->send(run_shell_command(cmd, args, *this));
+  if (is_shell_command_name(cmd))
+    return run_shell_command(cmd, args, *this, [pending](CommandResult result) { pending->send(result); });
   if (!dispatcher_) return pending->send(CommandResult::failure("the program is still starting"));
   const CommandSpec* spec = find_command(cmd);
   if (spec && !spec->async && takes_database(*spec)) return run_on_worker(cmd, std::move(args), pending);

@@ -1,5 +1,5 @@
 // The self-updater as the shell commands see it. The desktop program's updater fetches,
-// verifies and installs packages (src/update, src/shell/native_updater); the devhost's
+// verifies and installs packages (src/lib/update_*, src/shell/native_updater); the devhost's
 // answers from a script for browser tests. Every answer is given through `reply`, once,
 // on the thread the host serves commands on.
 #pragma once

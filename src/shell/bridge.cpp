@@ -110,17 +110,6 @@ class Bridge::CoreWorker {
 
 namespace {
 
-// Runs `task` on the main thread's loop, soon.
-void on_main_thread(std::function<void()> task) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 bool takes_database(const CommandSpec& spec) {
   for (const ArgSpec& arg : spec.args)
     if (arg.kind == ArgKind::Db) return true;

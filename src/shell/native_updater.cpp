@@ -22,16 +22,6 @@ constexpr std::uint64_t kDefaultCheckTimeoutMs = 30000;
 constexpr std::uint64_t kDefaultDownloadTimeoutMs = 600000;
 constexpr gsize kChunkBytes = 64 * 1024;
 
-void on_main_thread(std::function<void()> task) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 bool is_https(const std::string& url) { return url.rfind("https://", 0) == 0; }
 
 }  // namespace

@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import {
   boxTitle,
   buildDir,
+  endProcesses,
   mainTitle,
   makeHome,
   programProcesses,
@@ -384,11 +385,7 @@ describe("ending the program", () => {
       await sleep(1500);
       assert.deepEqual(programProcesses(app.tag), others, "the new program keeps running");
     } finally {
-      for (const pid of others) {
-        try {
-          process.kill(pid, "SIGTERM");
-        } catch {}
-      }
+      endProcesses(others);
       await app.stop();
       home.remove();
     }

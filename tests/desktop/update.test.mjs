@@ -8,7 +8,7 @@ import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { buildDir, makeHome, programProcesses, repo, startProgram, waitFor } from "./support/program.mjs";
+import { buildDir, endProcesses, makeHome, programProcesses, repo, startProgram, waitFor } from "./support/program.mjs";
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: "utf8", ...options });
@@ -137,9 +137,14 @@ describe("the updater of a user install", () => {
       assert.deepEqual(seen[0], { event: "Started", content_length: null });
       assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
 
-      // A download that stalls ends at its time-out.
+      // A download that stalls ends at its time-out; while it runs, a second one is refused.
       host.mode = "slow-package";
-      assert.deepEqual(await app.invoke("updater.download_and_install", { timeout: 1500 }), { error: "timed out" });
+      const [stalled, second] = await app.session.executeAsync(`const done = arguments[0];
+        const call = (args) => window.__SORVANE_SHELL__.invoke("updater.download_and_install", args)
+          .then(() => "installed", (e) => e.message);
+        Promise.all([call({ timeout: 1500 }), call({})]).then(done);`);
+      assert.equal(second, "an update is already being installed");
+      assert.equal(stalled, "timed out");
       await events();
       assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
 
@@ -161,11 +166,7 @@ describe("the updater of a user install", () => {
         return pids.length ? pids : null;
       }, { what: "the restarted program", timeout: 30000 });
     } finally {
-      for (const pid of restarted) {
-        try {
-          process.kill(pid, "SIGTERM");
-        } catch {}
-      }
+      endProcesses(restarted);
       await app.stop();
     }
 

@@ -6,6 +6,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
+import { createServer as createTlsServer } from "node:https";
 import { mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { buildDir, endProcesses, makeHome, programProcesses, repo, startProgram, waitFor } from "./support/program.mjs";
@@ -28,7 +29,10 @@ function updateHost() {
       if (host.mode === "404") return res.writeHead(404).end("not here");
       if (host.mode === "bad-json") return res.writeHead(200, { "content-type": "application/json" }).end("{\"version\":");
       if (host.mode === "slow-manifest") return host.stalled.push(res);
-      const manifest = host.mode === "same" ? { ...host.manifest, version: running } : host.manifest;
+      let manifest = host.mode === "same" ? { ...host.manifest, version: running } : host.manifest;
+      // A package on a host whose certificate no authority vouches for.
+      if (host.mode === "tls")
+        manifest = { ...manifest, platforms: { "linux-x86_64": { ...manifest.platforms["linux-x86_64"], url: `${host.tlsBase}/package.tar.gz` } } };
       return res.writeHead(200, { "content-type": "application/json" }).end(JSON.stringify(manifest));
     }
     if (path === "/package.tar.gz") {
@@ -47,6 +51,11 @@ function updateHost() {
     }
     res.writeHead(404).end();
   });
+  host.startTls = async (key, cert) => {
+    host.tls = createTlsServer({ key, cert }, (req, res) => res.writeHead(200, { "content-length": host.package.length }).end(host.package));
+    await new Promise((done) => host.tls.listen(0, "127.0.0.1", done));
+    host.tlsBase = `https://127.0.0.1:${host.tls.address().port}`;
+  };
   return host;
 }
 
@@ -75,6 +84,9 @@ describe("the updater of a user install", () => {
     host.tampered = Buffer.from(host.package);
     host.tampered[host.tampered.length >> 1] ^= 0xff;
     await new Promise((done) => host.server.listen(0, "127.0.0.1", done));
+    run("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", join(work, "tls.key"), "-out", join(work, "tls.crt"),
+      "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"]);
+    await host.startTls(readFileSync(join(work, "tls.key")), readFileSync(join(work, "tls.crt")));
     base = `http://127.0.0.1:${host.server.address().port}`;
     host.manifest = {
       version: next,
@@ -92,6 +104,7 @@ describe("the updater of a user install", () => {
   after(async () => {
     for (const res of host.stalled) res.destroy();
     await new Promise((done) => host.server.close(done));
+    await new Promise((done) => (host.tls ? host.tls.close(done) : done()));
     home.remove();
   });
 
@@ -136,6 +149,16 @@ describe("the updater of a user install", () => {
       }, { what: "the progress events" });
       assert.deepEqual(seen[0], { event: "Started", content_length: null });
       assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
+
+      // A certificate that the system does not trust ends the download.
+      host.mode = "tls";
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+      const untrusted = await app.invoke("updater.download_and_install");
+      assert.match(untrusted.error ?? "", /^tls certificate not accepted: /);
+      assert.doesNotMatch(untrusted.error, /https?:/, "no address in the message");
+      await events();
+      host.mode = "newer";
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
 
       // A download that stalls ends at its time-out; while it runs, a second one is refused.
       host.mode = "slow-package";

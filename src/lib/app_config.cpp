@@ -11,7 +11,11 @@ namespace {
 AppConfig build_config() {
   AppConfig c;
   c.product_name = "سورفان برو";
+#ifdef SORVANE_PROGRAM_VERSION
+  c.version = SORVANE_PROGRAM_VERSION;  // the update test's newer program
+#else
   c.version = SORVANE_VERSION;
+#endif
   c.identifier = "com.orventa.sorvane-pro";
   c.window.label = "main";
   c.window.page = "index.html";
@@ -21,10 +25,8 @@ AppConfig build_config() {
   c.window.min_width = 1024;
   c.window.min_height = 700;
   c.window.resizable = true;
-  // The update work supplies the key; until then the updater commands answer that
-  // they are not available.
   c.updater.endpoints = {std::string(built_in_maker_host()) + "/dezadadora/latest.json"};
-  c.updater.pubkey = "";
+  c.updater.pubkey = SORVANE_UPDATE_PUBLIC_KEY;  // a build setting; empty: nothing is installed
   c.package = {c.product_name, c.version, "sorvane-pro"};
   c.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.ico"};
   c.document_origin = "sorvane://localhost";
@@ -55,7 +57,7 @@ std::vector<std::string> build_permissions() {
        {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template",
         "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
         "set_visible"}},
-      {"updater", {"check", "download", "download_and_install", "install"}},
+      {"updater", {"check", "download", "download_and_install", "install", "supported"}},
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
       {"window",
        {"activity_name", "available_monitors", "current_monitor", "cursor_position", "destroy",

@@ -6,6 +6,7 @@
 #include "util/json_text.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace sorvane {
 namespace {
@@ -48,8 +49,9 @@ bool is_word_byte(char c) {
 bool is_shell_command_name(std::string_view name) { return name.find('.') != std::string_view::npos; }
 
 const std::vector<std::string>& served_shell_commands() {
-  static const std::vector<std::string> names = {"app.name",       "app.version",    "event.listen",
-                                                 "event.unlisten", "window.destroy", "opener.open"};
+  static const std::vector<std::string> names = {
+      "app.name",       "app.version",   "event.listen",  "event.unlisten",
+      "window.destroy", "opener.open",   "updater.supported", "updater.check", "updater.download_and_install"};
   return names;
 }
 
@@ -87,15 +89,36 @@ NavigationVerdict judge_navigation(std::string_view uri, bool new_window) {
   return NavigationVerdict::Block;
 }
 
-CommandResult run_shell_command(std::string_view name, const Json& args, ShellHost& host) {
-  switch (shell_command_access(name)) {
-    case ShellAccess::NotAllowed:
-      return CommandResult::failure("shell command " + echoed(name) + " not allowed");
-    case ShellAccess::NotAvailable:
-      return CommandResult::failure("shell command " + echoed(name) + " not available in this build");
-    case ShellAccess::Served:
-      break;
+namespace {
+
+// An optional time-out in milliseconds; false for anything but a whole number or null.
+bool read_timeout(const Json& args, std::optional<std::uint64_t>& out) {
+  if (!args.is_object()) return false;
+  auto it = args.find("timeout");
+  if (it == args.end() || it->is_null()) return true;
+  std::uint64_t ms = 0;
+  if (!read_id(args, "timeout", ms)) return false;
+  out = ms;
+  return true;
+}
+
+void run_updater_command(std::string_view name, const Json& args, ShellHost& host, Reply reply) {
+  Updater* updater = host.updater();
+  if (name == "updater.supported") {
+    CommandResult answer;
+    answer.value = updater ? updater->supported()
+                           : Json{{"supported", false}, {"kind", "other"}, {"version", app_config().package.version}};
+    return reply(std::move(answer));
   }
+  std::optional<std::uint64_t> timeout;
+  if (!read_timeout(args, timeout)) return reply(CommandResult::failure(bad_arg(name, "timeout", "a whole number")));
+  if (!updater) return reply(CommandResult::failure(kUpdatesNotSupported));
+  if (name == "updater.check") return updater->check(timeout, std::move(reply));
+  updater->download_and_install(
+      timeout, [&host](const Json& payload) { host.emit(kUpdaterProgressEvent, payload); }, std::move(reply));
+}
+
+CommandResult run_immediate_command(std::string_view name, const Json& args, ShellHost& host) {
   const AppConfig& config = app_config();
   if (name == "app.name") return CommandResult::text(config.package.name);
   if (name == "app.version") return CommandResult::text(config.package.version);
@@ -122,6 +145,21 @@ CommandResult run_shell_command(std::string_view name, const Json& args, ShellHo
   if (!opener_scope_allows(url))
     return CommandResult::failure("opener.open: the address is outside the allowed scope: " + echoed(url));
   return CommandResult::from_error(host.platform().open_with_default_handler(url));
+}
+
+}  // namespace
+
+void run_shell_command(std::string_view name, const Json& args, ShellHost& host, Reply reply) {
+  switch (shell_command_access(name)) {
+    case ShellAccess::NotAllowed:
+      return reply(CommandResult::failure("shell command " + echoed(name) + " not allowed"));
+    case ShellAccess::NotAvailable:
+      return reply(CommandResult::failure("shell command " + echoed(name) + " not available in this build"));
+    case ShellAccess::Served:
+      break;
+  }
+  if (name.substr(0, 8) == "updater.") return run_updater_command(name, args, host, std::move(reply));
+  reply(run_immediate_command(name, args, host));
 }
 
 }  // namespace sorvane

@@ -6,6 +6,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "lib/platform.hpp"
+#include "lib/updater.hpp"
 
 #include <cstdint>
 #include <string>
@@ -23,11 +24,15 @@ class ShellHost {
   // The page's handler `id` starts or stops listening to `event`.
   virtual void listen(const std::string& event, std::uint64_t id) = 0;
   virtual void unlisten(const std::string& event, std::uint64_t id) = 0;
+  // Sends an event to the page's listeners (from the thread commands are served on).
+  virtual void emit(const std::string& event, const Json& payload) = 0;
+  // The updater behind the updater commands; none where the install cannot update itself.
+  virtual Updater* updater() { return nullptr; }
 };
 
 enum class ShellAccess {
   Served,        // allowed and implemented
-  NotAvailable,  // allowed, but its part is not in this build (the updater)
+  NotAvailable,  // allowed, but not in this build (the updater's download and install alone)
   NotAllowed,    // everything else
 };
 
@@ -42,8 +47,9 @@ ShellAccess shell_command_access(std::string_view name);
 // The names served, each of them in the permission table.
 const std::vector<std::string>& served_shell_commands();
 
-// Runs one shell command; every name gets an answer.
-CommandResult run_shell_command(std::string_view name, const Json& args, ShellHost& host);
+// Runs one shell command; every name gets one answer through `reply`, at once or (the
+// updater's check and install) later, on the thread the host serves commands on.
+void run_shell_command(std::string_view name, const Json& args, ShellHost& host, Reply reply);
 
 // The link opener's scope: ^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+
 bool opener_scope_allows(std::string_view url);

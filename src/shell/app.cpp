@@ -4,6 +4,7 @@
 #include "paths/data_location.hpp"
 #include "shell/doc_scheme.hpp"
 #include "shell/gobject.hpp"
+#include "shell/native_updater.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/print.hpp"
 #include "shell/script_dialogs.hpp"
@@ -29,7 +30,19 @@ Plugin dialog_plugin() {
           }};
 }
 
-Plugin updater_plugin() { return {"updater", "", nullptr}; }
+Plugin updater_plugin() {
+  return {"updater", "", [](App& app) {
+            fs::path restart_program;
+            app.set_updater(make_native_updater(restart_program));
+            // A user install restarts into its current version, which an update switched.
+            if (!restart_program.empty()) app.platform().set_restart_program(restart_program);
+          }};
+}
+
+void App::set_updater(std::unique_ptr<Updater> updater) {
+  updater_ = std::move(updater);
+  bridge_->set_updater(updater_.get());
+}
 
 AppBuilder& AppBuilder::plugin(Plugin plugin) {
   plugins_.push_back(std::move(plugin));

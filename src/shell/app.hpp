@@ -35,7 +35,8 @@ struct Plugin {
 Plugin opener_plugin();
 // Native alert and confirm boxes.
 Plugin dialog_plugin();
-// The updater: its commands are allowed but not in this build yet.
+// The updater: a user install fetches, checks and installs newer versions
+// (shell/native_updater); every other install answers that it cannot update itself.
 Plugin updater_plugin();
 
 using SetupHook = std::function<ManagedStates()>;
@@ -73,6 +74,8 @@ class App {
   const AppContext& context() const { return context_; }
   GtkPlatform& platform() { return platform_; }
   Bridge& bridge() { return *bridge_; }
+  // The updater the page's updater commands reach.
+  void set_updater(std::unique_ptr<Updater> updater);
 
   // Closes the window once the current callback has returned; the loop then ends.
   void close_soon();
@@ -93,6 +96,7 @@ class App {
   ManagedStates states_;
   GtkPlatform platform_;
   std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<Updater> updater_;  // after the bridge: gone before it
   WebKitWebContext* web_context_ = nullptr;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

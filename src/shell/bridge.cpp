@@ -110,17 +110,6 @@ class Bridge::CoreWorker {
 
 namespace {
 
-// Runs `task` on the main thread's loop, soon.
-void on_main_thread(std::function<void()> task) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 bool takes_database(const CommandSpec& spec) {
   for (const ArgSpec& arg : spec.args)
     if (arg.kind == ArgKind::Db) return true;
@@ -248,7 +237,8 @@ void Bridge::handle(JSCValue* value, const std::shared_ptr<PendingReply>& pendin
   Json args = message.contains("args") ? message["args"] : Json::object();
   pending->set_command(cmd);
 
-  if (is_shell_command_name(cmd)) return pending->send(run_shell_command(cmd, args, *this));
+  if (is_shell_command_name(cmd))
+    return run_shell_command(cmd, args, *this, [pending](CommandResult result) { pending->send(result); });
   if (!dispatcher_) return pending->send(CommandResult::failure("the program is still starting"));
   const CommandSpec* spec = find_command(cmd);
   if (spec && !spec->async && takes_database(*spec)) return run_on_worker(cmd, std::move(args), pending);

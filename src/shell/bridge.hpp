@@ -36,7 +36,7 @@ class Bridge : public ShellHost {
   void serve_commands(const Dispatcher* dispatcher, CommandContext context);
 
   // Calls the page's handlers of `event` with `payload`.
-  void emit(const std::string& event, const Json& payload);
+  void emit(const std::string& event, const Json& payload) override;
   bool has_listeners(const std::string& event) const;
   // A new page (or a crashed one) has no handlers left.
   void forget_listeners() { listeners_.clear(); }
@@ -45,6 +45,9 @@ class Bridge : public ShellHost {
   void destroy_window() override { destroy_window_(); }
   void listen(const std::string& event, std::uint64_t id) override { listeners_[event].insert(id); }
   void unlisten(const std::string& event, std::uint64_t id) override;
+  Updater* updater() override { return updater_; }
+  // The updater of this install, when it can update itself.
+  void set_updater(Updater* updater) { updater_ = updater; }
 
  private:
   class PendingReply;
@@ -66,6 +69,7 @@ class Bridge : public ShellHost {
   std::map<std::string, std::set<std::uint64_t>> listeners_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read on the main thread only
   std::unique_ptr<CoreWorker> worker_;
+  Updater* updater_ = nullptr;
 };
 
 }  // namespace sorvane::shell

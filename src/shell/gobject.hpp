@@ -4,6 +4,7 @@
 
 #include <glib-object.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,5 +49,16 @@ struct GFree {
 
 // A string that GLib allocated.
 using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+// Runs `task` on the main thread's loop, soon; from any thread.
+inline void on_main_thread(std::function<void()> task) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
 
 }  // namespace sorvane::shell

@@ -89,7 +89,7 @@ bool GtkPlatform::has_scheme_handler(const std::string& scheme) {
 }
 
 void GtkPlatform::restart() {
-  fs::path exe = program_file();
+  fs::path exe = restart_program_.empty() ? program_file() : restart_program_;
   if (exe.empty()) throw std::runtime_error("the program file is unknown");
   std::string program = exe.string();
   gchar* argv[] = {program.data(), nullptr};

@@ -16,6 +16,8 @@ class GtkPlatform : public Platform {
   // The window dialogs belong to, and what ends the event loop for a restart.
   void set_window(GtkWindow* window) { window_ = window; }
   void set_quit(std::function<void()> quit) { quit_ = std::move(quit); }
+  // What a restart starts instead of the running program file.
+  void set_restart_program(std::filesystem::path program) { restart_program_ = std::move(program); }
 
   std::string local_today() override;
   // <prefix>/share/sorvane-pro when installed, else the folder "resources" beside the
@@ -24,7 +26,7 @@ class GtkPlatform : public Platform {
   // Through GIO; a path becomes a file:// URI. Never through a shell.
   std::string open_with_default_handler(const std::string& target) override;
   bool has_scheme_handler(const std::string& scheme) override;
-  // Starts the program file again, then ends the event loop. Throws
+  // Starts the program file again (or the restart program), then ends the event loop. Throws
   // std::runtime_error when the new process cannot be started.
   void restart() override;
   // GtkFileChooserNative, shown without blocking; `done` runs from its response.
@@ -34,6 +36,7 @@ class GtkPlatform : public Platform {
   GtkWindow* window_ = nullptr;
   std::function<void()> quit_;
   std::filesystem::path resource_dir_;
+  std::filesystem::path restart_program_;
 };
 
 }  // namespace sorvane::shell

@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import {
   boxTitle,
   buildDir,
+  endProcesses,
   mainTitle,
   makeHome,
   programProcesses,
@@ -112,7 +113,9 @@ describe("one running program", () => {
       ["set_setting", { key: "k", value: 5 }, "invalid args `value` for command `set_setting`: invalid type: an integer, expected a string"],
       ["devhost_records", {}, "command devhost_records not found"],
       ["window.set_size", {}, "shell command window.set_size not allowed"],
-      ["updater.check", {}, "shell command updater.check not available in this build"],
+      // Run from the build tree, the program is no install that can update itself.
+      ["updater.check", {}, "updates are not supported for this installation"],
+      ["updater.install", {}, "shell command updater.install not available in this build"],
       // In the program's own folder, where the file commands may read without a dialog
       // (a path elsewhere is refused unless a dialog answered it).
       ["read_import_file", { filePath: join(home.data, "com.orventa.sorvane-pro", "nonexistent", "contacts.vcf") }, "No such file or directory"],
@@ -382,11 +385,7 @@ describe("ending the program", () => {
       await sleep(1500);
       assert.deepEqual(programProcesses(app.tag), others, "the new program keeps running");
     } finally {
-      for (const pid of others) {
-        try {
-          process.kill(pid, "SIGTERM");
-        } catch {}
-      }
+      endProcesses(others);
       await app.stop();
       home.remove();
     }

@@ -459,8 +459,11 @@ TEST(ShellCommands, OnlyTheServedNamesAnswer) {
       {"window.title", "shell command window.title not allowed"},                 // in the table, not served
       {"fs.read_file", "shell command fs.read_file not allowed"},
       {"dialog.message", "shell command dialog.message not allowed"},
-      {"updater.check", "shell command updater.check not available in this build"},
-      {"updater.download_and_install", "shell command updater.download_and_install not available in this build"},
+      {"updater.download", "shell command updater.download not available in this build"},
+      {"updater.install", "shell command updater.install not available in this build"},
+      // Without an updater script the devhost is no install that can update itself.
+      {"updater.check", "updates are not supported for this installation"},
+      {"updater.download_and_install", "updates are not supported for this installation"},
       {"App.name", "shell command App.name not allowed"},
   };
   for (const Case& c : refused) EXPECT_EQ(host.call(c.name).error, c.error) << c.name;
@@ -477,7 +480,8 @@ TEST(ShellCommands, OnlyTheServedNamesAnswer) {
   EXPECT_EQ(r["opened"], (Json{"https://orventa.example"}));
 
   for (const std::string& name : served_shell_commands()) EXPECT_TRUE(is_permitted_shell_command(name)) << name;
-  EXPECT_EQ(command_permissions().size(), 98u);
+  EXPECT_EQ(host.call("updater.supported").value, (Json{{"supported", false}, {"kind", "other"}, {"version", "2.4.0"}}));
+  EXPECT_EQ(command_permissions().size(), 99u);
 }
 
 TEST(ShellCommands, OpenerScope) {

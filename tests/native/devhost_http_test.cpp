@@ -29,7 +29,14 @@ struct HttpDevhost {
   int pid = -1;
   int port = 0;
   // `descriptors`, when given, limits the open files of the devhost.
-  explicit HttpDevhost(const std::filesystem::path& home, rlim_t descriptors = 0) {
+  explicit HttpDevhost(const std::filesystem::path& home, rlim_t descriptors = 0,
+                       std::vector<std::string> extra_args = {}) {
+    std::vector<std::string> args = {SORVANE_DEVHOST, "--data-home", home.string()};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    args.insert(args.end(), {"--http", "0"});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid = fork();
@@ -39,7 +46,7 @@ struct HttpDevhost {
         setrlimit(RLIMIT_NOFILE, &limit);
       }
       dup2(out[1], 1);
-      execl(SORVANE_DEVHOST, SORVANE_DEVHOST, "--data-home", home.c_str(), "--http", "0", nullptr);
+      execv(SORVANE_DEVHOST, argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -282,4 +289,84 @@ TEST(DevhostHttp, ThePageCarriesThePolicyTheMakerHostAndTheBridgeAsAScript) {
                             &status);
   EXPECT_NE(status, 0);
   EXPECT_NE(refused.find("--maker-host must be http(s)://name[:port] without a path"), std::string::npos) << refused;
+}
+
+namespace {
+
+// The body of a 200 answer to a POST of the page's bridge, as JSON.
+Json post(int port, const std::string& token, const std::string& path, const Json& body) {
+  std::string text = body.dump();
+  std::string answer = (exchange)(port, "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                          "\r\nX-Sorvane-Token: " + token + "\r\nContent-Length: " +
+                                          std::to_string(text.size()) + "\r\n\r\n" + text);
+  auto start = answer.find("\r\n\r\n");
+  return start == std::string::npos ? Json() : Json::parse(answer.substr(start + 4), nullptr, false);
+}
+
+// The page's token, as the served bridge script holds it.
+std::string token_of(int port) {
+  std::string script = (exchange)(port, "GET /__devhost/bridge.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+  auto start = script.find("var t=\"") + 7;
+  return script.substr(start, script.find('"', start) - start);
+}
+
+}  // namespace
+
+TEST(DevhostHttp, TheUpdaterScriptAnswersInTurnAndSendsTheInstallsProgress) {
+  TempDir home;
+  std::filesystem::path script = home.path() / "updater.json";
+  const Json found = {{"version", "2.5.0"}, {"current", "2.4.0"}, {"notes", "ملاحظات"}, {"date", "2026-12-01"}};
+  const Json events = Json::array({{{"event", "Started"}, {"content_length", 1000}},
+                                   {{"event", "Progress"}, {"chunk_length", 400}},
+                                   {{"event", "Progress"}, {"chunk_length", 600}},
+                                   {{"event", "Finished"}}});
+  auto write_script = [&](const Json& value) { std::ofstream(script) << value.dump(); };
+  write_script({{"supported", {{"supported", true}, {"kind", "user"}, {"version", "2.4.0"}}},
+                {"check", Json::array({{{"answer", found}}, {{"answer", nullptr}}, {{"error", "timed out"}}})},
+                {"install", Json::array({{{"events", events}, {"event_gap_ms", 1}, {"answer", nullptr}},
+                                         {{"error", "signature verification failed"}}})}});
+  HttpDevhost host(home.path(), 0, {"--updater-script", script.string()});
+  ASSERT_GT(host.port, 0);
+  std::string token = token_of(host.port);
+  auto invoke = [&](const std::string& cmd) { return post(host.port, token, "/invoke", {{"cmd", cmd}, {"args", Json::object()}}); };
+
+  EXPECT_EQ(invoke("updater.supported"), (Json{{"ok", {{"supported", true}, {"kind", "user"}, {"version", "2.4.0"}}}}));
+  // Each call takes the next entry; the last one repeats.
+  EXPECT_EQ(invoke("updater.check"), (Json{{"ok", found}}));
+  EXPECT_EQ(invoke("updater.check"), (Json{{"ok", nullptr}}));
+  EXPECT_EQ(invoke("updater.check"), (Json{{"error", "timed out"}}));
+  EXPECT_EQ(invoke("updater.check"), (Json{{"error", "timed out"}}));
+
+  // The install's events reach the page's event poll, in order, before its answer.
+  std::uint64_t last = post(host.port, token, "/events", {{"after", nullptr}})["last"];
+  EXPECT_EQ(invoke("updater.download_and_install"), (Json{{"ok", nullptr}}));
+  Json sent = Json::array();
+  while (sent.size() < events.size()) {
+    Json got = post(host.port, token, "/events", {{"after", last}});
+    ASSERT_TRUE(got.is_object()) << got;
+    for (const Json& e : got["events"]) {
+      EXPECT_EQ(e["event"], "updater.progress");
+      sent.push_back(e["payload"]);
+    }
+    last = got["last"];
+    if (got["events"].empty()) break;
+  }
+  EXPECT_EQ(sent, events);
+  EXPECT_EQ(invoke("updater.download_and_install"), (Json{{"error", "signature verification failed"}}));
+
+  // The script is read at each call: a test may change it between steps. A slow check
+  // holds no other command up.
+  write_script({{"check", Json::array({{{"delay_ms", 60000}, {"answer", nullptr}}})}, {"install", Json::array({Json::object()})}});
+  std::thread slow([&] { invoke("updater.check"); });
+  EXPECT_EQ(invoke("app.version"), (Json{{"ok", "2.4.0"}}));
+  EXPECT_EQ(invoke("updater.supported")["ok"]["kind"], "user");
+  kill(host.pid, SIGKILL);  // ends the slow check's connection
+  slow.join();
+
+  // An unreadable script is named as such.
+  TempDir other;
+  std::ofstream(other.path() / "bad.json") << "{";
+  HttpDevhost broken(other.path(), 0, {"--updater-script", (other.path() / "bad.json").string()});
+  EXPECT_EQ(post(broken.port, token_of(broken.port), "/invoke", {{"cmd", "updater.check"}}),
+            (Json{{"error", "updater script: not a JSON object"}}));
 }

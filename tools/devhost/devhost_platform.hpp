@@ -39,7 +39,8 @@ class DevhostPlatform : public Platform {
 };
 
 // The shell commands' host in the devhost: no window, so destroying it and the
-// listeners are only recorded.
+// listeners are only recorded; events go to `emitter` (the HTTP mode's event log), and
+// the updater commands to `scripted_updater` when a script was given.
 class DevhostShell : public ShellHost {
  public:
   explicit DevhostShell(DevhostPlatform& platform) : platform_(platform) {}
@@ -47,7 +48,13 @@ class DevhostShell : public ShellHost {
   void destroy_window() override { window_destroyed = true; }
   void listen(const std::string& event, std::uint64_t id) override { listeners[event].insert(id); }
   void unlisten(const std::string& event, std::uint64_t id) override { listeners[event].erase(id); }
+  void emit(const std::string& event, const Json& payload) override {
+    if (emitter) emitter(event, payload);
+  }
+  Updater* updater() override { return scripted_updater; }
 
+  std::function<void(const std::string&, const Json&)> emitter;
+  Updater* scripted_updater = nullptr;
   bool window_destroyed = false;
   std::map<std::string, std::set<std::uint64_t>> listeners;
 

@@ -2,32 +2,51 @@
 // command line, JSON lines on standard input/output, or loopback HTTP.
 //
 //   sorvane-devhost [--data-home DIR] [--exe-dir DIR] [--today YYYY-MM-DD]
-//                   [--resource-dir DIR] [--maker-host URL] (call CMD ARGS_JSON | --stdio | --http PORT)
+//                   [--resource-dir DIR] [--maker-host URL] [--updater-script FILE]
+//                   (call CMD ARGS_JSON | --stdio | --http PORT)
 //
 // --maker-host replaces the build's maker host in the served page and its policy, so that tests
-// can serve the maker's content from loopback.
+// can serve the maker's content from loopback. --updater-script answers the updater commands
+// from a JSON script (tools/devhost/scripted_updater.hpp); without it they refuse as where
+// the install cannot update itself.
 #include "commands/registry.hpp"
 #include "host.hpp"
 #include "lib/page_policy.hpp"
+#include "scripted_updater.hpp"
 
 #include <sodium.h>
 
+#include <future>
 #include <iostream>
 
 namespace sorvane::devhost {
 
+namespace {
+
+Json encoded(CommandResult r) {
+  Json out = Json::object();
+  if (r.ok) out["ok"] = std::move(r.value);
+  else out["error"] = std::move(r.message);
+  return out;
+}
+
+}  // namespace
+
 std::optional<Json> Host::invoke(const std::string& cmd, const Json& args) {
+  // Names with a dot are the shell's own commands, as in the desktop program. The updater's
+  // may answer later, from another thread: they are waited for without holding the lock.
+  if (is_shell_command_name(cmd)) {
+    auto answer = std::make_shared<std::promise<Json>>();
+    std::future<Json> answered = answer->get_future();
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      run_shell_command(cmd, args, shell, [answer](CommandResult r) { answer->set_value(encoded(std::move(r))); });
+    }
+    return answered.get();
+  }
   std::lock_guard<std::mutex> guard(mutex);
   std::optional<Json> reply;
-  auto encode = [&](CommandResult r) {
-    Json out = Json::object();
-    if (r.ok) out["ok"] = std::move(r.value);
-    else out["error"] = std::move(r.message);
-    reply = std::move(out);
-  };
-  // Names with a dot are the shell's own commands, as in the desktop program.
-  if (is_shell_command_name(cmd)) encode(run_shell_command(cmd, args, shell));
-  else dispatcher.dispatch(cmd, args, context, encode);
+  dispatcher.dispatch(cmd, args, context, [&](CommandResult r) { reply = encoded(std::move(r)); });
   return reply;
 }
 
@@ -55,7 +74,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: sorvane-devhost [--data-home DIR] [--exe-dir DIR] [--today YYYY-MM-DD] "
-               "[--resource-dir DIR] [--maker-host URL] (call CMD ARGS_JSON | --stdio | --http PORT)\n";
+               "[--resource-dir DIR] [--maker-host URL] [--updater-script FILE] (call CMD ARGS_JSON | --stdio | --http PORT)\n";
   return 2;
 }
 
@@ -128,6 +147,7 @@ int main(int argc, char** argv) {
   LocationOptions options;
   std::string today, resource_dir = std::string(SORVANE_SOURCE_DIR) + "/resources";
   std::string maker_host(built_in_maker_host());
+  std::string updater_script;
   int i = 1;
   for (; i < argc; ++i) {
     std::string arg = argv[i];
@@ -136,6 +156,7 @@ int main(int argc, char** argv) {
     else if (arg == "--today" && i + 1 < argc) today = argv[++i];
     else if (arg == "--resource-dir" && i + 1 < argc) resource_dir = argv[++i];
     else if (arg == "--maker-host" && i + 1 < argc) maker_host = argv[++i];
+    else if (arg == "--updater-script" && i + 1 < argc) updater_script = argv[++i];
     else break;
   }
   if (i >= argc) return devhost::usage();
@@ -151,11 +172,18 @@ int main(int argc, char** argv) {
   register_all_commands(host.dispatcher);
   devhost::register_test_commands(host.dispatcher, host.platform, host.shell);
   host.context = CommandContext{host.states.db.get(), host.states.paths.get(), &host.platform, {}};
+  std::unique_ptr<devhost::ScriptedUpdater> scripted;
+  if (!updater_script.empty()) {
+    scripted = std::make_unique<devhost::ScriptedUpdater>(updater_script);
+    host.shell.scripted_updater = scripted.get();
+  }
 
   std::string mode = argv[i];
   // Only the HTTP page can listen; the other modes answer requests alone.
-  if (mode == "--http")
+  if (mode == "--http") {
     host.context.emit = [&host](const std::string& event, const Json& payload) { host.events.push(event, payload); };
+    host.shell.emitter = host.context.emit;
+  }
   if (mode == "call" && i + 1 < argc) return devhost::run_call(host, argv[i + 1], i + 2 < argc ? argv[i + 2] : "{}");
   if (mode == "--stdio") return devhost::run_stdio(host);
   if (mode == "--http" && i + 1 < argc) return devhost::serve_http(host, std::atoi(argv[i + 1]), maker_host);

@@ -170,11 +170,7 @@ export async function startProgram(home, { program = programPath } = {}) {
         await exited;
       }
       // A program this one restarted carries the same tag.
-      for (const pid of programProcesses(tag, program)) {
-        try {
-          process.kill(pid, "SIGTERM");
-        } catch {}
-      }
+      endProcesses(programProcesses(tag, program));
     },
   };
   return running;
@@ -199,6 +195,15 @@ export function x11(...args) {
   const result = spawnSync(x11Helper, args.map(String), { encoding: "utf8", timeout: Math.max(20000, waits + 5000) });
   if (result.status !== 0) throw new Error(`x11 ${args.join(" ")}: ${result.stderr || result.error}`);
   return result.stdout.trim();
+}
+
+/** Ends the processes `pids` (a restarted program the test found); those already gone are passed over. */
+export function endProcesses(pids) {
+  for (const pid of pids) {
+    try {
+      process.kill(pid, "SIGTERM");
+    } catch {}
+  }
 }
 
 /** Processes running the program file whose environment carries `tag`. */

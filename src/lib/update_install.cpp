@@ -1,0 +1,261 @@
+// Finding the user install, unpacking packages safely and switching versions.
+#include "lib/update_install.hpp"
+
+#include "lib/update_version.hpp"
+#include "util/whole_file.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace sorvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProgramInVersion = "bin/sorvane-pro";
+
+std::string errno_text() { return std::strerror(errno); }
+
+// The components of a member name, "." dropped; empty for a name that may not be unpacked
+// (absolute, "..", empty).
+std::vector<std::string> member_parts(const std::string& name) {
+  std::vector<std::string> parts;
+  if (name.empty() || name[0] == '/') return {};
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (part == "..") return {};
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Whether a link at `parts` (inside the tree) to `target` stays inside it.
+bool link_stays_inside(const std::vector<std::string>& parts, const std::string& target) {
+  if (target.empty() || target[0] == '/') return false;
+  long depth = static_cast<long>(parts.size()) - 1;  // folders above the link
+  size_t start = 0;
+  while (start <= target.size()) {
+    size_t end = target.find('/', start);
+    if (end == std::string::npos) end = target.size();
+    std::string part = target.substr(start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+// Makes the folders of `parts` below `dest` (all but the last when `leaf_is_file`),
+// refusing any that exists as something else than a folder (a link among them).
+std::string make_folders(const fs::path& dest, const std::vector<std::string>& parts, size_t count) {
+  fs::path at = dest;
+  for (size_t i = 0; i < count; ++i) {
+    at /= parts[i];
+    struct stat st;
+    if (lstat(at.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return "a member goes through something that is not a folder: " + parts[i];
+      continue;
+    }
+    if (mkdir(at.c_str(), 0755) != 0) return "cannot make a folder: " + errno_text();
+  }
+  return "";
+}
+
+struct ArchiveCloser {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+
+}  // namespace
+
+const char* install_kind_name(InstallKind kind) {
+  switch (kind) {
+    case InstallKind::User: return "user";
+    case InstallKind::Portable: return "portable";
+    case InstallKind::Other: return "other";
+  }
+  return "other";
+}
+
+fs::path current_program(const fs::path& root) { return root / "current" / kProgramInVersion; }
+
+InstallLayout detect_install(const fs::path& exe, bool portable) {
+  if (portable) return {InstallKind::Portable, {}};
+  std::error_code ec;
+  fs::path real = fs::canonical(exe, ec);
+  if (ec) return {};
+  // root/versions/<v>/bin/sorvane-pro
+  fs::path version_dir = real.parent_path().parent_path();
+  fs::path versions = version_dir.parent_path();
+  fs::path root = versions.parent_path();
+  if (real.parent_path().filename() != "bin" || versions.filename() != "versions") return {};
+  if (!fs::is_symlink(root / "current", ec)) return {};
+  fs::path current = fs::canonical(root / "current", ec);
+  if (ec || current.parent_path() != versions) return {};
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return {};
+  if (access(root.c_str(), W_OK) != 0 || access(versions.c_str(), W_OK) != 0) return {};
+  return {InstallKind::User, root};
+}
+
+std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
+  std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
+  archive_read_support_filter_gzip(reader.get());
+  archive_read_support_format_tar(reader.get());
+  if (archive_read_open_filename(reader.get(), archive_path.c_str(), 1 << 16) != ARCHIVE_OK)
+    return std::string("the package cannot be read: ") + archive_error_string(reader.get());
+  if (mkdir(dest.c_str(), 0755) != 0) return "cannot make the version folder: " + errno_text();
+  std::uint64_t bytes = 0, members = 0;
+  archive_entry* entry = nullptr;
+  int status;
+  while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+    if (++members > kMaxPackageMembers) return "the package has too many members";
+    const char* raw_name = archive_entry_pathname(entry);
+    std::string name = raw_name ? raw_name : "";
+    std::vector<std::string> parts = member_parts(name);
+    if (parts.empty()) {
+      if (!name.empty() && name[0] != '/' && name.find("..") == std::string::npos) continue;  // "./"
+      return "the package holds a member outside its folder: " + name;
+    }
+    if (archive_entry_hardlink(entry)) return "the package holds a hard link: " + name;
+    mode_t type = archive_entry_filetype(entry);
+    fs::path target = dest;
+    for (const std::string& part : parts) target /= part;
+    if (type == AE_IFDIR) {
+      if (std::string e = make_folders(dest, parts, parts.size()); !e.empty()) return e;
+      continue;
+    }
+    if (std::string e = make_folders(dest, parts, parts.size() - 1); !e.empty()) return e;
+    if (type == AE_IFLNK) {
+      const char* link = archive_entry_symlink(entry);
+      std::string to = link ? link : "";
+      if (!link_stays_inside(parts, to)) return "the package holds a link that leaves its folder: " + name;
+      if (symlink(to.c_str(), target.c_str()) != 0) return "cannot make a link: " + errno_text();
+      continue;
+    }
+    if (type != AE_IFREG) return "the package holds a member that is no file, folder or link: " + name;
+    mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return "cannot write " + name + ": " + errno_text();
+    const void* block;
+    size_t size;
+    la_int64_t offset;
+    int r;
+    std::string failure;
+    while ((r = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
+      bytes += size;
+      if (bytes > kMaxUnpackedBytes) {
+        failure = "the package unpacks to too many bytes";
+        break;
+      }
+      if (lseek(fd, offset, SEEK_SET) < 0) {
+        failure = "cannot write " + name + ": " + errno_text();
+        break;
+      }
+      const char* p = static_cast<const char*>(block);
+      while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          failure = "cannot write " + name + ": " + errno_text();
+          break;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+      }
+      if (!failure.empty()) break;
+    }
+    if (failure.empty() && r != ARCHIVE_EOF)
+      failure = std::string("the package is damaged: ") + archive_error_string(reader.get());
+    if (close(fd) != 0 && failure.empty()) failure = "cannot write " + name + ": " + errno_text();
+    if (!failure.empty()) return failure;
+  }
+  if (status != ARCHIVE_EOF) return std::string("the package is damaged: ") + archive_error_string(reader.get());
+  return "";
+}
+
+std::string switch_current(const fs::path& root, const std::string& version) {
+  std::random_device random;
+  fs::path temporary = root / (".current.tmp-" + std::to_string(random()));
+  std::string target = "versions/" + version;
+  if (symlink(target.c_str(), temporary.c_str()) != 0) return "cannot make the new link: " + errno_text();
+  if (rename(temporary.c_str(), (root / "current").c_str()) != 0) {
+    std::string e = "cannot switch to the new version: " + errno_text();
+    unlink(temporary.c_str());
+    return e;
+  }
+  int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return "";
+}
+
+std::string install_package(const fs::path& root, const fs::path& package, const std::string& version,
+                            const std::string& running) {
+  const std::string failed = "install failed: ";
+  if (!is_version_number(version)) return failed + "the version is not a version number";
+  if (!is_newer_version(version, running)) return failed + "the package is not newer than the running version";
+  fs::path versions = root / "versions";
+  fs::path unpacked = versions / (version + ".tmp");
+  std::error_code ec;
+  fs::remove_all(unpacked, ec);  // what an interrupted install left
+  auto fail = [&](const std::string& why) {
+    std::error_code ignored;
+    fs::remove_all(unpacked, ignored);
+    return failed + why;
+  };
+  if (std::string e = unpack_package(package, unpacked); !e.empty()) return fail(e);
+  // The version folder is the package's one top folder.
+  fs::path folder;
+  int entries = 0;
+  for (const auto& item : fs::directory_iterator(unpacked, ec)) {
+    ++entries;
+    folder = item.path();
+  }
+  if (ec || entries != 1 || !fs::is_directory(fs::symlink_status(folder)))
+    return fail("the package must hold one top folder");
+  std::string stated;
+  if (std::string e = read_file_bytes(folder / "VERSION", stated); !e.empty())
+    return fail("the package has no VERSION file");
+  while (!stated.empty() && (stated.back() == '\n' || stated.back() == '\r' || stated.back() == ' '))
+    stated.pop_back();
+  if (stated != version) return fail("the package holds version " + stated.substr(0, 64) + ", not " + version);
+  fs::path program = folder / kProgramInVersion;
+  if (!fs::is_regular_file(fs::symlink_status(program)) || access(program.c_str(), X_OK) != 0)
+    return fail("the package holds no program");
+  // A folder of this version from an earlier install (never the running one, which is
+  // older) is set aside until the new one is in place, so that `current` never dangles.
+  fs::path final_dir = versions / version, replaced = versions / (version + ".replaced");
+  fs::remove_all(replaced, ec);
+  bool had_one = fs::exists(fs::symlink_status(final_dir));
+  if (had_one && rename(final_dir.c_str(), replaced.c_str()) != 0)
+    return fail("cannot set the earlier copy aside: " + errno_text());
+  if (rename(folder.c_str(), final_dir.c_str()) != 0) {
+    std::string e = "cannot move the new version in place: " + errno_text();
+    if (had_one) rename(replaced.c_str(), final_dir.c_str());
+    return fail(e);
+  }
+  fs::remove_all(unpacked, ec);
+  fs::remove_all(replaced, ec);
+  if (std::string e = switch_current(root, version); !e.empty()) return failed + e;
+  return "";
+}
+
+}  // namespace sorvane

@@ -1,0 +1,51 @@
+// The user install that updates itself, and installing a verified package into it.
+//
+// A user install is a folder the user owns (by default ~/.local/opt/sorvane-pro) with one
+// folder per version under versions/ and a link `current` to the one that runs:
+//   versions/<v>/bin/sorvane-pro, versions/<v>/share/..., versions/<v>/VERSION
+// A package is a .tar.gz of one such version folder (with install.sh), under one top folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace sorvane {
+
+enum class InstallKind { User, Portable, Other };
+
+const char* install_kind_name(InstallKind kind);  // "user", "portable", "other"
+
+struct InstallLayout {
+  InstallKind kind = InstallKind::Other;
+  std::filesystem::path root;  // a user install's folder
+};
+
+// What kind of install the program file `exe` belongs to. `portable` is the portable flag
+// beside it; a user install's program runs from root/versions/<v>/bin with root/current a
+// link into root/versions, and root is a folder that this user owns and may write.
+InstallLayout detect_install(const std::filesystem::path& exe, bool portable);
+
+// The program a restart starts: the user install's current version.
+std::filesystem::path current_program(const std::filesystem::path& root);
+
+// The largest package unpacked: its members together, and their number.
+inline constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t{2} << 30;
+inline constexpr std::uint64_t kMaxPackageMembers = 100000;
+
+// Unpacks the .tar.gz `archive` into the new folder `dest`. Refuses absolute names, "..",
+// links that leave the folder, hard links and anything but files, folders and links.
+// "" or the reason.
+std::string unpack_package(const std::filesystem::path& archive, const std::filesystem::path& dest);
+
+// Unpacks the verified `package` into root/versions/<version>.tmp, checks that its VERSION
+// is `version` and newer than `running`, moves it to root/versions/<version> and switches
+// root/current to it; the previous version stays. On any failure `current` is untouched.
+// "" or "install failed: " and the reason.
+std::string install_package(const std::filesystem::path& root, const std::filesystem::path& package,
+                            const std::string& version, const std::string& running);
+
+// Points root/current at versions/<version> by renaming a new link over it.
+std::string switch_current(const std::filesystem::path& root, const std::string& version);
+
+}  // namespace sorvane

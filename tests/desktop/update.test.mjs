@@ -1,0 +1,207 @@
+// The updater of a user install, end to end: the release package installed by its
+// install.sh --user in a home of the test's own, a loopback server standing in for the
+// maker's update host, and the real program checking, downloading, verifying, installing
+// and restarting into the newer version.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { createServer } from "node:http";
+import { createServer as createTlsServer } from "node:https";
+import { mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { buildDir, endProcesses, makeHome, programProcesses, repo, startProgram, waitFor } from "./support/program.mjs";
+
+function run(command, args, options = {}) {
+  const result = spawnSync(command, args, { encoding: "utf8", ...options });
+  if (result.status !== 0) throw new Error(`${command} ${args.join(" ")}: ${result.stderr || result.error}`);
+  return result.stdout.trim();
+}
+
+const running = readFileSync(join(repo, "CMakeLists.txt"), "utf8").match(/project\(sorvane_pro VERSION ([0-9.]+)/)[1];
+const next = readFileSync(join(buildDir, "tests", "desktop", "next-version"), "utf8").trim();
+
+/** The stand-in update host; `mode` says how it answers. */
+function updateHost() {
+  const host = { mode: "newer", manifest: null, package: null, tampered: null, stalled: [] };
+  host.server = createServer((req, res) => {
+    const path = req.url.split("?")[0];
+    if (path === "/latest.json") {
+      if (host.mode === "404") return res.writeHead(404).end("not here");
+      if (host.mode === "bad-json") return res.writeHead(200, { "content-type": "application/json" }).end("{\"version\":");
+      if (host.mode === "slow-manifest") return host.stalled.push(res);
+      let manifest = host.mode === "same" ? { ...host.manifest, version: running } : host.manifest;
+      // A package on a host whose certificate no authority vouches for.
+      if (host.mode === "tls")
+        manifest = { ...manifest, platforms: { "linux-x86_64": { ...manifest.platforms["linux-x86_64"], url: `${host.tlsBase}/package.tar.gz` } } };
+      return res.writeHead(200, { "content-type": "application/json" }).end(JSON.stringify(manifest));
+    }
+    if (path === "/package.tar.gz") {
+      if (host.mode === "slow-package") {
+        res.writeHead(200, { "content-length": host.package.length });
+        res.write(host.package.subarray(0, 1000));
+        return host.stalled.push(res);
+      }
+      if (host.mode === "tampered-chunked") {
+        // No length: the body is sent in chunks.
+        res.writeHead(200, { "content-type": "application/gzip" });
+        res.write(host.tampered.subarray(0, 5000));
+        return res.end(host.tampered.subarray(5000));
+      }
+      return res.writeHead(200, { "content-length": host.package.length }).end(host.package);
+    }
+    res.writeHead(404).end();
+  });
+  host.startTls = async (key, cert) => {
+    host.tls = createTlsServer({ key, cert }, (req, res) => res.writeHead(200, { "content-length": host.package.length }).end(host.package));
+    await new Promise((done) => host.tls.listen(0, "127.0.0.1", done));
+    host.tlsBase = `https://127.0.0.1:${host.tls.address().port}`;
+  };
+  return host;
+}
+
+describe("the updater of a user install", () => {
+  const home = makeHome();
+  const host = updateHost();
+  const installRoot = join(home.root, "home", ".local", "opt", "sorvane-pro");
+  let base;
+
+  before(async () => {
+    const work = join(home.root, "work");
+    mkdirSync(work, { recursive: true });
+    mkdirSync(join(home.root, "home"), { recursive: true });
+    // The release packages: this build, and the same program reporting the next version.
+    const current = run(join(repo, "scripts", "package"), ["--build", buildDir, join(work, "current")]);
+    const newer = run(join(repo, "scripts", "package"), [
+      "--build", buildDir, "--program", join(buildDir, "tests", "desktop", "sorvane-pro-next"), "--version", next, join(work, "next"),
+    ]);
+    run("tar", ["-C", work, "-xzf", current]);
+    run(join(work, `sorvane-pro-${running}`, "install.sh"), ["--user"], { env: { ...process.env, HOME: join(home.root, "home"), XDG_DATA_HOME: home.data } });
+
+    // A key pair made now; the program under test is given its public half.
+    run("minisign", ["-G", "-W", "-p", join(work, "k.pub"), "-s", join(work, "k.key")]);
+    run("minisign", ["-S", "-W", "-s", join(work, "k.key"), "-m", newer, "-x", join(work, "p.minisig"), "-t", `sorvane-pro ${next}`]);
+    host.package = readFileSync(newer);
+    host.tampered = Buffer.from(host.package);
+    host.tampered[host.tampered.length >> 1] ^= 0xff;
+    await new Promise((done) => host.server.listen(0, "127.0.0.1", done));
+    run("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", join(work, "tls.key"), "-out", join(work, "tls.crt"),
+      "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"]);
+    await host.startTls(readFileSync(join(work, "tls.key")), readFileSync(join(work, "tls.crt")));
+    base = `http://127.0.0.1:${host.server.address().port}`;
+    host.manifest = {
+      version: next,
+      notes: "تحسينات",
+      pub_date: "2026-12-01",
+      platforms: { "linux-x86_64": { url: `${base}/package.tar.gz`, signature: readFileSync(join(work, "p.minisig"), "utf8") } },
+    };
+    Object.assign(home.env, {
+      HOME: join(home.root, "home"),
+      SORVANE_UPDATE_ENDPOINT: `${base}/latest.json`,
+      SORVANE_UPDATE_PUBLIC_KEY: readFileSync(join(work, "k.pub"), "utf8"),
+    });
+  });
+
+  after(async () => {
+    for (const res of host.stalled) res.destroy();
+    await new Promise((done) => host.server.close(done));
+    await new Promise((done) => (host.tls ? host.tls.close(done) : done()));
+    home.remove();
+  });
+
+  test("checks, refuses what it must, installs the newer version and restarts into it", async () => {
+    const program = join(installRoot, "current", "bin", "sorvane-pro");
+    const app = await startProgram(home, { program });
+    let restarted = [];
+    try {
+      assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running } });
+
+      const checks = [
+        ["same", {}, { ok: null }],
+        ["404", {}, { error: "http status 404" }],
+        ["bad-json", {}, /^json parse error: /],
+        ["slow-manifest", { timeout: 1500 }, { error: "timed out" }],
+      ];
+      for (const [mode, args, expected] of checks) {
+        host.mode = mode;
+        const answer = await app.invoke("updater.check", args);
+        if (expected instanceof RegExp) assert.match(answer.error ?? "", expected, mode);
+        else assert.deepEqual(answer, expected, mode);
+      }
+      assert.deepEqual(await app.invoke("updater.download_and_install"), { error: "no update to install" });
+
+      // The page's listener collects the progress events.
+      await app.session.executeAsync(`const done = arguments[0];
+        window.__updates = [];
+        window.__SORVANE_SHELL__.listen("updater.progress", (e) => window.__updates.push(e)).then(() => done(null));`);
+      const events = () => app.session.execute("const e = window.__updates; window.__updates = []; return e;");
+
+      host.mode = "newer";
+      assert.deepEqual(await app.invoke("updater.check"), {
+        ok: { version: next, current: running, notes: "تحسينات", date: "2026-12-01" },
+      });
+      // A package changed in one byte, sent without a length: refused before anything is unpacked.
+      host.mode = "tampered-chunked";
+      const tampered = await app.invoke("updater.download_and_install");
+      assert.match(tampered.error ?? "", /^signature verification failed: /);
+      let seen = await waitFor(async () => {
+        const e = await events();
+        return e.length ? e : null;
+      }, { what: "the progress events" });
+      assert.deepEqual(seen[0], { event: "Started", content_length: null });
+      assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
+
+      // A certificate that the system does not trust ends the download.
+      host.mode = "tls";
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+      const untrusted = await app.invoke("updater.download_and_install");
+      assert.match(untrusted.error ?? "", /^tls certificate not accepted: /);
+      assert.doesNotMatch(untrusted.error, /https?:/, "no address in the message");
+      await events();
+      host.mode = "newer";
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+
+      // A download that stalls ends at its time-out; while it runs, a second one is refused.
+      host.mode = "slow-package";
+      const [stalled, second] = await app.session.executeAsync(`const done = arguments[0];
+        const call = (args) => window.__SORVANE_SHELL__.invoke("updater.download_and_install", args)
+          .then(() => "installed", (e) => e.message);
+        Promise.all([call({ timeout: 1500 }), call({})]).then(done);`);
+      assert.equal(second, "an update is already being installed");
+      assert.equal(stalled, "timed out");
+      await events();
+      assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
+
+      host.mode = "newer";
+      assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
+      seen = await events();
+      assert.deepEqual(seen[0], { event: "Started", content_length: host.package.length });
+      assert.deepEqual(seen.at(-1), { event: "Finished" });
+      assert.equal(seen.filter((e) => e.event === "Progress").reduce((n, e) => n + e.chunk_length, 0), host.package.length);
+      assert.equal(readlinkSync(join(installRoot, "current")), `versions/${next}`);
+      assert.equal(readFileSync(join(installRoot, "versions", running, "VERSION"), "utf8").trim(), running, "the previous version stays");
+
+      // The restart starts the new current version.
+      await app.session.execute("window.__SORVANE_SHELL__.invoke('restart_app', {}); return null;").catch(() => {});
+      await app.exited;
+      const newProgram = realpathSync(join(installRoot, "versions", next, "bin", "sorvane-pro"));
+      restarted = await waitFor(() => {
+        const pids = programProcesses(app.tag, newProgram);
+        return pids.length ? pids : null;
+      }, { what: "the restarted program", timeout: 30000 });
+    } finally {
+      endProcesses(restarted);
+      await app.stop();
+    }
+
+    // Started again from the install, it is the new version.
+    const again = await startProgram(home, { program });
+    try {
+      assert.deepEqual(await again.invoke("app.version"), { ok: next });
+      assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: next } });
+      host.mode = "newer";
+      assert.deepEqual(await again.invoke("updater.check"), { ok: null });
+    } finally {
+      await again.stop();
+    }
+  });
+});

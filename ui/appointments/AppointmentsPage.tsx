@@ -1,7 +1,7 @@
-// The working day's visits as cards or as the board, with the booking, quick-service and edit
-// dialogs and the printed board. The day is the header's. The day's filters, banner, bulk close,
-// checkout, correction, undo and deletion dialogs come with the page's next part: their buttons
-// tell so for now.
+// The working day's visits as cards or as the board, with the booking, quick-service, edit,
+// checkout and correction dialogs and the printed board. The day is the header's. The day's
+// filters, banner, bulk close, undo and deletion dialogs come with the page's next part: their
+// buttons tell so for now.
 import { useEffect, useState } from "react";
 import { createPortal } from "react-dom";
 import { isRefusal } from "../core/store/refusals";
@@ -13,6 +13,7 @@ import { notAvailableText } from "../frame/pages/PlaceholderPage";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { printDocument } from "../frame/widgets/printDocument";
 import { AppointmentCard } from "./AppointmentCard";
+import { useCheckoutDialog } from "./CheckoutDialog";
 import { useDayNames } from "./appointmentReads";
 import { bookingRefusalLines } from "./bookingRules";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
@@ -43,9 +44,9 @@ export function AppointmentsPage() {
   const [dialog, setDialog] = useState<Dialog>({ kind: "none" });
   const [notice, setNotice] = useState<Notice>(null);
   const [busyId, setBusyId] = useState<string | null>(null);
-  const [createdId, setCreatedId] = useState<string | null>(null);
   const [printing, setPrinting] = useState(false);
   const today = localToday(clock);
+  const checkout = useCheckoutDialog((visit) => setDialog({ kind: "edit", visit }));
 
   useEffect(() => {
     if (!bookingRequestOpen) return;
@@ -68,11 +69,6 @@ export function AppointmentsPage() {
     printDocument(`${salonName} — لوحة المواعيد ${selectedDate}`, "printing-board");
     return () => window.removeEventListener("afterprint", done);
   }, [printing, salonName, selectedDate]);
-
-  useEffect(() => {
-    if (!createdId) return;
-    document.querySelector(`[data-appointment="${createdId}"]`)?.scrollIntoView({ block: "center" });
-  }, [createdId, appointments]);
 
   const act = async (visit: AppointmentRow, step: () => Promise<void>) => {
     setBusyId(visit.id);
@@ -158,7 +154,7 @@ export function AppointmentsPage() {
         </div>
 
         {view === "board" ? (
-          <TimelineBoard onCheckout={notYet} onCorrect={notYet} />
+          <TimelineBoard onCheckout={checkout.checkout} onCorrect={checkout.correct} />
         ) : appointments.length === 0 ? (
           <div className="rounded-xl border border-slate-200 bg-white px-4 py-10 text-center text-slate-500">
             <div className="text-3xl">📅</div>
@@ -167,7 +163,7 @@ export function AppointmentsPage() {
         ) : (
           <div className="grid gap-2 lg:grid-cols-2" data-testid="appointment-list">
             {appointments.map((visit) => (
-              <div key={visit.id} className={visit.id === createdId ? "rounded-xl ring-2 ring-amber-400" : ""}>
+              <div key={visit.id}>
                 <AppointmentCard
                   visit={visit}
                   names={names}
@@ -176,8 +172,8 @@ export function AppointmentsPage() {
                   onAssign={(barberId) => void act(visit, () => appStore.getState().assignBarber(visit.id, barberId))}
                   onAutoAssign={() => autoAssign(visit)}
                   onEdit={() => setDialog({ kind: "edit", visit })}
-                  onCheckout={notYet}
-                  onCorrect={notYet}
+                  onCheckout={() => checkout.checkout(visit)}
+                  onCorrect={() => checkout.correct(visit)}
                   onUndo={notYet}
                   onDelete={notYet}
                 />
@@ -192,14 +188,13 @@ export function AppointmentsPage() {
         <QuickServiceDialog
           onClose={() => setDialog({ kind: "none" })}
           onCreated={(visit) => {
-            // Until the checkout dialog is built, the new visit is shown in the list.
             setDialog({ kind: "none" });
-            setView("list");
-            setCreatedId(visit.id);
+            checkout.checkout(visit);
           }}
         />
       )}
       {dialog.kind === "edit" && <EditAppointmentDialog visit={dialog.visit} onClose={() => setDialog({ kind: "none" })} />}
+      {checkout.dialog}
       {printing &&
         createPortal(
           // Outside the layout, whose height an isolated print takes away; hidden on the screen.

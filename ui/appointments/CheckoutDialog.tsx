@@ -1,7 +1,7 @@
 // Ending a visit and taking its money, or re-doing the checkout of a completed one (the owner's
 // correction). Every figure is previewed as the store will write it (checkoutPreview); one checkout
 // input goes to the store, and after it the dialog shows the printed receipt.
-import { useState } from "react";
+import { cloneElement, useId, useState, type ReactElement } from "react";
 import { hasFinanceAccess } from "../core/access";
 import { availableCredit, buildCreditLedger, checkCreditOrphan } from "../core/creditLedger";
 import { paymentMethodLabels, paymentMethods, walkInCustomerId, type PaymentMethod } from "../core/domain";
@@ -218,8 +218,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
         )}
 
         <div className="grid gap-3 sm:grid-cols-2">
-          <label className="flex flex-col gap-1">
-            <span className="font-bold text-slate-700">العملة</span>
+          <Choice label="العملة">
             <select className={fieldClass} value={currency} onChange={(e) => setCurrency(e.target.value)}>
               {!currencies.some((c) => c.code === currency) && <option value={currency}>{currency}</option>}
               {currencies.map((c) => (
@@ -228,9 +227,8 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
                 </option>
               ))}
             </select>
-          </label>
-          <label className="flex flex-col gap-1">
-            <span className="font-bold text-slate-700">طريقة الدفع</span>
+          </Choice>
+          <Choice label="طريقة الدفع">
             <select className={fieldClass} value={method} onChange={(e) => setMethod(e.target.value as PaymentMethod)}>
               {paymentMethods.map((m) => (
                 <option key={m} value={m}>
@@ -238,7 +236,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
                 </option>
               ))}
             </select>
-          </label>
+          </Choice>
         </div>
         {currency !== baseCurrency && (
           <p className="rounded-lg bg-slate-100 px-3 py-2" data-testid="rate-line">
@@ -305,8 +303,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
           <section className="rounded-lg border border-amber-300 bg-amber-50 p-3" data-testid="barber-step">
             <p className="font-bold text-amber-900">⚠️ لا يوجد صانعة مسند لهذه العملية</p>
             <p className="mb-2 text-amber-900">يمكنك إسناد الصانعة المنفّذة الآن لتُحتسب عمولتها تلقائياً، أو المتابعة بدونها (سيرحَّل المبلغ للصندوق دون نسب لأي صانعة).</p>
-            <label className="flex flex-col gap-1">
-              <span className="font-bold text-slate-700">إسناد الصانعة المنفّذة</span>
+            <Choice label="إسناد الصانعة المنفّذة">
               <select className={fieldClass} value={step.pick} onChange={(e) => setStep((s) => ({ ...s, pick: e.target.value }))}>
                 <option value="">— اختاري الصانعة —</option>
                 {barbers.filter((b) => b.is_active).map((b) => (
@@ -315,7 +312,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
                   </option>
                 ))}
               </select>
-            </label>
+            </Choice>
             {step.error && <p role="alert" className="mt-1 text-red-700">{`⚠️ ${step.error}`}</p>}
             <div className="mt-2 flex flex-wrap gap-2">
               {step.pick && (
@@ -359,6 +356,19 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
         </div>
       </div>
     </ModalShell>
+  );
+}
+
+/** A choice with its label above it; the label names the select alone. */
+function Choice({ label, children }: { label: string; children: ReactElement<{ id?: string }> }) {
+  const id = useId();
+  return (
+    <div className="flex flex-col gap-1">
+      <label htmlFor={id} className="font-bold text-slate-700">
+        {label}
+      </label>
+      {cloneElement(children, { id })}
+    </div>
   );
 }
 

@@ -4,6 +4,7 @@
 import { paymentMethodLabels, type PaymentMethod } from "../core/domain";
 import { formatDateLabel } from "../core/time";
 import { useAppStore } from "../frame/appStore";
+import { CancelButton } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useDayNames } from "./appointmentReads";
@@ -84,9 +85,7 @@ export function PaymentReceipt({ appointmentId, onClose }: { appointmentId: stri
         <button type="button" onClick={print} className="rounded-lg bg-primary px-5 py-2 text-sm font-bold text-white hover:bg-primary-dark">
           🖨️ طباعة
         </button>
-        <button type="button" onClick={onClose} className="rounded-lg border border-slate-300 bg-white px-5 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50">
-          تم
-        </button>
+        <CancelButton onClick={onClose} label="تم" />
       </div>
     </div>
   );

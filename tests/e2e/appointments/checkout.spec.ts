@@ -9,12 +9,8 @@ import { openAs, openPage } from "../pages/staff";
 import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
 
-const currencies = [
-  { id: "cur-syp", code: "SYP", name: "ليرة سورية", symbol: "ل.س", is_base: 1 },
-  { id: "cur-usd", code: "USD", name: "دولار أمريكي", symbol: "$", is_base: 0 },
-  { id: "cur-eur", code: "EUR", name: "يورو", symbol: "€", is_base: 0 },
-];
-const rates = [{ id: "r-usd", currency_code: "USD", rate: 130 }];
+// Beside the seeded SYP, USD (at 130) and TRY, a currency without a rate.
+const currencies = [{ id: "cur-eur", code: "EUR", name: "يورو", symbol: "€", is_base: 0 }];
 
 /** نور's cut of 600 by هبة (40 %) and colour of 400 by لمى (50 %), in progress. */
 const pair = (id: string, extra: Partial<VisitSpec> = {}): VisitSpec => ({
@@ -30,7 +26,7 @@ const pair = (id: string, extra: Partial<VisitSpec> = {}): VisitSpec => ({
 });
 
 async function openDay(page: Page, devhost: Parameters<typeof openAs>[1], visits: VisitSpec[], more: Record<string, Record<string, unknown>[]> = {}) {
-  await openAs(page, devhost, { rows: { ...catalogue, currencies, exchange_rates: rates, ...visitRows(visits), ...more } });
+  await openAs(page, devhost, { rows: { ...catalogue, currencies, ...visitRows(visits), ...more } });
   await openPage(page, "appointments");
   return new AppointmentsScreen(page);
 }
@@ -62,14 +58,14 @@ test.describe("checkout", () => {
     expect(await payments(devhost, "v1")).toBe("500.0 SYP 1.0 500.0 cash");
     expect(await commissions(devhost, "v1")).toBe("133 111");
     expect(await db(devhost, "select cast(amount as int)||' '||barber_shares from debts where appointment_id='v1'")).toBe(
-      '400 [{"amount":107,"barber_id":"b-hiba"},{"amount":89,"barber_id":"b-lama"}]',
+      '400 [{"barber_id":"b-hiba","amount":107},{"barber_id":"b-lama","amount":89}]',
     );
     expect(await details(devhost, "v1")).toBe("مقبوض 500 · دين 400");
   });
 
   for (const [kept, money, comm, line] of [
     ["", "900|100|1000|||", "267 222", "مقبوض 1000 · إكرامية 100"],
-    ["100", "900|100|1000||100.0|", "240 200", "مقبوض 1000 · رصيد دائن ممنوح 100"],
+    ["100", "900|100|1000||100|", "240 200", "مقبوض 1000 · رصيد دائن ممنوح 100"],
   ] as const) {
     test(`1,000 in cash for 900: the overpayment ${kept ? "kept as credit" : "a tip"}`, async ({ page, devhost }) => {
       const screen = await openDay(page, devhost, [pair("v1")]);
@@ -111,7 +107,7 @@ test.describe("checkout", () => {
     await dialog.fill({ creditUse: "2000" });
     await expect(dialog.credit).toContainText("يُستهلك الآن: ١٬٠٠٠ ل.س · يتطلّب نقداً: ٠ ل.س");
     await dialog.confirm();
-    expect(await visitMoney(devhost, "v1")).toBe("1000|0|0|||1000.0");
+    expect(await visitMoney(devhost, "v1")).toBe("1000|0|0|||1000");
     expect(await payments(devhost, "v1")).toBe("0.0 SYP 1.0 0.0 cash");
     expect(await commissions(devhost, "v1")).toBe("240 200");
     expect(await details(devhost, "v1")).toBe("مقبوض 0 · من الرصيد 1000");

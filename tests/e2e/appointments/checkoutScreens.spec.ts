@@ -74,7 +74,7 @@ for (const theme of ["light", "dark"]) {
     let dialog = await CheckoutDialogPage.checkout(screen, "v1");
     await expect(dialog.credit).toBeVisible();
     await shot("checkout-start", dialog);
-    await dialog.fill({ discount: "5000", creditUse: "20000", amount: "80000" });
+    await dialog.fill({ discount: "5000", creditUse: "20000", amount: "110000" });
     await expect(dialog.overpaid).toBeVisible();
     await dialog.fill({ keep: "4000" });
     await shot("checkout-overpaid", dialog);
@@ -134,11 +134,13 @@ test("the receipt prints alone on a page 80 mm wide, its amounts inside the pape
     document.head.appendChild(style);
   }, during.pageRule ?? "");
   await page.emulateMedia({ media: "print" });
-  const area = await receipt.area.boundingBox();
+  // On paper the dialog around it is hidden, so the area is found by itself.
+  const paper = page.locator(".printable-area");
+  const area = await paper.boundingBox();
   const width = page.viewportSize()!.width;
   expect(area && Math.round(area.width)).toBe(302);
   // Every line's value stays inside the 72 mm printed (4 mm in from each edge).
-  const outside = await receipt.area.evaluate((el) => {
+  const outside = await paper.evaluate((el) => {
     const box = el.getBoundingClientRect();
     const margin = (4 * 96) / 25.4 - 1;
     return Array.from(el.querySelectorAll("span")).flatMap((span) => {

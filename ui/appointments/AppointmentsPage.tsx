@@ -1,8 +1,7 @@
-// The working day's visits as cards or as the board, with the booking, quick-service and edit
-// dialogs and the printed board. The day is the header's. The day's banner, the list's filters,
-// the bulk close of the open tasks, the undo and the deletion are the page's own (DayFilters,
-// DayDialogs, their rules in pageRules). The checkout and correction buttons tell that they are
-// not available yet.
+// The working day's visits as cards or as the board, with the booking, quick-service, edit,
+// checkout and correction dialogs and the printed board. The day is the header's. The day's banner,
+// the list's filters, the bulk close of the open tasks, the undo and the deletion are the page's own
+// (DayFilters, DayDialogs, their rules in pageRules).
 import { useEffect, useState } from "react";
 import { createPortal } from "react-dom";
 import { isRefusal } from "../core/store/refusals";
@@ -10,11 +9,11 @@ import { localToday } from "../core/time";
 import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { failureReason } from "../frame/kit/save";
-import { notAvailableText } from "../frame/pages/PlaceholderPage";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { AppointmentCard } from "./AppointmentCard";
+import { useCheckoutDialog } from "./CheckoutDialog";
 import { useDayClosed, useDayNames } from "./appointmentReads";
 import { bookingRefusalLines } from "./bookingRules";
 import { BulkCloseDialog, DeleteDialog, UndoDialog } from "./DayDialogs";
@@ -55,10 +54,10 @@ export function AppointmentsPage() {
   const [dialog, setDialog] = useState<Dialog>({ kind: "none" });
   const [notice, setNotice] = useState<Notice>(null);
   const [busyId, setBusyId] = useState<string | null>(null);
-  const [createdId, setCreatedId] = useState<string | null>(null);
   const [printing, setPrinting] = useState(false);
   const [filters, setFilters] = useState<ListFilters>({ source: "all", status: null });
   const today = localToday(clock);
+  const checkout = useCheckoutDialog();
   const closed = useDayClosed(selectedDate);
   const tasks = openTasks(appointments);
   const list = filteredList(appointments, filters.source, filters.status);
@@ -70,7 +69,8 @@ export function AppointmentsPage() {
     if (!target) return;
     if (target.kind === "filter") setFilters((f) => ({ ...f, status: target.status }));
     else if (target.kind === "edit") setDialog({ kind: "edit", visit: target.visit });
-    else notYet();
+    else if (target.kind === "checkout") checkout.checkout(target.visit);
+    else checkout.correct(target.visit);
   });
 
   useEffect(() => {
@@ -95,11 +95,6 @@ export function AppointmentsPage() {
     return () => window.removeEventListener("afterprint", done);
   }, [printing, salonName, selectedDate]);
 
-  useEffect(() => {
-    if (!createdId) return;
-    document.querySelector(`[data-appointment="${createdId}"]`)?.scrollIntoView({ block: "center" });
-  }, [createdId, appointments]);
-
   const act = async (visit: AppointmentRow, step: () => Promise<void>) => {
     setBusyId(visit.id);
     try {
@@ -110,8 +105,6 @@ export function AppointmentsPage() {
       setBusyId(null);
     }
   };
-  const notYet = () => setNotice({ ok: false, text: notAvailableText });
-
   const autoAssign = (visit: AppointmentRow) =>
     void act(visit, async () => {
       try {
@@ -193,7 +186,7 @@ export function AppointmentsPage() {
         <DayBanner kind={dayKind(selectedDate, today, closed === true)} day={selectedDate} />
 
         {view === "board" ? (
-          <TimelineBoard onCheckout={notYet} onCorrect={notYet} />
+          <TimelineBoard onCheckout={checkout.checkout} onCorrect={checkout.correct} />
         ) : (
           <DayFilters visits={appointments} filters={filters} onChange={setFilters} />
         )}
@@ -205,7 +198,7 @@ export function AppointmentsPage() {
         ) : (
           <div className="grid gap-2 lg:grid-cols-2" data-testid="appointment-list">
             {list.map((visit) => (
-              <div key={visit.id} className={visit.id === createdId ? "rounded-xl ring-2 ring-amber-400" : ""}>
+              <div key={visit.id}>
                 <AppointmentCard
                   visit={visit}
                   names={names}
@@ -214,8 +207,8 @@ export function AppointmentsPage() {
                   onAssign={(barberId) => void act(visit, () => appStore.getState().assignBarber(visit.id, barberId))}
                   onAutoAssign={() => autoAssign(visit)}
                   onEdit={() => setDialog({ kind: "edit", visit })}
-                  onCheckout={notYet}
-                  onCorrect={notYet}
+                  onCheckout={() => checkout.checkout(visit)}
+                  onCorrect={() => checkout.correct(visit)}
                   onUndo={() => setDialog({ kind: "undo", visit })}
                   onDelete={() => setDialog({ kind: "delete", visit })}
                 />
@@ -230,10 +223,8 @@ export function AppointmentsPage() {
         <QuickServiceDialog
           onClose={() => setDialog({ kind: "none" })}
           onCreated={(visit) => {
-            // Until the checkout dialog is built, the new visit is shown in the list.
             setDialog({ kind: "none" });
-            setView("list");
-            setCreatedId(visit.id);
+            checkout.checkout(visit);
           }}
         />
       )}
@@ -252,6 +243,7 @@ export function AppointmentsPage() {
           }}
         />
       )}
+      {checkout.dialog}
       {printing &&
         createPortal(
           // Outside the layout, whose height an isolated print takes away; hidden on the screen.

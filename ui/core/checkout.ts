@@ -86,13 +86,33 @@ export function sumPrices(lines: readonly CheckoutServiceLine[]): number {
   return sumAmounts(lines.map((line) => line.price_at_time));
 }
 
+/**
+ * Each payment's SYP value, round(amount x rate). A foreign amount is paid in whole units, so
+ * paying what is due in it overshoots by less than one unit (a due of 90,000 at 130 is 693 USD,
+ * worth 90,090): an overshoot of the due smaller than one unit of a payment's currency is that
+ * currency's rounding, not a tip, and the last such payment is valued at what it settles.
+ */
+export function settledPayments(payments: readonly PaymentInput[], due: number): number[] {
+  const values = payments.map((p) => paymentSyp(p.amount, p.exchange_rate));
+  const overshoot = exact(sumAmounts(values)).minus(Math.max(0, due)).toNumber();
+  if (overshoot <= 0) return values;
+  for (let i = payments.length - 1; i >= 0; i--) {
+    const value = values[i] ?? 0;
+    if ((payments[i]?.exchange_rate ?? 0) > overshoot && value >= overshoot) {
+      values[i] = exact(value).minus(overshoot).toNumber();
+      break;
+    }
+  }
+  return values;
+}
+
 export function computeCheckout(lines: readonly CheckoutServiceLine[], input: CheckoutInput): CheckoutFigures {
   const total = sumPrices(lines);
   const final = Math.max(0, exact(total).minus(input.discount).toNumber());
-  const paymentsSyp = input.payments.map((p) => paymentSyp(p.amount, p.exchange_rate));
-  const paid = paymentsSyp.reduce((a, b) => a + b, 0);
   const grant = creditSyp(input.credit_grant_syp);
   const used = creditSyp(input.credit_used_syp);
+  const paymentsSyp = settledPayments(input.payments, final - used);
+  const paid = paymentsSyp.reduce((a, b) => a + b, 0);
   const covered = paid + used;
   const effective = Math.max(0, covered - grant);
   const remainder = Math.max(0, exact(final).minus(covered).toNumber());

@@ -1,7 +1,7 @@
 // The store-credit ledger, derived from completed visits: what each visit granted (an
 // overpayment kept as credit) and used (credit spent on it), and whether undoing or changing one
 // visit would leave credit spent elsewhere without the grant that covered it.
-import { toPositiveSyp, toText } from "./domain";
+import { toPositiveSyp, toText, walkInCustomerId } from "./domain";
 
 export interface CreditLedgerEntry {
   appointmentId: string;
@@ -59,6 +59,17 @@ export function customerCreditSummary(ledger: readonly CreditLedgerEntry[], cust
 
 export function customerCreditBalance(ledger: readonly CreditLedgerEntry[], customerId: string): number {
   return customerCreditSummary(ledger, customerId).balance;
+}
+
+/**
+ * The store credit a customer can spend on a visit: her balance over her completed visits, the
+ * visit itself left out (its own credit is being re-done by a correction). Always 0 for the
+ * walk-in customer, who stands for anyone.
+ */
+export function availableCredit(customerVisits: unknown, customerId: string, visitId?: string): number {
+  if (customerId === walkInCustomerId) return 0;
+  const ledger = buildCreditLedger(customerVisits).filter((entry) => entry.appointmentId !== visitId);
+  return customerCreditBalance(ledger, customerId);
 }
 
 function descending(a: string, b: string): number {

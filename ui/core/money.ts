@@ -100,6 +100,11 @@ export class Exact {
     return Number(floorDiv(this.numerator, this.denominator));
   }
 
+  /** The whole number at or above the value. */
+  ceil(): number {
+    return Number(-floorDiv(-this.numerator, this.denominator));
+  }
+
   /** The nearest double, for display and for fields that keep fractions (a rate, a share). */
   toNumber(): number {
     return Number(this.numerator) / Number(this.denominator);

@@ -1,7 +1,8 @@
 // Booking from the appointments page against the real core: the conflict lines, a package's price
 // spread, the working-hours warning, the quick service, the card's status buttons with their log
-// lines, who sees money, and an assignment from the card whose checkout pays the barber.
-import { AppointmentsScreen, catalogue, checkoutInCash, salonToday, visitRows } from "../pages/booking";
+// lines and who sees money (an assignment from the card whose checkout pays the barber is in
+// checkout.spec.ts).
+import { AppointmentsScreen, catalogue, salonToday, visitRows } from "../pages/booking";
 import { holdCommand, openAs, openPage } from "../pages/staff";
 import { owner, type TestUser } from "../pages/users";
 import { sqlite } from "../support/sqlite";
@@ -94,7 +95,7 @@ test.describe("booking dialogs", () => {
     expect(await sqlite(devhost.dbPath, "select c.name from appointments a join customers c on c.id = a.customer_id")).toBe("سارة");
   });
 
-  test("the quick service records a walk-in served now and shows the new visit", async ({ page, devhost }) => {
+  test("the quick service records a walk-in served now and opens its checkout", async ({ page, devhost }) => {
     await openAs(page, devhost, { rows: catalogue });
     await openPage(page, "appointments");
     const screen = new AppointmentsScreen(page);
@@ -105,6 +106,7 @@ test.describe("booking dialogs", () => {
     await quick.field("الصانعة المنفّذ").selectOption("b-lama");
     await quick.button("⚡ تسجيل والمتابعة إلى القبض").click();
     await expect(quick.root).toBeHidden();
+    await expect(page.getByRole("dialog", { name: "إنهاء الخدمة والقبض" })).toBeVisible();
     const id = await sqlite(devhost.dbPath, "select id from appointments");
     await expect(screen.card(id)).toContainText("⚡ مباشر");
     expect(await sqlite(devhost.dbPath, `select date, status, source, is_walk_in, barber_id from appointments`)).toBe(`${salonToday()}|in_progress|walk_in|1|b-lama`);
@@ -161,23 +163,6 @@ test.describe("the card", () => {
     // لمى's no-show at 09:00 cannot be reopened over her visit booked since.
     await screen.card("v-noshow").getByRole("button", { name: "إعادة فتح" }).click();
     await expect(screen.notice).toContainText("تعارض في المواعيد! هذه الصانعة لديه حجز في هذا الوقت.");
-  });
-
-  test("assigning a barber from the card gives her the rows' commission, which the checkout pays", async ({ page, devhost }) => {
-    const open = visitRows([{ id: "v-open", start_time: "12:00", barber_id: null, services: [{ service_id: "s-cut", price: 60000 }, { service_id: "s-nails", price: 15000 }] }]);
-    await openAs(page, devhost, { rows: { ...catalogue, ...open } });
-    await openPage(page, "appointments");
-    const screen = new AppointmentsScreen(page);
-    await expect(screen.card("v-open")).toContainText("⚠️ بدون صانعة محدد");
-    await screen.card("v-open").getByLabel("إسناد لصانعة...").selectOption("b-lama");
-    await expect(screen.card("v-open")).toContainText("💇 لمى");
-    expect(await sqlite(devhost.dbPath, "select barber_id || ' ' || cast(commission_rate as integer) || ' ' || cast(commission_amount as integer) from appointment_services order by id")).toBe("b-lama 50 30000\nb-lama 20 3000");
-    expect(await sqlite(devhost.dbPath, "select details from activity_log where entity_id='v-open'")).toBe("إسناد إلى صانعة: لمى");
-
-    // The checkout (its dialog comes later) as the store plans it: لمى earns 33,000 on the paid 75,000.
-    await checkoutInCash(page, "v-open", 75000);
-    expect(await sqlite(devhost.dbPath, "select status from appointments where id='v-open'")).toBe("completed");
-    expect(await sqlite(devhost.dbPath, "select cast(sum(commission_amount) as integer) from appointment_services where barber_id='b-lama'")).toBe("33000");
   });
 });
 

@@ -1,11 +1,7 @@
 // The appointments page for browser tests: a small salon with a day of visits, the page's cards and
 // board, and the booking, quick-service and edit dialogs.
 import { expect, type Locator, type Page } from "@playwright/test";
-import type { AppointmentRow, AppointmentServiceRow, CustomerRow } from "../../../ui/core/records";
-import { planCheckout } from "../../../ui/core/store/plans/checkoutPlan";
-import { invokeNative } from "./app";
 import { ModalDialog } from "./dialogs";
-import { owner } from "./users";
 
 /** The salon's local day (the page runs in Asia/Damascus). */
 export function salonToday(offsetDays = 0): string {
@@ -158,23 +154,4 @@ export class BookingDialog extends ModalDialog {
   get warning(): Locator {
     return this.root.getByTestId("hours-warning");
   }
-}
-
-/**
- * A cash checkout of a visit as the store's checkout action plans it, from the rows as stored now,
- * applied in one batch through the page's bridge (the checkout dialog is not built yet).
- */
-export async function checkoutInCash(page: Page, visitId: string, amount: number): Promise<void> {
-  const read = async <T>(cmd: string, args: Record<string, unknown>) => JSON.parse(String(await invokeNative(page, cmd, args))) as T;
-  const visit = await read<AppointmentRow>("get_by_id", { collection: "appointments", id: visitId });
-  const lines = await read<AppointmentServiceRow[]>("query_rows", { collection: "appointment_services", filter: JSON.stringify({ appointment_id: visitId }) });
-  const customer = await read<CustomerRow | null>("get_by_id", { collection: "customers", id: visit.customer_id });
-  let n = 0;
-  const stamp = { now: new Date().toISOString(), today: salonToday(), newId: () => `checkout-${++n}`, actor: { id: owner.id, display_name: owner.display_name } };
-  const { writes } = planCheckout(
-    { visit, lines, customer, revenueRows: [] },
-    { appointment_id: visitId, discount: 0, payments: [{ amount, currency: "SYP", exchange_rate: 1, method: "cash" }] },
-    stamp,
-  );
-  await invokeNative(page, "apply_writes", { json: JSON.stringify(writes) });
 }

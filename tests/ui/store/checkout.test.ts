@@ -3,8 +3,12 @@
 // the visit's money fields, the customer's counters and the activity text. Then corrections and
 // undos with their refusals, the refused second checkout, and the bulk close.
 import { describe, expect, it, vi } from "vitest";
+import { checkoutPreview } from "../../../ui/appointments/checkoutPreview";
 import { BusinessRefusal } from "../../../ui/core/store/refusals";
 import type { CheckoutInput } from "../../../ui/core/checkout";
+import { availableCredit } from "../../../ui/core/creditLedger";
+import { walkInCustomerId } from "../../../ui/core/domain";
+import { defaultChoices, previewCases } from "../fixtures/checkoutCases";
 import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -59,6 +63,21 @@ const cases: Case[] = [
       visit: { total_amount: 1000, discount: 90, final_amount: 910, paid_amount_syp: 910, ...noCredit },
       customer: { visit_count: 1, total_paid: 910 },
       details: "مقبوض 910",
+    },
+  },
+  {
+    // 1000 / 130 is 7.7: 8 USD are worth 1040, an overshoot of less than one dollar that settles
+    // the due and is no tip.
+    name: "paid in whole USD just over the due",
+    input: (id) => checkout(id, { amount: 8, currency: "USD", exchange_rate: 130, method: "cash" }),
+    expected: {
+      payments: [{ amount: 8, currency: "USD", exchange_rate: 130, amount_syp: 1000, method: "cash" }],
+      cash: 1000,
+      commissions: [240, 200],
+      debt: null,
+      visit: { total_amount: 1000, discount: 0, final_amount: 1000, paid_amount_syp: 1000, ...noCredit },
+      customer: { visit_count: 1, total_paid: 1000 },
+      details: "مقبوض 1000",
     },
   },
   {
@@ -291,6 +310,80 @@ describe("checkout", () => {
     await expect(h.state().completeAppointment(checkout(visit.id, syp(1000), bad))).rejects.toThrow("INVALID_AMOUNT");
     expect((await h.rows("appointments")).find((a) => a.id === visit.id)?.status).toBe("booked");
     expect(await h.rows("payments")).toEqual([]);
+  });
+});
+
+describe("the checkout dialog's preview is what the store writes", () => {
+  for (const c of previewCases) {
+    it(c.name, async () => {
+      const salon = await openSalon(h);
+      if (c.credit) {
+        const earlier = await bookVisit(h, salon, { start: "09:00" });
+        await h.state().completeAppointment(checkout(earlier.id, syp(1000 + c.credit), { credit_grant_syp: c.credit }));
+      }
+      const visit = await bookVisit(h, salon);
+      const lines = h.state().dayServices.filter((l) => l.appointment_id === visit.id);
+      const balance = availableCredit(await h.rows("appointments"), salon.salma, visit.id);
+      const rate = c.choices.currency === "USD" ? usdRate() : 1;
+      const p = checkoutPreview(visit.id, lines, balance, { ...defaultChoices, ...c.choices, rate }, [salon.hiba, salon.lama]);
+      expect(p.input).not.toBeNull();
+      await h.state().completeAppointment(p.input!);
+
+      const got = await visitMoney(visit.id, salon);
+      expect(got.visit).toMatchObject({
+        final_amount: p.due,
+        discount: p.discount,
+        paid_amount_syp: p.paid,
+        credit_used_syp: p.used || null,
+        credit_granted_syp: p.grant || null,
+        forgiven_amount_syp: p.figures.forgiven || null,
+      });
+      expect(got.payments.map((r) => [r.amount, r.amount_syp])).toEqual([[c.expected.sent, p.paid]]);
+      expect(got.commissions).toEqual(c.expected.commissions);
+      expect(got.debts.map((d) => d.amount)).toEqual(p.figures.debt > 0 ? [p.remainder] : []);
+      const tip = (await h.rows("activity_log")).find((r) => r.entity_id === visit.id && r.action === "complete")?.details?.match(/إكرامية (\d+)/)?.[1];
+      expect(Number(tip ?? 0)).toBe(p.tip);
+    });
+  }
+});
+
+describe("store credit", () => {
+  it("refuses credit beyond the customer's balance, whatever is sent, and writes nothing", async () => {
+    const salon = await openSalon(h);
+    const first = await bookVisit(h, salon, { start: "08:00" });
+    await expect(h.state().completeAppointment(checkout(first.id, syp(0), { credit_used_syp: 1000 }))).rejects.toThrow(/^CREDIT_BEYOND_BALANCE:0$/);
+    expect((await visitMoney(first.id, salon)).payments).toEqual([]);
+    await h.state().completeAppointment(checkout(first.id, syp(1300), { credit_grant_syp: 300 }));
+    const visit = await bookVisit(h, salon);
+    await expect(h.state().completeAppointment(checkout(visit.id, syp(500), { credit_used_syp: 500 }))).rejects.toThrow(/^CREDIT_BEYOND_BALANCE:300$/);
+    expect((await visitMoney(visit.id, salon)).payments).toEqual([]);
+    // Her 300 can be spent, once.
+    await h.state().completeAppointment(checkout(visit.id, syp(700), { credit_used_syp: 300 }));
+    const third = await bookVisit(h, salon, { start: "13:00" });
+    await expect(h.state().completeAppointment(checkout(third.id, syp(900), { credit_used_syp: 100 }))).rejects.toThrow(/^CREDIT_BEYOND_BALANCE:0$/);
+  });
+
+  it("a correction may spend again what the visit itself spent, and no credit it grants itself", async () => {
+    const salon = await openSalon(h);
+    const earlier = await bookVisit(h, salon, { start: "08:00" });
+    await h.state().completeAppointment(checkout(earlier.id, syp(1300), { credit_grant_syp: 300 }));
+    const visit = await bookVisit(h, salon);
+    await h.state().completeAppointment(checkout(visit.id, syp(700), { credit_used_syp: 300 }));
+    await h.state().correctAppointmentCompletion(visit.id, { discount: 100, payments: [syp(600)], credit_used_syp: 300 });
+    expect((await visitMoney(visit.id, salon)).visit).toMatchObject({ final_amount: 900, paid_amount_syp: 600, credit_used_syp: 300 });
+    // A visit of a customer without credit "spending" 500 and keeping the same 500 as new credit.
+    const own = await bookVisit(h, salon, { customer: (await h.state().addCustomer({ name: "ريم" })).id, start: "13:00" });
+    await h.state().completeAppointment(checkout(own.id, syp(1000)));
+    await expect(
+      h.state().correctAppointmentCompletion(own.id, { discount: 0, payments: [syp(1000)], credit_used_syp: 500, credit_grant_syp: 500 }),
+    ).rejects.toThrow(/^CREDIT_BEYOND_BALANCE:0$/);
+    expect((await h.rows("appointments")).find((a) => a.id === own.id)).toMatchObject({ paid_amount_syp: 1000, credit_used_syp: null });
+  });
+
+  it("the walk-in customer has no credit to spend", async () => {
+    const salon = await openSalon(h);
+    const visit = await bookVisit(h, salon, { customer: walkInCustomerId });
+    await expect(h.state().completeAppointment(checkout(visit.id, syp(500), { credit_used_syp: 500 }))).rejects.toThrow(/^CREDIT_BEYOND_BALANCE:0$/);
   });
 });
 

@@ -93,14 +93,14 @@ describe("planCheckout", () => {
       totalPaid: 4000,
     },
   ])("$name", (c) => {
-    const { writes } = planCheckout({ visit, lines, customer, revenueRows: c.revenue }, c.input, stamp());
+    const { writes } = planCheckout({ visit, lines, customer, revenueRows: c.revenue, creditBalance: 0 }, c.input, stamp());
     expect(shape(writes)).toEqual(c.shape);
     expect(recordOf(writes, "insert", "activity_log")).toMatchObject({ action: "complete", entity_id: "v1", details: c.details, user_id: "u1" });
     expect(recordOf(writes, "update", "customers", "c1")).toEqual({ visit_count: 3, total_paid: c.totalPaid, last_visit: "2025-03-01" });
   });
 
   it("writes the debt's barber shares from the unpaid part, and every row at one moment by its author", () => {
-    const { writes } = planCheckout({ visit, lines, customer, revenueRows: [] }, input({ discount: 100, payments: [syp(500, "card")] }), stamp());
+    const { writes } = planCheckout({ visit, lines, customer, revenueRows: [], creditBalance: 0 }, input({ discount: 100, payments: [syp(500, "card")] }), stamp());
     // Final 900, 500 paid: 5/9 of each commission is earned now, 4/9 waits in the debt.
     expect(recordOf(writes, "update", "appointment_services", "l1")).toEqual({ commission_amount: 133 });
     expect(recordOf(writes, "insert", "debts")).toMatchObject({
@@ -123,7 +123,7 @@ describe("undo and correction", () => {
     return {
       visit: done, lines: scaled, customer: { ...customer, visit_count: 3, total_paid: 3500, last_visit: "2025-03-01" },
       revenueRows: [cashRow("r1", "service_revenue", "v1", 500)], payments: [{ id: "p1", appointment_id: "v1", amount: 500, currency: "SYP", exchange_rate: 1, amount_syp: 500, method: "cash", created_at: "t" }],
-      debts: [debt], debtCash: new Map(), debtRewards: new Map(),
+      debts: [debt], debtCash: new Map(), debtRewards: new Map(), creditBalance: 0,
       customerVisits: [done, { ...done, id: "old", date: "2025-02-10", paid_amount_syp: 3000 }], dayClosed: false, ...extra,
     };
   }

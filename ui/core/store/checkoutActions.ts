@@ -4,8 +4,9 @@
 // second checkout of the same visit can never double its money; corrections and undos are the
 // owner's alone. Each action reads the rows it needs, plans its writes (plans/checkoutPlan) and
 // applies them in one batch: a failure leaves none of them.
-import { isValidCheckoutInput, type CheckoutInput } from "../checkout";
-import { openAppointmentStatuses } from "../domain";
+import { creditSyp, isValidCheckoutInput, type CheckoutInput } from "../checkout";
+import { availableCredit } from "../creditLedger";
+import { openAppointmentStatuses, walkInCustomerId } from "../domain";
 import type { AppointmentRow } from "../records";
 import { commitWrites, stampNow } from "./commit";
 import type { StoreContext } from "./context";
@@ -36,15 +37,22 @@ function causeOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** The rows a checkout of the visit reads, as stored now. */
-async function checkoutRows(ctx: StoreContext, visit: AppointmentRow): Promise<CheckoutRows> {
+/** The customer's completed visits, which hold her store credit. */
+function readCustomerVisits(ctx: StoreContext, visit: AppointmentRow): Promise<AppointmentRow[]> {
+  return ctx.adapter.query("appointments", { customer_id: visit.customer_id, status: "completed" });
+}
+
+/** The rows a checkout of the visit reads, as stored now; her visits only when credit is spent. */
+async function checkoutRows(ctx: StoreContext, visit: AppointmentRow, input?: CheckoutInput): Promise<CheckoutRows> {
   const { adapter } = ctx;
-  const [lines, customer, revenueRows] = await Promise.all([
+  const spends = input !== undefined && creditSyp(input.credit_used_syp) > 0 && visit.customer_id !== walkInCustomerId;
+  const [lines, customer, revenueRows, visits] = await Promise.all([
     adapter.query("appointment_services", { appointment_id: visit.id }),
     adapter.getById("customers", visit.customer_id),
     adapter.query("cash_transactions", { type: "service_revenue", ref_type: "appointment", ref_id: visit.id }),
+    spends ? readCustomerVisits(ctx, visit) : Promise.resolve([]),
   ]);
-  return { visit, lines, customer, revenueRows };
+  return { visit, lines, customer, revenueRows, creditBalance: availableCredit(visits, visit.customer_id, visit.id) };
 }
 
 /** What taking a completion back reads, as stored now. */
@@ -54,7 +62,7 @@ async function completionRows(ctx: StoreContext, visit: AppointmentRow): Promise
     checkoutRows(ctx, visit),
     adapter.query("payments", { appointment_id: visit.id }),
     adapter.query("debts", { appointment_id: visit.id }),
-    adapter.query("appointments", { customer_id: visit.customer_id, status: "completed" }),
+    readCustomerVisits(ctx, visit),
     adapter.query("daily_closings", { date: visit.date }),
   ]);
   const debtCash = new Map<string, Awaited<ReturnType<typeof adapter.query<"cash_transactions">>>>();
@@ -90,7 +98,7 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (se
         // Judged by the row as stored now: a second checkout of the same visit is refused.
         const visit = await adapter.getById("appointments", input.appointment_id);
         if (!visit || !openAppointmentStatuses.has(visit.status)) refuse("APPOINTMENT_NOT_OPEN");
-        const { writes } = planCheckout(await checkoutRows(ctx, visit), input, stampNow(ctx, get()));
+        const { writes } = planCheckout(await checkoutRows(ctx, visit, input), input, stampNow(ctx, get()));
         await commitWrites(ctx, set, get, writes);
       }),
 

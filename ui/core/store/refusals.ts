@@ -15,6 +15,8 @@ export const refusalCodes = [
   "PAID_TERMS_LOCKED",
   /** Detail: the amount of store credit used elsewhere that would be left uncovered. */
   "CREDIT_WOULD_ORPHAN",
+  /** Detail: the store credit the customer has. More was to be spent on a visit. */
+  "CREDIT_BEYOND_BALANCE",
   "AMOUNT_BELOW_PAID",
   "DERIVED_CASH_ROW_PROTECTED",
   "DERIVED_ADJUSTMENT_PROTECTED",
@@ -89,6 +91,7 @@ export interface BulkCloseDetail {
 /** What a refusal carries beside its code, by code. */
 export interface RefusalDetails {
   CREDIT_WOULD_ORPHAN: { amount: number };
+  CREDIT_BEYOND_BALANCE: { amount: number };
   BARBER_CONFLICT: ConflictDetail;
   BULK_CLOSE_INCOMPLETE: BulkCloseDetail;
   SHARES_OVER_100: { sum: number };

@@ -12,13 +12,24 @@ export type PrintIsolation = "printing-receipt" | "printing-statement" | "printi
  */
 let pendingRestore: (() => void) | null = null;
 
-export function printDocument(title: string, isolation?: PrintIsolation): void {
+/**
+ * `pageRule` is a page rule for this print alone (a receipt's narrow paper): a style sheet added
+ * while it prints and removed with the rest, since a page rule cannot be scoped to a body class.
+ */
+export function printDocument(title: string, isolation?: PrintIsolation, pageRule?: string): void {
   // A print whose end was never told (an engine without an after-print event for a cancelled
   // dialog) is undone now.
   pendingRestore?.();
   const previousTitle = document.title;
   document.title = title;
   if (isolation) document.body.classList.add(isolation);
+  let pageStyle: HTMLStyleElement | null = null;
+  if (pageRule) {
+    pageStyle = document.createElement("style");
+    pageStyle.dataset.printPage = "";
+    pageStyle.textContent = `@media print { ${pageRule} }`;
+    document.head.appendChild(pageStyle);
+  }
   let restored = false;
   const restore = () => {
     if (restored) return;
@@ -27,6 +38,7 @@ export function printDocument(title: string, isolation?: PrintIsolation): void {
     window.removeEventListener("afterprint", restore);
     document.title = previousTitle || appTitle;
     if (isolation) document.body.classList.remove(isolation);
+    pageStyle?.remove();
   };
   pendingRestore = restore;
   window.addEventListener("afterprint", restore);

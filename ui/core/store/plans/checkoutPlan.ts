@@ -12,7 +12,7 @@ import {
   type CheckoutFigures,
   type CheckoutInput,
 } from "../../checkout";
-import { buildCreditLedger, checkCreditOrphan } from "../../creditLedger";
+import { availableCredit, buildCreditLedger, checkCreditOrphan } from "../../creditLedger";
 import { appointmentPaidValue, openAppointmentStatuses } from "../../domain";
 import { exact } from "../../money";
 import type {
@@ -45,6 +45,8 @@ export interface CheckoutRows {
   customer?: CustomerRow | null;
   /** The visit's service_revenue cash rows as stored now (none for a first checkout). */
   revenueRows: readonly CashTransactionRow[];
+  /** The store credit the customer may spend on this visit (`availableCredit`). */
+  creditBalance: number;
 }
 
 export interface CheckoutPlan {
@@ -70,6 +72,8 @@ function revenueWrites(rows: readonly CashTransactionRow[], visitId: string, cas
 export function planCheckout(rows: CheckoutRows, input: CheckoutInput, stamp: Stamp): CheckoutPlan {
   const { visit, lines, customer } = rows;
   const f = computeCheckout(lines, input);
+  // Credit she does not have would count as paid.
+  if (f.used > rows.creditBalance) refuse("CREDIT_BEYOND_BALANCE", { amount: rows.creditBalance });
   const actor = stamp.actor?.id;
   const writes: Write[] = [];
 
@@ -250,7 +254,7 @@ export function planCorrection(rows: CompletionRows, input: CheckoutInput, reaso
   const oldPaid = appointmentPaidValue(visit);
   const oldDiscount = visit.discount ?? 0;
   const checkout = planCheckout(
-    { visit, lines: reversal.lines, customer: reversal.customer, revenueRows: [] },
+    { visit, lines: reversal.lines, customer: reversal.customer, revenueRows: [], creditBalance: availableCredit(rows.customerVisits, visit.customer_id, visit.id) },
     input,
     stamp,
   );

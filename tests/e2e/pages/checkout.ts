@@ -1,0 +1,166 @@
+// The checkout and correction dialog and the receipt that follows it, for browser tests.
+import { expect, type Locator, type Page } from "@playwright/test";
+import type { AppointmentsScreen } from "./booking";
+
+export class CheckoutDialogPage {
+  readonly root: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.getByRole("dialog").filter({ has: page.getByTestId("checkout-form") });
+  }
+
+  /** Opens the checkout from the visit's card. */
+  static async checkout(screen: AppointmentsScreen, id: string): Promise<CheckoutDialogPage> {
+    await screen.card(id).getByRole("button", { name: "✓ إنهاء وقبض" }).click();
+    const dialog = new CheckoutDialogPage(screen.page);
+    await expect(dialog.root).toBeVisible();
+    return dialog;
+  }
+
+  /** Opens the owner's correction from the visit's card. */
+  static async correction(screen: AppointmentsScreen, id: string): Promise<CheckoutDialogPage> {
+    await screen.card(id).getByRole("button", { name: "✏️ تصحيح القبض" }).click();
+    const dialog = new CheckoutDialogPage(screen.page);
+    await expect(dialog.root).toBeVisible();
+    return dialog;
+  }
+
+  get title(): Locator {
+    return this.root.locator("h2");
+  }
+
+  get discount(): Locator {
+    return this.root.getByLabel("الخصم (ل.س)", { exact: true });
+  }
+
+  get creditUse(): Locator {
+    return this.root.getByLabel("الدفع من الرصيد (ل.س) — يُنقص المطلوب نقداً بلا عمولة إضافية الآن", { exact: true });
+  }
+
+  get keep(): Locator {
+    return this.root.getByLabel("احفظي منه كرصيد دائن للزيارة القادمة (ل.س)", { exact: true });
+  }
+
+  get amount(): Locator {
+    return this.root.getByLabel(/^المبلغ المدفوع الآن/);
+  }
+
+  get currency(): Locator {
+    return this.root.getByLabel("العملة", { exact: true });
+  }
+
+  get method(): Locator {
+    return this.root.getByLabel("طريقة الدفع", { exact: true });
+  }
+
+  get due(): Locator {
+    return this.root.getByTestId("checkout-due");
+  }
+
+  get rateLine(): Locator {
+    return this.root.getByTestId("rate-line");
+  }
+
+  get overpaid(): Locator {
+    return this.root.getByTestId("overpaid-block");
+  }
+
+  get remainder(): Locator {
+    return this.root.getByTestId("remainder-block");
+  }
+
+  get credit(): Locator {
+    return this.root.getByTestId("credit-block");
+  }
+
+  get commissions(): Locator {
+    return this.root.getByTestId("commissions");
+  }
+
+  get failure(): Locator {
+    return this.root.getByTestId("checkout-failure");
+  }
+
+  get barberStep(): Locator {
+    return this.root.getByTestId("barber-step");
+  }
+
+  get confirmButton(): Locator {
+    return this.root.getByRole("button", { name: /^(تأكيد القبض وإصدار إيصال|تأكيد التصحيح وإعادة الاحتساب|جارٍ التنفيذ\.\.\.)$/ });
+  }
+
+  /** Fills the fields that are given, in the dialog's order. */
+  async fill(values: { discount?: string; creditUse?: string; currency?: string; method?: string; amount?: string; keep?: string }): Promise<void> {
+    if (values.discount !== undefined) await this.discount.fill(values.discount);
+    if (values.creditUse !== undefined) await this.creditUse.fill(values.creditUse);
+    if (values.currency !== undefined) await this.currency.selectOption(values.currency);
+    if (values.method !== undefined) await this.method.selectOption(values.method);
+    if (values.amount !== undefined) await this.amount.fill(values.amount);
+    if (values.keep !== undefined) await this.keep.fill(values.keep);
+  }
+
+  /** Confirms and waits for the receipt. */
+  async confirm(): Promise<Receipt> {
+    await this.confirmButton.click();
+    const receipt = new Receipt(this.page);
+    await expect(receipt.area).toBeVisible();
+    return receipt;
+  }
+}
+
+export class Receipt {
+  readonly root: Locator;
+
+  constructor(readonly page: Page) {
+    this.root = page.getByRole("dialog", { name: "إيصال قبض" });
+  }
+
+  get area(): Locator {
+    return this.root.locator(".printable-area");
+  }
+
+  get totals(): Locator {
+    return this.root.getByTestId("receipt-totals");
+  }
+
+  get payments(): Locator {
+    return this.root.getByTestId("receipt-payments");
+  }
+
+  async done(): Promise<void> {
+    await this.root.getByRole("button", { name: "تم", exact: true }).click();
+    await expect(this.root).toBeHidden();
+  }
+
+  /**
+   * Presses "🖨️ طباعة" with the browser's print held back, and answers what the page looked like
+   * while it printed (the title, the body class and the page rule) and after.
+   */
+  async print(): Promise<{ during: PrintState; after: PrintState }> {
+    await this.page.evaluate(() => {
+      const w = window as unknown as { __printState?: unknown; print: () => void };
+      w.print = () => {
+        w.__printState = {
+          title: document.title,
+          isolated: document.body.classList.contains("printing-receipt"),
+          pageRule: document.querySelector("style[data-print-page]")?.textContent ?? null,
+        };
+      };
+    });
+    await this.root.getByRole("button", { name: "🖨️ طباعة" }).click();
+    return this.page.evaluate(() => ({
+      during: (window as unknown as { __printState: PrintState }).__printState,
+      after: {
+        title: document.title,
+        isolated: document.body.classList.contains("printing-receipt"),
+        pageRule: document.querySelector("style[data-print-page]")?.textContent ?? null,
+      },
+    }));
+  }
+}
+
+export interface PrintState {
+  title: string;
+  isolated: boolean;
+  pageRule: string | null;
+}

@@ -34,7 +34,7 @@ async function pdf(page: Page, name: string, isolation?: string): Promise<{ text
   return { text, pages: Number(/Pages:\s+(\d+)/.exec(info)?.[1] ?? 0) };
 }
 
-test("the customers' summary and one customer's statement, opened from the customers page", async ({ page }) => {
+test("the customers' summary of this month and the last", async ({ page }) => {
   await openPage(page, "customer_statement");
   const screen = new StatementScreen(page, "customer_statement");
   expect(await screen.figures(screen.summary)).toEqual([
@@ -54,7 +54,10 @@ test("the customers' summary and one customer's statement, opened from the custo
   await screen.preset("الشهر الماضي");
   // February's one visit: 700 paid and 300 of credit used.
   await expect(screen.summary.getByTestId("figure-value").first()).toHaveText(m(1000));
+});
 
+test("one customer's statement, opened from the customers page: visits, credit and debts", async ({ page }) => {
+  const screen = new StatementScreen(page, "customer_statement");
   // From the customers page, her name opens her statement.
   await openPage(page, "customers");
   await page.getByRole("button", { name: "فتح كشف حساب الزبونة سلمى", exact: true }).click();

@@ -1,5 +1,5 @@
 // The home page: its tiles, the rates card and the day's lists.
-import type { Locator, Page } from "@playwright/test";
+import { expect, type Locator, type Page } from "@playwright/test";
 
 export class DashboardScreen {
   readonly root: Locator;
@@ -12,6 +12,12 @@ export class DashboardScreen {
     this.tiles = this.root.getByTestId("tile");
     this.rates = this.root.getByTestId("rates-card");
     this.failedLine = this.root.getByRole("alert").filter({ hasText: "تعذّر تحميل أرقام اليوم" });
+  }
+
+  /** Waits until the day's money has been read: no tile waits for its figure any more. */
+  async whenRead(): Promise<void> {
+    await expect(this.tiles.first()).toBeVisible();
+    await expect(this.tiles.filter({ hasText: "…" })).toHaveCount(0);
   }
 
   /** Every tile as [label, value], in order. */

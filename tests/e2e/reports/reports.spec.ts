@@ -1,6 +1,7 @@
 // The period report on a month worked by hand: every tile and table, the periods, a failed read
 // with its retry, and the page printed to PDF.
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { DashboardScreen } from "../pages/dashboard";
 import { failCommand } from "../pages/faults";
 import { ReportScreen } from "../pages/reports";
 import { holdCommand, openAs, openPage } from "../pages/staff";
@@ -96,6 +97,8 @@ test("a failed read shows its line with a retry, and the retry shows the report"
 
 test("a slower earlier load never replaces the report of the period chosen since", async ({ page }) => {
   const screen = new ReportScreen(page, "reports");
+  // The landing page's own reads are done first, so that the one held is the report's.
+  await new DashboardScreen(page).whenRead();
   // The month's first read is held; "اليوم" is chosen and shown meanwhile.
   const { held, release } = await holdCommand(page, "select_rows");
   await page.getByTestId("sidebar").locator('button[data-page="reports"]').click();

@@ -11,7 +11,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { ProgressBar } from "../frame/widgets/ProgressBar";
 import { openProductLink } from "./content/openLinks";
 import { buttonClass } from "./SettingsCard";
-import { downloadProgressText, installErrorText, installRoute } from "./updateRules";
+import { downloadFigures, installErrorText, installRoute } from "./updateRules";
 
 export type UpdatePhase = "info" | "backup" | "downloading" | "installing" | "restart-by-hand" | "error";
 type FailedStage = "check" | "backup" | "download" | null;
@@ -22,6 +22,22 @@ export const restartWaitMs = 10_000;
 export const withdrawnUpdateText = "لم يعد هذا التحديث متاحاً الآن — أعِد الفحص من الإعدادات.";
 
 const delay = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+/** The figures read left to right; each size, an Arabic unit after its number, is set apart so the line keeps its order. */
+function DownloadFigures({ downloaded, total }: { downloaded: number; total: number | null }) {
+  const { percent, sizes } = downloadFigures(downloaded, total);
+  const size = (text: string) => <bdi dir="rtl">{text}</bdi>;
+  if (percent === null) return size(sizes[0] ?? "");
+  return (
+    <>
+      {`${percent}% (`}
+      {size(sizes[0] ?? "")}
+      {" / "}
+      {size(sizes[1] ?? "")}
+      {")"}
+    </>
+  );
+}
 
 function DownloadPageNote({ portable }: { portable: boolean }) {
   return (
@@ -145,29 +161,25 @@ export function UpdateDialog() {
           </div>
         )}
 
-        {phase === "info" && route === "self" && (
+        {phase === "info" && (
           <>
-            <p className="rounded-lg border border-green-200 bg-green-50 px-3 py-2 leading-relaxed text-green-800">
-              ✅ التحديث لا يمسّ بياناتك ولا إعداداتك: تُستبدل ملفات البرنامج فقط، وتُحفظ نسخة احتياطية من بياناتك تلقائياً قبل التثبيت.
-            </p>
+            {route === "self" ? (
+              <p className="rounded-lg border border-green-200 bg-green-50 px-3 py-2 leading-relaxed text-green-800">
+                ✅ التحديث لا يمسّ بياناتك ولا إعداداتك: تُستبدل ملفات البرنامج فقط، وتُحفظ نسخة احتياطية من بياناتك تلقائياً قبل التثبيت.
+              </p>
+            ) : (
+              <DownloadPageNote portable={route === "portable"} />
+            )}
             <div className="flex flex-wrap gap-2">
-              <button type="button" className={buttonClass.primary} onClick={() => void install()}>
-                ⬇️ تنزيل وتثبيت
-              </button>
-              <button type="button" className={buttonClass.plain} onClick={() => void later()}>
-                لاحقاً
-              </button>
-            </div>
-          </>
-        )}
-
-        {phase === "info" && route !== "self" && (
-          <>
-            <DownloadPageNote portable={route === "portable"} />
-            <div className="flex flex-wrap gap-2">
-              <button type="button" className={buttonClass.primary} onClick={() => void openProductLink(productPageUrl())}>
-                🌐 فتح صفحة التنزيل
-              </button>
+              {route === "self" ? (
+                <button type="button" className={buttonClass.primary} onClick={() => void install()}>
+                  ⬇️ تنزيل وتثبيت
+                </button>
+              ) : (
+                <button type="button" className={buttonClass.primary} onClick={() => void openProductLink(productPageUrl())}>
+                  🌐 فتح صفحة التنزيل
+                </button>
+              )}
               <button type="button" className={buttonClass.plain} onClick={() => void later()}>
                 لاحقاً
               </button>
@@ -187,7 +199,7 @@ export function UpdateDialog() {
             <div className="flex items-center justify-between gap-2">
               <span className="font-bold text-slate-800">جارٍ تنزيل التحديث...</span>
               <span dir="ltr" data-testid="update-progress" className="text-xs text-slate-600">
-                {downloadProgressText(downloaded, total)}
+                <DownloadFigures downloaded={downloaded} total={total} />
               </span>
             </div>
             <ProgressBar percent={percent} label="جارٍ تنزيل التحديث..." />

@@ -16,11 +16,14 @@ export function installRoute(s: {
   return s.portableDetected && s.updaterSupport?.supported === true ? "self" : "manual";
 }
 
-/** "40% (400 بايت / 1000 بايت)" with a known size, else the bytes received alone. */
-export function downloadProgressText(downloaded: number, total: number | null): string {
+/**
+ * The download's figures: with a known size the percentage and both sizes, shown as
+ * "40% (400 بايت / 1000 بايت)"; else the bytes received alone.
+ */
+export function downloadFigures(downloaded: number, total: number | null): { percent: number | null; sizes: string[] } {
   const percent = downloadPercent(downloaded, total);
-  if (percent === null || total === null) return formatByteSize(downloaded);
-  return `${percent}% (${formatByteSize(downloaded)} / ${formatByteSize(total)})`;
+  if (percent === null || total === null) return { percent: null, sizes: [formatByteSize(downloaded)] };
+  return { percent, sizes: [formatByteSize(downloaded), formatByteSize(total)] };
 }
 
 export const unknownErrorText = "خطأ غير معروف";

@@ -1,7 +1,7 @@
 // The update screens' rules: which way a new version is installed, the download's line, error texts.
 import { describe, expect, it } from "vitest";
 import type { UpdaterSupport } from "../../../ui/core/updates";
-import { downloadProgressText, installErrorText, installRoute } from "../../../ui/system/updateRules";
+import { downloadFigures, installErrorText, installRoute } from "../../../ui/system/updateRules";
 
 describe("installRoute", () => {
   const user: UpdaterSupport = { supported: true, kind: "user", version: "2.4.0" };
@@ -22,9 +22,9 @@ describe("installRoute", () => {
 
 describe("the download's line and the error text", () => {
   it("shows percentage and both sizes with a known total, else the bytes alone", () => {
-    expect(downloadProgressText(400, 1000)).toBe("40% (400 بايت / 1000 بايت)");
-    expect(downloadProgressText(3_145_728, 6_291_456)).toBe("50% (3.0 م.ب / 6.0 م.ب)");
-    expect(downloadProgressText(2048, null)).toBe("2 ك.ب");
+    expect(downloadFigures(400, 1000)).toEqual({ percent: 40, sizes: ["400 بايت", "1000 بايت"] });
+    expect(downloadFigures(3_145_728, 6_291_456)).toEqual({ percent: 50, sizes: ["3.0 م.ب", "6.0 م.ب"] });
+    expect(downloadFigures(2048, null)).toEqual({ percent: null, sizes: ["2 ك.ب"] });
   });
 
   it("keeps a thrown text and an error's message; anything else is unknown", () => {

@@ -30,7 +30,7 @@ CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
   std::string error = with_foreign_keys_off(db, [&] { return restore_tables(db, text, options); });
   // A restore rewrites every page; give the log's space back instead of keeping a log
   // the size of the whole data set. Nothing depends on this succeeding.
-  if (error.empty()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+  if (error.empty()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);").ignore("the restore is complete; the log only stays longer");
   return CommandResult::from_error(error);
 }
 

@@ -1,6 +1,8 @@
 // apply_writes: a business action's inserts, updates and deletes in one transaction.
 #include "commands/registry.hpp"
-#include "db/convert.hpp"
+#include "db/collections.hpp"
+#include "db/json_input.hpp"
+#include "db/record_columns.hpp"
 #include "db/record_writes.hpp"
 
 #include <algorithm>
@@ -98,15 +100,12 @@ CommandResult apply_writes(const CallArgs& args, CommandContext& ctx) {
 
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  if (auto e = db.exec("BEGIN IMMEDIATE"); !e.empty()) return CommandResult::failure(e);
+  if (Status begun = db.exec("BEGIN IMMEDIATE"); !begun.ok()) return CommandResult::failure(begun.message());
   std::string error;
   for (size_t i = 0; i < writes.size() && error.empty(); ++i)
     if (auto e = apply(db, writes[i]); !e.empty()) error = indexed(i, e);
-  if (error.empty()) error = db.exec("COMMIT");
-  if (!error.empty()) {
-    if (!sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
-    return CommandResult::failure(error);
-  }
+  if (error.empty()) error = db.exec("COMMIT").error();
+  if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
 
   // Each collection's ids in the order of their first write.
   Json changed = Json::object();

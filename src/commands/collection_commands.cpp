@@ -1,7 +1,11 @@
 // The collection store: get_all, get_by_id, query_rows, appointment_date_counts,
 // insert_row, update_row, delete_row, bulk_insert, bulk_delete, clear_collection.
 #include "commands/registry.hpp"
-#include "db/convert.hpp"
+#include "db/json_input.hpp"
+#include "db/binding.hpp"
+#include "db/row_json.hpp"
+#include "db/record_columns.hpp"
+#include "db/sql_text.hpp"
 #include "db/record_writes.hpp"
 
 #include <algorithm>
@@ -30,7 +34,6 @@ CommandResult rows_of(const Connection& db, const std::string& sql, const Record
 
 CommandResult get_all(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   std::int64_t count = row_count(db, collection);
@@ -45,7 +48,6 @@ CommandResult get_all(const CallArgs& args, CommandContext& ctx) {
 
 CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   const std::string& id = args.text("id");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
@@ -67,7 +69,6 @@ CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {
 
 CommandResult query_rows(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   ParsedJson filter = parse_record(args.text("filter"));
@@ -88,8 +89,8 @@ CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx)
   Statement stmt = db.prepare(
       "SELECT date, COUNT(*) FROM appointments WHERE date >= ?1 AND date <= ?2 GROUP BY date", &error);
   if (!stmt) return CommandResult::failure(error);
-  sqlite3_bind_text(stmt.get(), 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
-  sqlite3_bind_text(stmt.get(), 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+  if (bind_text(stmt.get(), 1, from) != SQLITE_OK || bind_text(stmt.get(), 2, to) != SQLITE_OK)
+    return CommandResult::failure(db.error());
   Json counts = Json::object();
   int rc;
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -102,7 +103,6 @@ CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx)
 
 CommandResult insert_row(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   auto guard = ctx.db->lock();
   ParsedJson record = parse_record(args.text("json"));
   if (!record.ok()) return CommandResult::failure(record.error);
@@ -113,7 +113,6 @@ CommandResult insert_row(const CallArgs& args, CommandContext& ctx) {
 
 CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   const std::string& id = args.text("id");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
@@ -124,7 +123,6 @@ CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
 
 CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   const std::string& id = args.text("id");
   auto guard = ctx.db->lock();
   return CommandResult::from_error(delete_record(guard.connection(), collection, id));
@@ -132,7 +130,6 @@ CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
 
 CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   ParsedJson list = parse_json(args.text("json"));
@@ -145,7 +142,7 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
   // One transaction: an import cut off half way (the program killed, the power gone)
   // leaves none of its rows, so running it again makes no duplicates. The rows before
   // a bad element are still kept, committed together with the others before it.
-  if (auto e = db.exec("BEGIN DEFERRED"); !e.empty()) return CommandResult::failure(e);
+  if (Status begun = db.exec("BEGIN DEFERRED"); !begun.ok()) return CommandResult::failure(begun.message());
   std::string refusal;
   for (const Json& element : list.value) {
     refusal = element.is_object() ? insert_record(db, collection, existing, element, "INSERT OR IGNORE")
@@ -153,17 +150,13 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
     if (!refusal.empty()) break;
   }
   // A failed statement may have ended the transaction already (a full disk does).
-  std::string error = sqlite3_get_autocommit(db.get()) ? "" : db.exec("COMMIT");
-  if (!error.empty()) {
-    if (!sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
-    return CommandResult::failure(error);
-  }
+  std::string error = sqlite3_get_autocommit(db.get()) ? "" : db.exec("COMMIT").error();
+  if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
   return CommandResult::from_error(refusal);
 }
 
 CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   ParsedJson list = parse_json(args.text("json"));
   if (!list.ok()) return CommandResult::failure(list.error);
   if (!list.value.is_array())
@@ -177,32 +170,27 @@ CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
 
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  if (auto e = db.exec("BEGIN DEFERRED"); !e.empty()) return CommandResult::failure(e);
+  if (Status begun = db.exec("BEGIN DEFERRED"); !begun.ok()) return CommandResult::failure(begun.message());
   std::string error;
   Statement stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1", &error);
   if (stmt) {
     for (const Json& element : list.value) {
       const auto& id = element.get_ref<const std::string&>();
       sqlite3_reset(stmt.get());
-      sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-      error = execute(db, stmt.get());
+      error = bind_text(stmt.get(), 1, id) == SQLITE_OK ? execute(db, stmt.get()) : db.error();
       if (!error.empty()) break;
     }
   }
   stmt = Statement();
-  if (error.empty()) error = db.exec("COMMIT");
-  if (!error.empty()) {
-    if (!sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
-    return CommandResult::failure(error);
-  }
+  if (error.empty()) error = db.exec("COMMIT").error();
+  if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
   return CommandResult::null();
 }
 
 CommandResult clear_collection(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   auto guard = ctx.db->lock();
-  return CommandResult::from_error(guard.connection().exec(("DELETE FROM " + collection).c_str()));
+  return CommandResult::from_error(guard.connection().exec(("DELETE FROM " + collection).c_str()).error());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // and move_database (a checked copy of the database in another folder, used from the
 // next start on).
 #include "commands/registry.hpp"
-#include "db/convert.hpp"
+#include "db/binding.hpp"
 #include "db/copy.hpp"
 #include "paths/backup_folder.hpp"
 #include "util/atomic_file.hpp"
@@ -63,7 +63,7 @@ CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
       &error);
   if (!stmt) return CommandResult::failure(error);
-  sqlite3_bind_text(stmt.get(), 1, dir.data(), static_cast<int>(dir.size()), SQLITE_STATIC);
+  if (bind_text(stmt.get(), 1, dir) != SQLITE_OK) return CommandResult::failure(db.error());
   return CommandResult::from_error(execute(db, stmt.get()));
 }
 

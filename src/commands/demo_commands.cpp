@@ -97,19 +97,18 @@ CommandResult wipe_business_data(const CallArgs&, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   return CommandResult::from_error(with_foreign_keys_off(db, [&] {
-    std::string error = db.exec("BEGIN DEFERRED");
+    std::string error = db.exec("BEGIN DEFERRED").error();
     if (!error.empty()) return error;
     for (const char* table : kWipeTableOrder) {
-      error = db.exec((std::string("DELETE FROM ") + table).c_str());
+      error = db.exec((std::string("DELETE FROM ") + table).c_str()).error();
       if (!error.empty()) break;
     }
     if (error.empty())
       error = db.exec(
           "INSERT OR IGNORE INTO customers (id, name, visit_count, total_paid, created_at) "
-          "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))");
-    if (error.empty()) error = db.exec("COMMIT");
-    if (!error.empty() && !sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
-    return error;
+          "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))").error();
+    if (error.empty()) error = db.exec("COMMIT").error();
+    return error.empty() ? error : db.rolled_back(std::move(error));
   }));
 }
 

@@ -1,6 +1,8 @@
 // Command table, argument extraction and dispatch.
 #include "commands/dispatcher.hpp"
 
+#include "db/collections.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -13,48 +15,48 @@ using K = ArgKind;
 
 std::vector<CommandSpec> build_table() {
   const ArgSpec db{"db", K::Db}, paths{"paths", K::Paths}, app{"app", K::App};
-  const ArgSpec collection{"collection", K::Text}, id{"id", K::Text}, json{"json", K::JsonText};
+  const ArgSpec collection{"collection", K::Collection}, id{"id", K::Text}, json{"json", K::JsonText};
   return {
-      {"init_db", {db}, false, true},
-      {"get_all", {db, collection}, false, false},
-      {"get_by_id", {db, collection, id}, false, false},
-      {"insert_row", {db, collection, json}, false, true},
-      {"update_row", {db, collection, id, json}, false, true},
-      {"delete_row", {db, collection, id}, false, true},
-      {"query_rows", {db, collection, {"filter", K::JsonText}}, false, false},
-      {"bulk_insert", {db, collection, json}, false, true},
-      {"bulk_delete", {db, collection, json}, false, true},
-      {"clear_collection", {db, collection}, false, true},
-      {"appointment_date_counts", {db, {"from", K::Text}, {"to", K::Text}}, false, false},
-      {"get_setting", {db, {"key", K::Text}}, false, false},
-      {"set_setting", {db, {"key", K::Text}, {"value", K::Text}}, false, true},
-      {"restore_backup", {db, json}, false, true},
-      {"save_auto_backup", {app, db, paths, {"json", K::Text}, {"keep", K::UInt}}, false, false},
-      {"load_demo_scenario", {app, db}, false, true},
-      {"wipe_business_data", {db}, false, true},
-      {"get_data_paths", {db, paths}, false, false},
-      {"set_backup_dir", {db, {"dir", K::Text}}, false, true},
-      {"move_database", {app, db, paths, {"newDir", K::Text}}, false, true},
-      {"read_text_file", {{"filePath", K::Text}}, false, false},
-      {"write_text_file", {{"filePath", K::Text}, {"content", K::Text}}, false, false},
-      {"read_import_file", {{"filePath", K::Text}}, false, false},
-      {"save_products_cache", {paths, {"json", K::Text}}, false, false},
-      {"load_products_cache", {paths}, false, false},
-      {"open_help", {app, {"page", K::Text}}, false, false},
-      {"open_external", {{"url", K::Text}}, false, false},
-      {"is_protocol_registered", {{"scheme", K::Text}}, false, false},
-      {"restart_app", {app}, false, false},
-      {"reset_owner_pin", {db, {"code", K::Text}}, false, true},
-      {"choose_folder", {app, {"title", K::Text}}, true, false},
-      {"open_import_dialog", {app}, true, false},
-      {"open_customers_dialog", {app}, true, false},
-      {"save_customers_dialog", {app, {"defaultName", K::Text}}, true, false},
-      {"open_backup_dialog", {app}, true, false},
-      {"save_backup_dialog", {app, {"defaultName", K::Text}}, true, false},
-      {"get_installation_code", {paths}, false, false},
-      {"apply_writes", {db, json}, false, true},
-      {"select_rows", {db, collection, {"query", K::JsonText}}, false, false},
-      {"sum_rows", {db, collection, {"query", K::JsonText}}, false, false},
+      {.name = "init_db", .args = {db}, .writes = true},
+      {.name = "get_all", .args = {db, collection}},
+      {.name = "get_by_id", .args = {db, collection, id}},
+      {.name = "insert_row", .args = {db, collection, json}, .writes = true},
+      {.name = "update_row", .args = {db, collection, id, json}, .writes = true},
+      {.name = "delete_row", .args = {db, collection, id}, .writes = true},
+      {.name = "query_rows", .args = {db, collection, {"filter", K::JsonText}}},
+      {.name = "bulk_insert", .args = {db, collection, json}, .writes = true},
+      {.name = "bulk_delete", .args = {db, collection, json}, .writes = true},
+      {.name = "clear_collection", .args = {db, collection}, .writes = true},
+      {.name = "appointment_date_counts", .args = {db, {"from", K::Text}, {"to", K::Text}}},
+      {.name = "get_setting", .args = {db, {"key", K::Text}}},
+      {.name = "set_setting", .args = {db, {"key", K::Text}, {"value", K::Text}}, .writes = true},
+      {.name = "restore_backup", .args = {db, json}, .writes = true},
+      {.name = "save_auto_backup", .args = {app, db, paths, {"json", K::Text}, {"keep", K::UInt}}},
+      {.name = "load_demo_scenario", .args = {app, db}, .writes = true},
+      {.name = "wipe_business_data", .args = {db}, .writes = true},
+      {.name = "get_data_paths", .args = {db, paths}},
+      {.name = "set_backup_dir", .args = {db, {"dir", K::Text}}, .writes = true},
+      {.name = "move_database", .args = {app, db, paths, {"newDir", K::Text}}, .writes = true},
+      {.name = "read_text_file", .args = {{"filePath", K::Text}}},
+      {.name = "write_text_file", .args = {{"filePath", K::Text}, {"content", K::Text}}},
+      {.name = "read_import_file", .args = {{"filePath", K::Text}}},
+      {.name = "save_products_cache", .args = {paths, {"json", K::Text}}},
+      {.name = "load_products_cache", .args = {paths}},
+      {.name = "open_help", .args = {app, {"page", K::Text}}},
+      {.name = "open_external", .args = {{"url", K::Text}}},
+      {.name = "is_protocol_registered", .args = {{"scheme", K::Text}}},
+      {.name = "restart_app", .args = {app}},
+      {.name = "reset_owner_pin", .args = {db, {"code", K::Text}}, .writes = true},
+      {.name = "choose_folder", .args = {app, {"title", K::Text}}, .async = true},
+      {.name = "open_import_dialog", .args = {app}, .async = true},
+      {.name = "open_customers_dialog", .args = {app}, .async = true},
+      {.name = "save_customers_dialog", .args = {app, {"defaultName", K::Text}}, .async = true},
+      {.name = "open_backup_dialog", .args = {app}, .async = true},
+      {.name = "save_backup_dialog", .args = {app, {"defaultName", K::Text}}, .async = true},
+      {.name = "get_installation_code", .args = {paths}},
+      {.name = "apply_writes", .args = {db, json}, .writes = true},
+      {.name = "select_rows", .args = {db, collection, {"query", K::JsonText}}},
+      {.name = "sum_rows", .args = {db, collection, {"query", K::JsonText}}},
   };
 }
 
@@ -126,7 +128,7 @@ void Dispatcher::register_host_sync(std::string name, std::vector<ArgSpec> args,
     std::cerr << "internal error: " << name << " is a command of the program\n";
     std::abort();
   }
-  auto [it, inserted] = host_specs_.insert_or_assign(name, CommandSpec{nullptr, std::move(args), false, false});
+  auto [it, inserted] = host_specs_.insert_or_assign(name, CommandSpec{.args = std::move(args)});
   it->second.name = it->first.c_str();
   sync_.insert_or_assign(std::move(name), std::move(body));
 }
@@ -203,6 +205,13 @@ bool Dispatcher::dispatch(std::string_view name, const Json& args, CommandContex
   if (spec->writes && context.db) {
     std::string refusal = context.db->write_refusal();
     if (!refusal.empty()) {
+      reply(CommandResult::failure(refusal));
+      return true;
+    }
+  }
+  for (const ArgSpec& arg : spec->args) {
+    if (arg.kind != K::Collection) continue;
+    if (std::string refusal = check_collection(call_args.text(arg.key)); !refusal.empty()) {
       reply(CommandResult::failure(refusal));
       return true;
     }

@@ -46,7 +46,9 @@ struct CommandResult {
   }
 };
 
-enum class ArgKind { Text, JsonText, UInt, Db, Paths, App };
+// Collection: a text that must name one of the 26 collections; the dispatcher checks it
+// (after the write refusal), so no body repeats the check.
+enum class ArgKind { Text, Collection, JsonText, UInt, Db, Paths, App };
 
 struct ArgSpec {
   const char* key;  // for the shell-supplied kinds, the argument's name
@@ -54,10 +56,10 @@ struct ArgSpec {
 };
 
 struct CommandSpec {
-  const char* name;
+  const char* name = nullptr;
   std::vector<ArgSpec> args;
-  bool async;   // runs off the main thread and answers when its dialog closes
-  bool writes;  // refused once the database has been moved away (until restart)
+  bool async = false;   // runs off the main thread and answers when its dialog closes
+  bool writes = false;  // refused once the database has been moved away (until restart)
 };
 
 // The table of every command, in the order of the interface's reference.

@@ -1,7 +1,9 @@
 // select_rows and sum_rows: a collection's rows by range, order and page, and its sums by
 // group, so the interface never loads a whole history to show a part of it or a total.
 #include "commands/registry.hpp"
-#include "db/convert.hpp"
+#include "db/json_input.hpp"
+#include "db/row_json.hpp"
+#include "db/record_columns.hpp"
 #include "db/query_builder.hpp"
 
 namespace sorvane {
@@ -9,7 +11,6 @@ namespace {
 
 CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  if (auto e = check_collection(collection); !e.empty()) return CommandResult::failure(e);
   ParsedJson query = parse_record(args.text("query"));
   if (!query.ok()) return CommandResult::failure(query.error);
   auto guard = ctx.db->lock();

@@ -1,7 +1,7 @@
 // reset_owner_pin (a signed recovery code sets the first owner's PIN digest) and
 // get_installation_code (the code the owner sends to the maker to get one).
 #include "commands/registry.hpp"
-#include "db/convert.hpp"
+#include "db/binding.hpp"
 #include "paths/installation_code.hpp"
 #include "util/recovery_code.hpp"
 
@@ -31,7 +31,7 @@ CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
       "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)",
       &error);
   if (!stmt) return CommandResult::failure(error);
-  sqlite3_bind_text(stmt.get(), 1, check.digest.data(), static_cast<int>(check.digest.size()), SQLITE_STATIC);
+  if (bind_text(stmt.get(), 1, check.digest) != SQLITE_OK) return CommandResult::failure(db.error());
   error = execute(db, stmt.get());
   if (!error.empty()) return CommandResult::failure(error);
   if (sqlite3_changes(db.get()) == 0) return CommandResult::failure("لا يوجد مستخدم مدير لتعيين رقم السر له");

@@ -1,6 +1,6 @@
 // get_setting and set_setting: one text value per key in application_settings.
 #include "commands/registry.hpp"
-#include "db/convert.hpp"
+#include "db/binding.hpp"
 #include "db/settings.hpp"
 
 namespace sorvane {
@@ -31,8 +31,8 @@ CommandResult set_setting(const CallArgs& args, CommandContext& ctx) {
       "INSERT OR REPLACE INTO application_settings (key, value, updated_at) VALUES (?1, ?2, datetime('now'))",
       &error);
   if (!stmt) return CommandResult::failure(error);
-  sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(stmt.get(), 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  if (bind_text(stmt.get(), 1, key) != SQLITE_OK || bind_text(stmt.get(), 2, value) != SQLITE_OK)
+    return CommandResult::failure(db.error());
   return CommandResult::from_error(execute(db, stmt.get()));
 }
 

@@ -15,13 +15,19 @@ Statement Connection::prepare(std::string_view sql, std::string* error) const {
   return Statement(stmt);
 }
 
-std::string Connection::exec(const char* sql) const {
+Status Connection::exec(const char* sql) const {
   char* message = nullptr;
   int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
-  if (rc == SQLITE_OK) return "";
+  if (rc == SQLITE_OK) return Status::success();
   std::string text = message ? message : error();
   sqlite3_free(message);
-  return text;
+  return Status::failure(std::move(text));
+}
+
+std::string Connection::rolled_back(std::string error) const {
+  if (sqlite3_get_autocommit(db_)) return error;
+  if (Status rollback = exec("ROLLBACK"); !rollback.ok()) error += " (the rollback failed too: " + rollback.message() + ")";
+  return error;
 }
 
 OpenResult open_plain(const std::filesystem::path& path) {
@@ -50,7 +56,7 @@ OpenResult open_plain(const std::filesystem::path& path) {
 OpenResult open_database(const std::filesystem::path& path) {
   OpenResult result = open_plain(path);
   if (!result.ok()) return result;
-  std::string error = result.connection.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+  std::string error = result.connection.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;").error();
   if (!error.empty()) {
     result.connection.close();
     result.error = error;

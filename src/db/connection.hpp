@@ -2,6 +2,8 @@
 // connection behind one mutex, shared by every database command).
 #pragma once
 
+#include "util/status.hpp"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -66,8 +68,12 @@ class Connection {
   // Prepares `sql`; on failure returns an empty statement and sets `error`.
   Statement prepare(std::string_view sql, std::string* error) const;
 
-  // Runs statements that take no parameters; rows are ignored. Returns "" or the message.
-  std::string exec(const char* sql) const;
+  // Runs statements that take no parameters; rows are ignored.
+  Status exec(const char* sql) const;
+
+  // After a failure inside a transaction: rolls back what is still open and answers the
+  // failure's message, with the rollback's own failure added when that fails too.
+  std::string rolled_back(std::string error) const;
 
  private:
   sqlite3* db_ = nullptr;

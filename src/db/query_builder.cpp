@@ -1,7 +1,8 @@
 // Building the SQL of select_rows and sum_rows.
 #include "db/query_builder.hpp"
 
-#include "db/convert.hpp"
+#include "db/binding.hpp"
+#include "db/record_columns.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,12 @@
 // The single-record write statements of the collection store.
 #include "db/record_writes.hpp"
 
-#include "db/convert.hpp"
+#include "db/binding.hpp"
+#include "db/record_columns.hpp"
+#include "db/sql_text.hpp"
 
 namespace sorvane {
 namespace {
-
-int bind_id(sqlite3_stmt* stmt, int index, const std::string& id) {
-  return sqlite3_bind_text(stmt, index, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-}
 
 // Runs a prepared write and reports how many rows it changed.
 std::string run_write(const Connection& db, sqlite3_stmt* stmt, int* changed) {
@@ -40,7 +38,7 @@ std::string update_record(const Connection& db, std::string_view table, const st
   Statement stmt = db.prepare(sql, &error);
   if (!stmt) return error;
   if (bind_record(stmt.get(), columns, record) != SQLITE_OK ||
-      bind_id(stmt.get(), static_cast<int>(columns.columns.size() + 1), id) != SQLITE_OK)
+      bind_text(stmt.get(), static_cast<int>(columns.columns.size() + 1), id) != SQLITE_OK)
     return db.error();
   return run_write(db, stmt.get(), changed);
 }
@@ -49,7 +47,7 @@ std::string delete_record(const Connection& db, std::string_view table, const st
   std::string error;
   Statement stmt = db.prepare("DELETE FROM " + std::string(table) + " WHERE id = ?1", &error);
   if (!stmt) return error;
-  bind_id(stmt.get(), 1, id);
+  if (bind_text(stmt.get(), 1, id) != SQLITE_OK) return db.error();
   return run_write(db, stmt.get(), changed);
 }
 

@@ -2,7 +2,10 @@
 // empties the tables and inserts the rows table by table, each row parsed on its own.
 #include "db/restore.hpp"
 
-#include "db/convert.hpp"
+#include "db/collections.hpp"
+#include "db/binding.hpp"
+#include "db/record_columns.hpp"
+#include "db/sql_text.hpp"
 
 #include <cstring>
 #include <map>
@@ -251,12 +254,12 @@ std::string replace_tables(const Connection& db, std::string_view text, const Re
   ProgressReport progress(options.progress, total);
   progress.start();
 
-  error = db.exec("BEGIN DEFERRED");
+  error = db.exec("BEGIN DEFERRED").error();
   if (!error.empty()) return error;
   std::uint64_t done = 0;
   for (const char* table : kRestoreTableOrder) {
     if (options.keep_users && std::strcmp(table, "users") == 0) continue;
-    error = db.exec((std::string("DELETE FROM ") + table).c_str());
+    error = db.exec((std::string("DELETE FROM ") + table).c_str()).error();
     if (!error.empty()) break;
     if (!refilled(table)) continue;
     std::string_view rows = members.tables.find(table)->second;
@@ -264,10 +267,9 @@ std::string replace_tables(const Connection& db, std::string_view text, const Re
     if (!error.empty()) break;
     done += rows.size();
   }
-  if (error.empty()) error = db.exec("COMMIT");
+  if (error.empty()) error = db.exec("COMMIT").error();
   if (error.empty()) progress.finish();
-  if (!error.empty() && !sqlite3_get_autocommit(db.get())) db.exec("ROLLBACK");
-  return error;
+  return error.empty() ? error : db.rolled_back(std::move(error));
 }
 
 }  // namespace
@@ -288,9 +290,10 @@ std::string restore_tables(const Connection& db, std::string_view text, const Re
   std::string ignored;
   if (Statement stmt = db.prepare("PRAGMA cache_size", &ignored); stmt && sqlite3_step(stmt.get()) == SQLITE_ROW)
     cache_size = std::to_string(sqlite3_column_int64(stmt.get(), 0));
-  db.exec("PRAGMA cache_size=-65536");
+  db.exec("PRAGMA cache_size=-65536").ignore("a smaller cache only makes the restore slower");
   std::string error = replace_tables(db, text, options);
-  if (!cache_size.empty()) db.exec(("PRAGMA cache_size=" + cache_size).c_str());
+  if (!cache_size.empty())
+    db.exec(("PRAGMA cache_size=" + cache_size).c_str()).ignore("the cache's size changes no data");
   if (error.empty()) return "";
   // The JSON reader's message wins over anything the restore met on its way: text that
   // is not JSON is refused as such, wherever the fault lies.
@@ -299,10 +302,12 @@ std::string restore_tables(const Connection& db, std::string_view text, const Re
 }
 
 std::string with_foreign_keys_off(const Connection& db, const std::function<std::string()>& body) {
-  std::string error = db.exec("PRAGMA foreign_keys=OFF;");
-  if (!error.empty()) return error;
+  if (Status off = db.exec("PRAGMA foreign_keys=OFF;"); !off.ok()) return off.message();
   std::string outcome = body();
-  db.exec("PRAGMA foreign_keys=ON;");
+  // Outside a transaction this pragma only sets a flag of the connection; should it fail
+  // all the same, the next writes would go unchecked, which the answer must say.
+  if (Status on = db.exec("PRAGMA foreign_keys=ON;"); !on.ok() && outcome.empty())
+    return "foreign keys could not be turned on again: " + on.message();
   return outcome;
 }
 

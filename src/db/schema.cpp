@@ -448,8 +448,7 @@ std::string run_step(const Connection& db, const MigrationStep& step) {
   switch (step.kind) {
     case StepKind::Batch:
       for (const char* sql : kSchemaBatch) {
-        std::string error = db.exec(sql);
-        if (!error.empty()) return error;
+        if (Status done = db.exec(sql); !done.ok()) return done.message();
       }
       return "";
     case StepKind::AddColumn: {
@@ -457,10 +456,10 @@ std::string run_step(const Connection& db, const MigrationStep& step) {
       if (column_present(db, step.table, step.column, &error)) return "";
       if (!error.empty()) return error;
       std::string sql = std::string("ALTER TABLE ") + step.table + " ADD COLUMN " + step.column + " " + step.sql;
-      return db.exec(sql.c_str());
+      return db.exec(sql.c_str()).error();
     }
     case StepKind::Statement:
-      return db.exec(step.sql);
+      return db.exec(step.sql).error();
   }
   return "unknown migration step";
 }
@@ -481,17 +480,11 @@ Status run_migrations(const Connection& db, std::span<const MigrationStep> steps
   Result<int> version = user_version(db);
   if (!version.ok()) return version.status();
   for (size_t i = static_cast<size_t>(std::max(version.value(), 0)); i < steps.size(); ++i) {
-    std::string error = db.exec("BEGIN IMMEDIATE");
+    std::string error = db.exec("BEGIN IMMEDIATE").error();
     if (error.empty()) error = run_step(db, steps[i]);
-    if (error.empty()) error = db.exec(("PRAGMA user_version = " + std::to_string(i + 1)).c_str());
-    if (error.empty()) error = db.exec("COMMIT");
-    if (!error.empty()) {
-      if (!sqlite3_get_autocommit(db.get())) {
-        std::string rollback = db.exec("ROLLBACK");
-        if (!rollback.empty()) error += " (the rollback failed too: " + rollback + ")";
-      }
-      return Status::failure(error);
-    }
+    if (error.empty()) error = db.exec(("PRAGMA user_version = " + std::to_string(i + 1)).c_str()).error();
+    if (error.empty()) error = db.exec("COMMIT").error();
+    if (!error.empty()) return Status::failure(db.rolled_back(std::move(error)));
   }
   return Status::success();
 }

@@ -6,9 +6,11 @@ export default defineConfig({
   testDir: ".",
   testMatch: "**/*.spec.ts",
   outputDir: "../../test-results/e2e",
-  // A whole test: the longest take about 10 s alone and three times that on a loaded machine.
-  timeout: 90_000,
-  expect: { timeout: 10_000 },
+  // A whole test: the longest take about 10 s alone, three times that on a loaded machine and
+  // more than 90 s when every core is busy several times over; an expectation waits for what
+  // the page does after a native command (a backup, a reload) as long as such a machine needs.
+  timeout: 180_000,
+  expect: { timeout: 20_000 },
   forbidOnly: !!process.env.CI,
   reporter: process.env.CI ? "line" : "list",
   use: {

@@ -3,23 +3,12 @@
 // after every step of a mixed day, worked by hand.
 import { describe, expect, it } from "vitest";
 import { cashBalance } from "../../../ui/core/cashBox";
-import { upsertDerivedCashRow } from "../../../ui/core/store/cashRows";
-import { createWriteQueue, type StoreContext } from "../../../ui/core/store/context";
+import { derivedCashWrites } from "../../../ui/core/store/cashRows";
+import { stampFrom } from "../../../ui/core/store/plans/stamp";
 import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today, type Salon } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
-
-function context(): StoreContext {
-  return {
-    adapter: h.state().adapter,
-    clock: h.clock,
-    invoke: (cmd, args) => h.host.invoke(cmd, args),
-    logger: { error: () => {} },
-    queue: createWriteQueue(),
-    backgroundTasks: false,
-  };
-}
 
 async function insertCashRow(record: Record<string, unknown>) {
   await h.host.invoke("insert_row", {
@@ -44,11 +33,12 @@ describe("derived rows", () => {
   it("store an amount without its sign and the given direction", async () => {
     await h.startAsOwner();
     const closing = { type: "closing", ref_type: "daily_closing", ref_id: today, currency: "USD", exchange_rate: 130, date: today };
-    const written = await upsertDerivedCashRow(context(), undefined, { ...closing, amount: -250, direction: "out" });
-    expect(written).toMatchObject({ direction: "out", amount: 250, amount_syp: 32500 });
+    const writes = derivedCashWrites([], { ...closing, amount: -250, direction: "out" }, stampFrom(h.clock));
+    expect(writes).toMatchObject([{ op: "insert", record: { direction: "out", amount: 250, amount_syp: 32500 } }]);
+    const [id] = (await h.state().adapter.applyWrites(writes)).cash_transactions ?? [];
     expect(await h.rows("cash_transactions")).toEqual([
       {
-        id: written.id, type: "closing", direction: "out", amount: 250, currency: "USD", exchange_rate: 130, amount_syp: 32500,
+        id, type: "closing", direction: "out", amount: 250, currency: "USD", exchange_rate: 130, amount_syp: 32500,
         party_name: null, ref_type: "daily_closing", ref_id: today, period_from: null, period_to: null, date: today, notes: null,
         created_by: null, created_at: "2025-03-01T09:15:00.000Z",
       },

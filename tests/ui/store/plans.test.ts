@@ -17,6 +17,7 @@ import { planBulkClose, planCheckout, planCorrection, planUndo, type CompletionR
 import { planCloseDay } from "../../../ui/core/store/plans/closingPlan";
 import { planDebtRepayment, planPayableRepayment } from "../../../ui/core/store/plans/repaymentPlan";
 import type { Stamp } from "../../../ui/core/store/plans/stamp";
+import { nextSortOrder, planAddPackage, planDeactivatePackage, planUpdatePackage } from "../../../ui/core/store/plans/staffPlan";
 
 function stamp(): Stamp {
   let n = 0;
@@ -285,5 +286,38 @@ describe("planCloseDay", () => {
     expect(shape(planCloseDay(again, { cash_actual: 500 }, stamp()))).toEqual([
       "delete daily_closings k0", "insert daily_closings", "delete cash_transactions c0", "insert activity_log",
     ]);
+  });
+});
+
+describe("the catalogue's plans", () => {
+  const pkg = { id: "p1", name: "باقة", price: 2600, currency: "USD", orig_amount: 20, exchange_rate: 130, duration_minutes: 60, is_active: true, created_at: "t" };
+  const items = [
+    { id: "i1", package_id: "p1", service_id: "cut", created_at: "t" },
+    { id: "i2", package_id: "p1", service_id: "colour", created_at: "t" },
+  ];
+  const ops = (writes: Write[]) => writes.map((w) => `${w.op} ${w.collection}${"id" in w ? ` ${w.id}` : ""}`);
+
+  it("replaces a package's services in the batch that changes it, with its activity row", () => {
+    const form = { name: "باقة", price: 3000, currency: "SYP", exchange_rate: 130, duration_minutes: 90, service_ids: ["nails"] };
+    const writes = planUpdatePackage(pkg, items, form, stamp());
+    expect(ops(writes)).toEqual(["update packages p1", "delete package_items i1", "delete package_items i2", "insert package_items", "insert activity_log"]);
+    // An SYP price clears the foreign amount and takes the rate 1.
+    expect(writes[0]).toMatchObject({ record: { price: 3000, orig_amount: null, exchange_rate: 1 } });
+    expect(writes[3]).toMatchObject({ record: { package_id: "p1", service_id: "nails" } });
+  });
+
+  it("prices a foreign package at its rate and deactivates one with its services gone", () => {
+    const writes = planAddPackage({ name: "ب", price: 11.25, currency: "USD", exchange_rate: 2.8, duration_minutes: 30, service_ids: ["cut"] }, stamp());
+    expect(writes[0]).toMatchObject({ op: "insert", record: { price: 32, orig_amount: 11.25, exchange_rate: 2.8, is_active: true } });
+    expect(ops(planDeactivatePackage(pkg, items, stamp()))).toEqual(["delete package_items i1", "delete package_items i2", "update packages p1", "insert activity_log"]);
+  });
+
+  it.each([
+    ["an empty list", [], 0],
+    ["orders 0..2", [{ sort_order: 0 }, { sort_order: 2 }, { sort_order: 1 }], 3],
+    ["a gap left by a deletion", [{ sort_order: 0 }, { sort_order: 5 }], 6],
+    ["rows without an order", [{ sort_order: null }, {}], 0],
+  ])("places a new category last: %s", (_name, rows, next) => {
+    expect(nextSortOrder(rows)).toBe(next);
   });
 });

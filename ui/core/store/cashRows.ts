@@ -85,47 +85,6 @@ export function deleteWrites(collection: Write["collection"], rows: readonly { i
 }
 
 /**
- * Keeps exactly one row for (type, ref_type, ref_id): the first found is rewritten in place (its
- * id, author and creation time stay) and any other is deleted; without one a row is inserted.
- * Answers the row as written. No activity row and no reload: the caller does both.
- */
-export async function upsertDerivedCashRow(
-  ctx: StoreContext,
-  createdBy: string | undefined,
-  wanted: DerivedCashRowSpec,
-): Promise<CashTransactionRow> {
-  const values = derivedValues(wanted);
-  const existing = await ctx.adapter.query("cash_transactions", { type: wanted.type, ref_type: wanted.ref_type, ref_id: wanted.ref_id });
-  const [first, ...others] = existing;
-  if (first) {
-    await ctx.adapter.update("cash_transactions", first.id, values);
-    for (const extra of others) await ctx.adapter.delete("cash_transactions", extra.id);
-    return { ...first, ...values };
-  }
-  const row: RecordOf<"cash_transactions"> & CashTransactionRow = {
-    id: newId(),
-    type: wanted.type,
-    ...values,
-    ref_type: wanted.ref_type,
-    ref_id: wanted.ref_id,
-    created_at: nowIso(ctx.clock),
-  };
-  if (createdBy) row.created_by = createdBy;
-  // Texts without a value are left out of an insert.
-  if (row.party_name === null) delete row.party_name;
-  if (row.notes === null) delete row.notes;
-  await ctx.adapter.insert("cash_transactions", row);
-  return row;
-}
-
-/** Deletes every row of (type, ref_type, ref_id); answers how many. */
-export async function deleteDerivedCashRows(ctx: StoreContext, type: string, refType: string, refId: string): Promise<number> {
-  const rows = await ctx.adapter.query("cash_transactions", { type, ref_type: refType, ref_id: refId });
-  for (const row of rows) await ctx.adapter.delete("cash_transactions", row.id);
-  return rows.length;
-}
-
-/**
  * Refuses INVALID_AMOUNT for an amount that is not a number or a rate that is not a number above 0:
  * a foreign amount is never valued at a rate of 0 (or 1 for want of one).
  */

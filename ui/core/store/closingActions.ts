@@ -1,6 +1,6 @@
 // The end of a working day: the exchange rates the closing page sets, closing a day with its
 // figures and the counted cash (the difference is booked in the cash box), and reopening it.
-import { newId, nowIso } from "../time";
+import type { RecordOf } from "../records";
 import { readClosingCash, readDrawerTotals } from "./cashRows";
 import { requirePage } from "./guards";
 import { refuse } from "./refusals";
@@ -32,22 +32,16 @@ export interface ClosingActions {
 }
 
 export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set, get) => {
-  const { adapter, clock, queue } = ctx;
-  const userId = () => get().currentUser?.id;
+  const { adapter, queue } = ctx;
 
   return {
     setExchangeRate: (currencyCode, rate) =>
       queue.run(async () => {
         if (typeof rate !== "number" || !Number.isFinite(rate) || rate <= 0) refuse("INVALID_AMOUNT");
-        const user = userId();
-        await adapter.insert("exchange_rates", {
-          id: newId(),
-          currency_code: currencyCode,
-          rate,
-          ...(user ? { set_by: user } : {}),
-          created_at: nowIso(clock),
-        });
-        await get().refreshAll();
+        const stamp = stampNow(ctx, get());
+        const record: RecordOf<"exchange_rates"> = { id: stamp.newId(), currency_code: currencyCode, rate, created_at: stamp.now };
+        if (stamp.actor) record.set_by = stamp.actor.id;
+        await commitWrites(ctx, set, get, [{ op: "insert", collection: "exchange_rates", record }]);
       }),
 
     closeDay: (input) =>

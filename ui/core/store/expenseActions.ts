@@ -2,9 +2,9 @@
 // kept in step with it; one paid by card or transfer leaves the drawer alone. Expenses are planned
 // from the rows as stored and applied in one batch with their activity row.
 import type { ExpenseRow } from "../records";
-import { newId, nowIso } from "../time";
 import { commitWrites, stampNow } from "./commit";
 import { requirePage } from "./guards";
+import { nextSortOrder, planInsert, planPatch } from "./plans/staffPlan";
 import { planAddExpense, planDeleteExpense, planUpdateExpense, type ExpenseForm, type ExpensePatch } from "./plans/expensePlan";
 import { found } from "./refusals";
 import type { SliceCreator } from "./slice";
@@ -24,7 +24,7 @@ export interface ExpenseActions {
 }
 
 export const createExpenseActions: SliceCreator<ExpenseActions> = (ctx) => (set, get) => {
-  const { adapter, clock, queue } = ctx;
+  const { adapter, queue } = ctx;
 
   async function storedWithCash(id: string) {
     const [expense, cash] = await Promise.all([
@@ -57,28 +57,25 @@ export const createExpenseActions: SliceCreator<ExpenseActions> = (ctx) => (set,
 
     addExpenseCategory: (name) =>
       queue.run(async () => {
-        await adapter.insert("expense_categories", {
-          id: newId(),
-          name,
-          sort_order: get().expenseCategories.length,
-          created_at: nowIso(clock),
-        });
-        await get().refreshAll();
+        requirePage(get(), "expenses");
+        const order = nextSortOrder(get().expenseCategories);
+        await commitWrites(ctx, set, get, planInsert("expense_categories", { name, sort_order: order }, stampNow(ctx, get())));
       }),
 
     updateExpenseCategory: (id, name) =>
       queue.run(async () => {
-        await adapter.update("expense_categories", id, { name });
-        await get().refreshAll();
+        requirePage(get(), "expenses");
+        const stored = found(await adapter.getById("expense_categories", id));
+        await commitWrites(ctx, set, get, planPatch("expense_categories", stored, { name }));
       }),
 
     deleteExpenseCategory: (id) =>
       queue.run(async () => {
+        requirePage(get(), "expenses");
         // A category still used by an expense stays.
         const [used] = await adapter.sumRows("expenses", { where: [["category_id", "=", id]], count: true });
         if ((used?.count ?? 0) > 0) return;
-        await adapter.delete("expense_categories", id);
-        await get().refreshAll();
+        await commitWrites(ctx, set, get, [{ op: "delete", collection: "expense_categories", id }]);
       }),
   };
 };

@@ -1,0 +1,47 @@
+#include "db/binding.hpp"
+
+#include <climits>
+
+namespace sorvane {
+
+int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
+  return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+int bind_json(sqlite3_stmt* stmt, int index, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::boolean:
+      return sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
+    case Json::value_t::number_integer:
+      return sqlite3_bind_int64(stmt, index, value.get<long long>());
+    case Json::value_t::number_unsigned: {
+      auto u = value.get<unsigned long long>();
+      if (u <= static_cast<unsigned long long>(LLONG_MAX))
+        return sqlite3_bind_int64(stmt, index, static_cast<long long>(u));
+      return sqlite3_bind_double(stmt, index, static_cast<double>(u));
+    }
+    case Json::value_t::number_float:
+      return sqlite3_bind_double(stmt, index, value.get<double>());
+    case Json::value_t::string: {
+      const auto& s = value.get_ref<const std::string&>();
+      return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    case Json::value_t::array:
+    case Json::value_t::object: {
+      std::string text = to_json_text(value);
+      return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT);
+    }
+    default:
+      return sqlite3_bind_null(stmt, index);
+  }
+}
+
+std::string execute(const Connection& db, sqlite3_stmt* stmt) {
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  return rc == SQLITE_DONE ? "" : db.error();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,85 @@
+#include "db/record_columns.hpp"
+
+#include "db/binding.hpp"
+#include <algorithm>
+
+namespace sorvane {
+
+std::vector<std::string> table_columns(const Connection& db, std::string_view table) {
+  std::vector<std::string> columns;
+  std::string error;
+  Statement stmt = db.prepare("SELECT name FROM pragma_table_info(?1)", &error);
+  if (!stmt) return columns;
+  if (bind_text(stmt.get(), 1, table) != SQLITE_OK) return columns;
+  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    if (name) columns.emplace_back(name);
+  }
+  return columns;
+}
+
+namespace {
+
+bool same_column_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string* find_column(const std::vector<std::string>& existing, std::string_view name) {
+  auto found = std::find_if(existing.begin(), existing.end(),
+                            [&](const std::string& c) { return same_column_name(c, name); });
+  return found == existing.end() ? nullptr : &*found;
+}
+
+RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
+                             ColumnUse use) {
+  if (record.empty()) return record_columns(std::vector<std::string>(), table, record, use);
+  return record_columns(table_columns(db, table), table, record, use);
+}
+
+RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
+                             const Json& record, ColumnUse use) {
+  RecordColumns result;
+  if (record.empty()) {
+    // A filter without fields matches every row; a row written without any is refused.
+    if (use != ColumnUse::Filter) result.error = kRecordWithoutFields;
+    return result;
+  }
+  if (existing.empty()) {
+    result.error = "no such table: " + std::string(table);
+    return result;
+  }
+  for (auto it = record.begin(); it != record.end(); ++it) {
+    const std::string& key = it.key();
+    const std::string* found = find_column(existing, key);
+    if (!found) {
+      result.error = use == ColumnUse::Insert
+                         ? "table " + std::string(table) + " has no column named " + echoed(key)
+                         : "no such column: " + echoed(key);
+      result.keys.clear();
+      result.columns.clear();
+      return result;
+    }
+    result.keys.push_back(&key);
+    result.columns.push_back(*found);
+  }
+  return result;
+}
+
+int bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record) {
+  for (size_t i = 0; i < columns.keys.size(); ++i) {
+    int rc = bind_json(stmt, static_cast<int>(i + 1), record.at(*columns.keys[i]));
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace sorvane

@@ -62,6 +62,8 @@ async function open(page: Page, devhost: HttpDevhost, theme: string) {
 
 for (const theme of ["light", "dark"]) {
   test(`the checkout dialog's states, ${theme}`, async ({ page, devhost }) => {
+    // Many steps, each waited for: on a loaded machine longer than one test's usual time.
+    test.setTimeout(300_000);
     const screen = await open(page, devhost, theme);
     const shot = async (name: string, dialog: CheckoutDialogPage) => {
       expect(await overflowing(page), name).toEqual([]);

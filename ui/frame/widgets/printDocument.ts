@@ -27,7 +27,8 @@ export function printDocument(title: string, isolation?: PrintIsolation, pageRul
   if (pageRule) {
     pageStyle = document.createElement("style");
     pageStyle.dataset.printPage = "";
-    pageStyle.textContent = `@media print { ${pageRule} }`;
+    // Only there while the page prints, so it needs no print media query around it.
+    pageStyle.textContent = pageRule;
     document.head.appendChild(pageStyle);
   }
   let restored = false;

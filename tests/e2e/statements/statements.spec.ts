@@ -29,7 +29,9 @@ async function pdf(page: Page, name: string, isolation?: string): Promise<{ text
   await page.pdf({ path: file, format: "A4", printBackground: true });
   await page.emulateMedia({ media: "screen" });
   if (isolation) await page.evaluate((c) => document.body.classList.remove(c), isolation);
-  const { stdout: text } = await run("pdftotext", ["-layout", file, "-"]);
+  // Arabic comes out in presentation forms between direction marks: folded back here.
+  const { stdout } = await run("pdftotext", ["-enc", "UTF-8", file, "-"]);
+  const text = stdout.normalize("NFKC").replace(/[\u200e\u200f\u202a-\u202e]/g, "");
   const { stdout: info } = await run("pdfinfo", [file]);
   return { text, pages: Number(/Pages:\s+(\d+)/.exec(info)?.[1] ?? 0) };
 }
@@ -110,7 +112,8 @@ test("a long statement runs onto a second sheet and prints nothing but itself", 
   expect(printed.text).toContain("2025-03-11");
   expect(printed.text).toContain("ديون الزبونة");
   expect(printed.text).not.toContain("01/03/2025");
-  expect(printed.text).not.toContain("تسجيل الخروج");
+  expect(printed.text).not.toContain("خروج");
+  expect(printed.text).not.toContain("تُحتسب الزيارات والإيرادات");
 });
 
 test("a failed read shows its line with a retry", async ({ page }) => {
@@ -252,9 +255,12 @@ test("a barber's statement prints whole, with her header and without the page's 
   expect(printed.text).toContain("كشف حساب الصانعة");
   expect(printed.text).toContain("تفاصيل الدوام");
   expect(printed.text).not.toContain("تسوية / دفع للصانعة");
+  expect(printed.text).not.toContain("اختاري صانعة");
+  expect(printed.text).not.toContain("تجميعي");
   await screen.mode("📋 ملخّص تجميعي");
   await expect(screen.summary.getByTestId("total-row")).toBeVisible();
   const summary = await pdf(page, "barbers-summary.pdf");
+  // (Where a letter carries a shadda the text extraction reorders it: words without one are checked.)
   expect(summary.text).toContain("مستحقات الصانعات");
   expect(summary.text).toContain("2025");
 });

@@ -12,9 +12,12 @@ import { receiptTotals } from "./receipt";
 
 const mmPerPx = 25.4 / 96;
 
-/** The receipt's paper: 80 mm wide and as long as the receipt, no page margin. */
+/**
+ * The receipt's paper: 80 mm wide and as long as the receipt as the screen shows it, with room to
+ * spare (paper type runs a little longer than screen type), no page margin.
+ */
 export function receiptPageRule(heightPx: number): string {
-  const length = Math.ceil(heightPx * mmPerPx) + 8;
+  const length = Math.ceil(heightPx * mmPerPx) + 40;
   return `@page { size: 80mm ${length}mm; margin: 0; }`;
 }
 

@@ -220,6 +220,8 @@ test.describe("the settings page's updates card", () => {
 });
 
 test.describe("an installation that does not update itself", () => {
+  test.use({ updaterScript: { supported: { supported: false, kind: "other", version: "2.4.0" } } satisfies UpdaterScript });
+
   test("the card offers the product's download page instead of the check", async ({ page, devhost }) => {
     await openAsOwner(page, devhost);
     await SettingsPage.open(page);

@@ -69,7 +69,7 @@ test("the owner's thirteen tiles are the day worked by hand and the database's o
   await expect(title(page)).toHaveText("مصروفات الصالون");
   await openPage(page, "dashboard");
   await home.tile("مكتملة").click();
-  await expect(title(page)).toHaveText("مواعيد الزبونات");
+  await expect(title(page)).toHaveText(/^مواعيد الزبونات \(\d+\)$/);
 });
 
 test("reception sees the six counters and no money; a user granted nothing opens none of them", async ({ page, devhost }) => {

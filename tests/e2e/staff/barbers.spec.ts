@@ -28,7 +28,7 @@ test("a barber saved with only her name gets the defaults, once for a double cli
   await expect(form.error).toHaveCount(0);
 
   await form.name.fill("هبة");
-  const hold = await holdCommand(page, "insert_row");
+  const hold = await holdCommand(page, "apply_writes");
   await save.dblclick();
   await hold.held;
   await expect(save).toBeDisabled();
@@ -89,7 +89,7 @@ test("the pay-model switch, a weekly wage on the card, ranges refused on save an
   await form.time("end-time", "6", "30", "مساءً");
   await form.day("الجمعة").click();
 
-  await failCommand(page, "insert_row", "database is locked", 1);
+  await failCommand(page, "apply_writes", "database is locked", 1);
   await save.click();
   await expect(form.error).toContainText("تعذّر الحفظ — حاولي مجدداً");
   await expect(form.error).toContainText("database is locked");

@@ -73,6 +73,9 @@ for (const theme of ["light", "dark"] as const) {
     await dialog.button("إعادة المحاولة").click();
     await expect(dialog.progress).toHaveText("42% (2.5 م.ب / 6.0 م.ب)");
     await shot("update-downloading");
+    // Read left to right: the bytes received stand before the total.
+    const [received, total] = await dialog.progress.locator("bdi").evaluateAll((sizes) => sizes.map((e) => e.getBoundingClientRect().left));
+    expect(received).toBeLessThan(total ?? 0);
     await restart.held;
     await dialog.expectPhase("installing");
     await shot("update-installing");

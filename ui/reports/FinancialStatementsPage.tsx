@@ -6,8 +6,8 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useReportLoad } from "./loadGuard";
-import { firstOfMonth, periodRange, periodWord, type DateRange, type PeriodKey } from "./period";
-import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
+import { periodWord, type DateRange, type PeriodKey } from "./period";
+import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";
 import {
@@ -55,10 +55,7 @@ export function FinancialStatementsPage() {
   const { salonName, clock } = useAppStore((s) => ({ salonName: s.salonName, clock: s.clock }));
   const today = toLocalIsoDate(clock.now());
   const [section, setSection] = useState<SectionKey>("expenses");
-  const [period, setPeriod] = useState<PeriodKey>("month");
-  const [customFrom, setCustomFrom] = useState(() => firstOfMonth(today));
-  const [customTo, setCustomTo] = useState(today);
-  const range = periodRange(period, customFrom, customTo, today);
+  const { picker, period, range } = usePeriodChoice(today, today);
   const load = useReportLoad(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
   const current = financialSections.find((s) => s.key === section) ?? financialSections[0];
   const title = `${salonName} — كشف ${current?.title ?? ""}`;
@@ -82,12 +79,7 @@ export function FinancialStatementsPage() {
         ))}
       </div>
       <PeriodPicker
-        period={period}
-        onPeriod={setPeriod}
-        customFrom={customFrom}
-        onCustomFrom={setCustomFrom}
-        customTo={customTo}
-        onCustomTo={setCustomTo}
+        {...picker}
         offerAll
       />
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل الكشف..." />}

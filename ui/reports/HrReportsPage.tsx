@@ -8,8 +8,8 @@ import { formatMoney } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel } from "./hrFigures";
 import { useReportLoad } from "./loadGuard";
-import { firstOfMonth, periodRange, type PeriodKey } from "./period";
-import { Badge, FailedLine, LoadingLine, PeriodPicker, PrintHeader, ReportTable, ReportTitleRow } from "./ReportKit";
+import type { PeriodKey } from "./period";
+import { Badge, FailedLine, LoadingLine, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
 import { readHrRows } from "./reportReads";
 
 type Mode = "aggregate" | "individual";
@@ -20,11 +20,8 @@ export function HrReportsPage() {
   const { salonName, clock, barbers } = useAppStore((s) => ({ salonName: s.salonName, clock: s.clock, barbers: s.barbers }));
   const today = toLocalIsoDate(clock.now());
   const [mode, setMode] = useState<Mode>("aggregate");
-  const [period, setPeriod] = useState<PeriodKey>("month");
-  const [customFrom, setCustomFrom] = useState(() => firstOfMonth(today));
-  const [customTo, setCustomTo] = useState(today);
+  const { picker, period, range } = usePeriodChoice(today, today);
   const [chosenId, setChosenId] = useState("");
-  const range = periodRange(period, customFrom, customTo, today);
   const load = useReportLoad(() => readHrRows(appStore.getState(), range), `${range.from}|${range.to}`);
   const barber = chosenBarber(barbers, chosenId);
   const reportTitle = mode === "aggregate" ? "تقرير الحضور التجميعي" : `تقرير الحضور: ${barber?.name ?? ""}`;
@@ -51,12 +48,7 @@ export function HrReportsPage() {
         {modeButton("individual", "👤 فردي — صانعة واحد")}
       </div>
       <PeriodPicker
-        period={period}
-        onPeriod={setPeriod}
-        customFrom={customFrom}
-        onCustomFrom={setCustomFrom}
-        customTo={customTo}
-        onCustomTo={setCustomTo}
+        {...picker}
         offerAll
       />
       {mode === "individual" && (

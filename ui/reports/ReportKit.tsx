@@ -1,12 +1,12 @@
 // What the report pages share on screen: the page's title row with its print button, the period
 // buttons with the custom dates, the header that only the paper shows, the loading and failure
 // lines, the tiles, the tables and the badges.
-import type { ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import type { PageId } from "../core/access";
 import { formatDateLabel } from "../core/time";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { DateInput } from "../frame/widgets/DateInput";
-import { periodKeys, periodLabels, type DateRange, type PeriodKey } from "./period";
+import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "./period";
 
 export function ReportTitleRow({ page, printLabel, onPrint }: { page: PageId; printLabel: string; onPrint: () => void }) {
   return (
@@ -33,6 +33,18 @@ export interface PeriodPickerProps {
   customTo: string;
   onCustomTo: (date: string) => void;
   offerAll: boolean;
+}
+
+/**
+ * A report page's chosen period: the picker's state (the month by default, a custom range from the
+ * first of `initialDay`'s month to that day) and the range it gives with `today` as the caller's day.
+ */
+export function usePeriodChoice(initialDay: string, today: string) {
+  const [period, setPeriod] = useState<PeriodKey>("month");
+  const [customFrom, setCustomFrom] = useState(() => firstOfMonth(initialDay));
+  const [customTo, setCustomTo] = useState(initialDay);
+  const picker = { period, onPeriod: setPeriod, customFrom, onCustomFrom: setCustomFrom, customTo, onCustomTo: setCustomTo };
+  return { picker, period, range: periodRange(period, customFrom, customTo, today) };
 }
 
 export function PeriodPicker(props: PeriodPickerProps) {

@@ -1,14 +1,13 @@
 // The revenue and profit report of a period around the selected working day: the period profit's
 // figures as tiles, then the barbers, the services, the expenses by category and the payables.
-import { useMemo, useState } from "react";
+import { useMemo } from "react";
 import { computePeriodProfit } from "../core/profit";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useReportLoad } from "./loadGuard";
-import { firstOfMonth, periodRange, type PeriodKey } from "./period";
-import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
+import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
 import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
 import { readPeriodRows } from "./reportReads";
 
@@ -23,10 +22,7 @@ export function ReportsPage() {
     salonName: s.salonName,
     clock: s.clock,
   }));
-  const [period, setPeriod] = useState<PeriodKey>("month");
-  const [customFrom, setCustomFrom] = useState(() => firstOfMonth(toLocalIsoDate(clock.now())));
-  const [customTo, setCustomTo] = useState(() => toLocalIsoDate(clock.now()));
-  const range = periodRange(period, customFrom, customTo, selectedDate);
+  const { picker, period, range } = usePeriodChoice(toLocalIsoDate(clock.now()), selectedDate);
   const load = useReportLoad(() => readPeriodRows(appStore.getState(), appStore.getState().barbers, range), `${range.from}|${range.to}`);
 
   const sortedCategories = useMemo(
@@ -42,12 +38,7 @@ export function ReportsPage() {
         onPrint={() => printDocument(`${salonName} — تقرير الإيرادات والأرباح`)}
       />
       <PeriodPicker
-        period={period}
-        onPeriod={setPeriod}
-        customFrom={customFrom}
-        onCustomFrom={setCustomFrom}
-        customTo={customTo}
-        onCustomTo={setCustomTo}
+        {...picker}
         offerAll={false}
       />
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل التقرير..." />}

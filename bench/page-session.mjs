@@ -131,6 +131,30 @@ export function watchCommands(page) {
 }
 
 /**
+ * Where the time of `commands` (from `watchCommands`) went: the commands by name (with the
+ * collection when `byCollection`), their count, summed time and kB, the longest first; with
+ * BENCH_TIMELINE=1 first every command with when it was sent and answered.
+ */
+export function printCommands(commands, { byCollection = false, top = 12 } = {}) {
+  if (process.env.BENCH_TIMELINE) {
+    for (const c of commands) console.log(`    ${c.sent.toFixed(0).padStart(6)} ${c.answered.toFixed(0).padStart(6)} ${c.cmd} ${c.request.postData()?.slice(0, 90)}`);
+  }
+  const byName = new Map();
+  for (const c of commands) {
+    const collection = byCollection ? c.request.postDataJSON()?.args?.collection : undefined;
+    const name = collection ? `${c.cmd} ${collection}` : c.cmd;
+    const row = byName.get(name) ?? { name, count: 0, ms: 0, bytes: 0 };
+    row.count += 1;
+    row.ms += c.answered - c.sent;
+    row.bytes += c.bytes;
+    byName.set(name, row);
+  }
+  for (const row of [...byName.values()].sort((a, b) => b.ms - a.ms).slice(0, top)) {
+    console.log(`  ${row.name.padEnd(36)} ${String(row.count).padStart(4)} x  ${`${row.ms.toFixed(0)} ms`.padStart(9)}  ${(row.bytes / 1024).toFixed(0).padStart(7)} kB`);
+  }
+}
+
+/**
  * Times `action` (a click and the wait for what it shows) with the core's answers on the way:
  * { ms, bytes, commands }.
  */

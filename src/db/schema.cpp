@@ -397,6 +397,11 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr,
      "CREATE INDEX IF NOT EXISTS idx_cash_transactions_date_direction_amount "
      "ON cash_transactions(date, direction, amount_syp)"},
+    // One barber's service rows of given visits, and each barber's sums of value and commission,
+    // from the index alone.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber_work "
+     "ON appointment_services(barber_id, appointment_id, price_at_time, commission_amount)"},
 };
 
 struct MarkerMigration {

@@ -36,7 +36,7 @@ export interface BarberPayInput {
   from: string;
   to: string;
   appointmentServices: readonly AppointmentServiceRow[];
-  appointments: readonly AppointmentRow[];
+  appointments: readonly Pick<AppointmentRow, "id" | "date" | "status">[];
   attendance: readonly AttendanceRow[];
   payAdjustments: readonly PayAdjustmentRow[];
   advances: readonly AdvanceRow[];
@@ -118,19 +118,62 @@ export function wageForDays(payModel: string, fixedWage: number, from: string, t
 
 const wageNames: Record<string, string> = { daily: "الأجر اليومي", weekly: "الأجر الأسبوعي" };
 
+/** The visit as pay and her statement's lines need it (a full row fits). */
+export type PayVisit = Pick<AppointmentRow, "id" | "date" | "status" | "customer_id" | "paid_amount_syp" | "final_amount" | "total_amount">;
+
+/**
+ * Her completed work of the period as pay needs it: her completed services, their value and
+ * commission, and the dates they fell on (the days of a daily wage without attendance).
+ */
+export interface BarberWork {
+  count: number;
+  revenue: number;
+  commission: number;
+  workDays: number;
+}
+
+/** Her service rows of completed visits dated from..to, and her work over them. */
+export function completedWork(
+  barberId: string,
+  from: string,
+  to: string,
+  appointmentServices: readonly AppointmentServiceRow[],
+  appointments: readonly Pick<AppointmentRow, "id" | "date" | "status">[],
+): { completedServices: AppointmentServiceRow[]; work: BarberWork } {
+  const visits = new Map(appointments.map((a) => [a.id, a]));
+  const dates = new Set<string>();
+  const completedServices = appointmentServices.filter((row) => {
+    if (row.barber_id !== barberId) return false;
+    const visit = visits.get(row.appointment_id);
+    if (visit === undefined || visit.status !== "completed" || !inPeriod(visit.date, from, to)) return false;
+    dates.add(visit.date);
+    return true;
+  });
+  const work = {
+    count: completedServices.length,
+    revenue: sum(completedServices.map((r) => r.price_at_time)),
+    commission: sum(completedServices.map((r) => r.commission_amount)),
+    workDays: dates.size,
+  };
+  return { completedServices, work };
+}
+
 export function computeBarberPay(input: BarberPayInput): BarberPay {
+  const { completedServices, work } = completedWork(input.barber.id, input.from, input.to, input.appointmentServices, input.appointments);
+  return barberPayOfWork(input, work, completedServices);
+}
+
+/** Her pay from her work's totals (the summary's grouped sums, or completedWork over her rows). */
+export function barberPayOfWork(
+  input: Omit<BarberPayInput, "appointmentServices" | "appointments">,
+  work: BarberWork,
+  completedServices: AppointmentServiceRow[] = [],
+): BarberPay {
   const { barber, from, to } = input;
   const payModel = barber.pay_model ? barber.pay_model : "commission";
   const fixedWage = barber.fixed_wage ? barber.fixed_wage : 0;
-  const visits = new Map(input.appointments.map((a) => [a.id, a]));
-
-  const completedServices = input.appointmentServices.filter((row) => {
-    if (row.barber_id !== barber.id) return false;
-    const visit = visits.get(row.appointment_id);
-    return visit !== undefined && visit.status === "completed" && inPeriod(visit.date, from, to);
-  });
-  const totalRevenue = sum(completedServices.map((r) => r.price_at_time));
-  const commissionDues = sum(completedServices.map((r) => r.commission_amount));
+  const totalRevenue = work.revenue;
+  const commissionDues = work.commission;
 
   const days = input.attendance.filter((r) => r.barber_id === barber.id && inPeriod(r.date, from, to));
   const hasAttendance = days.length > 0;
@@ -148,7 +191,7 @@ export function computeBarberPay(input: BarberPayInput): BarberPay {
   if (payModel === "daily") {
     wageDays = hasAttendance
       ? presentDays + paidLeaveDays
-      : new Set(completedServices.map((r) => visits.get(r.appointment_id)?.date)).size;
+      : work.workDays;
     baseDues = exact(fixedWage).times(wageDays).toNumber();
   } else if (payModel === "weekly") {
     wageWeeks = countWeeks(from, to, barber.week_start_day ?? 6);
@@ -181,7 +224,7 @@ export function computeBarberPay(input: BarberPayInput): BarberPay {
   const paidToBarber = input.paidToBarber ?? 0;
 
   return {
-    payModel, fixedWage, completedServices, completedCount: completedServices.length, totalRevenue, commissionDues,
+    payModel, fixedWage, completedServices, completedCount: work.count, totalRevenue, commissionDues,
     hasAttendance, presentDays, paidLeaveDays, unpaidDays, wageDays, wageWeeks, wageMonths, weeklyDeduction,
     monthlyDeduction, baseDues, dues, duesLabel, totalRewards, totalPenalties, barberAdvances, remainingAdvances,
     netDue, paidToBarber, outstandingDue: exact(netDue).minus(paidToBarber).toNumber(),
@@ -226,7 +269,7 @@ export function deferredDebtShare(debts: readonly DebtRow[], barberId: string): 
 export interface BarberServiceLinesInput {
   barber: PayBarber;
   completedServices: readonly AppointmentServiceRow[];
-  appointments: readonly AppointmentRow[];
+  appointments: readonly PayVisit[];
   customers: readonly CustomerRow[];
   services: readonly ServiceRow[];
   debts: readonly DebtRow[];
@@ -241,6 +284,17 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
     openDebts.set(debt.appointment_id, [...(openDebts.get(debt.appointment_id) ?? []), debt]);
   }
   const visits = new Map(input.appointments.map((a) => [a.id, a]));
+  const customers = new Map(input.customers.map((c) => [c.id, c.name]));
+  const services = new Map(input.services.map((s) => [s.id, s.name]));
+  // What she billed on each visit, the whole her debts' shares are spread over.
+  const herPrices = new Map<string, number[]>();
+  for (const r of input.completedServices) {
+    if (r.barber_id !== barber.id) continue;
+    const prices = herPrices.get(r.appointment_id);
+    if (prices) prices.push(r.price_at_time);
+    else herPrices.set(r.appointment_id, [r.price_at_time]);
+  }
+  const herBilledOf = new Map([...herPrices].map(([id, prices]) => [id, sum(prices)]));
   const lines: BarberServiceLine[] = [];
   for (const row of input.completedServices) {
     const visit = visits.get(row.appointment_id);
@@ -252,9 +306,7 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
       !visit.final_amount || !visitTotal ? visitReceived : exact(visitReceived).times(billed).dividedBy(visitTotal).round();
 
     let deferredInDebt = 0;
-    const herBilled = sum(
-      input.completedServices.filter((r) => r.appointment_id === visit.id && r.barber_id === barber.id).map((r) => r.price_at_time),
-    );
+    const herBilled = herBilledOf.get(visit.id) ?? 0;
     const part = herBilled === 0 ? exact(1) : exact(billed).dividedBy(herBilled);
     for (const debt of openDebts.get(visit.id) ?? []) {
       const share = shareFor(debt, barber.id);
@@ -265,8 +317,8 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
     lines.push({
       serviceId: row.id,
       date: visit.date,
-      customerName: input.customers.find((c) => c.id === visit.customer_id)?.name ?? "زبونة",
-      serviceName: input.services.find((s) => s.id === row.service_id)?.name ?? "خدمة",
+      customerName: customers.get(visit.customer_id) ?? "زبونة",
+      serviceName: services.get(row.service_id) ?? "خدمة",
       billed,
       received,
       commissionRate: row.commission_rate ?? 0,

@@ -1,7 +1,8 @@
 // The barbers' statements: one barber's dues for the period with the working of the figure, her
 // rewards and penalties, services, attendance and advances, and the payout that settles them; or
 // one line per barber with her net due. Printed whole, over as many sheets as it needs.
-import { useState } from "react";
+import { useEffect, useState } from "react";
+import { flushSync } from "react-dom";
 import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
 import { exact, sumAmounts } from "../core/money";
 import { barberServiceLines, deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
@@ -16,9 +17,9 @@ import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
 import { FailedLine, LoadingLine } from "../reports/ReportKit";
-import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows } from "./barberFigures";
+import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
-import { readBarberRows, readInactive } from "./statementReads";
+import { readBarberRows, readBarberTotals, readInactive } from "./statementReads";
 import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
 
 type Mode = "individual" | "summary";
@@ -35,6 +36,12 @@ interface Loaded {
   /** Services of her lines that are no longer active. */
   inactiveServices: ServiceRow[];
 }
+
+/** One barber's statement, or every barber's totals for the summary. */
+type LoadedPeriod = ({ kind: "barber" } & Loaded) | { kind: "summary"; totals: BarberPeriodTotals };
+
+/** The task lines drawn at first, and added by each "show more". */
+const taskPage = 200;
 
 export function BarberStatementPage() {
   const { salonName, clock, barbers, services, openAdvances } = useAppStore((s) => ({
@@ -64,16 +71,23 @@ export function BarberStatementPage() {
 
   const reading = mode === "summary" || barber !== null;
   const barberId = mode === "individual" ? (barber?.id ?? null) : null;
-  const load = useReportLoad<Loaded>(async () => {
-    const rows = await readBarberRows(appStore.getState(), range, barberId, appStore.getState().openAdvances);
-    const known = new Set(appStore.getState().services.map((s) => s.id));
+  const load = useReportLoad<LoadedPeriod>(async () => {
+    const state = appStore.getState();
+    if (barberId === null) return { kind: "summary", totals: await readBarberTotals(state, range, state.barbers, state.openAdvances) };
+    const rows = await readBarberRows(state, range, barberId);
+    const known = new Set(state.services.map((s) => s.id));
     const missing = [...new Set(rows.appointmentServices.map((r) => r.service_id).filter((id) => !known.has(id)))];
-    const inactive = barberId && missing.length ? await readInactive(appStore.getState(), [], missing) : { services: [] };
-    return { rows, inactiveServices: inactive.services };
+    const inactive = missing.length ? await readInactive(state, [], missing) : { services: [] };
+    return { kind: "barber", rows, inactiveServices: inactive.services };
   }, `${mode}|${barberId ?? ""}|${range.from}|${range.to}|${version}|${reading}|${openAdvances.length}`);
+  const loaded = load.state === "ready" ? load.data : null;
 
   const chosenName = barber?.name ?? "";
-  const printStatement = () => printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
+  const [printing, beforePrint] = usePrinting();
+  const printStatement = () => {
+    beforePrint();
+    printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
+  };
   const printSummary = () => printDocument(`${salonName} — ملخّص مستحقات الصانعات`);
 
   return (
@@ -115,18 +129,18 @@ export function BarberStatementPage() {
 
       {reading && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
       {reading && load.state === "failed" && <FailedLine onRetry={load.retry} />}
-      {reading && load.state === "ready" && mode === "individual" && barber && (
-        <BarberStatement barber={barber} range={range} loaded={load.data} services={services} salonName={salonName} />
+      {reading && loaded?.kind === "barber" && mode === "individual" && barber && (
+        <BarberStatement barber={barber} range={range} loaded={loaded} services={services} salonName={salonName} printing={printing} />
       )}
-      {reading && load.state === "ready" && mode === "summary" && (
-        <SummaryOfDues barbers={barbers} range={range} rows={load.data.rows} salonName={salonName} onPrint={printSummary} />
+      {reading && loaded?.kind === "summary" && mode === "summary" && (
+        <SummaryOfDues barbers={barbers} range={range} totals={loaded.totals} salonName={salonName} onPrint={printSummary} />
       )}
 
       {payoutOpen && barber && (
         <BarberPayoutDialog
           barber={barber}
           range={range}
-          outstanding={load.state === "ready" ? barberPay(barber, range, load.data.rows).outstandingDue : null}
+          outstanding={loaded?.kind === "barber" ? barberPay(barber, range, loaded.rows).outstandingDue : null}
           today={today}
           onClose={() => setPayoutOpen(false)}
           onPaid={() => {
@@ -144,7 +158,21 @@ function dueTone(n: number) {
   return n >= 0 ? "green" : "orange";
 }
 
-function BarberStatement({ barber, range, loaded, services, salonName }: { barber: Barber; range: DateRange; loaded: Loaded; services: readonly ServiceRow[]; salonName: string }) {
+function BarberStatement({
+  barber,
+  range,
+  loaded,
+  services,
+  salonName,
+  printing,
+}: {
+  barber: Barber;
+  range: DateRange;
+  loaded: Loaded;
+  services: readonly ServiceRow[];
+  salonName: string;
+  printing: boolean;
+}) {
   const { customers, openDebts } = useAppStore((s) => ({ customers: s.customers, openDebts: s.openDebts }));
   const { rows } = loaded;
   const pay = barberPay(barber, range, rows);
@@ -162,6 +190,9 @@ function BarberStatement({ barber, range, loaded, services, salonName }: { barbe
   const attendance = attendanceLines(barber, rows.attendance, range);
   const adjustments = adjustmentLines(barber.id, rows.payAdjustments, range);
   const outstandingTone = pay.outstandingDue > 0 ? "orange" : "green";
+  // The newest lines, more on request; a print shows them all.
+  const [shown, setShown] = useState(taskPage);
+  const shownLines = printing || lines.length <= shown ? lines : lines.slice(lines.length - shown);
 
   return (
     <div className="statement-print-area" data-testid="statement">
@@ -200,9 +231,22 @@ function BarberStatement({ barber, range, loaded, services, salonName }: { barbe
         {lines.length === 0 ? (
           <Empty text="لا مهام منفّذة ضمن الفترة" />
         ) : (
+          <>
+          {shownLines.length < lines.length && (
+            <div className="no-print mb-2 flex flex-wrap items-center gap-3 text-sm text-slate-600" data-testid="tasks-pager">
+              <span>{`تُعرض أحدث ${shownLines.length} مهمة من ${lines.length}؛ الإجمالي أدناه لكل مهام الفترة.`}</span>
+              <button
+                type="button"
+                onClick={() => setShown((n) => n + taskPage)}
+                className="rounded-lg bg-white px-3 py-1 font-bold text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+              >
+                {`عرض ${Math.min(taskPage, lines.length - shownLines.length)} مهمة أقدم`}
+              </button>
+            </div>
+          )}
           <Table
             head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
-            rows={lines.map((l) => [
+            rows={shownLines.map((l) => [
               formatDateLabel(l.date),
               l.customerName,
               l.serviceName,
@@ -215,6 +259,7 @@ function BarberStatement({ barber, range, loaded, services, salonName }: { barbe
             foot={["الإجمالي", m(pay.totalRevenue), m(receivedTotal), "", m(pay.commissionDues), m(deferredTotal)]}
             footSpan={3}
           />
+          </>
         )}
         {deferredAllTime > 0 && deferredAllTime !== deferredTotal && (
           <p className="mt-2 text-sm text-orange-700" data-testid="deferred-all-time">
@@ -258,6 +303,26 @@ function BarberStatement({ barber, range, loaded, services, salonName }: { barbe
       )}
     </div>
   );
+}
+
+/**
+ * Whether the page is being printed: set before the print is laid out (the before-print event, drawn
+ * at once) and cleared after it, so what is paged on screen prints whole.
+ */
+function usePrinting(): [printing: boolean, beforePrint: () => void] {
+  const [printing, setPrinting] = useState(false);
+  const before = () => flushSync(() => setPrinting(true));
+  useEffect(() => {
+    const before = () => flushSync(() => setPrinting(true));
+    const after = () => setPrinting(false);
+    window.addEventListener("beforeprint", before);
+    window.addEventListener("afterprint", after);
+    return () => {
+      window.removeEventListener("beforeprint", before);
+      window.removeEventListener("afterprint", after);
+    };
+  }, []);
+  return [printing, before];
 }
 
 function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
@@ -313,8 +378,8 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
   );
 }
 
-function SummaryOfDues({ barbers, range, rows, salonName, onPrint }: { barbers: readonly Barber[]; range: DateRange; rows: BarberPeriodRows; salonName: string; onPrint: () => void }) {
-  const { lines, total } = netDueLines(barbers, range, rows);
+function SummaryOfDues({ barbers, range, totals, salonName, onPrint }: { barbers: readonly Barber[]; range: DateRange; totals: BarberPeriodTotals; salonName: string; onPrint: () => void }) {
+  const { lines, total } = netDueLines(barbers, range, totals);
   return (
     <>
       <div className="no-print mb-3">

@@ -3,20 +3,104 @@
 // rules (the rate a currency suggests, the amount carried over a change of currency, the checks).
 // Pure; the pay itself is computeBarberPay.
 import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
-import { computeBarberPay, requiredMinutes, workedMinutes, type BarberPay, type PayBarber } from "../core/pay";
-import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
+import {
+  barberPayOfWork,
+  computeBarberPay,
+  requiredMinutes,
+  workedMinutes,
+  type BarberPay,
+  type BarberWork,
+  type PayBarber,
+  type PayVisit,
+} from "../core/pay";
+import type { AdvanceRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
 import { missingRateText, readNumber } from "../frame/kit";
 import type { DateRange } from "../reports/period";
 
 /** What one barber's pay is computed from, as read for the period. */
 export interface BarberPeriodRows {
-  appointments: readonly AppointmentRow[];
+  appointments: readonly PayVisit[];
   appointmentServices: readonly AppointmentServiceRow[];
   attendance: readonly AttendanceRow[];
   payAdjustments: readonly PayAdjustmentRow[];
   advances: readonly AdvanceRow[];
   /** SYP paid to each barber in the period, by barber id. */
   paid: ReadonlyMap<string, number>;
+}
+
+/**
+ * What the summary computes every barber's pay from: each one's completed work of the period as
+ * database sums, with the period's attendance, rewards and penalties, advances and payments.
+ */
+export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "appointments" | "appointmentServices"> {
+  /** By barber id; a barber without completed services of the period has none. */
+  work: ReadonlyMap<string, BarberWork>;
+}
+
+export const noWork: BarberWork = { count: 0, revenue: 0, commission: 0, workDays: 0 };
+
+function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTotals): BarberPay {
+  return barberPayOfWork(
+    {
+      barber,
+      from: range.from,
+      to: range.to,
+      attendance: totals.attendance,
+      payAdjustments: totals.payAdjustments,
+      advances: totals.advances,
+      paidToBarber: totals.paid.get(barber.id) ?? 0,
+    },
+    totals.work.get(barber.id) ?? noWork,
+  );
+}
+
+/** One group of a sum of service rows: `barber_id` (and `appointment_id`), `sum_price_at_time`, `sum_commission_amount`, `count`. */
+export type WorkGroup = Record<string, unknown>;
+
+/** A database sum of amounts, freed of the binary fractions the sum picked up (amounts keep at most 4 decimals). */
+const settled = (value: unknown) => exact(exact(Number(value ?? 0)).times(10_000).round()).dividedBy(10_000).toNumber();
+
+function addGroup(into: Map<string, BarberWork>, group: WorkGroup, sign: 1 | -1): BarberWork | null {
+  if (typeof group.barber_id !== "string") return null;
+  const old = into.get(group.barber_id) ?? noWork;
+  const work = {
+    count: old.count + sign * Number(group.count ?? 0),
+    revenue: exact(old.revenue).plus(exact(settled(group.sum_price_at_time)).times(sign)).toNumber(),
+    commission: exact(old.commission).plus(exact(settled(group.sum_commission_amount)).times(sign)).toNumber(),
+    workDays: old.workDays,
+  };
+  into.set(group.barber_id, work);
+  return work;
+}
+
+/** Each barber's work from her service rows summed by barber and visit, with the visits' dates. */
+export function workOfGroups(groups: readonly WorkGroup[], dates: ReadonlyMap<string, string>): Map<string, BarberWork> {
+  const work = new Map<string, BarberWork>();
+  const days = new Map<string, Set<string>>();
+  for (const group of groups) {
+    const date = dates.get(String(group.appointment_id));
+    if (date === undefined || !addGroup(work, group, 1)) continue;
+    const barberId = String(group.barber_id);
+    days.set(barberId, (days.get(barberId) ?? new Set()).add(date));
+  }
+  for (const [barberId, set] of days) work.set(barberId, { ...(work.get(barberId) ?? noWork), workDays: set.size });
+  return work;
+}
+
+/**
+ * Each barber's work as her sums of all time (`total`, by barber) less those over the visits left
+ * out of the period; the days worked only where given (`days`), 0 elsewhere.
+ */
+export function workLessLeftOut(
+  total: readonly WorkGroup[],
+  leftOut: readonly WorkGroup[],
+  days: ReadonlyMap<string, number>,
+): Map<string, BarberWork> {
+  const work = new Map<string, BarberWork>();
+  for (const group of total) addGroup(work, group, 1);
+  for (const group of leftOut) addGroup(work, group, -1);
+  for (const [barberId, n] of days) work.set(barberId, { ...(work.get(barberId) ?? noWork), workDays: n });
+  return work;
 }
 
 export function barberPay(barber: PayBarber, range: DateRange, rows: BarberPeriodRows): BarberPay {
@@ -68,9 +152,10 @@ export interface NetDueLine {
 export function netDueLines<B extends PayBarber & { name: string }>(
   barbers: readonly B[],
   range: DateRange,
-  rows: BarberPeriodRows,
+  rows: BarberPeriodRows | BarberPeriodTotals,
 ): { lines: NetDueLine[]; total: number } {
-  const lines = barbers.map((barber) => ({ barber, netDue: barberPay(barber, range, rows).netDue }));
+  const payOf = (barber: B) => ("work" in rows ? payOfTotals(barber, range, rows) : barberPay(barber, range, rows));
+  const lines = barbers.map((barber) => ({ barber, netDue: payOf(barber).netDue }));
   return { lines, total: sumAmounts(lines.map((l) => l.netDue)) };
 }
 

@@ -1,12 +1,13 @@
 // The statements' reads: one customer's or one barber's rows of the period (and of all time where
 // the statement shows a standing balance), the totals of the summaries as database sums, and the
 // names of barbers and services no longer active. Every read of the statements goes through here.
-import type { Condition, RowQuery } from "../core/adapter";
+import type { Condition, RowQuery, SumQuery, SumRow } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
+import type { BarberWork, PayBarber, PayVisit } from "../core/pay";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, RowOf, ServiceRow } from "../core/records";
 import { byIds, dated, type Reads } from "../reports/reportReads";
 import type { DateRange } from "../reports/period";
-import type { BarberPeriodRows } from "./barberFigures";
+import { workLessLeftOut, workOfGroups, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 
 /** The most rows one read may answer; longer lists are read page by page. */
@@ -84,46 +85,195 @@ export async function readCustomerRows(reads: Reads, customerId: string, range: 
   return { visits, visitServices, creditVisits, debts, debtVisitDates: new Map(debtVisitRows.map((v) => [v.id, v.date])) };
 }
 
+/** The most groups one grouped sum may answer (the core refuses a longer answer). */
+const groupCap = 20_000;
+/** Ids sent in one `in` list. */
+const idChunk = 2000;
+
+/** One grouped sum over each part of `ids`, answered together. */
+async function inParts(ids: readonly string[], read: (part: string[]) => Promise<SumRow[]>): Promise<SumRow[]> {
+  const parts: Promise<SumRow[]>[] = [];
+  for (let i = 0; i < ids.length; i += idChunk) parts.push(read(ids.slice(i, i + idChunk)));
+  return (await Promise.all(parts)).flat();
+}
+
+const hexDigits = "0123456789abcdef";
+
 /**
- * What the barbers' pay of the period is computed from: the completed visits of the period with
- * their service rows (hers only when `barberId` is given), the period's attendance and rewards or
- * penalties, the advances given, and what was paid to each barber in the period.
+ * A grouped sum that may have more groups than one answer allows: its rows are counted, and a part
+ * with more than a cap's worth is split by the next character of the text column `split` (ids),
+ * [lo, prefix+"1"), [prefix+"1", prefix+"2") ... [prefix+"f", hi), which together hold every text
+ * of the part whatever its characters.
  */
-export async function readBarberRows(
+async function groupedInParts<C extends CollectionName>(
   reads: Reads,
-  range: DateRange,
-  barberId: string | null,
-  openAdvances: readonly AdvanceRow[],
-): Promise<BarberPeriodRows> {
+  collection: C,
+  query: SumQuery<C>,
+  split: keyof RowOf<C> & string,
+  lo: string | null = null,
+  hi: string | null = null,
+  prefix = "",
+): Promise<SumRow[]> {
+  const bounds: Condition<C>[] = [];
+  if (lo !== null) bounds.push([split, ">=", lo] as Condition<C>);
+  if (hi !== null) bounds.push([split, "<", hi] as Condition<C>);
+  const where = [...(query.where ?? []), ...bounds];
+  const [counted] = await reads.sumRows(collection, { where, count: true });
+  // Past a few characters a part this large is no set of ids; the core's refusal is the answer.
+  if (Number(counted?.count ?? 0) <= groupCap || prefix.length >= 6) return reads.sumRows(collection, { ...query, where });
+  const starts = [...hexDigits].map((digit, i) => (i === 0 ? lo : prefix + digit));
+  const parts = starts.map((start, i) =>
+    groupedInParts(reads, collection, query, split, start, i + 1 < starts.length ? prefix + hexDigits[i + 1] : hi, prefix + hexDigits[i]),
+  );
+  return (await Promise.all(parts)).flat();
+}
+
+const count = async <C extends CollectionName>(reads: Reads, collection: C, where: Condition<C>[]) =>
+  Number((await reads.sumRows(collection, { where, count: true }))[0]?.count ?? 0);
+
+/** The columns of a visit her statement's figures and lines use, read as the groups of a sum by id. */
+const visitColumns = ["id", "date", "status", "customer_id", "paid_amount_syp", "final_amount", "total_amount"] as const;
+
+function visitOf(row: SumRow): PayVisit {
+  const amount = (value: unknown) => (typeof value === "number" ? value : null);
+  return {
+    id: String(row.id),
+    date: String(row.date ?? ""),
+    status: String(row.status ?? ""),
+    customer_id: String(row.customer_id ?? ""),
+    paid_amount_syp: amount(row.paid_amount_syp),
+    final_amount: amount(row.final_amount),
+    total_amount: amount(row.total_amount),
+  };
+}
+
+/**
+ * Her service rows of the period's completed visits, and those visits. When the period holds fewer
+ * visits than she has service rows of all time (a month), the period's visits are read and then her
+ * rows of them; otherwise (a long period) her rows are read by barber and then their visits of the
+ * period by id. Either way only her rows come back, and of a visit only what her figures use.
+ */
+async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
+  const hers: Condition<"appointment_services"> = ["barber_id", "=", barberId];
+  const [visitCount, rowCount] = await Promise.all([count(reads, "appointments", completedIn(range)), count(reads, "appointment_services", [hers])]);
+  if (visitCount <= rowCount) {
+    const visits = await groupedInParts(reads, "appointments", { where: completedIn(range), group: [...visitColumns], count: true }, "id");
+    const appointments = visits.map(visitOf);
+    const appointmentServices = await byIds(reads, "appointment_services", "appointment_id", appointments.map((a) => a.id), [hers]);
+    return { appointments, appointmentServices };
+  }
+  const rows = await allPages(reads, "appointment_services", { where: [hers], order: [["id", "asc"]] });
+  const visits = await inParts([...new Set(rows.map((r) => r.appointment_id))], (ids) =>
+    reads.sumRows("appointments", { where: [["id", "in", ids], ...completedIn(range)], group: [...visitColumns], count: true }),
+  );
+  const appointments = visits.map(visitOf);
+  const kept = new Set(appointments.map((a) => a.id));
+  return { appointments, appointmentServices: rows.filter((r) => kept.has(r.appointment_id)) };
+}
+
+/** The period's attendance and rewards or penalties (hers, or everyone's), and what was paid in it by barber. */
+async function readPeriodPay(reads: Reads, range: DateRange, barberId: string | null) {
   const hers = <C extends CollectionName>(column = "barber_id"): Condition<C>[] =>
     barberId === null ? [] : ([[column, "=", barberId]] as Condition<C>[]);
-  const [appointments, attendance, payAdjustments, advances, payments] = await Promise.all([
-    allPages(reads, "appointments", { where: completedIn(range), order: [["date", "asc"]] }),
+  const [attendance, payAdjustments, payments] = await Promise.all([
     reads.selectRows("attendance", { where: [...hers<"attendance">(), ...dated<"attendance">(range)] }),
     reads.selectRows("pay_adjustments", { where: [...hers<"pay_adjustments">(), ...dated<"pay_adjustments">(range)] }),
-    // Her advances of all time for her statement; for every barber, those with something left.
-    barberId === null ? Promise.resolve([...openAdvances]) : reads.selectRows("advances", { where: hers<"advances">() }),
     reads.sumRows("cash_transactions", {
       where: [["type", "=", "barber_payment"], ...hers<"cash_transactions">("ref_id"), ...dated<"cash_transactions">(range)],
       group: ["ref_id"],
       sum: ["amount_syp"],
     }),
   ]);
-  const appointmentServices = await byIds(
-    reads,
-    "appointment_services",
-    "appointment_id",
-    appointments.map((a) => a.id),
-    hers<"appointment_services">(),
+  return { attendance, payAdjustments, paid: new Map(payments.map((p) => [String(p.ref_id ?? ""), Number(p.sum_amount_syp ?? 0)])) };
+}
+
+/**
+ * What one barber's statement is computed from: her service rows of the period's completed visits
+ * with those visits, her attendance and rewards or penalties of the period, her advances of all
+ * time, and what was paid to her in the period.
+ */
+export async function readBarberRows(reads: Reads, range: DateRange, barberId: string): Promise<BarberPeriodRows> {
+  const [work, period, advances] = await Promise.all([
+    readHerWork(reads, range, barberId),
+    readPeriodPay(reads, range, barberId),
+    reads.selectRows("advances", { where: [["barber_id", "=", barberId]] }),
+  ]);
+  return { ...work, ...period, advances };
+}
+
+const workSums = ["price_at_time", "commission_amount"] as const;
+
+/**
+ * Each barber's completed work of the period as database sums. A period with fewer completed
+ * visits than the rest of the history (a month): its visits' ids and dates, and their service
+ * rows summed by barber and visit. A longer one (all time): every barber's sums of all time less
+ * those over the visits left out (not completed, or completed outside the period); a barber paid
+ * by the day with no attendance in the period (`needDays`) then has the dates of her visits read.
+ */
+async function readWork(reads: Reads, range: DateRange, needDays: readonly string[]): Promise<Map<string, BarberWork>> {
+  const completed: Condition<"appointments"> = ["status", "=", "completed"];
+  // Grouped by their first column as well, so the database reads them from that column's index.
+  const outside: [Condition<"appointments">[], "status" | "date"][] = [
+    [[["status", "!=", "completed"]], "status"],
+    [[completed, ["date", "<", range.from]], "date"],
+    [[completed, ["date", ">", range.to]], "date"],
+  ];
+  const [inside, ...left] = await Promise.all([
+    count(reads, "appointments", completedIn(range)),
+    ...outside.map(([where]) => count(reads, "appointments", where)),
+  ]);
+  const byVisitAndBarber = (ids: string[]) =>
+    reads.sumRows("appointment_services", { where: [["appointment_id", "in", ids]], group: ["barber_id", "appointment_id"], sum: [...workSums], count: true });
+
+  if (inside <= left.reduce((a, b) => a + b, 0)) {
+    const visits = await groupedInParts(reads, "appointments", { where: completedIn(range), group: ["id", "date"], count: true }, "id");
+    const dates = new Map(visits.map((v) => [String(v.id), String(v.date)]));
+    return workOfGroups(await inParts([...dates.keys()], byVisitAndBarber), dates);
+  }
+
+  const [total, ...leftOut] = await Promise.all([
+    reads.sumRows("appointment_services", { group: ["barber_id"], sum: [...workSums], count: true }),
+    ...outside.map(([where, by]) => groupedInParts(reads, "appointments", { where, group: [by, "id"], count: true }, "id")),
+  ]);
+  const leftIds = leftOut.flat().map((v) => String(v.id));
+  const excluded = await inParts(leftIds, (ids) =>
+    reads.sumRows("appointment_services", { where: [["appointment_id", "in", ids]], group: ["barber_id"], sum: [...workSums], count: true }),
   );
-  return {
-    appointments,
-    appointmentServices,
-    attendance,
-    payAdjustments,
-    advances,
-    paid: new Map(payments.map((p) => [String(p.ref_id ?? ""), Number(p.sum_amount_syp ?? 0)])),
-  };
+  const days = new Map<string, number>();
+  await Promise.all(
+    needDays.map(async (barberId) => {
+      const visits = await groupedInParts(
+        reads,
+        "appointment_services",
+        { where: [["barber_id", "=", barberId]], group: ["appointment_id"], count: true },
+        "appointment_id",
+      );
+      const dated = await inParts(
+        visits.map((v) => String(v.appointment_id)),
+        (ids) => reads.sumRows("appointments", { where: [["id", "in", ids], ...completedIn(range)], group: ["date"], count: true }),
+      );
+      days.set(barberId, new Set(dated.map((d) => String(d.date))).size);
+    }),
+  );
+  return workLessLeftOut(total, excluded, days);
+}
+
+/**
+ * What the summary of every barber's dues is computed from: each barber's completed work of the
+ * period as sums, the period's attendance and rewards or penalties, the advances with something
+ * left, and what was paid to each barber in the period.
+ */
+export async function readBarberTotals(
+  reads: Reads,
+  range: DateRange,
+  barbers: readonly PayBarber[],
+  openAdvances: readonly AdvanceRow[],
+): Promise<BarberPeriodTotals> {
+  const period = await readPeriodPay(reads, range, null);
+  const attended = new Set(period.attendance.map((r) => r.barber_id));
+  const needDays = barbers.filter((b) => b.pay_model === "daily" && !attended.has(b.id)).map((b) => b.id);
+  const work = await readWork(reads, range, needDays);
+  return { ...period, work, advances: [...openAdvances] };
 }
 
 /** What was paid to her in the period, read again from the database (after a payout that failed). */

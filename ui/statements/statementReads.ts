@@ -3,7 +3,7 @@
 // names of barbers and services no longer active. Every read of the statements goes through here.
 import type { Condition, RowQuery, SumQuery, SumRow } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
-import type { BarberWork, PayBarber, PayVisit } from "../core/pay";
+import { inPeriod, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, RowOf, ServiceRow } from "../core/records";
 import { byIds, dated, type Reads } from "../reports/reportReads";
 import type { DateRange } from "../reports/period";
@@ -110,22 +110,22 @@ async function groupedInParts<C extends CollectionName>(
   collection: C,
   query: SumQuery<C>,
   split: keyof RowOf<C> & string,
-  lo: string | null = null,
-  hi: string | null = null,
-  prefix = "",
+  /** The rows of the whole query, where already counted. */
+  counted?: number,
 ): Promise<SumRow[]> {
-  const bounds: Condition<C>[] = [];
-  if (lo !== null) bounds.push([split, ">=", lo] as Condition<C>);
-  if (hi !== null) bounds.push([split, "<", hi] as Condition<C>);
-  const where = [...(query.where ?? []), ...bounds];
-  const [counted] = await reads.sumRows(collection, { where, count: true });
-  // Past a few characters a part this large is no set of ids; the core's refusal is the answer.
-  if (Number(counted?.count ?? 0) <= groupCap || prefix.length >= 6) return reads.sumRows(collection, { ...query, where });
-  const starts = [...hexDigits].map((digit, i) => (i === 0 ? lo : prefix + digit));
-  const parts = starts.map((start, i) =>
-    groupedInParts(reads, collection, query, split, start, i + 1 < starts.length ? prefix + hexDigits[i + 1] : hi, prefix + hexDigits[i]),
-  );
-  return (await Promise.all(parts)).flat();
+  const part = async (lo: string | null, hi: string | null, prefix: string, rows?: number): Promise<SumRow[]> => {
+    const bounds: Condition<C>[] = [];
+    if (lo !== null) bounds.push([split, ">=", lo] as Condition<C>);
+    if (hi !== null) bounds.push([split, "<", hi] as Condition<C>);
+    const where = [...(query.where ?? []), ...bounds];
+    const n = rows ?? (await count(reads, collection, where));
+    // Past a few characters a part this large is no set of ids; the core's refusal is the answer.
+    if (n <= groupCap || prefix.length >= 6) return reads.sumRows(collection, { ...query, where });
+    const starts = [...hexDigits].map((digit, i) => (i === 0 ? lo : prefix + digit));
+    const parts = starts.map((start, i) => part(start, i + 1 < starts.length ? prefix + hexDigits[i + 1] : hi, prefix + hexDigits[i]));
+    return (await Promise.all(parts)).flat();
+  };
+  return part(null, null, "", counted);
 }
 
 const count = async <C extends CollectionName>(reads: Reads, collection: C, where: Condition<C>[]) =>
@@ -156,17 +156,18 @@ function visitOf(row: SumRow): PayVisit {
 async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
   const hers: Condition<"appointment_services"> = ["barber_id", "=", barberId];
   const [visitCount, rowCount] = await Promise.all([count(reads, "appointments", completedIn(range)), count(reads, "appointment_services", [hers])]);
-  if (visitCount <= rowCount) {
-    const visits = await groupedInParts(reads, "appointments", { where: completedIn(range), group: [...visitColumns], count: true }, "id");
+  if (visitCount < rowCount) {
+    const visits = await groupedInParts(reads, "appointments", { where: completedIn(range), group: [...visitColumns], count: true }, "id", visitCount);
     const appointments = visits.map(visitOf);
     const appointmentServices = await byIds(reads, "appointment_services", "appointment_id", appointments.map((a) => a.id), [hers]);
     return { appointments, appointmentServices };
   }
   const rows = await allPages(reads, "appointment_services", { where: [hers], order: [["id", "asc"]] });
+  // By id alone, so the database looks each one up by its key; the period and status are kept here.
   const visits = await inParts([...new Set(rows.map((r) => r.appointment_id))], (ids) =>
-    reads.sumRows("appointments", { where: [["id", "in", ids], ...completedIn(range)], group: [...visitColumns], count: true }),
+    reads.sumRows("appointments", { where: [["id", "in", ids]], group: [...visitColumns], count: true }),
   );
-  const appointments = visits.map(visitOf);
+  const appointments = visits.map(visitOf).filter((v) => v.status === "completed" && inPeriod(v.date, range.from, range.to));
   const kept = new Set(appointments.map((a) => a.id));
   return { appointments, appointmentServices: rows.filter((r) => kept.has(r.appointment_id)) };
 }
@@ -226,14 +227,14 @@ async function readWork(reads: Reads, range: DateRange, needDays: readonly strin
     reads.sumRows("appointment_services", { where: [["appointment_id", "in", ids]], group: ["barber_id", "appointment_id"], sum: [...workSums], count: true });
 
   if (inside <= left.reduce((a, b) => a + b, 0)) {
-    const visits = await groupedInParts(reads, "appointments", { where: completedIn(range), group: ["id", "date"], count: true }, "id");
+    const visits = await groupedInParts(reads, "appointments", { where: completedIn(range), group: ["id", "date"], count: true }, "id", inside);
     const dates = new Map(visits.map((v) => [String(v.id), String(v.date)]));
     return workOfGroups(await inParts([...dates.keys()], byVisitAndBarber), dates);
   }
 
   const [total, ...leftOut] = await Promise.all([
     reads.sumRows("appointment_services", { group: ["barber_id"], sum: [...workSums], count: true }),
-    ...outside.map(([where, by]) => groupedInParts(reads, "appointments", { where, group: [by, "id"], count: true }, "id")),
+    ...outside.map(([where, by], i) => groupedInParts(reads, "appointments", { where, group: [by, "id"], count: true }, "id", left[i])),
   ]);
   const leftIds = leftOut.flat().map((v) => String(v.id));
   const excluded = await inParts(leftIds, (ids) =>
@@ -250,9 +251,10 @@ async function readWork(reads: Reads, range: DateRange, needDays: readonly strin
       );
       const dated = await inParts(
         visits.map((v) => String(v.appointment_id)),
-        (ids) => reads.sumRows("appointments", { where: [["id", "in", ids], ...completedIn(range)], group: ["date"], count: true }),
+        (ids) => reads.sumRows("appointments", { where: [["id", "in", ids]], group: ["status", "date"], count: true }),
       );
-      days.set(barberId, new Set(dated.map((d) => String(d.date))).size);
+      const worked = dated.filter((d) => d.status === "completed" && inPeriod(String(d.date ?? ""), range.from, range.to));
+      days.set(barberId, new Set(worked.map((d) => String(d.date))).size);
     }),
   );
   return workLessLeftOut(total, excluded, days);

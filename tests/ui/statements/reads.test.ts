@@ -1,0 +1,178 @@
+// The barbers' statements read sums and one barber's rows instead of every visit of the period: on
+// a small salon held in memory (answered as the core answers, sums in floating point, and a grouped
+// answer refused past 20,000 groups), the figures come out as they do from every row.
+import { describe, expect, it } from "vitest";
+import type { RowQuery, SumQuery, SumRow } from "../../../ui/core/adapter";
+import type { CollectionName } from "../../../ui/core/collections";
+import { barberServiceLines, type PayBarber } from "../../../ui/core/pay";
+import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, RowOf } from "../../../ui/core/records";
+import type { Reads } from "../../../ui/reports/reportReads";
+import { barberPay, netDueLines, type BarberPeriodRows } from "../../../ui/statements/barberFigures";
+import { readBarberRows, readBarberTotals } from "../../../ui/statements/statementReads";
+
+type Row = Record<string, unknown>;
+type Where = [string, string, unknown?][];
+
+const holds = (row: Row, [column, op, value]: [string, string, unknown?], list?: Set<unknown>) => {
+  const v = row[column] as string | number | null | undefined;
+  if (op === "is null") return v === null || v === undefined;
+  if (op === "is not null") return v !== null && v !== undefined;
+  if (v === null || v === undefined) return false;
+  const w = value as string | number;
+  switch (op) {
+    case "=": return v === w;
+    case "!=": return v !== w;
+    case "<": return v < w;
+    case "<=": return v <= w;
+    case ">": return v > w;
+    case ">=": return v >= w;
+    case "in": return list!.has(v);
+  }
+  throw new Error(`operator ${op}`);
+};
+
+/** The core's select_rows and sum_rows over tables in memory, with what each answer held. */
+function memoryReads(tables: Partial<Record<CollectionName, Row[]>>) {
+  const answered: { collection: string; rows: Row[] }[] = [];
+  const matching = (collection: string, where: Where = []) => {
+    const lists = where.map(([, op, value]) => (op === "in" ? new Set(value as unknown[]) : undefined));
+    return (tables[collection as CollectionName] ?? []).filter((row) => where.every((c, i) => holds(row, c, lists[i])));
+  };
+  const reads: Reads = {
+    async selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>) {
+      let rows = matching(collection, query.where as Where);
+      for (const [column, direction] of [...(query.order ?? [])].reverse()) {
+        rows = [...rows].sort((a, b) => (String(a[column]) < String(b[column]) ? -1 : String(a[column]) > String(b[column]) ? 1 : 0) * (direction === "asc" ? 1 : -1));
+      }
+      const offset = query.offset ?? 0;
+      rows = rows.slice(offset, query.limit === undefined ? undefined : offset + query.limit);
+      answered.push({ collection, rows });
+      return rows as RowOf<C>[];
+    },
+    async sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>) {
+      const groups = new Map<string, SumRow>();
+      for (const row of matching(collection, query.where as Where)) {
+        const by = (query.group ?? []).map((g) => row[g] ?? null);
+        const key = JSON.stringify(by);
+        const group = groups.get(key) ?? (Object.fromEntries((query.group ?? []).map((g, i) => [g, by[i]])) as SumRow);
+        // Floating point, as SQLite sums REAL columns.
+        for (const s of query.sum ?? []) group[`sum_${s}`] = Number(group[`sum_${s}`] ?? 0) + Number(row[s] ?? 0);
+        if (query.count) group.count = (group.count ?? 0) + 1;
+        groups.set(key, group);
+      }
+      if ((query.group ?? []).length === 0 && groups.size === 0) groups.set("", { ...(query.count ? { count: 0 } : {}) });
+      if (groups.size > 20_000) throw new Error("more than 20000 groups");
+      const rows = [...groups.values()];
+      answered.push({ collection, rows });
+      return rows;
+    },
+  };
+  return { reads, answered };
+}
+
+const march = { from: "2025-03-01", to: "2025-03-31" };
+const allTime = { from: "2000-01-01", to: "2025-03-31" };
+
+const hiba: PayBarber & { name: string } = { id: "b1", name: "هبة", pay_model: "commission", commission_rate: 40 };
+const lama: PayBarber & { name: string } = { id: "b2", name: "لمى", pay_model: "monthly", fixed_wage: 300000 };
+const rana: PayBarber & { name: string } = { id: "b3", name: "رنا", pay_model: "daily", fixed_wage: 20000, commission_rate: 10 };
+const barbers = [hiba, lama, rana];
+
+const visit = (id: string, date: string, status = "completed", paid: number | null = null): AppointmentRow => ({
+  id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status, total_amount: 30000, final_amount: 30000, paid_amount_syp: paid, created_at: "t",
+});
+const service = (id: string, visitId: string, barber: string, price: number, commission: number): AppointmentServiceRow => ({
+  id, appointment_id: visitId, service_id: "s1", barber_id: barber, price_at_time: price, commission_rate: 10, commission_amount: commission, created_at: "t",
+});
+
+// Three barbers over February to April; رنا is paid by the day with no attendance (her days are
+// the dates she worked), لمى by the month with two absences. Her commissions of 0.1 and 0.2 on one
+// visit sum in floating point to 0.30000000000000004.
+const appointments = [
+  visit("v1", "2025-03-03", "completed", 27000),
+  visit("v2", "2025-03-03"),
+  visit("v3", "2025-03-20"),
+  visit("v4", "2025-02-27"),
+  visit("v5", "2025-03-21", "cancelled"),
+  visit("v6", "2025-04-02"),
+  visit("v7", "2025-03-22", "no_show"),
+];
+const appointmentServices = [
+  service("s1", "v1", "b1", 20000, 8000.1),
+  service("s2", "v1", "b3", 10000, 0),
+  service("s3", "v2", "b3", 5000, 0.1),
+  service("s10", "v2", "b3", 3000, 0.2),
+  service("s4", "v3", "b1", 10000, 4000.2),
+  service("s5", "v3", "b3", 7000, 0),
+  service("s6", "v4", "b1", 5000, 2000),
+  service("s7", "v5", "b1", 5000, 2000),
+  service("s8", "v6", "b3", 9000, 0),
+  service("s9", "v7", "b3", 9000, 0),
+];
+const attendance = [
+  { id: "d1", barber_id: "b2", date: "2025-03-04", status: "absent", created_at: "t" },
+  { id: "d2", barber_id: "b2", date: "2025-03-11", status: "absent", created_at: "t" },
+] as AttendanceRow[];
+const salon = { appointments, appointment_services: appointmentServices, attendance };
+
+/** What the figures were computed from before: every row of the salon. */
+const everyRow: BarberPeriodRows = { appointments, appointmentServices, attendance, payAdjustments: [], advances: [], paid: new Map() };
+
+describe("the barbers' summary from sums", () => {
+  it.each([
+    ["a month (its visits, summed by barber and visit)", march],
+    ["all time (every barber's sums less the visits left out)", allTime],
+  ])("%s gives the net dues of every row", async (_name, range) => {
+    const { reads, answered } = memoryReads(salon);
+    const totals = await readBarberTotals(reads, range, barbers, []);
+    expect(netDueLines(barbers, range, totals)).toEqual(netDueLines(barbers, range, everyRow));
+    // No service row comes back, only sums.
+    expect(answered.filter((a) => a.collection === "appointment_services").flatMap((a) => a.rows).some((r) => "id" in r)).toBe(false);
+  });
+
+  it("keeps her days worked and her commission exact", async () => {
+    const { reads } = memoryReads(salon);
+    for (const range of [march, allTime]) {
+      const totals = await readBarberTotals(reads, range, barbers, []);
+      expect(totals.work.get("b3")).toMatchObject({ workDays: 2, commission: 0.3, count: 4 });
+    }
+  });
+
+  it("reads a period with more visits than one grouped answer holds in parts", async () => {
+    // 25,000 completed visits of March for هبة, ids spread as the store's random ids are.
+    const many = Array.from({ length: 25_000 }, (_, i) => visit(((i * 2654435761) >>> 0).toString(16).padStart(8, "0"), "2025-03-10"));
+    const rows = many.map((v, i) => service(`m${i}`, v.id, "b1", 1000, 100));
+    // As many visits outside the period, so the period's own visits are read.
+    const old = many.map((v) => ({ ...v, id: `${v.id}-old`, date: "2024-01-01" }));
+    const { reads } = memoryReads({ appointments: [...many, ...old], appointment_services: rows, attendance: [] });
+    const totals = await readBarberTotals(reads, march, [hiba], []);
+    expect(totals.work.get("b1")).toMatchObject({ count: 25_000, commission: 2_500_000 });
+  });
+});
+
+describe("one barber's statement from her rows", () => {
+  it.each([
+    ["a month (the period's visits, then her rows of them)", march],
+    ["all time (her rows, then their visits)", allTime],
+  ])("%s gives the figures and lines of every row", async (_name, range) => {
+    const { reads } = memoryReads(salon);
+    for (const barber of barbers) {
+      const rows = await readBarberRows(reads, range, barber.id);
+      const whole = everyRow;
+      expect(barberPay(barber, range, rows)).toEqual(barberPay(barber, range, whole));
+      const lines = (r: BarberPeriodRows) =>
+        barberServiceLines({ barber, completedServices: barberPay(barber, range, r).completedServices, appointments: r.appointments, customers: [], services: [], debts: [] });
+      expect(lines(rows)).toEqual(lines(whole));
+    }
+  });
+
+  it("reads no other barber's service rows", async () => {
+    for (const range of [march, allTime]) {
+      const { reads, answered } = memoryReads(salon);
+      await readBarberRows(reads, range, "b1");
+      const rows = answered.filter((a) => a.collection === "appointment_services").flatMap((a) => a.rows).filter((r) => "id" in r);
+      expect(rows.length).toBeGreaterThan(0);
+      expect(rows.every((r) => r.barber_id === "b1")).toBe(true);
+    }
+  });
+});

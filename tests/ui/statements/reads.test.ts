@@ -10,7 +10,7 @@ import type { Reads } from "../../../ui/reports/reportReads";
 import { barberPay, netDueLines, type BarberPeriodRows } from "../../../ui/statements/barberFigures";
 import { readBarberRows, readBarberTotals } from "../../../ui/statements/statementReads";
 
-type Row = Record<string, unknown>;
+type Row = Record<string, any>;
 type Where = [string, string, unknown?][];
 
 const holds = (row: Row, [column, op, value]: [string, string, unknown?], list?: Set<unknown>) => {
@@ -32,11 +32,11 @@ const holds = (row: Row, [column, op, value]: [string, string, unknown?], list?:
 };
 
 /** The core's select_rows and sum_rows over tables in memory, with what each answer held. */
-function memoryReads(tables: Partial<Record<CollectionName, Row[]>>) {
+function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>) {
   const answered: { collection: string; rows: Row[] }[] = [];
   const matching = (collection: string, where: Where = []) => {
     const lists = where.map(([, op, value]) => (op === "in" ? new Set(value as unknown[]) : undefined));
-    return (tables[collection as CollectionName] ?? []).filter((row) => where.every((c, i) => holds(row, c, lists[i])));
+    return ((tables[collection as CollectionName] ?? []) as Row[]).filter((row) => where.every((c, i) => holds(row, c, lists[i])));
   };
   const reads: Reads = {
     async selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>) {
@@ -47,7 +47,7 @@ function memoryReads(tables: Partial<Record<CollectionName, Row[]>>) {
       const offset = query.offset ?? 0;
       rows = rows.slice(offset, query.limit === undefined ? undefined : offset + query.limit);
       answered.push({ collection, rows });
-      return rows as RowOf<C>[];
+      return rows as unknown as RowOf<C>[];
     },
     async sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>) {
       const groups = new Map<string, SumRow>();

@@ -58,7 +58,7 @@ function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTo
 export type WorkGroup = Record<string, unknown>;
 
 /** A database sum of amounts, freed of the binary fractions the sum picked up (amounts keep at most 4 decimals). */
-const settled = (value: unknown) => exact(exact(Number(value ?? 0)).times(10_000).round()).dividedBy(10_000).toNumber();
+export const settled = (value: unknown) => exact(exact(Number(value ?? 0)).times(10_000).round()).dividedBy(10_000).toNumber();
 
 function addGroup(into: Map<string, BarberWork>, group: WorkGroup, sign: 1 | -1): BarberWork | null {
   if (typeof group.barber_id !== "string") return null;

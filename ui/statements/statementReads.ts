@@ -4,10 +4,10 @@
 import type { Condition, RowQuery, SumQuery, SumRow } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { inPeriod, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
-import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, RowOf, ServiceRow } from "../core/records";
+import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { byIds, dated, type Reads } from "../reports/reportReads";
 import type { DateRange } from "../reports/period";
-import { workLessLeftOut, workOfGroups, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
+import { settled, workLessLeftOut, workOfGroups, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 
 /** The most rows one read may answer; longer lists are read page by page. */
@@ -113,16 +113,26 @@ async function groupedInParts<C extends CollectionName>(
   /** The rows of the whole query, where already counted. */
   counted?: number,
 ): Promise<SumRow[]> {
-  const part = async (lo: string | null, hi: string | null, prefix: string, rows?: number): Promise<SumRow[]> => {
+  const part = async (lo: string | null, hi: string | null, prefix: string, rows?: number, tryFirst = false): Promise<SumRow[]> => {
     const bounds: Condition<C>[] = [];
     if (lo !== null) bounds.push([split, ">=", lo] as Condition<C>);
     if (hi !== null) bounds.push([split, "<", hi] as Condition<C>);
     const where = [...(query.where ?? []), ...bounds];
+    if (tryFirst) {
+      // A sixteenth of a part that was not many times the cap: most likely within it.
+      try {
+        return await reads.sumRows(collection, { ...query, where });
+      } catch {
+        // Counted and split below.
+      }
+    }
     const n = rows ?? (await count(reads, collection, where));
     // Past a few characters a part this large is no set of ids; the core's refusal is the answer.
     if (n <= groupCap || prefix.length >= 6) return reads.sumRows(collection, { ...query, where });
     const starts = [...hexDigits].map((digit, i) => (i === 0 ? lo : prefix + digit));
-    const parts = starts.map((start, i) => part(start, i + 1 < starts.length ? prefix + hexDigits[i + 1] : hi, prefix + hexDigits[i]));
+    const parts = starts.map((start, i) =>
+      part(start, i + 1 < starts.length ? prefix + hexDigits[i + 1] : hi, prefix + hexDigits[i], undefined, n <= 8 * groupCap),
+    );
     return (await Promise.all(parts)).flat();
   };
   return part(null, null, "", counted);
@@ -147,11 +157,35 @@ function visitOf(row: SumRow): PayVisit {
   };
 }
 
+/** The columns of a service row her figures and lines use; rows alike on one visit come back as one group with their count. */
+const serviceColumns = ["appointment_id", "service_id", "price_at_time", "commission_rate", "commission_amount"] as const;
+
+/** Her service rows again from their groups, one per row counted (the id only tells them apart). */
+function serviceRowsOf(groups: readonly SumRow[], barberId: string): AppointmentServiceRow[] {
+  const rows: AppointmentServiceRow[] = [];
+  for (const g of groups) {
+    for (let i = 0; i < Number(g.count ?? 0); i++) {
+      rows.push({
+        id: `${String(g.appointment_id)}/${String(g.service_id)}/${rows.length}`,
+        appointment_id: String(g.appointment_id),
+        service_id: String(g.service_id),
+        barber_id: barberId,
+        price_at_time: Number(g.price_at_time ?? 0),
+        commission_rate: Number(g.commission_rate ?? 0),
+        commission_amount: Number(g.commission_amount ?? 0),
+        created_at: "",
+      });
+    }
+  }
+  return rows;
+}
+
 /**
  * Her service rows of the period's completed visits, and those visits. When the period holds fewer
  * visits than she has service rows of all time (a month), the period's visits are read and then her
- * rows of them; otherwise (a long period) her rows are read by barber and then their visits of the
- * period by id. Either way only her rows come back, and of a visit only what her figures use.
+ * rows of them; otherwise (a long period) her rows are read by barber (as groups of what her figures
+ * use) and then their visits by id. Either way only her rows come back, and of a visit only what
+ * her figures use.
  */
 async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
   const hers: Condition<"appointment_services"> = ["barber_id", "=", barberId];
@@ -162,7 +196,8 @@ async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
     const appointmentServices = await byIds(reads, "appointment_services", "appointment_id", appointments.map((a) => a.id), [hers]);
     return { appointments, appointmentServices };
   }
-  const rows = await allPages(reads, "appointment_services", { where: [hers], order: [["id", "asc"]] });
+  const groups = await groupedInParts(reads, "appointment_services", { where: [hers], group: [...serviceColumns], count: true }, "appointment_id", rowCount);
+  const rows = serviceRowsOf(groups, barberId);
   // By id alone, so the database looks each one up by its key; the period and status are kept here.
   const visits = await inParts([...new Set(rows.map((r) => r.appointment_id))], (ids) =>
     reads.sumRows("appointments", { where: [["id", "in", ids]], group: [...visitColumns], count: true }),
@@ -172,13 +207,28 @@ async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
   return { appointments, appointmentServices: rows.filter((r) => kept.has(r.appointment_id)) };
 }
 
-/** The period's attendance and rewards or penalties (hers, or everyone's), and what was paid in it by barber. */
+/** Every barber's rewards and penalties of the period, one row of each kind holding their sum (all the summary uses). */
+async function adjustmentTotals(reads: Reads, range: DateRange): Promise<PayAdjustmentRow[]> {
+  const groups = await reads.sumRows("pay_adjustments", { where: dated<"pay_adjustments">(range), group: ["barber_id", "kind"], sum: ["amount"] });
+  return groups.map((g) => ({
+    id: `${String(g.barber_id)}/${String(g.kind)}`,
+    barber_id: String(g.barber_id),
+    kind: String(g.kind),
+    amount: settled(g.sum_amount),
+    date: range.from,
+    created_at: "",
+  }) as PayAdjustmentRow);
+}
+
+/** The period's attendance and rewards or penalties (hers, or everyone's totals), and what was paid in it by barber. */
 async function readPeriodPay(reads: Reads, range: DateRange, barberId: string | null) {
   const hers = <C extends CollectionName>(column = "barber_id"): Condition<C>[] =>
     barberId === null ? [] : ([[column, "=", barberId]] as Condition<C>[]);
   const [attendance, payAdjustments, payments] = await Promise.all([
     reads.selectRows("attendance", { where: [...hers<"attendance">(), ...dated<"attendance">(range)] }),
-    reads.selectRows("pay_adjustments", { where: [...hers<"pay_adjustments">(), ...dated<"pay_adjustments">(range)] }),
+    barberId === null
+      ? adjustmentTotals(reads, range)
+      : reads.selectRows("pay_adjustments", { where: [...hers<"pay_adjustments">(), ...dated<"pay_adjustments">(range)] }),
     reads.sumRows("cash_transactions", {
       where: [["type", "=", "barber_payment"], ...hers<"cash_transactions">("ref_id"), ...dated<"cash_transactions">(range)],
       group: ["ref_id"],

@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import type { RowQuery, SumQuery, SumRow } from "../../../ui/core/adapter";
 import type { CollectionName } from "../../../ui/core/collections";
 import { barberServiceLines, type PayBarber } from "../../../ui/core/pay";
-import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, RowOf } from "../../../ui/core/records";
+import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow, RowOf } from "../../../ui/core/records";
 import type { Reads } from "../../../ui/reports/reportReads";
 import { barberPay, netDueLines, type BarberPeriodRows } from "../../../ui/statements/barberFigures";
 import { readBarberRows, readBarberTotals } from "../../../ui/statements/statementReads";
@@ -113,10 +113,16 @@ const attendance = [
   { id: "d1", barber_id: "b2", date: "2025-03-04", status: "absent", created_at: "t" },
   { id: "d2", barber_id: "b2", date: "2025-03-11", status: "absent", created_at: "t" },
 ] as AttendanceRow[];
-const salon = { appointments, appointment_services: appointmentServices, attendance };
+const payAdjustments = [
+  { id: "p1", barber_id: "b1", kind: "reward", amount: 2000.1, date: "2025-03-10", created_at: "t" },
+  { id: "p2", barber_id: "b1", kind: "reward", amount: 0.2, date: "2025-03-12", created_at: "t" },
+  { id: "p3", barber_id: "b1", kind: "penalty", amount: 500, date: "2025-03-12", created_at: "t" },
+  { id: "p4", barber_id: "b3", kind: "reward", amount: 900, date: "2025-04-01", created_at: "t" },
+] as PayAdjustmentRow[];
+const salon = { appointments, appointment_services: appointmentServices, attendance, pay_adjustments: payAdjustments };
 
 /** What the figures were computed from before: every row of the salon. */
-const everyRow: BarberPeriodRows = { appointments, appointmentServices, attendance, payAdjustments: [], advances: [], paid: new Map() };
+const everyRow: BarberPeriodRows = { appointments, appointmentServices, attendance, payAdjustments, advances: [], paid: new Map() };
 
 describe("the barbers' summary from sums", () => {
   it.each([
@@ -159,10 +165,15 @@ describe("one barber's statement from her rows", () => {
     for (const barber of barbers) {
       const rows = await readBarberRows(reads, range, barber.id);
       const whole = everyRow;
-      expect(barberPay(barber, range, rows)).toEqual(barberPay(barber, range, whole));
+      // Her rows come back without their ids and dates of entry, which no figure uses.
+      const figures = (r: BarberPeriodRows) => {
+        const pay = barberPay(barber, range, r);
+        return { ...pay, completedServices: pay.completedServices.map(({ id: _id, created_at: _at, ...rest }) => rest) };
+      };
+      expect(figures(rows)).toEqual(figures(whole));
       const lines = (r: BarberPeriodRows) =>
         barberServiceLines({ barber, completedServices: barberPay(barber, range, r).completedServices, appointments: r.appointments, customers: [], services: [], debts: [] });
-      expect(lines(rows)).toEqual(lines(whole));
+      expect(lines(rows).map(({ serviceId: _id, ...rest }) => rest)).toEqual(lines(whole).map(({ serviceId: _id, ...rest }) => rest));
     }
   });
 
@@ -170,9 +181,9 @@ describe("one barber's statement from her rows", () => {
     for (const range of [march, allTime]) {
       const { reads, answered } = memoryReads(salon);
       await readBarberRows(reads, range, "b1");
-      const rows = answered.filter((a) => a.collection === "appointment_services").flatMap((a) => a.rows).filter((r) => "id" in r);
+      const rows = answered.filter((a) => a.collection === "appointment_services").flatMap((a) => a.rows).filter((r) => "service_id" in r);
       expect(rows.length).toBeGreaterThan(0);
-      expect(rows.every((r) => r.barber_id === "b1")).toBe(true);
+      expect(rows.every((r) => !("barber_id" in r) || r.barber_id === "b1")).toBe(true);
     }
   });
 });

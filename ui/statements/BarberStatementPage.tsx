@@ -234,13 +234,13 @@ function BarberStatement({
           <>
           {shownLines.length < lines.length && (
             <div className="no-print mb-2 flex flex-wrap items-center gap-3 text-sm text-slate-600" data-testid="tasks-pager">
-              <span>{`تُعرض أحدث ${shownLines.length} مهمة من ${lines.length}؛ الإجمالي أدناه لكل مهام الفترة.`}</span>
+              <span>{`تُعرض أحدث ${shownLines.length} من ${lines.length} — الإجمالي أدناه لكل مهام الفترة.`}</span>
               <button
                 type="button"
                 onClick={() => setShown((n) => n + taskPage)}
                 className="rounded-lg bg-white px-3 py-1 font-bold text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
               >
-                {`عرض ${Math.min(taskPage, lines.length - shownLines.length)} مهمة أقدم`}
+                عرض مهام أقدم
               </button>
             </div>
           )}

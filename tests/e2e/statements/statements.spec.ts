@@ -264,3 +264,48 @@ test("a barber's statement prints whole, with her header and without the page's 
   expect(summary.text).toContain("مستحقات الصانعات");
   expect(summary.text).toContain("2025");
 });
+
+test("a long list of tasks shows the newest 200, more on request, and prints whole", async ({ page, devhost }) => {
+  // 205 visits of January for هبة, each with one service of 1,000 (commission 400), beside March's two (a cancelled visit's service does not count).
+  await sqlite(
+    devhost.dbPath,
+    `with recursive n(i) as (select 0 union all select i + 1 from n where i < 204)
+     insert into appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, total_amount, final_amount, paid_amount_syp, created_at)
+       select 'j' || i, 'walk_in', 'b1', '2025-01-' || printf('%02d', 1 + i % 28), '10:00', 30, 'completed', 1000, 1000, 1000, '2025-01-01T08:00:00Z' from n;
+     insert into appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, commission_amount, created_at)
+       select 'js' || substr(id, 2), id, 's1', 'b1', 1000, 40, 400, created_at from appointments where id like 'j%';`,
+  );
+  await openPage(page, "barber_statement");
+  const screen = new StatementScreen(page, "barber_statement");
+  await screen.choose("هبة");
+  await screen.preset("كل الوقت");
+  const tasks = screen.section("tasks");
+  const bodyRows = tasks.locator('tbody tr:not([data-testid="total-row"])');
+  await expect(tasks).toContainText("تفاصيل المهام المنفّذة (207)");
+  await expect(bodyRows).toHaveCount(200);
+  await expect(tasks.getByTestId("tasks-pager")).toContainText("تُعرض أحدث 200 من 207");
+  // The newest last, and the footer over the whole period, as the database sums it.
+  await expect(bodyRows.last()).toContainText("الأربعاء 5 آذار 2025");
+  const [billed, commission] = (
+    await sqlite(devhost.dbPath, "select sum(price_at_time), sum(commission_amount) from appointment_services where barber_id = 'b1' and appointment_id in (select id from appointments where status = 'completed')")
+  ).split("|").map(Number);
+  const foot = (await screen.rows("tasks")).at(-1);
+  expect(foot).toEqual(["الإجمالي", m(billed!), m(235_500), "", m(commission!), m(0)]);
+  await tasks.getByTestId("tasks-pager").scrollIntoViewIfNeeded();
+  await page.screenshot({ path: test.info().outputPath("tasks-paged.png") });
+
+  // Printing draws every line, and the page pages again after the print.
+  await page.evaluate(() => {
+    window.print = () => {
+      (window as unknown as { printedRows: number }).printedRows = document.querySelectorAll('[data-testid="tasks"] tbody tr:not([data-testid="total-row"])').length;
+    };
+  });
+  await screen.button("🖨️ طباعة الكشف").click();
+  expect(await page.evaluate(() => (window as unknown as { printedRows: number }).printedRows)).toBe(207);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await expect(bodyRows).toHaveCount(200);
+
+  await tasks.getByRole("button", { name: "عرض مهام أقدم" }).click();
+  await expect(bodyRows).toHaveCount(207);
+  await expect(tasks.getByTestId("tasks-pager")).toHaveCount(0);
+});

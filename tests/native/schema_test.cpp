@@ -23,7 +23,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "32\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "33\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -47,6 +47,8 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
       "appointments WHERE customer_id = 'c'",
       "appointment_services WHERE appointment_id IN ('a', 'b')",
       "appointment_services WHERE barber_id = 'b'",
+      // One barber's rows of given visits: by both columns, not all her rows for each part.
+      "appointment_services WHERE barber_id = 'b' AND appointment_id IN ('a', 'b')",
       "payments WHERE appointment_id IN ('a', 'b')",
       "payments WHERE created_at >= 'a' AND created_at < 'b' ORDER BY created_at, rowid",
       "cash_transactions WHERE date <= 'd'",
@@ -73,6 +75,9 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
     EXPECT_EQ(plan.find("SCAN"), std::string::npos) << read << "\n" << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << read << "\n" << plan;
   }
+  EXPECT_NE(sqlite(db, "EXPLAIN QUERY PLAN SELECT * FROM appointment_services WHERE barber_id = 'b' AND appointment_id IN ('a')")
+                .find("idx_appointment_services_barber_work (barber_id=? AND appointment_id=?)"),
+            std::string::npos);
 
   // The drawer's balance is summed from the covering index, without reading the table.
   std::string balance = sqlite(db, "EXPLAIN QUERY PLAN SELECT direction, coalesce(sum(amount_syp), 0) "
@@ -117,7 +122,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "32\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "33\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

@@ -15,19 +15,19 @@ namespace {
 
 // How many rows the table holds, or -1 when that cannot be read (the read itself then reports).
 std::int64_t row_count(const Connection& db, const std::string& table) {
-  Statement stmt = db.prepare("SELECT count(*) FROM " + table, nullptr);
-  if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return -1;
-  return sqlite3_column_int64(stmt.get(), 0);
+  Result<Statement> stmt = db.prepare("SELECT count(*) FROM " + table);
+  if (!stmt.ok() || sqlite3_step(stmt->get()) != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(stmt->get(), 0);
 }
 
 CommandResult rows_of(const Connection& db, const std::string& sql, const RecordColumns* filter,
                       const Json* record, std::int64_t expected_rows = -1, ProgressReport* progress = nullptr) {
-  std::string error;
-  Statement stmt = db.prepare(sql, &error);
-  if (!stmt) return CommandResult::failure(error);
+  Result<Statement> prepared = db.prepare(sql);
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
   if (filter && bind_record(stmt.get(), *filter, *record) != SQLITE_OK) return CommandResult::failure(db.error());
   std::string out;
-  error = collect_rows(db, stmt.get(), out, expected_rows, nullptr, progress);
+  std::string error = collect_rows(db, stmt.get(), out, expected_rows, nullptr, progress);
   if (!error.empty()) return CommandResult::failure(error);
   return CommandResult::text(std::move(out));
 }
@@ -53,9 +53,9 @@ CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   // Settings have no id column: the id is the setting's key.
   if (collection == "application_settings") return setting_reply(read_setting(db, id));
-  std::string error;
-  Statement stmt = db.prepare("SELECT * FROM " + collection + " WHERE id = ?1", &error);
-  if (!stmt) return CommandResult::failure(error);
+  Result<Statement> prepared = db.prepare("SELECT * FROM " + collection + " WHERE id = ?1");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
   if (sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC) != SQLITE_OK)
     return CommandResult::failure(db.error());
   // A failure after preparing fails the command; null only ever means "no such row".
@@ -85,10 +85,10 @@ CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx)
   const std::string& to = args.text("to");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  std::string error;
-  Statement stmt = db.prepare(
-      "SELECT date, COUNT(*) FROM appointments WHERE date >= ?1 AND date <= ?2 GROUP BY date", &error);
-  if (!stmt) return CommandResult::failure(error);
+  Result<Statement> prepared =
+      db.prepare("SELECT date, COUNT(*) FROM appointments WHERE date >= ?1 AND date <= ?2 GROUP BY date");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
   if (bind_text(stmt.get(), 1, from) != SQLITE_OK || bind_text(stmt.get(), 2, to) != SQLITE_OK)
     return CommandResult::failure(db.error());
   Json counts = Json::object();
@@ -172,16 +172,17 @@ CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   if (Status begun = db.exec("BEGIN DEFERRED"); !begun.ok()) return CommandResult::failure(begun.message());
   std::string error;
-  Statement stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1", &error);
-  if (stmt) {
-    for (const Json& element : list.value) {
-      const auto& id = element.get_ref<const std::string&>();
-      sqlite3_reset(stmt.get());
-      error = bind_text(stmt.get(), 1, id) == SQLITE_OK ? execute(db, stmt.get()) : db.error();
-      if (!error.empty()) break;
-    }
+  {  // the statement is finalized before the commit
+    Result<Statement> stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1");
+    if (!stmt.ok()) error = stmt.message();
+    else
+      for (const Json& element : list.value) {
+        const auto& id = element.get_ref<const std::string&>();
+        sqlite3_reset(stmt->get());
+        error = bind_text(stmt->get(), 1, id) == SQLITE_OK ? execute(db, stmt->get()) : db.error();
+        if (!error.empty()) break;
+      }
   }
-  stmt = Statement();
   if (error.empty()) error = db.exec("COMMIT").error();
   if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
   return CommandResult::null();

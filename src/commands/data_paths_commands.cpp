@@ -58,11 +58,11 @@ CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
 
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  Statement stmt = db.prepare(
+  Result<Statement> prepared = db.prepare(
       "INSERT INTO application_settings (key, value) VALUES ('backup_dir', ?1) "
-      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-      &error);
-  if (!stmt) return CommandResult::failure(error);
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
   if (bind_text(stmt.get(), 1, dir) != SQLITE_OK) return CommandResult::failure(db.error());
   return CommandResult::from_error(execute(db, stmt.get()));
 }
@@ -84,9 +84,9 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 std::string check_copy(const fs::path& copy) {
   OpenResult opened = open_plain(copy);
   if (!opened.ok()) return "تعذر فتح النسخة الجديدة للفحص: " + opened.error;
-  std::string error;
-  Statement stmt = opened.connection.prepare("PRAGMA integrity_check", &error);
-  if (!stmt) return "فشل فحص السلامة: " + error;
+  Result<Statement> prepared = opened.connection.prepare("PRAGMA integrity_check");
+  if (!prepared.ok()) return "فشل فحص السلامة: " + prepared.message();
+  const Statement& stmt = prepared.value();
   int rc = sqlite3_step(stmt.get());
   if (rc != SQLITE_ROW) return "فشل فحص السلامة: " + opened.connection.error();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));

@@ -17,13 +17,13 @@ CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ct
   const Connection& db = guard.connection();
   BuiltQuery built = build_query(kind, collection, table_columns(db, collection), query.value);
   if (!built.ok()) return CommandResult::failure(built.error);
-  std::string error;
-  Statement stmt = db.prepare(built.sql, &error);
-  if (!stmt) return CommandResult::failure(error);
+  Result<Statement> prepared = db.prepare(built.sql);
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
   if (bind_query(stmt.get(), built) != SQLITE_OK) return CommandResult::failure(db.error());
   std::string out;
   std::int64_t rows = 0;
-  error = collect_rows(db, stmt.get(), out, -1, &rows);
+  std::string error = collect_rows(db, stmt.get(), out, -1, &rows);
   if (!error.empty()) return CommandResult::failure(error);
   if (built.capped && rows > kMaxQueryRows)
     return CommandResult::failure("more than " + std::to_string(kMaxQueryRows) + (kind == QueryKind::Select

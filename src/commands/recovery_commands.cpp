@@ -26,11 +26,11 @@ CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
   if (!check.ok()) return CommandResult::failure(check.error);
 
   const Connection& db = guard.connection();
-  Statement stmt = db.prepare(
+  Result<Statement> prepared = db.prepare(
       "UPDATE users SET pin_hash = ?1, updated_at = datetime('now')\n"
-      "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)",
-      &error);
-  if (!stmt) return CommandResult::failure(error);
+      "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
   if (bind_text(stmt.get(), 1, check.digest) != SQLITE_OK) return CommandResult::failure(db.error());
   error = execute(db, stmt.get());
   if (!error.empty()) return CommandResult::failure(error);

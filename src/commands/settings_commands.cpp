@@ -26,11 +26,10 @@ CommandResult set_setting(const CallArgs& args, CommandContext& ctx) {
   const std::string& value = args.text("value");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  std::string error;
-  Statement stmt = db.prepare(
-      "INSERT OR REPLACE INTO application_settings (key, value, updated_at) VALUES (?1, ?2, datetime('now'))",
-      &error);
-  if (!stmt) return CommandResult::failure(error);
+  Result<Statement> prepared = db.prepare(
+      "INSERT OR REPLACE INTO application_settings (key, value, updated_at) VALUES (?1, ?2, datetime('now'))");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
   if (bind_text(stmt.get(), 1, key) != SQLITE_OK || bind_text(stmt.get(), 2, value) != SQLITE_OK)
     return CommandResult::failure(db.error());
   return CommandResult::from_error(execute(db, stmt.get()));

@@ -3,15 +3,14 @@
 
 namespace sorvane {
 
-Statement Connection::prepare(std::string_view sql, std::string* error) const {
+Result<Statement> Connection::prepare(std::string_view sql) const {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
-    if (error) *error = this->error();
-    return Statement();
+    return Status::failure(error());
   }
-  if (!stmt && error) *error = "not an SQL statement";
+  if (!stmt) return Status::failure("not an SQL statement");
   return Statement(stmt);
 }
 

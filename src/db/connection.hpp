@@ -65,8 +65,9 @@ class Connection {
   // The library's message for the last failure on this connection.
   std::string error() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
 
-  // Prepares `sql`; on failure returns an empty statement and sets `error`.
-  Statement prepare(std::string_view sql, std::string* error) const;
+  // Prepares `sql`: the statement, or the library's message ("not an SQL statement"
+  // for text that holds none).
+  Result<Statement> prepare(std::string_view sql) const;
 
   // Runs statements that take no parameters; rows are ignored.
   Status exec(const char* sql) const;

@@ -19,9 +19,10 @@ std::string online_copy(sqlite3* source, const std::filesystem::path& target) {
 }
 
 std::string integrity_result(const Connection& db) {
-  std::string error;
-  Statement stmt = db.prepare("PRAGMA integrity_check", &error);
-  if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return "";
+  Result<Statement> prepared = db.prepare("PRAGMA integrity_check");
+  if (!prepared.ok()) return "";
+  const Statement& stmt = prepared.value();
+  if (sqlite3_step(stmt.get()) != SQLITE_ROW) return "";
   if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return "";
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   return text ? text : "";

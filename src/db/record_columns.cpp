@@ -7,9 +7,9 @@ namespace sorvane {
 
 std::vector<std::string> table_columns(const Connection& db, std::string_view table) {
   std::vector<std::string> columns;
-  std::string error;
-  Statement stmt = db.prepare("SELECT name FROM pragma_table_info(?1)", &error);
-  if (!stmt) return columns;
+  Result<Statement> prepared = db.prepare("SELECT name FROM pragma_table_info(?1)");
+  if (!prepared.ok()) return columns;
+  const Statement& stmt = prepared.value();
   if (bind_text(stmt.get(), 1, table) != SQLITE_OK) return columns;
   while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));

@@ -21,9 +21,9 @@ std::string insert_record(const Connection& db, std::string_view table, const st
                           const Json& record, std::string_view verb) {
   RecordColumns columns = record_columns(existing, table, record, ColumnUse::Insert);
   if (!columns.ok()) return columns.error;
-  std::string error;
-  Statement stmt = db.prepare(insert_sql(verb, table, columns.columns), &error);
-  if (!stmt) return error;
+  Result<Statement> prepared = db.prepare(insert_sql(verb, table, columns.columns));
+  if (!prepared.ok()) return prepared.message();
+  const Statement& stmt = prepared.value();
   if (bind_record(stmt.get(), columns, record) != SQLITE_OK) return db.error();
   return execute(db, stmt.get());
 }
@@ -34,9 +34,9 @@ std::string update_record(const Connection& db, std::string_view table, const st
   if (!columns.ok()) return columns.error;
   std::string sql = "UPDATE " + std::string(table) + " SET " + assignment_list(columns.columns, 0) +
                     " WHERE id = ?" + std::to_string(columns.columns.size() + 1);
-  std::string error;
-  Statement stmt = db.prepare(sql, &error);
-  if (!stmt) return error;
+  Result<Statement> prepared = db.prepare(sql);
+  if (!prepared.ok()) return prepared.message();
+  const Statement& stmt = prepared.value();
   if (bind_record(stmt.get(), columns, record) != SQLITE_OK ||
       bind_text(stmt.get(), static_cast<int>(columns.columns.size() + 1), id) != SQLITE_OK)
     return db.error();
@@ -44,9 +44,9 @@ std::string update_record(const Connection& db, std::string_view table, const st
 }
 
 std::string delete_record(const Connection& db, std::string_view table, const std::string& id, int* changed) {
-  std::string error;
-  Statement stmt = db.prepare("DELETE FROM " + std::string(table) + " WHERE id = ?1", &error);
-  if (!stmt) return error;
+  Result<Statement> prepared = db.prepare("DELETE FROM " + std::string(table) + " WHERE id = ?1");
+  if (!prepared.ok()) return prepared.message();
+  const Statement& stmt = prepared.value();
   if (bind_text(stmt.get(), 1, id) != SQLITE_OK) return db.error();
   return run_write(db, stmt.get(), changed);
 }

@@ -182,10 +182,9 @@ std::string insert_row(const Connection& db, const char* table, const Json& row,
   if (found == cache.end()) {
     RecordColumns columns = record_columns(db, table, row, ColumnUse::Insert);
     if (!columns.ok()) return columns.error;
-    std::string error;
-    Statement stmt = db.prepare(insert_sql("INSERT OR REPLACE", table, columns.columns), &error);
-    if (!stmt) return error;
-    found = cache.emplace(std::move(signature), std::move(stmt)).first;
+    Result<Statement> prepared = db.prepare(insert_sql("INSERT OR REPLACE", table, columns.columns));
+    if (!prepared.ok()) return prepared.message();
+    found = cache.emplace(std::move(signature), std::move(prepared).value()).first;
   }
   sqlite3_stmt* stmt = found->second.get();
   int index = 1;
@@ -287,9 +286,8 @@ std::string restore_tables(const Connection& db, std::string_view text, const Re
   // the transaction they stay in memory instead of being read back from the log (a
   // five-year restore takes about two thirds of the time). The setting is put back.
   std::string cache_size;
-  std::string ignored;
-  if (Statement stmt = db.prepare("PRAGMA cache_size", &ignored); stmt && sqlite3_step(stmt.get()) == SQLITE_ROW)
-    cache_size = std::to_string(sqlite3_column_int64(stmt.get(), 0));
+  if (Result<Statement> stmt = db.prepare("PRAGMA cache_size"); stmt.ok() && sqlite3_step(stmt->get()) == SQLITE_ROW)
+    cache_size = std::to_string(sqlite3_column_int64(stmt->get(), 0));
   db.exec("PRAGMA cache_size=-65536").ignore("a smaller cache only makes the restore slower");
   std::string error = replace_tables(db, text, options);
   if (!cache_size.empty())

@@ -416,9 +416,9 @@ const MarkerMigration kMarkerMigrations[] = {
 
 // Runs one statement with an optional text parameter; returns "" or the message.
 std::string run(const Connection& db, const char* sql, const char* param = nullptr) {
-  std::string error;
-  Statement stmt = db.prepare(sql, &error);
-  if (!stmt) return error;
+  Result<Statement> prepared = db.prepare(sql);
+  if (!prepared.ok()) return prepared.message();
+  const Statement& stmt = prepared.value();
   if (param) sqlite3_bind_text(stmt.get(), 1, param, -1, SQLITE_STATIC);
   int rc;
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -427,16 +427,20 @@ std::string run(const Connection& db, const char* sql, const char* param = nullp
 }
 
 bool marker_present(const Connection& db, const char* key) {
-  std::string error;
-  Statement stmt = db.prepare("SELECT 1 FROM application_settings WHERE key = ?1", &error);
-  if (!stmt) return false;  // a failing guard counts as an absent marker
+  Result<Statement> prepared = db.prepare("SELECT 1 FROM application_settings WHERE key = ?1");
+  if (!prepared.ok()) return false;  // a failing guard counts as an absent marker
+  const Statement& stmt = prepared.value();
   sqlite3_bind_text(stmt.get(), 1, key, -1, SQLITE_STATIC);
   return sqlite3_step(stmt.get()) == SQLITE_ROW;
 }
 
 bool column_present(const Connection& db, const char* table, const char* column, std::string* error) {
-  Statement stmt = db.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", error);
-  if (!stmt) return false;
+  Result<Statement> prepared = db.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+  if (!prepared.ok()) {
+    *error = prepared.message();
+    return false;
+  }
+  const Statement& stmt = prepared.value();
   sqlite3_bind_text(stmt.get(), 1, table, -1, SQLITE_STATIC);
   sqlite3_bind_text(stmt.get(), 2, column, -1, SQLITE_STATIC);
   int rc = sqlite3_step(stmt.get());
@@ -465,9 +469,9 @@ std::string run_step(const Connection& db, const MigrationStep& step) {
 }
 
 Result<int> user_version(const Connection& db) {
-  std::string error;
-  Statement stmt = db.prepare("PRAGMA user_version", &error);
-  if (!stmt) return Status::failure(error);
+  Result<Statement> prepared = db.prepare("PRAGMA user_version");
+  if (!prepared.ok()) return prepared.status();
+  const Statement& stmt = prepared.value();
   if (sqlite3_step(stmt.get()) != SQLITE_ROW) return Status::failure(db.error());
   return sqlite3_column_int(stmt.get(), 0);
 }

@@ -5,8 +5,12 @@ namespace sorvane {
 
 SettingRead read_setting(const Connection& db, std::string_view key) {
   SettingRead result;
-  Statement stmt = db.prepare("SELECT value FROM application_settings WHERE key = ?1", &result.error);
-  if (!stmt) return result;
+  Result<Statement> prepared = db.prepare("SELECT value FROM application_settings WHERE key = ?1");
+  if (!prepared.ok()) {
+    result.error = prepared.message();
+    return result;
+  }
+  const Statement& stmt = prepared.value();
   if (sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) != SQLITE_OK) {
     result.error = db.error();
     return result;

@@ -82,13 +82,13 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 // "" or the message of the failed check: the copy on disk must read back as a sound
 // database before anything refers to it.
 std::string check_copy(const fs::path& copy) {
-  OpenResult opened = open_plain(copy);
-  if (!opened.ok()) return "تعذر فتح النسخة الجديدة للفحص: " + opened.error;
-  Result<Statement> prepared = opened.connection.prepare("PRAGMA integrity_check");
+  Result<Connection> opened = open_plain(copy);
+  if (!opened.ok()) return "تعذر فتح النسخة الجديدة للفحص: " + opened.message();
+  Result<Statement> prepared = opened->prepare("PRAGMA integrity_check");
   if (!prepared.ok()) return "فشل فحص السلامة: " + prepared.message();
   const Statement& stmt = prepared.value();
   int rc = sqlite3_step(stmt.get());
-  if (rc != SQLITE_ROW) return "فشل فحص السلامة: " + opened.connection.error();
+  if (rc != SQLITE_ROW) return "فشل فحص السلامة: " + opened->error();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   std::string result = text ? text : "";
   if (result != "ok") return "فحص السلامة رفض النسخة الجديدة: " + result + " — لم يتم النقل.";

@@ -29,38 +29,31 @@ std::string Connection::rolled_back(std::string error) const {
   return error;
 }
 
-OpenResult open_plain(const std::filesystem::path& path) {
-  OpenResult result;
+Result<Connection> open_plain(const std::filesystem::path& path) {
   // The connection is opened without its own mutex; our DbState mutex guards it. That
   // is only sound on a library built thread-safe and not switched to single-thread use.
-  if (sqlite3_threadsafe() == 0) {
-    result.error = "the SQLite library is not built for use from several threads";
-    return result;
-  }
+  if (sqlite3_threadsafe() == 0)
+    return Status::failure("the SQLite library is not built for use from several threads");
   std::string name = path.string();
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    result.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
-    return result;
+    return Status::failure(std::move(message));
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
-  result.connection = Connection(db);
-  return result;
+  return Connection(db);
 }
 
-OpenResult open_database(const std::filesystem::path& path) {
-  OpenResult result = open_plain(path);
-  if (!result.ok()) return result;
-  std::string error = result.connection.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;").error();
-  if (!error.empty()) {
-    result.connection.close();
-    result.error = error;
-  }
-  return result;
+Result<Connection> open_database(const std::filesystem::path& path) {
+  Result<Connection> opened = open_plain(path);
+  if (!opened.ok()) return opened;
+  // On a failure the connection is closed as `opened` goes out of scope.
+  if (Status set = opened->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"); !set.ok()) return set;
+  return opened;
 }
 
 }  // namespace sorvane

@@ -80,20 +80,14 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
-// Result of opening: a connection, or the library's message.
-struct OpenResult {
-  Connection connection;
-  std::string error;
-  bool ok() const { return static_cast<bool>(connection); }
-};
-
 // Opens `path` read-write (created when missing) with URI names, no per-connection
-// mutex, extended result codes and a 5000 ms busy timeout. No pragma is run: this is
-// the form used for short-lived connections that check copies of a database file.
-OpenResult open_plain(const std::filesystem::path& path);
+// mutex, extended result codes and a 5000 ms busy timeout: the connection, or the
+// library's message. No pragma is run: this is the form used for short-lived
+// connections that check copies of a database file.
+Result<Connection> open_plain(const std::filesystem::path& path);
 
 // The long-lived connection: open_plain plus WAL journal mode and foreign keys on.
-OpenResult open_database(const std::filesystem::path& path);
+Result<Connection> open_database(const std::filesystem::path& path);
 
 // The program's one connection behind one mutex. A command locks it only after its
 // argument checks and only for its database work.

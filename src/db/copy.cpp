@@ -8,13 +8,13 @@ namespace sorvane {
 std::string online_copy(sqlite3* source, const std::filesystem::path& target) {
   std::error_code ec;
   std::filesystem::remove(target, ec);
-  OpenResult dest = open_plain(target);
-  if (!dest.ok()) return dest.error;
-  sqlite3_backup* backup = sqlite3_backup_init(dest.connection.get(), "main", source, "main");
-  if (!backup) return dest.connection.error();
+  Result<Connection> dest = open_plain(target);
+  if (!dest.ok()) return dest.message();
+  sqlite3_backup* backup = sqlite3_backup_init(dest->get(), "main", source, "main");
+  if (!backup) return dest->error();
   int rc = sqlite3_backup_step(backup, -1);
   sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) return dest.connection.error();
+  if (rc != SQLITE_DONE) return dest->error();
   return "";
 }
 

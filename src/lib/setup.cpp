@@ -35,18 +35,18 @@ ManagedStates run_setup(const LocationOptions& options) {
   std::string migration = migrate_legacy_database(*paths);
   if (!migration.empty()) std::cerr << "portable legacy data migration failed: " << migration << "\n";
 
-  OpenResult opened = open_database(paths->db_path);
+  Result<Connection> opened = open_database(paths->db_path);
   if (!opened.ok()) {
     // SQLite says only "unable to open database file" when it cannot make its files.
     fs::path folder = paths->db_path.parent_path();
     if (::access(folder.c_str(), W_OK) != 0)
       fatal_stop("failed to open database",
                  "the data folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")");
-    fatal_stop("failed to open database", opened.error);
+    fatal_stop("failed to open database", opened.message());
   }
 
   ManagedStates states;
-  states.db = std::make_unique<DbState>(std::move(opened.connection));
+  states.db = std::make_unique<DbState>(std::move(opened).value());
   states.paths = std::move(paths);
   return states;
 }

@@ -94,25 +94,25 @@ std::string migrate_legacy_database(const DataPaths& paths) {
   fs::path legacy = paths.app_data_dir / kDatabaseFileName;
   if (entry_exists(paths.db_path) || !entry_exists(legacy)) return "";
 
-  OpenResult source = open_plain(legacy);
-  if (!source.ok()) return "فتح القاعدة القديمة للقراءة: " + source.error;
+  Result<Connection> source = open_plain(legacy);
+  if (!source.ok()) return "فتح القاعدة القديمة للقراءة: " + source.message();
   fs::path copy = paths.db_path;
   copy += ".import";
   // A consistent copy straight from the legacy connection, write-ahead log included.
-  std::string error = online_copy(source.connection.get(), copy);
-  source.connection.close();
+  std::string error = online_copy(source->get(), copy);
+  source->close();
   std::error_code ec;
   if (!error.empty()) {
     fs::remove(copy, ec);
     return "نسخ القاعدة القديمة: " + error;
   }
-  OpenResult check = open_plain(copy);
+  Result<Connection> check = open_plain(copy);
   if (!check.ok()) {
     fs::remove(copy, ec);
-    return "فتح النسخة المؤقتة: " + check.error;
+    return "فتح النسخة المؤقتة: " + check.message();
   }
-  std::string result = integrity_result(check.connection);
-  check.connection.close();
+  std::string result = integrity_result(check.value());
+  check->close();
   if (result != "ok") {
     fs::remove(copy, ec);
     return "فحص سلامة القاعدة المهاجرة فشل: " + result;

@@ -88,15 +88,15 @@ std::string indexed(size_t index, const std::string& message) {
 }
 
 CommandResult apply_writes(const CallArgs& args, CommandContext& ctx) {
-  ParsedJson list = parse_json(args.text("json"));
-  if (!list.ok()) return CommandResult::failure(list.error);
-  if (!list.value.is_array())
+  Result<Json> list = parse_json(args.text("json"));
+  if (!list.ok()) return CommandResult::failure(list.message());
+  if (!list.value().is_array())
     return CommandResult::failure("invalid type: expected a JSON array of writes, found " +
-                                  std::string(list.value.type_name()));
-  if (list.value.empty()) return CommandResult::failure("no writes: the list is empty");
-  std::vector<Write> writes(list.value.size());
+                                  std::string(list.value().type_name()));
+  if (list.value().empty()) return CommandResult::failure("no writes: the list is empty");
+  std::vector<Write> writes(list.value().size());
   for (size_t i = 0; i < writes.size(); ++i)
-    if (auto e = read_write(list.value[i], writes[i]); !e.empty()) return CommandResult::failure(indexed(i, e));
+    if (auto e = read_write(list.value()[i], writes[i]); !e.empty()) return CommandResult::failure(indexed(i, e));
 
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();

@@ -71,13 +71,13 @@ CommandResult query_rows(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  ParsedJson filter = parse_record(args.text("filter"));
-  if (!filter.ok()) return CommandResult::failure(filter.error);
-  RecordColumns columns = record_columns(db, collection, filter.value, ColumnUse::Filter);
-  if (!columns.ok()) return CommandResult::failure(columns.error);
-  if (columns.keys.empty()) return rows_of(db, "SELECT * FROM " + collection, nullptr, nullptr);
-  std::string sql = "SELECT * FROM " + collection + " WHERE " + assignment_list(columns.columns, 0, " AND ");
-  return rows_of(db, sql, &columns, &filter.value);
+  Result<Json> filter = parse_record(args.text("filter"));
+  if (!filter.ok()) return CommandResult::failure(filter.message());
+  Result<RecordColumns> columns = record_columns(db, collection, filter.value(), ColumnUse::Filter);
+  if (!columns.ok()) return CommandResult::failure(columns.message());
+  if (columns->keys.empty()) return rows_of(db, "SELECT * FROM " + collection, nullptr, nullptr);
+  std::string sql = "SELECT * FROM " + collection + " WHERE " + assignment_list(columns->columns, 0, " AND ");
+  return rows_of(db, sql, &columns.value(), &filter.value());
 }
 
 CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx) {
@@ -104,11 +104,11 @@ CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx)
 CommandResult insert_row(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   auto guard = ctx.db->lock();
-  ParsedJson record = parse_record(args.text("json"));
-  if (!record.ok()) return CommandResult::failure(record.error);
+  Result<Json> record = parse_record(args.text("json"));
+  if (!record.ok()) return CommandResult::failure(record.message());
   const Connection& db = guard.connection();
   return CommandResult::from_error(
-      insert_record(db, collection, table_columns(db, collection), record.value, "INSERT"));
+      insert_record(db, collection, table_columns(db, collection), record.value(), "INSERT"));
 }
 
 CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
@@ -116,9 +116,9 @@ CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
   const std::string& id = args.text("id");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  ParsedJson record = parse_record(args.text("json"));
-  if (!record.ok()) return CommandResult::failure(record.error);
-  return CommandResult::from_error(update_record(db, collection, id, record.value));
+  Result<Json> record = parse_record(args.text("json"));
+  if (!record.ok()) return CommandResult::failure(record.message());
+  return CommandResult::from_error(update_record(db, collection, id, record.value()));
 }
 
 CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
@@ -132,11 +132,11 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  ParsedJson list = parse_json(args.text("json"));
-  if (!list.ok()) return CommandResult::failure(list.error);
-  if (!list.value.is_array())
+  Result<Json> list = parse_json(args.text("json"));
+  if (!list.ok()) return CommandResult::failure(list.message());
+  if (!list.value().is_array())
     return CommandResult::failure("invalid type: expected a JSON array of records, found " +
-                                  std::string(list.value.type_name()));
+                                  std::string(list.value().type_name()));
   // The table's columns are read once for the whole list.
   const std::vector<std::string> existing = table_columns(db, collection);
   // One transaction: an import cut off half way (the program killed, the power gone)
@@ -144,7 +144,7 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
   // a bad element are still kept, committed together with the others before it.
   if (Status begun = db.exec("BEGIN DEFERRED"); !begun.ok()) return CommandResult::failure(begun.message());
   std::string refusal;
-  for (const Json& element : list.value) {
+  for (const Json& element : list.value()) {
     refusal = element.is_object() ? insert_record(db, collection, existing, element, "INSERT OR IGNORE")
                                   : "Expected JSON object";
     if (!refusal.empty()) break;
@@ -157,16 +157,16 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
 
 CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  ParsedJson list = parse_json(args.text("json"));
-  if (!list.ok()) return CommandResult::failure(list.error);
-  if (!list.value.is_array())
+  Result<Json> list = parse_json(args.text("json"));
+  if (!list.ok()) return CommandResult::failure(list.message());
+  if (!list.value().is_array())
     return CommandResult::failure("invalid type: expected a JSON array of ids, found " +
-                                  std::string(list.value.type_name()));
-  for (const Json& element : list.value)
+                                  std::string(list.value().type_name()));
+  for (const Json& element : list.value())
     if (!element.is_string())
       return CommandResult::failure("invalid type: expected every id to be a string, found " +
                                     std::string(element.type_name()));
-  if (list.value.empty()) return CommandResult::null();
+  if (list.value().empty()) return CommandResult::null();
 
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
@@ -176,7 +176,7 @@ CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
     Result<Statement> stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1");
     if (!stmt.ok()) error = stmt.message();
     else
-      for (const Json& element : list.value) {
+      for (const Json& element : list.value()) {
         const auto& id = element.get_ref<const std::string&>();
         sqlite3_reset(stmt->get());
         error = bind_text(stmt->get(), 1, id) == SQLITE_OK ? execute(db, stmt->get()) : db.error();

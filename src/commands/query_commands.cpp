@@ -11,11 +11,11 @@ namespace {
 
 CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  ParsedJson query = parse_record(args.text("query"));
-  if (!query.ok()) return CommandResult::failure(query.error);
+  Result<Json> query = parse_record(args.text("query"));
+  if (!query.ok()) return CommandResult::failure(query.message());
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  BuiltQuery built = build_query(kind, collection, table_columns(db, collection), query.value);
+  BuiltQuery built = build_query(kind, collection, table_columns(db, collection), query.value());
   if (!built.ok()) return CommandResult::failure(built.error);
   Result<Statement> prepared = db.prepare(built.sql);
   if (!prepared.ok()) return CommandResult::failure(prepared.message());

@@ -39,35 +39,28 @@ const std::string* find_column(const std::vector<std::string>& existing, std::st
   return found == existing.end() ? nullptr : &*found;
 }
 
-RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
-                             ColumnUse use) {
+Result<RecordColumns> record_columns(const Connection& db, std::string_view table, const Json& record,
+                                     ColumnUse use) {
   if (record.empty()) return record_columns(std::vector<std::string>(), table, record, use);
   return record_columns(table_columns(db, table), table, record, use);
 }
 
-RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
-                             const Json& record, ColumnUse use) {
+Result<RecordColumns> record_columns(const std::vector<std::string>& existing, std::string_view table,
+                                     const Json& record, ColumnUse use) {
   RecordColumns result;
   if (record.empty()) {
     // A filter without fields matches every row; a row written without any is refused.
-    if (use != ColumnUse::Filter) result.error = kRecordWithoutFields;
+    if (use != ColumnUse::Filter) return Status::failure(kRecordWithoutFields);
     return result;
   }
-  if (existing.empty()) {
-    result.error = "no such table: " + std::string(table);
-    return result;
-  }
+  if (existing.empty()) return Status::failure("no such table: " + std::string(table));
   for (auto it = record.begin(); it != record.end(); ++it) {
     const std::string& key = it.key();
     const std::string* found = find_column(existing, key);
-    if (!found) {
-      result.error = use == ColumnUse::Insert
-                         ? "table " + std::string(table) + " has no column named " + echoed(key)
-                         : "no such column: " + echoed(key);
-      result.keys.clear();
-      result.columns.clear();
-      return result;
-    }
+    if (!found)
+      return Status::failure(use == ColumnUse::Insert
+                                 ? "table " + std::string(table) + " has no column named " + echoed(key)
+                                 : "no such column: " + echoed(key));
     result.keys.push_back(&key);
     result.columns.push_back(*found);
   }

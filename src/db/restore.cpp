@@ -180,9 +180,9 @@ std::string insert_row(const Connection& db, const char* table, const Json& row,
   std::string signature = key_signature(row);
   auto found = cache.find(signature);
   if (found == cache.end()) {
-    RecordColumns columns = record_columns(db, table, row, ColumnUse::Insert);
-    if (!columns.ok()) return columns.error;
-    Result<Statement> prepared = db.prepare(insert_sql("INSERT OR REPLACE", table, columns.columns));
+    Result<RecordColumns> columns = record_columns(db, table, row, ColumnUse::Insert);
+    if (!columns.ok()) return columns.message();
+    Result<Statement> prepared = db.prepare(insert_sql("INSERT OR REPLACE", table, columns->columns));
     if (!prepared.ok()) return prepared.message();
     found = cache.emplace(std::move(signature), std::move(prepared).value()).first;
   }

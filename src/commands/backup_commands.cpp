@@ -110,8 +110,8 @@ CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
   // Complete on disk before it gets its real name, and readable by its owner only: the
   // backup holds every user's PIN digest.
   std::string name = std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json";
-  std::string error = write_file_atomically(folder / name, args.text("json"), 0600);
-  if (!error.empty()) return CommandResult::failure(error);
+  if (Status written = write_file_atomically(folder / name, args.text("json"), 0600); !written.ok())
+    return CommandResult::failure(written.message());
   return prune_auto_backups(folder, name, args.uint("keep"));
 }
 

@@ -52,8 +52,8 @@ CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
   fs::create_directories(dir, ec);
   if (ec) return CommandResult::failure("تعذر إنشاء/فتح المجلد: " + ec.message());
   fs::path probe = fs::path(dir) / kWriteTestFile;
-  std::string error = write_file_atomically(probe, "ok", 0600);
-  if (!error.empty()) return CommandResult::failure("المجلد غير قابل للكتابة: " + error);
+  Status written = write_file_atomically(probe, "ok", 0600);
+  if (!written.ok()) return CommandResult::failure("المجلد غير قابل للكتابة: " + written.message());
   ::unlink(probe.c_str());
 
   auto guard = ctx.db->lock();
@@ -147,7 +147,7 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
     }
     sync_folder(target);
-    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644);
+    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644).error();
     if (!error.empty()) {
       // Nothing points at the copy: take it away, so that a second attempt can succeed.
       remove_database_files(new_db);

@@ -30,11 +30,11 @@ constexpr const char* kWipeTableOrder[] = {
     "leaves",           "activity_log",
 };
 
-// The whole file as UTF-8 text, or the system's error text.
-std::string read_file(const fs::path& path, std::string* content) {
-  if (std::string error = read_file_bytes(path, *content); !error.empty()) return error;
-  if (!is_well_formed_utf8(*content)) return "the file is not valid UTF-8 text";
-  return "";
+// The whole file as UTF-8 text, or the system's error.
+Result<std::string> read_text(const fs::path& path) {
+  Result<std::string> content = read_file_bytes(path);
+  if (content.ok() && !is_well_formed_utf8(content.value())) return Status::failure("the file is not valid UTF-8 text");
+  return content;
 }
 
 // Moves every date field of every row by `days`, keeping what follows the date (the
@@ -59,9 +59,9 @@ CommandResult load_demo_scenario(const CallArgs&, CommandContext& ctx) {
   fs::path folder = ctx.platform ? ctx.platform->resource_dir() : fs::path();
   if (folder.empty()) return CommandResult::failure("the program's resource folder is unknown");
   fs::path file = folder / kDemoFileName;
-  std::string text;
-  if (std::string error = read_file(file, &text); !error.empty())
-    return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + error);
+  Result<std::string> read = read_text(file);
+  if (!read.ok()) return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + read.message());
+  const std::string& text = read.value();
   // The reader would skip a byte-order mark; a demo file must not carry one.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
     return CommandResult::failure("Invalid demo JSON: the text begins with a byte-order mark");

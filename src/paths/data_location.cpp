@@ -47,9 +47,9 @@ namespace {
 
 // The file's bytes, or nothing when it cannot be read (a folder, an I/O error, no regular file).
 std::optional<std::string> read_whole_file(const fs::path& path) {
-  std::string text;
-  if (!read_file_bytes(path, text).empty()) return std::nullopt;
-  return text;
+  Result<std::string> bytes = read_file_bytes(path);
+  if (!bytes.ok()) return std::nullopt;
+  return std::move(bytes).value();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+
 
 namespace sorvane {
 namespace fs = std::filesystem;
@@ -18,9 +20,8 @@ constexpr size_t kIdBytes = 16;
 
 // The file's text, or "" when it cannot be read.
 std::string read_file(const fs::path& path) {
-  std::string text;
-  if (!read_file_bytes(path, text).empty()) return "";
-  return text;
+  Result<std::string> text = read_file_bytes(path);
+  return text.ok() ? std::move(text).value() : "";
 }
 
 // The id as 32 lower-case hexadecimal characters; false when the text is anything else.
@@ -58,15 +59,15 @@ std::string installation_code(const fs::path& app_data_dir, std::string* error) 
     // created wins over ours.
     std::error_code ec;
     bool damaged = fs::exists(fs::symlink_status(file, ec));
-    std::string written = damaged ? write_file_atomically(file, content, 0600)
-                                  : create_file_exclusively(file, content, 0600);
-    if (written == "exists") {
+    Status written = damaged ? write_file_atomically(file, content, 0600)
+                             : create_file_exclusively(file, content, 0600);
+    if (!damaged && written.error_number() == EEXIST) {
       if (!parse_id(read_file(file), id)) {
         *error = "تعذر قراءة رمز الجهاز من " + file.string();
         return "";
       }
-    } else if (!written.empty()) {
-      *error = "تعذر حفظ رمز الجهاز في " + file.string() + ": " + written;
+    } else if (!written.ok()) {
+      *error = "تعذر حفظ رمز الجهاز في " + file.string() + ": " + written.message();
       return "";
     }
   }

@@ -75,12 +75,12 @@ std::string read_write(const Json& element, Write& out) {
 
 std::string apply(const Connection& db, const Write& w) {
   if (w.op == Op::Insert)
-    return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT");
-  int changed = 0;
-  std::string error = w.op == Op::Update ? update_record(db, *w.collection, *w.id, *w.record, &changed)
-                                         : delete_record(db, *w.collection, *w.id, &changed);
-  if (error.empty() && changed == 0) error = "not found: no row of " + *w.collection + " has the id " + *w.id;
-  return error;
+    return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT").error();
+  Result<int> changed = w.op == Op::Update ? update_record(db, *w.collection, *w.id, *w.record)
+                                           : delete_record(db, *w.collection, *w.id);
+  if (!changed.ok()) return changed.message();
+  if (changed.value() == 0) return "not found: no row of " + *w.collection + " has the id " + *w.id;
+  return "";
 }
 
 std::string indexed(size_t index, const std::string& message) {

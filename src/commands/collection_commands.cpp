@@ -25,10 +25,11 @@ CommandResult rows_of(const Connection& db, const std::string& sql, const Record
   Result<Statement> prepared = db.prepare(sql);
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (filter && bind_record(stmt.get(), *filter, *record) != SQLITE_OK) return CommandResult::failure(db.error());
+  if (filter)
+    if (Status bound = bind_record(stmt.get(), *filter, *record); !bound.ok()) return CommandResult::failure(bound.message());
   std::string out;
-  std::string error = collect_rows(db, stmt.get(), out, expected_rows, nullptr, progress);
-  if (!error.empty()) return CommandResult::failure(error);
+  if (Status read = collect_rows(db, stmt.get(), out, expected_rows, nullptr, progress); !read.ok())
+    return CommandResult::failure(read.message());
   return CommandResult::text(std::move(out));
 }
 
@@ -56,8 +57,7 @@ CommandResult get_by_id(const CallArgs& args, CommandContext& ctx) {
   Result<Statement> prepared = db.prepare("SELECT * FROM " + collection + " WHERE id = ?1");
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (sqlite3_bind_text(stmt.get(), 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC) != SQLITE_OK)
-    return CommandResult::failure(db.error());
+  if (Status bound = bind_text(stmt.get(), 1, id); !bound.ok()) return CommandResult::failure(bound.message());
   // A failure after preparing fails the command; null only ever means "no such row".
   int rc = sqlite3_step(stmt.get());
   if (rc == SQLITE_DONE) return CommandResult::text("null");
@@ -89,8 +89,8 @@ CommandResult appointment_date_counts(const CallArgs& args, CommandContext& ctx)
       db.prepare("SELECT date, COUNT(*) FROM appointments WHERE date >= ?1 AND date <= ?2 GROUP BY date");
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (bind_text(stmt.get(), 1, from) != SQLITE_OK || bind_text(stmt.get(), 2, to) != SQLITE_OK)
-    return CommandResult::failure(db.error());
+  if (Status bound = bind_text(stmt.get(), 1, from); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status bound = bind_text(stmt.get(), 2, to); !bound.ok()) return CommandResult::failure(bound.message());
   Json counts = Json::object();
   int rc;
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -107,7 +107,7 @@ CommandResult insert_row(const CallArgs& args, CommandContext& ctx) {
   Result<Json> record = parse_record(args.text("json"));
   if (!record.ok()) return CommandResult::failure(record.message());
   const Connection& db = guard.connection();
-  return CommandResult::from_error(
+  return CommandResult::from_status(
       insert_record(db, collection, table_columns(db, collection), record.value(), "INSERT"));
 }
 
@@ -118,14 +118,14 @@ CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   Result<Json> record = parse_record(args.text("json"));
   if (!record.ok()) return CommandResult::failure(record.message());
-  return CommandResult::from_error(update_record(db, collection, id, record.value()));
+  return CommandResult::from_status(update_record(db, collection, id, record.value()).status());
 }
 
 CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   const std::string& id = args.text("id");
   auto guard = ctx.db->lock();
-  return CommandResult::from_error(delete_record(guard.connection(), collection, id));
+  return CommandResult::from_status(delete_record(guard.connection(), collection, id).status());
 }
 
 CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
@@ -145,7 +145,7 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
   if (Status begun = db.exec("BEGIN DEFERRED"); !begun.ok()) return CommandResult::failure(begun.message());
   std::string refusal;
   for (const Json& element : list.value()) {
-    refusal = element.is_object() ? insert_record(db, collection, existing, element, "INSERT OR IGNORE")
+    refusal = element.is_object() ? insert_record(db, collection, existing, element, "INSERT OR IGNORE").error()
                                   : "Expected JSON object";
     if (!refusal.empty()) break;
   }
@@ -179,7 +179,8 @@ CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
       for (const Json& element : list.value()) {
         const auto& id = element.get_ref<const std::string&>();
         sqlite3_reset(stmt->get());
-        error = bind_text(stmt->get(), 1, id) == SQLITE_OK ? execute(db, stmt->get()) : db.error();
+        Status bound = bind_text(stmt->get(), 1, id);
+        error = bound.ok() ? execute(db, stmt->get()).error() : bound.message();
         if (!error.empty()) break;
       }
   }

@@ -63,8 +63,8 @@ CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (bind_text(stmt.get(), 1, dir) != SQLITE_OK) return CommandResult::failure(db.error());
-  return CommandResult::from_error(execute(db, stmt.get()));
+  if (Status bound = bind_text(stmt.get(), 1, dir); !bound.ok()) return CommandResult::failure(bound.message());
+  return CommandResult::from_status(execute(db, stmt.get()));
 }
 
 // Equal as paths, element by element, without asking the disk: a trailing separator,

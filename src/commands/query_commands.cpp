@@ -20,11 +20,10 @@ CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ct
   Result<Statement> prepared = db.prepare(built.sql);
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (bind_query(stmt.get(), built) != SQLITE_OK) return CommandResult::failure(db.error());
+  if (Status bound = bind_query(stmt.get(), built); !bound.ok()) return CommandResult::failure(bound.message());
   std::string out;
   std::int64_t rows = 0;
-  std::string error = collect_rows(db, stmt.get(), out, -1, &rows);
-  if (!error.empty()) return CommandResult::failure(error);
+  if (Status read = collect_rows(db, stmt.get(), out, -1, &rows); !read.ok()) return CommandResult::failure(read.message());
   if (built.capped && rows > kMaxQueryRows)
     return CommandResult::failure("more than " + std::to_string(kMaxQueryRows) + (kind == QueryKind::Select
                                       ? " rows match: give a limit and read them by pages"

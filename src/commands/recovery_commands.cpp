@@ -31,9 +31,8 @@ CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
       "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)");
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (bind_text(stmt.get(), 1, check.digest) != SQLITE_OK) return CommandResult::failure(db.error());
-  error = execute(db, stmt.get());
-  if (!error.empty()) return CommandResult::failure(error);
+  if (Status bound = bind_text(stmt.get(), 1, check.digest); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status done = execute(db, stmt.get()); !done.ok()) return CommandResult::failure(done.message());
   if (sqlite3_changes(db.get()) == 0) return CommandResult::failure("لا يوجد مستخدم مدير لتعيين رقم السر له");
   return CommandResult::text(check.digest);
 }

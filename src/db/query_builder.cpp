@@ -230,12 +230,10 @@ BuiltQuery build_query(QueryKind kind, std::string_view table, const std::vector
   return out;
 }
 
-int bind_query(sqlite3_stmt* stmt, const BuiltQuery& query) {
-  for (size_t i = 0; i < query.params.size(); ++i) {
-    int rc = bind_json(stmt, static_cast<int>(i + 1), *query.params[i]);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+Status bind_query(sqlite3_stmt* stmt, const BuiltQuery& query) {
+  for (size_t i = 0; i < query.params.size(); ++i)
+    if (Status done = bind_json(stmt, static_cast<int>(i + 1), *query.params[i]); !done.ok()) return done;
+  return Status::success();
 }
 
 }  // namespace sorvane

@@ -5,6 +5,7 @@
 
 #include "db/connection.hpp"
 #include "util/json_text.hpp"
+#include "util/status.hpp"
 
 #include <cstdint>
 #include <string>
@@ -34,7 +35,7 @@ struct BuiltQuery {
 BuiltQuery build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
                        const Json& query);
 
-// Binds the built query's parameters; SQLITE_OK or the first error code.
-int bind_query(sqlite3_stmt* stmt, const BuiltQuery& query);
+// Binds the built query's parameters; fails with the first failure's message.
+Status bind_query(sqlite3_stmt* stmt, const BuiltQuery& query);
 
 }  // namespace sorvane

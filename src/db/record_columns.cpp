@@ -10,7 +10,7 @@ std::vector<std::string> table_columns(const Connection& db, std::string_view ta
   Result<Statement> prepared = db.prepare("SELECT name FROM pragma_table_info(?1)");
   if (!prepared.ok()) return columns;
   const Statement& stmt = prepared.value();
-  if (bind_text(stmt.get(), 1, table) != SQLITE_OK) return columns;
+  if (!bind_text(stmt.get(), 1, table).ok()) return columns;
   while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
     if (name) columns.emplace_back(name);
@@ -67,12 +67,10 @@ Result<RecordColumns> record_columns(const std::vector<std::string>& existing, s
   return result;
 }
 
-int bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record) {
-  for (size_t i = 0; i < columns.keys.size(); ++i) {
-    int rc = bind_json(stmt, static_cast<int>(i + 1), record.at(*columns.keys[i]));
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+Status bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record) {
+  for (size_t i = 0; i < columns.keys.size(); ++i)
+    if (Status done = bind_json(stmt, static_cast<int>(i + 1), record.at(*columns.keys[i])); !done.ok()) return done;
+  return Status::success();
 }
 
 }  // namespace sorvane

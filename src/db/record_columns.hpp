@@ -42,8 +42,8 @@ const std::string* find_column(const std::vector<std::string>& existing, std::st
 // The table's column names in declaration order (empty when the table is missing).
 std::vector<std::string> table_columns(const Connection& db, std::string_view table);
 
-// Binds the record's value for each key, ?1 for the first. Returns the first SQLite
-// error code, or SQLITE_OK.
-int bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record);
+// Binds the record's value for each key, ?1 for the first; fails with the first
+// failure's message.
+Status bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record);
 
 }  // namespace sorvane

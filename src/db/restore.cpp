@@ -189,8 +189,8 @@ std::string insert_row(const Connection& db, const char* table, const Json& row,
   sqlite3_stmt* stmt = found->second.get();
   int index = 1;
   for (auto it = row.begin(); it != row.end(); ++it, ++index)
-    if (bind_json(stmt, index, *it) != SQLITE_OK) return db.error();
-  std::string error = execute(db, stmt);
+    if (Status bound = bind_json(stmt, index, *it); !bound.ok()) return bound.message();
+  std::string error = execute(db, stmt).error();
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   return error;

@@ -70,8 +70,8 @@ void RowWriter::append_row(std::string& out) const {
   out.push_back('}');
 }
 
-std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows,
-                         std::int64_t* rows_written, ProgressReport* progress) {
+Status collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows,
+                    std::int64_t* rows_written, ProgressReport* progress) {
   constexpr std::int64_t kSample = 64;
   RowWriter writer(stmt);
   const size_t start = out.size();
@@ -88,10 +88,10 @@ std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& 
       out.reserve(out.size() + per_row * static_cast<size_t>(expected_rows - kSample) * 9 / 8);
     }
   }
-  if (rc != SQLITE_DONE) return db.error();
+  if (rc != SQLITE_DONE) return Status::failure(db.error());
   out.push_back(']');
   if (rows_written) *rows_written = rows;
-  return "";
+  return Status::success();
 }
 
 }  // namespace sorvane

@@ -73,14 +73,13 @@ std::string read_write(const Json& element, Write& out) {
   return "";
 }
 
-std::string apply(const Connection& db, const Write& w) {
-  if (w.op == Op::Insert)
-    return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT").error();
+Status apply(const Connection& db, const Write& w) {
+  if (w.op == Op::Insert) return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT");
   Result<int> changed = w.op == Op::Update ? update_record(db, *w.collection, *w.id, *w.record)
                                            : delete_record(db, *w.collection, *w.id);
-  if (!changed.ok()) return changed.message();
-  if (changed.value() == 0) return "not found: no row of " + *w.collection + " has the id " + *w.id;
-  return "";
+  if (!changed.ok()) return changed.status();
+  if (changed.value() == 0) return Status::failure("not found: no row of " + *w.collection + " has the id " + *w.id);
+  return Status::success();
 }
 
 std::string indexed(size_t index, const std::string& message) {
@@ -101,11 +100,11 @@ CommandResult apply_writes(const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   if (Status begun = db.exec("BEGIN IMMEDIATE"); !begun.ok()) return CommandResult::failure(begun.message());
-  std::string error;
-  for (size_t i = 0; i < writes.size() && error.empty(); ++i)
-    if (auto e = apply(db, writes[i]); !e.empty()) error = indexed(i, e);
-  if (error.empty()) error = db.exec("COMMIT").error();
-  if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
+  Status done;
+  for (size_t i = 0; i < writes.size() && done.ok(); ++i)
+    if (Status applied = apply(db, writes[i]); !applied.ok()) done = Status::failure(indexed(i, applied.message()));
+  if (done.ok()) done = db.exec("COMMIT");
+  if (!done.ok()) return CommandResult::from_status(db.rolled_back(done));
 
   // Each collection's ids in the order of their first write.
   Json changed = Json::object();

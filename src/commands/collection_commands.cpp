@@ -143,16 +143,17 @@ CommandResult bulk_insert(const CallArgs& args, CommandContext& ctx) {
   // leaves none of its rows, so running it again makes no duplicates. The rows before
   // a bad element are still kept, committed together with the others before it.
   if (Status begun = db.exec("BEGIN DEFERRED"); !begun.ok()) return CommandResult::failure(begun.message());
-  std::string refusal;
+  Status refusal;
   for (const Json& element : list.value()) {
-    refusal = element.is_object() ? insert_record(db, collection, existing, element, "INSERT OR IGNORE").error()
-                                  : "Expected JSON object";
-    if (!refusal.empty()) break;
+    refusal = element.is_object() ? insert_record(db, collection, existing, element, "INSERT OR IGNORE")
+                                  : Status::failure("Expected JSON object");
+    if (!refusal.ok()) break;
   }
   // A failed statement may have ended the transaction already (a full disk does).
-  std::string error = sqlite3_get_autocommit(db.get()) ? "" : db.exec("COMMIT").error();
-  if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
-  return CommandResult::from_error(refusal);
+  if (!sqlite3_get_autocommit(db.get()))
+    if (Status committed = db.exec("COMMIT"); !committed.ok())
+      return CommandResult::from_status(db.rolled_back(committed));
+  return CommandResult::from_status(refusal);
 }
 
 CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
@@ -171,21 +172,21 @@ CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   if (Status begun = db.exec("BEGIN DEFERRED"); !begun.ok()) return CommandResult::failure(begun.message());
-  std::string error;
+  Status done;
   {  // the statement is finalized before the commit
     Result<Statement> stmt = db.prepare("DELETE FROM " + collection + " WHERE id = ?1");
-    if (!stmt.ok()) error = stmt.message();
+    if (!stmt.ok()) done = stmt.status();
     else
       for (const Json& element : list.value()) {
         const auto& id = element.get_ref<const std::string&>();
         sqlite3_reset(stmt->get());
-        Status bound = bind_text(stmt->get(), 1, id);
-        error = bound.ok() ? execute(db, stmt->get()).error() : bound.message();
-        if (!error.empty()) break;
+        done = bind_text(stmt->get(), 1, id);
+        if (done.ok()) done = execute(db, stmt->get());
+        if (!done.ok()) break;
       }
   }
-  if (error.empty()) error = db.exec("COMMIT").error();
-  if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
+  if (done.ok()) done = db.exec("COMMIT");
+  if (!done.ok()) return CommandResult::from_status(db.rolled_back(done));
   return CommandResult::null();
 }
 

@@ -128,7 +128,7 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
     // connection, log included; the copy gets its real name only once checked.
     auto guard = ctx.db->lock();
     remove_database_files(copy);
-    std::string error = online_copy(guard.db(), copy);
+    std::string error = online_copy(guard.db(), copy).error();
     if (!error.empty()) {
       remove_database_files(copy);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);

@@ -90,25 +90,25 @@ CommandResult load_demo_scenario(const CallArgs&, CommandContext& ctx) {
   // whoever is logged in stays who she is.
   RestoreOptions options;
   options.keep_users = true;
-  return CommandResult::from_error(with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); }));
+  return CommandResult::from_status(with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); }));
 }
 
 CommandResult wipe_business_data(const CallArgs&, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  return CommandResult::from_error(with_foreign_keys_off(db, [&] {
-    std::string error = db.exec("BEGIN DEFERRED").error();
-    if (!error.empty()) return error;
+  return CommandResult::from_status(with_foreign_keys_off(db, [&] {
+    Status step = db.exec("BEGIN DEFERRED");
+    if (!step.ok()) return step;
     for (const char* table : kWipeTableOrder) {
-      error = db.exec((std::string("DELETE FROM ") + table).c_str()).error();
-      if (!error.empty()) break;
+      step = db.exec((std::string("DELETE FROM ") + table).c_str());
+      if (!step.ok()) break;
     }
-    if (error.empty())
-      error = db.exec(
+    if (step.ok())
+      step = db.exec(
           "INSERT OR IGNORE INTO customers (id, name, visit_count, total_paid, created_at) "
-          "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))").error();
-    if (error.empty()) error = db.exec("COMMIT").error();
-    return error.empty() ? error : db.rolled_back(std::move(error));
+          "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))");
+    if (step.ok()) step = db.exec("COMMIT");
+    return step.ok() ? step : db.rolled_back(step);
   }));
 }
 

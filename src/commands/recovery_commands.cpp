@@ -9,20 +9,18 @@ namespace sorvane {
 namespace {
 
 CommandResult get_installation_code(const CallArgs&, CommandContext& ctx) {
-  std::string error;
-  std::string code = installation_code(ctx.paths->app_data_dir, &error);
-  if (code.empty()) return CommandResult::failure(error);
-  return CommandResult::text(code);
+  Result<std::string> code = installation_code(ctx.paths->app_data_dir);
+  if (!code.ok()) return CommandResult::failure(code.message());
+  return CommandResult::text(std::move(code).value());
 }
 
 CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   if (!ctx.paths || !ctx.platform) return CommandResult::failure("state not managed for command `reset_owner_pin`");
-  std::string error;
-  std::string installation = installation_code(ctx.paths->app_data_dir, &error);
-  if (installation.empty()) return CommandResult::failure(error);
-  RecoveryCheck check =
-      verify_recovery_code(args.text("code"), installation, ctx.platform->local_today(), built_in_recovery_key());
+  Result<std::string> installation = installation_code(ctx.paths->app_data_dir);
+  if (!installation.ok()) return CommandResult::failure(installation.message());
+  RecoveryCheck check = verify_recovery_code(args.text("code"), installation.value(), ctx.platform->local_today(),
+                                             built_in_recovery_key());
   if (!check.ok()) return CommandResult::failure(check.error);
 
   const Connection& db = guard.connection();

@@ -23,10 +23,11 @@ Status Connection::exec(const char* sql) const {
   return Status::failure(std::move(text));
 }
 
-std::string Connection::rolled_back(std::string error) const {
-  if (sqlite3_get_autocommit(db_)) return error;
-  if (Status rollback = exec("ROLLBACK"); !rollback.ok()) error += " (the rollback failed too: " + rollback.message() + ")";
-  return error;
+Status Connection::rolled_back(const Status& failure) const {
+  if (sqlite3_get_autocommit(db_)) return failure;
+  if (Status rollback = exec("ROLLBACK"); !rollback.ok())
+    return Status::failure(failure.message() + " (the rollback failed too: " + rollback.message() + ")");
+  return failure;
 }
 
 Result<Connection> open_plain(const std::filesystem::path& path) {

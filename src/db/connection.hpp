@@ -73,8 +73,8 @@ class Connection {
   Status exec(const char* sql) const;
 
   // After a failure inside a transaction: rolls back what is still open and answers the
-  // failure's message, with the rollback's own failure added when that fails too.
-  std::string rolled_back(std::string error) const;
+  // failure, with the rollback's own failure added to its message when that fails too.
+  Status rolled_back(const Status& failure) const;
 
  private:
   sqlite3* db_ = nullptr;

@@ -5,17 +5,17 @@
 
 namespace sorvane {
 
-std::string online_copy(sqlite3* source, const std::filesystem::path& target) {
+Status online_copy(sqlite3* source, const std::filesystem::path& target) {
   std::error_code ec;
   std::filesystem::remove(target, ec);
   Result<Connection> dest = open_plain(target);
-  if (!dest.ok()) return dest.message();
+  if (!dest.ok()) return dest.status();
   sqlite3_backup* backup = sqlite3_backup_init(dest->get(), "main", source, "main");
-  if (!backup) return dest->error();
+  if (!backup) return Status::failure(dest->error());
   int rc = sqlite3_backup_step(backup, -1);
   sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) return dest->error();
-  return "";
+  if (rc != SQLITE_DONE) return Status::failure(dest->error());
+  return Status::success();
 }
 
 std::string integrity_result(const Connection& db) {

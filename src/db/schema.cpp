@@ -482,11 +482,11 @@ Status run_migrations(const Connection& db, std::span<const MigrationStep> steps
   Result<int> version = user_version(db);
   if (!version.ok()) return version.status();
   for (size_t i = static_cast<size_t>(std::max(version.value(), 0)); i < steps.size(); ++i) {
-    std::string error = db.exec("BEGIN IMMEDIATE").error();
-    if (error.empty()) error = run_step(db, steps[i]).error();
-    if (error.empty()) error = db.exec(("PRAGMA user_version = " + std::to_string(i + 1)).c_str()).error();
-    if (error.empty()) error = db.exec("COMMIT").error();
-    if (!error.empty()) return Status::failure(db.rolled_back(std::move(error)));
+    Status done = db.exec("BEGIN IMMEDIATE");
+    if (done.ok()) done = run_step(db, steps[i]);
+    if (done.ok()) done = db.exec(("PRAGMA user_version = " + std::to_string(i + 1)).c_str());
+    if (done.ok()) done = db.exec("COMMIT");
+    if (!done.ok()) return db.rolled_back(done);
   }
   return Status::success();
 }

@@ -99,7 +99,7 @@ std::string migrate_legacy_database(const DataPaths& paths) {
   fs::path copy = paths.db_path;
   copy += ".import";
   // A consistent copy straight from the legacy connection, write-ahead log included.
-  std::string error = online_copy(source->get(), copy);
+  std::string error = online_copy(source->get(), copy).error();
   source->close();
   std::error_code ec;
   if (!error.empty()) {

@@ -43,11 +43,8 @@ std::string machine_id() {
 
 }  // namespace
 
-std::string installation_code(const fs::path& app_data_dir, std::string* error) {
-  if (sodium_init() < 0) {
-    *error = "تعذر تهيئة مكتبة التشفير";
-    return "";
-  }
+Result<std::string> installation_code(const fs::path& app_data_dir) {
+  if (sodium_init() < 0) return Status::failure("تعذر تهيئة مكتبة التشفير");
   fs::path file = app_data_dir / kInstallationIdFile;
   unsigned char id[kIdBytes];
   if (!parse_id(read_file(file), id)) {
@@ -62,13 +59,9 @@ std::string installation_code(const fs::path& app_data_dir, std::string* error) 
     Status written = damaged ? write_file_atomically(file, content, 0600)
                              : create_file_exclusively(file, content, 0600);
     if (!damaged && written.error_number() == EEXIST) {
-      if (!parse_id(read_file(file), id)) {
-        *error = "تعذر قراءة رمز الجهاز من " + file.string();
-        return "";
-      }
+      if (!parse_id(read_file(file), id)) return Status::failure("تعذر قراءة رمز الجهاز من " + file.string());
     } else if (!written.ok()) {
-      *error = "تعذر حفظ رمز الجهاز في " + file.string() + ": " + written.message();
-      return "";
+      return Status::failure("تعذر حفظ رمز الجهاز في " + file.string() + ": " + written.message());
     }
   }
 

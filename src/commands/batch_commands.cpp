@@ -38,7 +38,7 @@ std::string read_write(const Json& element, Write& out) {
   else if (*op == "delete") out.op = Op::Delete;
   else return "unknown op: " + *op + " (insert, update or delete)";
   if (auto e = member_text(element, "collection", &out.collection); !e.empty()) return e;
-  if (auto e = check_collection(*out.collection); !e.empty()) return e;
+  if (Status allowed = check_collection(*out.collection); !allowed.ok()) return allowed.message();
   // Settings have no id column; they are written with set_setting.
   if (*out.collection == "application_settings") return "application_settings is written with set_setting";
 

@@ -14,7 +14,7 @@ inline constexpr const char* kProductsCacheFile = "products-cache.json";
 
 CommandResult read_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
   Result<std::string> bytes = read_file_bytes(path);
   if (!bytes.ok()) return CommandResult::failure(bytes.message());
   // A leading byte-order mark stays: only read_import_file interprets marks.
@@ -24,14 +24,14 @@ CommandResult read_text_file(const ChosenFiles& chosen, const CallArgs& args, Co
 
 CommandResult write_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
-  if (std::string refusal = check_not_database_file(path, ctx); !refusal.empty()) return CommandResult::failure(refusal);
-  return CommandResult::from_error(write_file_atomically(path, args.text("content")).error());
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  if (Status allowed = check_not_database_file(path, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  return CommandResult::from_status(write_file_atomically(path, args.text("content")));
 }
 
 CommandResult read_import_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
   Result<std::string> bytes = read_file_bytes(path);
   if (!bytes.ok()) return CommandResult::failure(bytes.message());
   DecodedText decoded = decode_import_bytes(bytes.value());

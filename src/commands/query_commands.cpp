@@ -15,16 +15,16 @@ CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ct
   if (!query.ok()) return CommandResult::failure(query.message());
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  BuiltQuery built = build_query(kind, collection, table_columns(db, collection), query.value());
-  if (!built.ok()) return CommandResult::failure(built.error);
-  Result<Statement> prepared = db.prepare(built.sql);
+  Result<BuiltQuery> built = build_query(kind, collection, table_columns(db, collection), query.value());
+  if (!built.ok()) return CommandResult::failure(built.message());
+  Result<Statement> prepared = db.prepare(built->sql);
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (Status bound = bind_query(stmt.get(), built); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status bound = bind_query(stmt.get(), built.value()); !bound.ok()) return CommandResult::failure(bound.message());
   std::string out;
   std::int64_t rows = 0;
   if (Status read = collect_rows(db, stmt.get(), out, -1, &rows); !read.ok()) return CommandResult::failure(read.message());
-  if (built.capped && rows > kMaxQueryRows)
+  if (built->capped && rows > kMaxQueryRows)
     return CommandResult::failure("more than " + std::to_string(kMaxQueryRows) + (kind == QueryKind::Select
                                       ? " rows match: give a limit and read them by pages"
                                       : " groups match"));

@@ -285,6 +285,7 @@ Status restore_tables(const Connection& db, std::string_view text, const Restore
   // the transaction they stay in memory instead of being read back from the log (a
   // five-year restore takes about two thirds of the time). The setting is put back.
   std::string cache_size;
+  // A size that cannot be read is not put back: the larger cache stays, which changes no data.
   if (Result<Statement> stmt = db.prepare("PRAGMA cache_size"); stmt.ok() && sqlite3_step(stmt->get()) == SQLITE_ROW)
     cache_size = std::to_string(sqlite3_column_int64(stmt->get(), 0));
   db.exec("PRAGMA cache_size=-65536").ignore("a smaller cache only makes the restore slower");

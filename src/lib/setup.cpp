@@ -20,9 +20,9 @@ void fatal_stop(const std::string& text, const std::string& error) {
 }
 
 ManagedStates run_setup(const LocationOptions& options) {
-  std::string error;
-  std::filesystem::path app_data = app_data_dir(options, &error);
-  if (app_data.empty()) fatal_stop("failed to get app data dir", error);
+  Result<std::filesystem::path> found = app_data_dir(options);
+  if (!found.ok()) fatal_stop("failed to get app data dir", found.message());
+  const std::filesystem::path& app_data = found.value();
   std::error_code ec;
   std::filesystem::create_directories(app_data, ec);
   if (ec || !std::filesystem::is_directory(app_data)) {
@@ -32,8 +32,8 @@ ManagedStates run_setup(const LocationOptions& options) {
   auto paths = std::make_unique<DataPaths>(resolve_data_paths(app_data, program_dir(options)));
   std::filesystem::create_directories(paths->db_path.parent_path(), ec);
 
-  std::string migration = migrate_legacy_database(*paths);
-  if (!migration.empty()) std::cerr << "portable legacy data migration failed: " << migration << "\n";
+  if (Status migrated = migrate_legacy_database(*paths); !migrated.ok())
+    std::cerr << "portable legacy data migration failed: " << migrated.message() << "\n";
 
   Result<Connection> opened = open_database(paths->db_path);
   if (!opened.ok()) {

@@ -34,9 +34,9 @@ CommandResult read_import_file(const ChosenFiles& chosen, const CallArgs& args, 
   if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
   Result<std::string> bytes = read_file_bytes(path);
   if (!bytes.ok()) return CommandResult::failure(bytes.message());
-  DecodedText decoded = decode_import_bytes(bytes.value());
-  if (!decoded.ok) return CommandResult::failure(decoded.error);
-  return CommandResult::text(std::move(decoded.text));
+  Result<std::string> decoded = decode_import_bytes(bytes.value());
+  if (!decoded.ok()) return CommandResult::failure(decoded.message());
+  return CommandResult::text(std::move(decoded).value());
 }
 
 CommandResult save_products_cache(const CallArgs& args, CommandContext& ctx) {

@@ -19,9 +19,9 @@ CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
   if (!ctx.paths || !ctx.platform) return CommandResult::failure("state not managed for command `reset_owner_pin`");
   Result<std::string> installation = installation_code(ctx.paths->app_data_dir);
   if (!installation.ok()) return CommandResult::failure(installation.message());
-  RecoveryCheck check = verify_recovery_code(args.text("code"), installation.value(), ctx.platform->local_today(),
-                                             built_in_recovery_key());
-  if (!check.ok()) return CommandResult::failure(check.error);
+  Result<std::string> digest = verify_recovery_code(args.text("code"), installation.value(),
+                                                    ctx.platform->local_today(), built_in_recovery_key());
+  if (!digest.ok()) return CommandResult::failure(digest.message());
 
   const Connection& db = guard.connection();
   Result<Statement> prepared = db.prepare(
@@ -29,10 +29,10 @@ CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
       "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)");
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (Status bound = bind_text(stmt.get(), 1, check.digest); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status bound = bind_text(stmt.get(), 1, digest.value()); !bound.ok()) return CommandResult::failure(bound.message());
   if (Status done = execute(db, stmt.get()); !done.ok()) return CommandResult::failure(done.message());
   if (sqlite3_changes(db.get()) == 0) return CommandResult::failure("لا يوجد مستخدم مدير لتعيين رقم السر له");
-  return CommandResult::text(check.digest);
+  return CommandResult::text(digest.value());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ std::string with_algorithm(const std::string& signature, const char* algorithm) 
 struct Member {
   std::string name;
   mode_t type = AE_IFREG;
-  std::string content;  // a file's bytes, or a link's target
+  std::string content{};  // a file's bytes, or a link's target
   mode_t perm = 0644;
 };
 

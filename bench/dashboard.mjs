@@ -9,7 +9,7 @@
 //
 //     node bench/dashboard.mjs [DATA_FOLDER]     (default bench/out/salon-5y)
 import { execFileSync } from "node:child_process";
-import { dataSet, dbIn, stats, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, dbIn, stats, timed, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const source = dataSet(process.argv[2]);
 const rounds = 5;
@@ -22,16 +22,7 @@ await withLoggedInPage(source, "dashboard", async (page, home) => {
   const [cashRows] = sql(home, "select count(*) from cash_transactions");
   console.log(`data set: ${cashRows} cash rows in all`);
 
-  // Every command of the page and the size of its answer, while `counting`.
-  let counting = false;
-  const sent = [];
-  const answered = [];
-  page.on("request", (request) => {
-    if (counting && request.url().endsWith("/invoke")) sent.push(request.postDataJSON()?.cmd ?? "?");
-  });
-  page.on("response", (response) => {
-    if (counting && response.url().endsWith("/invoke")) answered.push(response.body().then((b) => b.length, () => 0));
-  });
+  const watch = watchCommands(page);
 
   const sidebar = page.getByTestId("sidebar");
   const dayField = page.getByLabel("اليوم المختار");
@@ -45,19 +36,16 @@ await withLoggedInPage(source, "dashboard", async (page, home) => {
     for (let round = 0; round < rounds; round++) {
       await sidebar.locator('button[data-page="barbers"]').click();
       await page.locator('[data-page-id="barbers"]').waitFor();
-      sent.length = 0;
-      answered.length = 0;
-      counting = true;
-      const t0 = performance.now();
-      await sidebar.locator('button[data-page="dashboard"]').click();
-      await page.waitForFunction(() => {
-        const values = [...document.querySelectorAll('[data-page-id="dashboard"] [data-testid="tile-value"]')];
-        return values.length === 13 && values.every((v) => v.textContent !== "…");
+      const run = await timed(watch, async () => {
+        await sidebar.locator('button[data-page="dashboard"]').click();
+        await page.waitForFunction(() => {
+          const values = [...document.querySelectorAll('[data-page-id="dashboard"] [data-testid="tile-value"]')];
+          return values.length === 13 && values.every((v) => v.textContent !== "…");
+        });
       });
-      times.push(performance.now() - t0);
-      counting = false;
-      commands = [...sent];
-      bytes = (await Promise.all(answered)).reduce((a, b) => a + b, 0);
+      times.push(run.ms);
+      commands = run.commands.map((c) => c.cmd);
+      bytes = run.bytes;
     }
     const tiles = await page.locator('[data-page-id="dashboard"] [data-testid="tile-value"]').allInnerTexts();
     console.log(`${day === last ? "last day   " : "busiest day"} ${day}: ${visits} visits; expected drawer ${tiles[10]}`);

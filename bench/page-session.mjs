@@ -1,5 +1,6 @@
 // What the page benchmarks share: a copy of a data set behind `sorvane-devhost --http`, Debian's
-// Chromium on it, the owner of bench/generate logged in, and the figures' summary line.
+// Chromium on it, the way past the splash to the login screen and the owner of bench/generate
+// logged in, the commands the page sends and the bytes the core answers, and the figures' lines.
 import { spawn } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -9,8 +10,17 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 const repo = fileURLToPath(new URL("..", import.meta.url));
-const devhostBinary = process.env.SORVANE_DEVHOST ?? path.join(repo, "build", "bin", "sorvane-devhost");
-const ownerPin = "1234"; // bench/generate's owner
+export const devhostBinary = process.env.SORVANE_DEVHOST ?? path.join(repo, "build", "bin", "sorvane-devhost");
+export const ownerPin = "1234"; // bench/generate's owner
+
+export const chromiumLaunch = {
+  executablePath: process.env.SORVANE_CHROMIUM ?? "/usr/bin/chromium",
+  headless: true,
+  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync", "--enable-precise-memory-info"],
+};
+/** The browser context of every page benchmark: the program's locale and the salon's time zone. */
+export const contextOptions = { locale: "ar-SY", timezoneId: "Asia/Damascus", viewport: { width: 1280, height: 800 } };
 
 export const dbIn = (folder) => path.join(folder, "com.orventa.sorvane-pro", "sorvane_pro.db");
 
@@ -29,42 +39,171 @@ export function stats(list) {
   return `best ${sorted[0].toFixed(0)} ms, median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} ms (${list.length} runs)`;
 }
 
-/**
- * Runs `body(page, home)` with the interface open and the owner logged in, on a copy of `source`
- * (the copy's folder is `home`); everything is removed afterwards.
- */
-export async function withLoggedInPage(source, name, body) {
-  const home = mkdtempSync(path.join(tmpdir(), `sorvane-bench-${name}-`));
-  cpSync(source, home, { recursive: true });
-  const child = spawn(devhostBinary, ["--data-home", home, "--http", "0"], { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((resolve) => {
+/** `sorvane-devhost --http 0` on `home` (with `--today` when given), once it listens. */
+export function startDevhost(home, { today, stderr = "inherit" } = {}) {
+  const args = ["--data-home", home, "--http", "0", ...(today ? ["--today", today] : [])];
+  return new Promise((resolve, reject) => {
+    const child = spawn(devhostBinary, args, { stdio: ["ignore", "pipe", stderr] });
     createInterface({ input: child.stdout }).on("line", (line) => {
       const match = /^listening (http:\S+)$/.exec(line.trim());
-      if (match) resolve(match[1]);
+      if (match) resolve({ child, url: match[1] });
     });
+    child.once("exit", (code) => reject(new Error(`devhost ended (${code}) before listening`)));
   });
-  const browser = await chromium.launch({
-    executablePath: process.env.SORVANE_CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-  });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    page.setDefaultTimeout(300_000);
-    const started = Date.now();
-    await page.goto(url);
-    const splash = page.getByTestId("splash");
-    while (await splash.isVisible()) {
-      await splash.click({ position: { x: 5, y: 5 } }).catch(() => {});
-      await page.waitForTimeout(200);
+}
+
+export async function stopDevhost(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once("exit", resolve));
+  child.kill("SIGTERM");
+  await ended;
+}
+
+/**
+ * Waits for the login screen, clicking the splash away as soon as it lets go. The clicks are the
+ * page's own, from one polling function: a click of Playwright's that starts while the splash is
+ * still there waits, once it has gone, for a splash that never comes back (for the whole timeout).
+ */
+export async function passSplash(page, timeout = 120_000) {
+  await page.waitForFunction(
+    () => {
+      if (document.querySelector('[data-testid="login-screen"]')) return true;
+      document.querySelector('[data-testid="splash"]')?.click();
+      return false;
+    },
+    null,
+    { polling: 20, timeout },
+  );
+}
+
+/** Types a PIN on the login screen's keypad. */
+export async function typePin(page, pin) {
+  const keypad = page.getByTestId("pin-keypad");
+  for (const digit of pin) await keypad.getByRole("button", { name: digit, exact: true }).click();
+}
+
+/**
+ * The page's commands to the core while started: each with its name, when it was sent and
+ * answered (ms after `start`) and the bytes of its answer. `stop` waits for the answers' bodies
+ * already on their way and gives the commands answered and their bytes.
+ */
+export function watchCommands(page) {
+  let on = false;
+  let started = 0;
+  let entries = [];
+  let bodies = [];
+  page.on("request", (request) => {
+    if (!on || !request.url().endsWith("/invoke")) return;
+    let cmd = "?";
+    try {
+      cmd = request.postDataJSON()?.cmd ?? "?";
+    } catch {
+      // Not a command.
     }
-    for (const digit of ownerPin) await page.getByRole("button", { name: digit, exact: true }).click();
+    entries.push({ request, cmd, sent: performance.now() - started, answered: null, bytes: 0 });
+  });
+  page.on("response", (response) => {
+    if (!on) return;
+    const entry = entries.find((e) => e.request === response.request());
+    if (!entry) return;
+    const answered = performance.now() - started;
+    bodies.push(
+      response.body().then(
+        (body) => Object.assign(entry, { answered, bytes: body.length }),
+        () => undefined, // a response the page has dropped
+      ),
+    );
+  });
+  return {
+    start() {
+      entries = [];
+      bodies = [];
+      started = performance.now();
+      on = true;
+    },
+    async stop() {
+      on = false;
+      await Promise.all(bodies);
+      const commands = entries.filter((e) => e.answered !== null);
+      return { commands, bytes: commands.reduce((sum, e) => sum + e.bytes, 0) };
+    },
+  };
+}
+
+/**
+ * Where the time of `commands` (from `watchCommands`) went: the commands by name (with the
+ * collection when `byCollection`), their count, summed time and kB, the longest first; with
+ * BENCH_TIMELINE=1 first every command with when it was sent and answered.
+ */
+export function printCommands(commands, { byCollection = false, top = 12 } = {}) {
+  if (process.env.BENCH_TIMELINE) {
+    for (const c of commands) console.log(`    ${c.sent.toFixed(0).padStart(6)} ${c.answered.toFixed(0).padStart(6)} ${c.cmd} ${c.request.postData()?.slice(0, 90)}`);
+  }
+  const byName = new Map();
+  for (const c of commands) {
+    const collection = byCollection ? c.request.postDataJSON()?.args?.collection : undefined;
+    const name = collection ? `${c.cmd} ${collection}` : c.cmd;
+    const row = byName.get(name) ?? { name, count: 0, ms: 0, bytes: 0 };
+    row.count += 1;
+    row.ms += c.answered - c.sent;
+    row.bytes += c.bytes;
+    byName.set(name, row);
+  }
+  for (const row of [...byName.values()].sort((a, b) => b.ms - a.ms).slice(0, top)) {
+    console.log(`  ${row.name.padEnd(36)} ${String(row.count).padStart(4)} x  ${`${row.ms.toFixed(0)} ms`.padStart(9)}  ${(row.bytes / 1024).toFixed(0).padStart(7)} kB`);
+  }
+}
+
+/**
+ * Times `action` (a click and the wait for what it shows) with the core's answers on the way:
+ * { ms, bytes, commands }.
+ */
+export async function timed(watch, action) {
+  watch.start();
+  const t0 = performance.now();
+  await action();
+  const ms = performance.now() - t0;
+  return { ms, ...(await watch.stop()) };
+}
+
+/** Best and median of timed runs, and the kB the core answered (the median run's). */
+export function runStats(runs) {
+  const sorted = [...runs].sort((a, b) => a.ms - b.ms);
+  const median = sorted[Math.floor(sorted.length / 2)];
+  return `best ${sorted[0].ms.toFixed(0)} ms, median ${median.ms.toFixed(0)} ms (${runs.length} runs), ` +
+    `${(median.bytes / 1024).toFixed(1)} kB in ${median.commands.length} commands`;
+}
+
+/**
+ * Runs `body(page, home)` with the interface open and the owner logged in, on a copy of `source`
+ * (the copy's folder is `home`); everything is removed afterwards. With `today` (YYYY-MM-DD) the
+ * core and the page's clock are both on that day (the page's timers still run).
+ */
+export async function withLoggedInPage(source, name, body, { today } = {}) {
+  const home = mkdtempSync(path.join(tmpdir(), `sorvane-bench-${name}-`));
+  let child = null;
+  let browser = null;
+  try {
+    cpSync(source, home, { recursive: true });
+    const started = await startDevhost(home, { today });
+    child = started.child;
+    const url = started.url;
+    browser = await chromium.launch(chromiumLaunch);
+    const page = await (await browser.newContext(contextOptions)).newPage();
+    page.setDefaultTimeout(300_000);
+    if (today) await page.clock.setFixedTime(new Date(`${today}T12:00:00`));
+    const t0 = performance.now();
+    await page.goto(url);
+    await passSplash(page);
+    const t1 = performance.now();
+    await typePin(page, ownerPin);
     await page.getByTestId("sidebar").waitFor();
-    console.log(`start-up and login: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    const t2 = performance.now();
+    console.log(`start-up to the login screen ${((t1 - t0) / 1000).toFixed(1)} s, login to the sidebar ${((t2 - t1) / 1000).toFixed(1)} s`);
     await body(page, home);
   } finally {
-    await browser.close();
-    child.kill("SIGTERM");
-    await new Promise((resolve) => child.once("exit", resolve));
+    await browser?.close();
+    if (child) await stopDevhost(child);
     rmSync(home, { recursive: true, force: true });
   }
 }

@@ -1,11 +1,12 @@
-// Start-up to the login screen in the real program (WebKitGTK under the X display given in
-// DISPLAY; bench/window starts an Xvfb of its own), for an empty data home and each data set.
-// Timed from the program's spawn until the login screen shows; the splash is clicked away as soon
-// as it lets go. The page is watched through WebKitWebDriver, so a start that ends before the
-// driver is attached is given as "<=" the attach time. Also printed: the program's and the web
-// process's peak resident memory after the owner's login (PIN 1234). Asserts nothing.
+// Start-up to the login in the real program (WebKitGTK under the X display given in DISPLAY;
+// bench/window starts an Xvfb of its own), for an empty data home and each data set, each started
+// a few times in one home after a warm-up start. Timed from the program's spawn until the page is
+// ready for the PIN (its own "login-ready" mark, so the splash's minimum time and the driver's
+// attaching do not count). Also printed: the program's and the web process's peak resident memory
+// after the owner's login (PIN 1234). Asserts nothing.
 //
 //   bench/window [DATA_FOLDER ...] [--runs 3]
+import { spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { makeHome, repo, sleep, startProgram } from "../tests/desktop/support/program.mjs";
@@ -32,7 +33,8 @@ function peakMb(pid) {
   }
 }
 
-/** The program's web processes: its children running WebKitWebProcess. */
+/** The program's web processes: its children running WebKitWebProcess (a name that /proc/PID/stat
+ * cuts to 15 characters, so the command line is read). */
 function webProcesses(pid) {
   const found = [];
   for (const name of readdirSync("/proc")) {
@@ -40,8 +42,8 @@ function webProcesses(pid) {
     try {
       const stat = readFileSync(`/proc/${name}/stat`, "utf8");
       const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      const comm = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
-      if (ppid === pid && /WebProcess/.test(comm)) found.push(Number(name));
+      const command = readFileSync(`/proc/${name}/cmdline`, "utf8").split("\0")[0];
+      if (ppid === pid && /WebKitWebProcess$/.test(command)) found.push(Number(name));
     } catch {
       // Gone meanwhile.
     }
@@ -49,62 +51,65 @@ function webProcesses(pid) {
   return found;
 }
 
+// When the page was ready for the login, in the clock of Date.now(): its performance mark (set by
+// the page itself, so the driver's attaching and the splash's minimum time do not count) from the
+// page's time origin.
 const poll = `
-  if (document.querySelector('[data-testid="login-screen"]')) return "login";
+  const ready = performance.getEntriesByName("login-ready")[0];
+  if (ready) return performance.timeOrigin + ready.startTime;
   const splash = document.querySelector('[data-testid="splash"]');
   if (splash) splash.click();
-  return "splash";`;
+  return "waiting";`;
 
-async function oneStart(folder, { login }) {
-  const home = makeHome();
-  try {
-    if (folder !== "(empty)") {
-      mkdirSync(home.data, { recursive: true });
-      cpSync(path.join(folder, "com.orventa.sorvane-pro"), path.join(home.data, "com.orventa.sorvane-pro"), { recursive: true });
-    }
-    const spawned = performance.now();
-    const program = await startProgram(home);
-    const attached = (performance.now() - spawned) / 1000;
-    let first = true;
-    let early = false;
-    for (;;) {
-      const state = await program.session.execute(poll).catch(() => "none");
-      if (state === "login") {
-        early = first;
-        break;
-      }
-      first = false;
-      await sleep(20);
-    }
-    const seconds = (performance.now() - spawned) / 1000;
-    let programMb = null;
-    let webMb = null;
-    if (login) {
-      for (let round = 0; round < 2; round++) {
-        const still = await program.session.execute(`
-          const pad = document.querySelector('[data-testid="pin-keypad"]');
-          if (!pad) return false;
-          for (const d of "1234") [...pad.querySelectorAll("button")].find((b) => b.textContent.trim() === d)?.click();
-          return true;`);
-        if (!still) break;
-        await sleep(1500);
-      }
-      await sleep(500);
-      programMb = peakMb(program.pid);
-      webMb = Math.max(0, ...webProcesses(program.pid).map(peakMb));
-    }
-    await program.stop();
-    return { seconds, attached, early, programMb, webMb };
-  } finally {
-    home.remove();
+async function oneStart(home, { login }) {
+  const spawned = Date.now();
+  const program = await startProgram(home);
+  const attached = (Date.now() - spawned) / 1000;
+  let shownAt;
+  for (;;) {
+    shownAt = await program.session.execute(poll).catch(() => "none");
+    if (typeof shownAt === "number") break;
+    await sleep(20);
   }
+  const seconds = (shownAt - spawned) / 1000;
+  let programMb = null;
+  let webMb = null;
+  if (login) {
+    for (let round = 0; round < 2; round++) {
+      const still = await program.session.execute(`
+        const pad = document.querySelector('[data-testid="pin-keypad"]');
+        if (!pad) return false;
+        for (const d of "1234") [...pad.querySelectorAll("button")].find((b) => b.textContent.trim() === d)?.click();
+        return true;`);
+      if (!still) break;
+      await sleep(1500);
+    }
+    await sleep(500);
+    programMb = peakMb(program.pid);
+    webMb = Math.max(0, ...webProcesses(program.pid).map(peakMb));
+  }
+  await program.stop();
+  return { seconds, attached, programMb, webMb };
 }
 
 const rows = [];
 for (const folder of folders) {
-  await oneStart(folder, { login: false }); // warm-up: PIN conversion, indexes, page cache
+  // One home for the set's starts, as one salon's computer: the first start is a warm-up (an empty
+  // home's schema and seeds, a set's PIN conversion and indexes, the page cache).
+  const home = makeHome();
+  if (folder !== "(empty)") {
+    mkdirSync(home.data, { recursive: true });
+    cpSync(path.join(folder, "com.orventa.sorvane-pro"), path.join(home.data, "com.orventa.sorvane-pro"), { recursive: true });
+    spawnSync("sync"); // the copy's writing-back is not the program's start
+  }
+  await oneStart(home, { login: false });
   const results = [];
-  for (let i = 0; i < runs; i++) results.push(await oneStart(folder, { login: i === runs - 1 }));
+  try {
+    for (let i = 0; i < runs; i++) results.push(await oneStart(home, { login: i === runs - 1 }));
+  } finally {
+    home.remove();
+  }
+  if (process.env.BENCH_RUNS) console.log(folder, JSON.stringify(results.map((r) => [r.seconds.toFixed(2), r.attached.toFixed(2)])));
   const sorted = [...results].sort((a, b) => a.seconds - b.seconds);
   const last = results.at(-1);
   rows.push({
@@ -116,7 +121,7 @@ for (const folder of folders) {
   });
 }
 const empty = rows.find((r) => r.set === "empty");
-const fmt = (r) => `${r.early ? "<=" : "  "}${r.seconds.toFixed(2)}`;
+const fmt = (r) => r.seconds.toFixed(2);
 console.log("set          best s  median s  x empty  program MB  web MB");
 for (const r of rows) {
   const ratio = empty ? (r.best.seconds / empty.best.seconds).toFixed(2) : "-";

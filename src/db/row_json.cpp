@@ -1,6 +1,9 @@
 #include "db/row_json.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace sorvane {
 
@@ -70,6 +73,22 @@ void RowWriter::append_row(std::string& out) const {
   out.push_back('}');
 }
 
+namespace {
+
+// A reply of many megabytes is written into memory the kernel has yet to provide, one small page
+// at a time; asking for huge pages there saves most of those faults. Only advice: where the
+// kernel gives none, nothing changes.
+void advise_huge_pages(std::string& out) {
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (out.capacity() < 4 * kHuge) return;
+  auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+  std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  std::uintptr_t last = (begin + out.capacity()) & ~(kHuge - 1);
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows,
                          std::int64_t* rows_written, ProgressReport* progress) {
   constexpr std::int64_t kSample = 64;
@@ -86,6 +105,7 @@ std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& 
       // The rest sized like the first rows, with an eighth to spare.
       const size_t per_row = (out.size() - start) / kSample + 1;
       out.reserve(out.size() + per_row * static_cast<size_t>(expected_rows - kSample) * 9 / 8);
+      advise_huge_pages(out);
     }
   }
   if (rc != SQLITE_DONE) return db.error();

@@ -21,6 +21,8 @@ import { UpdateBanner } from "../system/UpdateBanner";
 import { UpdateDialog } from "../system/UpdateDialog";
 
 export const splashMinimumMs = 3000;
+/** The performance mark set when the start-up has read what the login screen needs. */
+export const loginReadyMark = "login-ready";
 export const closeRequestedEvent = "window.close_requested";
 
 function MainLayout() {
@@ -68,6 +70,12 @@ export function AppRoot() {
   }, []);
 
   useThemeEffect(themePref);
+
+  // The start-up benchmarks read how long the program took to be ready for a PIN, whether the
+  // splash was still showing or not.
+  useEffect(() => {
+    if (initialized && performance.getEntriesByName(loginReadyMark).length === 0) performance.mark(loginReadyMark);
+  }, [initialized]);
 
   const userId = currentUser?.id ?? null;
   useEffect(() => {

@@ -1,8 +1,11 @@
 // Start-up against the real core: the first-run seeds, a second start, the first owner, legacy
 // PINs, the walk-in repair, and a failing start that the splash can retry.
 import { execFileSync } from "node:child_process";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { DesktopAdapter } from "../../../ui/core/adapter";
+import { walkInCustomerId } from "../../../ui/core/domain";
 import { hashPin } from "../../../ui/core/pin";
+import { createAppStore } from "../../../ui/core/store";
 import { defaultWaTemplates } from "../../../ui/core/templates";
 import { useFreshStore } from "../fixtures/store";
 
@@ -131,6 +134,37 @@ describe("first run", () => {
     const [walkIn] = await h.rows("customers");
     expect(walkIn).toMatchObject({ id: "walk_in", name: "زبونة غير دائمة", visit_count: 0, total_paid: 0 });
     expect(h.state().customers.map((c) => c.id)).toEqual(["walk_in"]);
+  });
+});
+
+describe("the login screen", () => {
+  it("shows once the accounts are read, while the salon's rows still load, and a login waits for them", async () => {
+    await h.startAsOwner("1234");
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const invoke = async <T,>(cmd: string, args?: Record<string, unknown>): Promise<T> => {
+      if (cmd === "get_all" && args?.collection === "customers") await held;
+      return h.host.invoke<T>(cmd, args);
+    };
+    const store = createAppStore({
+      adapter: new DesktopAdapter(invoke),
+      invoke,
+      clock: h.clock,
+      logger: { error: () => undefined },
+      backgroundTasks: false,
+    });
+
+    const started = store.getState().init();
+    await vi.waitFor(() => expect(store.getState().initialized).toBe(true));
+    expect(store.getState().users.map((u) => u.role)).toEqual(["owner"]);
+    expect(store.getState().customers).toEqual([]);
+    expect(store.getState().init()).toBe(started);
+
+    const login = store.getState().login("1234");
+    release();
+    expect(await login).toBe(true);
+    expect(store.getState().customers.map((c) => c.id)).toContain(walkInCustomerId);
+    await started;
   });
 });
 

@@ -308,11 +308,19 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       })(),
       migrateLegacyPins(ctx).catch((error: unknown) => ctx.logger.error("migrateLegacyPins failed:", error)),
     ]);
+    // The login screen needs only the accounts and the settings, so it shows as soon as they are
+    // read; the salon's collections load while the PIN is typed, and a login, queued behind this
+    // start, waits for them. A load that fails brings the splash back with its reason.
     try {
-      const [, settings] = await Promise.all([refreshAll(), loadMirroredSettings(adapter, get()), get().loadNewsCache()]);
-      set(settings);
+      const [users, settings] = await Promise.all([
+        adapter.getAll("users"),
+        loadMirroredSettings(adapter, get()),
+        get().loadNewsCache(),
+      ]);
+      set({ ...settings, users: users.map(normalizeUser), initialized: true });
+      await refreshAll();
     } catch (error) {
-      set({ initError: message(error) });
+      set({ initialized: false, initError: message(error) });
       return;
     }
     if (ctx.backgroundTasks) {
@@ -325,13 +333,13 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       void get().checkForUpdates(false).catch(() => undefined);
       get().startUpdateWatch();
     }
-    set({ initialized: true });
   }
 
   return {
     init() {
+      if (running) return running;
       if (get().initialized) return Promise.resolve();
-      running ??= ctx.queue.run(runInit).finally(() => {
+      running = ctx.queue.run(runInit).finally(() => {
         running = null;
       });
       return running;

@@ -113,6 +113,7 @@ export interface AppState extends BusinessData {
   adapter: DataAdapter;
   /** The store's source of "now" and "today"; screens read dates from it too. */
   clock: Clock;
+  /** The accounts and settings are read: the login screen may show (the rest may still load). */
   initialized: boolean;
   /** Why the last start-up attempt stopped; the splash shows it with a retry. */
   initError: string | null;

@@ -27,11 +27,11 @@ CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   RestoreOptions options;
   options.progress = progress_sink(ctx, {{"work", "restore"}, {"unit", "bytes"}});
-  std::string error = with_foreign_keys_off(db, [&] { return restore_tables(db, text, options); });
+  Status restored = with_foreign_keys_off(db, [&] { return restore_tables(db, text, options); });
   // A restore rewrites every page; give the log's space back instead of keeping a log
   // the size of the whole data set. Nothing depends on this succeeding.
-  if (error.empty()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);").ignore("the restore is complete; the log only stays longer");
-  return CommandResult::from_error(error);
+  if (restored.ok()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);").ignore("the restore is complete; the log only stays longer");
+  return CommandResult::from_status(restored);
 }
 
 // The seconds count of an automatic backup's name (the prefix, decimal digits, ".json"),
@@ -91,8 +91,8 @@ CommandResult prune_auto_backups(const fs::path& folder, const std::string& writ
 CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
   // Text that is no backup (an empty text, a page's fault) must not take a real
   // backup's place in the rotation.
-  if (std::string error = check_data_object(args.text("json")); !error.empty())
-    return CommandResult::failure("the automatic backup is not a JSON object: " + error);
+  if (Status checked = check_data_object(args.text("json")); !checked.ok())
+    return CommandResult::failure("the automatic backup is not a JSON object: " + checked.message());
   std::optional<std::string> setting;
   {
     auto guard = ctx.db->lock();
@@ -110,8 +110,8 @@ CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
   // Complete on disk before it gets its real name, and readable by its owner only: the
   // backup holds every user's PIN digest.
   std::string name = std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json";
-  std::string error = write_file_atomically(folder / name, args.text("json"), 0600);
-  if (!error.empty()) return CommandResult::failure(error);
+  if (Status written = write_file_atomically(folder / name, args.text("json"), 0600); !written.ok())
+    return CommandResult::failure(written.message());
   return prune_auto_backups(folder, name, args.uint("keep"));
 }
 

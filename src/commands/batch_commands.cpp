@@ -38,7 +38,7 @@ std::string read_write(const Json& element, Write& out) {
   else if (*op == "delete") out.op = Op::Delete;
   else return "unknown op: " + *op + " (insert, update or delete)";
   if (auto e = member_text(element, "collection", &out.collection); !e.empty()) return e;
-  if (auto e = check_collection(*out.collection); !e.empty()) return e;
+  if (Status allowed = check_collection(*out.collection); !allowed.ok()) return allowed.message();
   // Settings have no id column; they are written with set_setting.
   if (*out.collection == "application_settings") return "application_settings is written with set_setting";
 
@@ -73,14 +73,13 @@ std::string read_write(const Json& element, Write& out) {
   return "";
 }
 
-std::string apply(const Connection& db, const Write& w) {
-  if (w.op == Op::Insert)
-    return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT");
-  int changed = 0;
-  std::string error = w.op == Op::Update ? update_record(db, *w.collection, *w.id, *w.record, &changed)
-                                         : delete_record(db, *w.collection, *w.id, &changed);
-  if (error.empty() && changed == 0) error = "not found: no row of " + *w.collection + " has the id " + *w.id;
-  return error;
+Status apply(const Connection& db, const Write& w) {
+  if (w.op == Op::Insert) return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT");
+  Result<int> changed = w.op == Op::Update ? update_record(db, *w.collection, *w.id, *w.record)
+                                           : delete_record(db, *w.collection, *w.id);
+  if (!changed.ok()) return changed.status();
+  if (changed.value() == 0) return Status::failure("not found: no row of " + *w.collection + " has the id " + *w.id);
+  return Status::success();
 }
 
 std::string indexed(size_t index, const std::string& message) {
@@ -88,24 +87,24 @@ std::string indexed(size_t index, const std::string& message) {
 }
 
 CommandResult apply_writes(const CallArgs& args, CommandContext& ctx) {
-  ParsedJson list = parse_json(args.text("json"));
-  if (!list.ok()) return CommandResult::failure(list.error);
-  if (!list.value.is_array())
+  Result<Json> list = parse_json(args.text("json"));
+  if (!list.ok()) return CommandResult::failure(list.message());
+  if (!list.value().is_array())
     return CommandResult::failure("invalid type: expected a JSON array of writes, found " +
-                                  std::string(list.value.type_name()));
-  if (list.value.empty()) return CommandResult::failure("no writes: the list is empty");
-  std::vector<Write> writes(list.value.size());
+                                  std::string(list.value().type_name()));
+  if (list.value().empty()) return CommandResult::failure("no writes: the list is empty");
+  std::vector<Write> writes(list.value().size());
   for (size_t i = 0; i < writes.size(); ++i)
-    if (auto e = read_write(list.value[i], writes[i]); !e.empty()) return CommandResult::failure(indexed(i, e));
+    if (auto e = read_write(list.value()[i], writes[i]); !e.empty()) return CommandResult::failure(indexed(i, e));
 
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   if (Status begun = db.exec("BEGIN IMMEDIATE"); !begun.ok()) return CommandResult::failure(begun.message());
-  std::string error;
-  for (size_t i = 0; i < writes.size() && error.empty(); ++i)
-    if (auto e = apply(db, writes[i]); !e.empty()) error = indexed(i, e);
-  if (error.empty()) error = db.exec("COMMIT").error();
-  if (!error.empty()) return CommandResult::failure(db.rolled_back(std::move(error)));
+  Status done;
+  for (size_t i = 0; i < writes.size() && done.ok(); ++i)
+    if (Status applied = apply(db, writes[i]); !applied.ok()) done = Status::failure(indexed(i, applied.message()));
+  if (done.ok()) done = db.exec("COMMIT");
+  if (!done.ok()) return CommandResult::from_status(db.rolled_back(done));
 
   // Each collection's ids in the order of their first write.
   Json changed = Json::object();

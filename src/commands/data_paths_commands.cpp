@@ -52,19 +52,19 @@ CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
   fs::create_directories(dir, ec);
   if (ec) return CommandResult::failure("تعذر إنشاء/فتح المجلد: " + ec.message());
   fs::path probe = fs::path(dir) / kWriteTestFile;
-  std::string error = write_file_atomically(probe, "ok", 0600);
-  if (!error.empty()) return CommandResult::failure("المجلد غير قابل للكتابة: " + error);
+  Status written = write_file_atomically(probe, "ok", 0600);
+  if (!written.ok()) return CommandResult::failure("المجلد غير قابل للكتابة: " + written.message());
   ::unlink(probe.c_str());
 
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  Statement stmt = db.prepare(
+  Result<Statement> prepared = db.prepare(
       "INSERT INTO application_settings (key, value) VALUES ('backup_dir', ?1) "
-      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-      &error);
-  if (!stmt) return CommandResult::failure(error);
-  if (bind_text(stmt.get(), 1, dir) != SQLITE_OK) return CommandResult::failure(db.error());
-  return CommandResult::from_error(execute(db, stmt.get()));
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
+  if (Status bound = bind_text(stmt.get(), 1, dir); !bound.ok()) return CommandResult::failure(bound.message());
+  return CommandResult::from_status(execute(db, stmt.get()));
 }
 
 // Equal as paths, element by element, without asking the disk: a trailing separator,
@@ -82,13 +82,13 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 // "" or the message of the failed check: the copy on disk must read back as a sound
 // database before anything refers to it.
 std::string check_copy(const fs::path& copy) {
-  OpenResult opened = open_plain(copy);
-  if (!opened.ok()) return "تعذر فتح النسخة الجديدة للفحص: " + opened.error;
-  std::string error;
-  Statement stmt = opened.connection.prepare("PRAGMA integrity_check", &error);
-  if (!stmt) return "فشل فحص السلامة: " + error;
+  Result<Connection> opened = open_plain(copy);
+  if (!opened.ok()) return "تعذر فتح النسخة الجديدة للفحص: " + opened.message();
+  Result<Statement> prepared = opened->prepare("PRAGMA integrity_check");
+  if (!prepared.ok()) return "فشل فحص السلامة: " + prepared.message();
+  const Statement& stmt = prepared.value();
   int rc = sqlite3_step(stmt.get());
-  if (rc != SQLITE_ROW) return "فشل فحص السلامة: " + opened.connection.error();
+  if (rc != SQLITE_ROW) return "فشل فحص السلامة: " + opened->error();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   std::string result = text ? text : "";
   if (result != "ok") return "فحص السلامة رفض النسخة الجديدة: " + result + " — لم يتم النقل.";
@@ -128,7 +128,7 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
     // connection, log included; the copy gets its real name only once checked.
     auto guard = ctx.db->lock();
     remove_database_files(copy);
-    std::string error = online_copy(guard.db(), copy);
+    std::string error = online_copy(guard.db(), copy).error();
     if (!error.empty()) {
       remove_database_files(copy);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
@@ -147,7 +147,7 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
     }
     sync_folder(target);
-    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644);
+    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644).error();
     if (!error.empty()) {
       // Nothing points at the copy: take it away, so that a second attempt can succeed.
       remove_database_files(new_db);

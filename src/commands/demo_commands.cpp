@@ -30,11 +30,11 @@ constexpr const char* kWipeTableOrder[] = {
     "leaves",           "activity_log",
 };
 
-// The whole file as UTF-8 text, or the system's error text.
-std::string read_file(const fs::path& path, std::string* content) {
-  if (std::string error = read_file_bytes(path, *content); !error.empty()) return error;
-  if (!is_well_formed_utf8(*content)) return "the file is not valid UTF-8 text";
-  return "";
+// The whole file as UTF-8 text, or the system's error.
+Result<std::string> read_text(const fs::path& path) {
+  Result<std::string> content = read_file_bytes(path);
+  if (content.ok() && !is_well_formed_utf8(content.value())) return Status::failure("the file is not valid UTF-8 text");
+  return content;
 }
 
 // Moves every date field of every row by `days`, keeping what follows the date (the
@@ -59,9 +59,9 @@ CommandResult load_demo_scenario(const CallArgs&, CommandContext& ctx) {
   fs::path folder = ctx.platform ? ctx.platform->resource_dir() : fs::path();
   if (folder.empty()) return CommandResult::failure("the program's resource folder is unknown");
   fs::path file = folder / kDemoFileName;
-  std::string text;
-  if (std::string error = read_file(file, &text); !error.empty())
-    return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + error);
+  Result<std::string> read = read_text(file);
+  if (!read.ok()) return CommandResult::failure("Failed to read demo file at " + file.string() + ": " + read.message());
+  const std::string& text = read.value();
   // The reader would skip a byte-order mark; a demo file must not carry one.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
     return CommandResult::failure("Invalid demo JSON: the text begins with a byte-order mark");
@@ -90,25 +90,25 @@ CommandResult load_demo_scenario(const CallArgs&, CommandContext& ctx) {
   // whoever is logged in stays who she is.
   RestoreOptions options;
   options.keep_users = true;
-  return CommandResult::from_error(with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); }));
+  return CommandResult::from_status(with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); }));
 }
 
 CommandResult wipe_business_data(const CallArgs&, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  return CommandResult::from_error(with_foreign_keys_off(db, [&] {
-    std::string error = db.exec("BEGIN DEFERRED").error();
-    if (!error.empty()) return error;
+  return CommandResult::from_status(with_foreign_keys_off(db, [&] {
+    Status step = db.exec("BEGIN DEFERRED");
+    if (!step.ok()) return step;
     for (const char* table : kWipeTableOrder) {
-      error = db.exec((std::string("DELETE FROM ") + table).c_str()).error();
-      if (!error.empty()) break;
+      step = db.exec((std::string("DELETE FROM ") + table).c_str());
+      if (!step.ok()) break;
     }
-    if (error.empty())
-      error = db.exec(
+    if (step.ok())
+      step = db.exec(
           "INSERT OR IGNORE INTO customers (id, name, visit_count, total_paid, created_at) "
-          "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))").error();
-    if (error.empty()) error = db.exec("COMMIT").error();
-    return error.empty() ? error : db.rolled_back(std::move(error));
+          "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))");
+    if (step.ok()) step = db.exec("COMMIT");
+    return step.ok() ? step : db.rolled_back(step);
   }));
 }
 

@@ -211,8 +211,8 @@ bool Dispatcher::dispatch(std::string_view name, const Json& args, CommandContex
   }
   for (const ArgSpec& arg : spec->args) {
     if (arg.kind != K::Collection) continue;
-    if (std::string refusal = check_collection(call_args.text(arg.key)); !refusal.empty()) {
-      reply(CommandResult::failure(refusal));
+    if (Status allowed = check_collection(call_args.text(arg.key)); !allowed.ok()) {
+      reply(CommandResult::failure(allowed.message()));
       return true;
     }
   }

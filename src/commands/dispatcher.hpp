@@ -40,9 +40,13 @@ struct CommandResult {
     return r;
   }
   static CommandResult no_answer() { CommandResult r; r.answered = false; return r; }
-  // "" for success, else the message: the form the lower layers report in.
+  // "" for success, else the message.
   static CommandResult from_error(std::string error) {
     return error.empty() ? null() : failure(std::move(error));
+  }
+  // Null for success, else the status's message.
+  static CommandResult from_status(const Status& status) {
+    return status.ok() ? null() : failure(status.message());
   }
 };
 

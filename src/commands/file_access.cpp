@@ -38,25 +38,27 @@ std::vector<fs::path> program_folders(CommandContext& ctx) {
   return roots;
 }
 
-std::string check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
+Status check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
   // A relative path would be resolved against wherever the program was started.
-  if (path.empty() || path.front() != '/') return "the path is not absolute: " + echoed(path);
-  if (path.find('\0') != std::string_view::npos) return "the path holds a NUL character";
-  if (chosen.contains(fs::path(path)) || lies_within(fs::path(path), program_folders(ctx))) return "";
-  return "the path was not chosen in a file dialog and lies outside the program's folders: " + echoed(path);
+  if (path.empty() || path.front() != '/') return Status::failure("the path is not absolute: " + echoed(path));
+  if (path.find('\0') != std::string_view::npos) return Status::failure("the path holds a NUL character");
+  if (chosen.contains(fs::path(path)) || lies_within(fs::path(path), program_folders(ctx))) return Status::success();
+  return Status::failure("the path was not chosen in a file dialog and lies outside the program's folders: " +
+                         echoed(path));
 }
 
-std::string check_not_database_file(std::string_view path, CommandContext& ctx) {
-  if (!ctx.paths || ctx.paths->db_path.empty()) return "";
+Status check_not_database_file(std::string_view path, CommandContext& ctx) {
+  if (!ctx.paths || ctx.paths->db_path.empty()) return Status::success();
   std::error_code ec;
   fs::path target = fs::weakly_canonical(fs::path(path), ec);
   if (ec) target = fs::path(path).lexically_normal();
   fs::path db = fs::weakly_canonical(ctx.paths->db_path, ec);
   if (ec) db = ctx.paths->db_path.lexically_normal();
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    if (target == fs::path(db.string() + suffix)) return "the database's own files cannot be written as text: " + echoed(path);
+    if (target == fs::path(db.string() + suffix))
+      return Status::failure("the database's own files cannot be written as text: " + echoed(path));
   }
-  return "";
+  return Status::success();
 }
 
 }  // namespace sorvane

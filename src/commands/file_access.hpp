@@ -30,12 +30,12 @@ class ChosenFiles {
 // automatic backup folder and the folders searched for help documents.
 std::vector<std::filesystem::path> program_folders(CommandContext& ctx);
 
-// "" when a file command may use `path`: absolute, and chosen in a dialog of this run
+// Ok when a file command may use `path`: absolute, and chosen in a dialog of this run
 // or inside one of the program's folders; else the refusal naming the path.
-std::string check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx);
+Status check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx);
 
-// "" unless `path` names the open database or one of its companion files (-wal, -shm,
+// Ok unless `path` names the open database or one of its companion files (-wal, -shm,
 // -journal), links resolved: a text written over them would ruin the salon's data.
-std::string check_not_database_file(std::string_view path, CommandContext& ctx);
+Status check_not_database_file(std::string_view path, CommandContext& ctx);
 
 }  // namespace sorvane

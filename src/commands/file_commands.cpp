@@ -14,48 +14,46 @@ inline constexpr const char* kProductsCacheFile = "products-cache.json";
 
 CommandResult read_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
-  std::string bytes;
-  std::string error = read_file_bytes(path, bytes);
-  if (!error.empty()) return CommandResult::failure(error);
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  Result<std::string> bytes = read_file_bytes(path);
+  if (!bytes.ok()) return CommandResult::failure(bytes.message());
   // A leading byte-order mark stays: only read_import_file interprets marks.
-  if (!is_well_formed_utf8(bytes)) return CommandResult::failure(kNotUtf8Error);
-  return CommandResult::text(std::move(bytes));
+  if (!is_well_formed_utf8(bytes.value())) return CommandResult::failure(kNotUtf8Error);
+  return CommandResult::text(std::move(bytes).value());
 }
 
 CommandResult write_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
-  if (std::string refusal = check_not_database_file(path, ctx); !refusal.empty()) return CommandResult::failure(refusal);
-  return CommandResult::from_error(write_file_atomically(path, args.text("content")));
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  if (Status allowed = check_not_database_file(path, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  return CommandResult::from_status(write_file_atomically(path, args.text("content")));
 }
 
 CommandResult read_import_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (std::string refusal = check_file_path(path, chosen, ctx); !refusal.empty()) return CommandResult::failure(refusal);
-  std::string bytes;
-  std::string error = read_file_bytes(path, bytes);
-  if (!error.empty()) return CommandResult::failure(error);
-  DecodedText decoded = decode_import_bytes(bytes);
-  if (!decoded.ok) return CommandResult::failure(decoded.error);
-  return CommandResult::text(std::move(decoded.text));
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  Result<std::string> bytes = read_file_bytes(path);
+  if (!bytes.ok()) return CommandResult::failure(bytes.message());
+  Result<std::string> decoded = decode_import_bytes(bytes.value());
+  if (!decoded.ok()) return CommandResult::failure(decoded.message());
+  return CommandResult::text(std::move(decoded).value());
 }
 
 CommandResult save_products_cache(const CallArgs& args, CommandContext& ctx) {
-  std::string error = write_file_atomically(ctx.paths->data_root / kProductsCacheFile, args.text("json"));
-  if (!error.empty()) return CommandResult::failure("تعذر حفظ كاش المنتجات: " + error);
+  Status written = write_file_atomically(ctx.paths->data_root / kProductsCacheFile, args.text("json"));
+  if (!written.ok()) return CommandResult::failure("تعذر حفظ كاش المنتجات: " + written.message());
   return CommandResult::null();
 }
 
 CommandResult load_products_cache(const CallArgs&, CommandContext& ctx) {
-  std::string bytes;
-  int error_number = 0;
-  std::string error = read_file_bytes(ctx.paths->data_root / kProductsCacheFile, bytes, &error_number);
+  Result<std::string> bytes = read_file_bytes(ctx.paths->data_root / kProductsCacheFile);
   // No file, or no folder for it: nothing has been cached yet.
+  int error_number = bytes.status().error_number();
   if (error_number == ENOENT || error_number == ENOTDIR) return CommandResult::text_or_null(std::nullopt);
-  if (!error.empty()) return CommandResult::failure("تعذر قراءة كاش المنتجات: " + error);
-  if (!is_well_formed_utf8(bytes)) return CommandResult::failure(std::string("تعذر قراءة كاش المنتجات: ") + kNotUtf8Error);
-  return CommandResult::text(std::move(bytes));
+  if (!bytes.ok()) return CommandResult::failure("تعذر قراءة كاش المنتجات: " + bytes.message());
+  if (!is_well_formed_utf8(bytes.value()))
+    return CommandResult::failure(std::string("تعذر قراءة كاش المنتجات: ") + kNotUtf8Error);
+  return CommandResult::text(std::move(bytes).value());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ mode_t current_umask() {
 
 }  // namespace
 
-std::string write_file_atomically(const fs::path& requested, std::string_view content) {
+Status write_file_atomically(const fs::path& requested, std::string_view content) {
   // Write beside the real file when the name is a symbolic link, so the link stays.
   fs::path path = requested;
   std::error_code ec;
@@ -41,12 +41,12 @@ std::string write_file_atomically(const fs::path& requested, std::string_view co
   mode_t mode = 0666 & ~current_umask();
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return system_error_text(EISDIR);
+    if (S_ISDIR(existing.st_mode)) return Status::system_failure(EISDIR);
     // Replacing by rename would get past a read-only file; refuse as opening it would.
-    if (::access(path.c_str(), W_OK) != 0) return system_error_text(errno);
+    if (::access(path.c_str(), W_OK) != 0) return Status::system_failure(errno);
     mode = existing.st_mode & 07777;
   } else if (errno != ENOENT) {
-    return system_error_text(errno);
+    return Status::system_failure(errno);
   }
 
   return write_file_atomically(path, content, mode);

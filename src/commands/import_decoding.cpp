@@ -53,52 +53,47 @@ class Converter {
   iconv_t cd_;
 };
 
-DecodedText failure(std::string message) {
-  DecodedText result;
-  result.ok = false;
-  result.error = std::move(message);
-  return result;
-}
+Status failure(std::string message) { return Status::failure(std::move(message)); }
 
-DecodedText decode_utf16(std::string_view units, const char* encoding) {
+Result<std::string> decode_utf16(std::string_view units, const char* encoding) {
   if (units.size() % 2 != 0) units.remove_suffix(1);
   Converter converter("UTF-8", encoding);
   if (!converter.ok()) return failure(std::system_category().message(errno));
-  DecodedText result;
-  int error = converter.convert(units, result.text, [](char*&, size_t&, std::string&) { return false; });
+  std::string text;
+  int error = converter.convert(units, text, [](char*&, size_t&, std::string&) { return false; });
   if (error == EILSEQ || error == EINVAL) return failure(kBadUtf16Message);
   if (error != 0) return failure(std::system_category().message(error));
-  return result;
+  return text;
 }
 
-DecodedText decode_windows_1256(std::string_view bytes) {
+Result<std::string> decode_windows_1256(std::string_view bytes) {
   Converter converter("UTF-8", "WINDOWS-1256");
   if (!converter.ok()) return failure(std::system_category().message(errno));
-  DecodedText result;
+  std::string text;
   // A byte that has no character in the code page becomes U+FFFD.
-  int error = converter.convert(bytes, result.text, [](char*& src, size_t& left, std::string& out) {
+  int error = converter.convert(bytes, text, [](char*& src, size_t& left, std::string& out) {
     out += "\xEF\xBF\xBD";
     ++src;
     --left;
     return true;
   });
   if (error != 0) return failure(std::system_category().message(error));
-  return result;
+  return text;
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
-DecodedText decode_import_bytes(std::string_view bytes) {
+Result<std::string> decode_import_bytes(std::string_view bytes) {
   if (bytes.size() >= 3 && starts_with(bytes, "\xEF\xBB\xBF")) {
     std::string_view rest = bytes.substr(3);
     if (!is_well_formed_utf8(rest)) return failure(kBadUtf8Message);
-    return DecodedText{true, std::string(rest), ""};
+    return std::string(rest);
   }
   if (bytes.size() >= 2 && starts_with(bytes, "\xFF\xFE")) return decode_utf16(bytes.substr(2), "UTF-16LE");
   if (bytes.size() >= 2 && starts_with(bytes, "\xFE\xFF")) return decode_utf16(bytes.substr(2), "UTF-16BE");
-  if (is_well_formed_utf8(bytes)) return DecodedText{true, std::string(bytes), ""};
+  if (is_well_formed_utf8(bytes)) return std::string(bytes);
   return decode_windows_1256(bytes);
 }
 

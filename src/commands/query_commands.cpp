@@ -11,21 +11,20 @@ namespace {
 
 CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
-  ParsedJson query = parse_record(args.text("query"));
-  if (!query.ok()) return CommandResult::failure(query.error);
+  Result<Json> query = parse_record(args.text("query"));
+  if (!query.ok()) return CommandResult::failure(query.message());
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  BuiltQuery built = build_query(kind, collection, table_columns(db, collection), query.value);
-  if (!built.ok()) return CommandResult::failure(built.error);
-  std::string error;
-  Statement stmt = db.prepare(built.sql, &error);
-  if (!stmt) return CommandResult::failure(error);
-  if (bind_query(stmt.get(), built) != SQLITE_OK) return CommandResult::failure(db.error());
+  Result<BuiltQuery> built = build_query(kind, collection, table_columns(db, collection), query.value());
+  if (!built.ok()) return CommandResult::failure(built.message());
+  Result<Statement> prepared = db.prepare(built->sql);
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
+  if (Status bound = bind_query(stmt.get(), built.value()); !bound.ok()) return CommandResult::failure(bound.message());
   std::string out;
   std::int64_t rows = 0;
-  error = collect_rows(db, stmt.get(), out, -1, &rows);
-  if (!error.empty()) return CommandResult::failure(error);
-  if (built.capped && rows > kMaxQueryRows)
+  if (Status read = collect_rows(db, stmt.get(), out, -1, &rows); !read.ok()) return CommandResult::failure(read.message());
+  if (built->capped && rows > kMaxQueryRows)
     return CommandResult::failure("more than " + std::to_string(kMaxQueryRows) + (kind == QueryKind::Select
                                       ? " rows match: give a limit and read them by pages"
                                       : " groups match"));

@@ -9,33 +9,30 @@ namespace sorvane {
 namespace {
 
 CommandResult get_installation_code(const CallArgs&, CommandContext& ctx) {
-  std::string error;
-  std::string code = installation_code(ctx.paths->app_data_dir, &error);
-  if (code.empty()) return CommandResult::failure(error);
-  return CommandResult::text(code);
+  Result<std::string> code = installation_code(ctx.paths->app_data_dir);
+  if (!code.ok()) return CommandResult::failure(code.message());
+  return CommandResult::text(std::move(code).value());
 }
 
 CommandResult reset_owner_pin(const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   if (!ctx.paths || !ctx.platform) return CommandResult::failure("state not managed for command `reset_owner_pin`");
-  std::string error;
-  std::string installation = installation_code(ctx.paths->app_data_dir, &error);
-  if (installation.empty()) return CommandResult::failure(error);
-  RecoveryCheck check =
-      verify_recovery_code(args.text("code"), installation, ctx.platform->local_today(), built_in_recovery_key());
-  if (!check.ok()) return CommandResult::failure(check.error);
+  Result<std::string> installation = installation_code(ctx.paths->app_data_dir);
+  if (!installation.ok()) return CommandResult::failure(installation.message());
+  Result<std::string> digest = verify_recovery_code(args.text("code"), installation.value(),
+                                                    ctx.platform->local_today(), built_in_recovery_key());
+  if (!digest.ok()) return CommandResult::failure(digest.message());
 
   const Connection& db = guard.connection();
-  Statement stmt = db.prepare(
+  Result<Statement> prepared = db.prepare(
       "UPDATE users SET pin_hash = ?1, updated_at = datetime('now')\n"
-      "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)",
-      &error);
-  if (!stmt) return CommandResult::failure(error);
-  if (bind_text(stmt.get(), 1, check.digest) != SQLITE_OK) return CommandResult::failure(db.error());
-  error = execute(db, stmt.get());
-  if (!error.empty()) return CommandResult::failure(error);
+      "    WHERE id = (SELECT id FROM users WHERE role = 'owner' AND is_active = 1 ORDER BY created_at ASC LIMIT 1)");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
+  if (Status bound = bind_text(stmt.get(), 1, digest.value()); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status done = execute(db, stmt.get()); !done.ok()) return CommandResult::failure(done.message());
   if (sqlite3_changes(db.get()) == 0) return CommandResult::failure("لا يوجد مستخدم مدير لتعيين رقم السر له");
-  return CommandResult::text(check.digest);
+  return CommandResult::text(digest.value());
 }
 
 }  // namespace

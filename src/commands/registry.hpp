@@ -27,7 +27,7 @@ void register_dialog_commands(Dispatcher& dispatcher, std::shared_ptr<ChosenFile
 
 // A setting read answered as get_setting answers: its value as a JSON string, null for
 // a missing key (or a value that is not text), the database's message on failure.
-CommandResult setting_reply(const SettingRead& read);
+CommandResult setting_reply(const Result<std::optional<std::string>>& read);
 
 // Every command the program's build provides.
 void register_all_commands(Dispatcher& dispatcher);

@@ -5,11 +5,11 @@
 
 namespace sorvane {
 
-CommandResult setting_reply(const SettingRead& read) {
-  if (!read.error.empty()) return CommandResult::failure(read.error);
-  if (!read.value) return CommandResult::text("null");
+CommandResult setting_reply(const Result<std::optional<std::string>>& read) {
+  if (!read.ok()) return CommandResult::failure(read.message());
+  if (!read.value()) return CommandResult::text("null");
   std::string out;
-  append_json_string(out, *read.value);
+  append_json_string(out, *read.value());
   return CommandResult::text(std::move(out));
 }
 
@@ -26,14 +26,13 @@ CommandResult set_setting(const CallArgs& args, CommandContext& ctx) {
   const std::string& value = args.text("value");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  std::string error;
-  Statement stmt = db.prepare(
-      "INSERT OR REPLACE INTO application_settings (key, value, updated_at) VALUES (?1, ?2, datetime('now'))",
-      &error);
-  if (!stmt) return CommandResult::failure(error);
-  if (bind_text(stmt.get(), 1, key) != SQLITE_OK || bind_text(stmt.get(), 2, value) != SQLITE_OK)
-    return CommandResult::failure(db.error());
-  return CommandResult::from_error(execute(db, stmt.get()));
+  Result<Statement> prepared = db.prepare(
+      "INSERT OR REPLACE INTO application_settings (key, value, updated_at) VALUES (?1, ?2, datetime('now'))");
+  if (!prepared.ok()) return CommandResult::failure(prepared.message());
+  const Statement& stmt = prepared.value();
+  if (Status bound = bind_text(stmt.get(), 1, key); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status bound = bind_text(stmt.get(), 2, value); !bound.ok()) return CommandResult::failure(bound.message());
+  return CommandResult::from_status(execute(db, stmt.get()));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <climits>
 
 namespace sorvane {
+namespace {
 
-int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
-  return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+// A bind call's code as a status; a failure carries the message of the statement's connection.
+Status bound(sqlite3_stmt* stmt, int rc) {
+  if (rc == SQLITE_OK) return Status::success();
+  sqlite3* db = sqlite3_db_handle(stmt);
+  return Status::failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
-int bind_json(sqlite3_stmt* stmt, int index, const Json& value) {
+int bind_json_code(sqlite3_stmt* stmt, int index, const Json& value) {
   switch (value.type()) {
     case Json::value_t::boolean:
       return sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
@@ -37,11 +41,21 @@ int bind_json(sqlite3_stmt* stmt, int index, const Json& value) {
   }
 }
 
-std::string execute(const Connection& db, sqlite3_stmt* stmt) {
+}  // namespace
+
+Status bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
+  return bound(stmt, sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
+Status bind_json(sqlite3_stmt* stmt, int index, const Json& value) {
+  return bound(stmt, bind_json_code(stmt, index, value));
+}
+
+Status execute(const Connection& db, sqlite3_stmt* stmt) {
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
-  return rc == SQLITE_DONE ? "" : db.error();
+  return rc == SQLITE_DONE ? Status::success() : Status::failure(db.error());
 }
 
 }  // namespace sorvane

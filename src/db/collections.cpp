@@ -20,9 +20,9 @@ bool is_allowed_collection(std::string_view name) {
   return false;
 }
 
-std::string check_collection(std::string_view name) {
-  if (is_allowed_collection(name)) return "";
-  return "Collection not allowed: " + echoed(name);
+Status check_collection(std::string_view name) {
+  if (is_allowed_collection(name)) return Status::success();
+  return Status::failure("Collection not allowed: " + echoed(name));
 }
 
 }  // namespace sorvane

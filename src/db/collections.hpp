@@ -2,6 +2,8 @@
 // reaches SQL as a table name.
 #pragma once
 
+#include "util/status.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,7 @@ extern const char* const kCollections[26];
 // True when `name` is one of the collections, byte for byte.
 bool is_allowed_collection(std::string_view name);
 
-// "" when allowed, else "Collection not allowed: {name}".
-std::string check_collection(std::string_view name);
+// Ok when allowed, else fails with "Collection not allowed: {name}".
+Status check_collection(std::string_view name);
 
 }  // namespace sorvane

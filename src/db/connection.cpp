@@ -3,15 +3,14 @@
 
 namespace sorvane {
 
-Statement Connection::prepare(std::string_view sql, std::string* error) const {
+Result<Statement> Connection::prepare(std::string_view sql) const {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
-    if (error) *error = this->error();
-    return Statement();
+    return Status::failure(error());
   }
-  if (!stmt && error) *error = "not an SQL statement";
+  if (!stmt) return Status::failure("not an SQL statement");
   return Statement(stmt);
 }
 
@@ -24,44 +23,38 @@ Status Connection::exec(const char* sql) const {
   return Status::failure(std::move(text));
 }
 
-std::string Connection::rolled_back(std::string error) const {
-  if (sqlite3_get_autocommit(db_)) return error;
-  if (Status rollback = exec("ROLLBACK"); !rollback.ok()) error += " (the rollback failed too: " + rollback.message() + ")";
-  return error;
+Status Connection::rolled_back(const Status& failure) const {
+  if (sqlite3_get_autocommit(db_)) return failure;
+  if (Status rollback = exec("ROLLBACK"); !rollback.ok())
+    return Status::failure(failure.message() + " (the rollback failed too: " + rollback.message() + ")");
+  return failure;
 }
 
-OpenResult open_plain(const std::filesystem::path& path) {
-  OpenResult result;
+Result<Connection> open_plain(const std::filesystem::path& path) {
   // The connection is opened without its own mutex; our DbState mutex guards it. That
   // is only sound on a library built thread-safe and not switched to single-thread use.
-  if (sqlite3_threadsafe() == 0) {
-    result.error = "the SQLite library is not built for use from several threads";
-    return result;
-  }
+  if (sqlite3_threadsafe() == 0)
+    return Status::failure("the SQLite library is not built for use from several threads");
   std::string name = path.string();
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    result.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
-    return result;
+    return Status::failure(std::move(message));
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
-  result.connection = Connection(db);
-  return result;
+  return Connection(db);
 }
 
-OpenResult open_database(const std::filesystem::path& path) {
-  OpenResult result = open_plain(path);
-  if (!result.ok()) return result;
-  std::string error = result.connection.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;").error();
-  if (!error.empty()) {
-    result.connection.close();
-    result.error = error;
-  }
-  return result;
+Result<Connection> open_database(const std::filesystem::path& path) {
+  Result<Connection> opened = open_plain(path);
+  if (!opened.ok()) return opened;
+  // On a failure the connection is closed as `opened` goes out of scope.
+  if (Status set = opened->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"); !set.ok()) return set;
+  return opened;
 }
 
 }  // namespace sorvane

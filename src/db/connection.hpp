@@ -65,34 +65,29 @@ class Connection {
   // The library's message for the last failure on this connection.
   std::string error() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
 
-  // Prepares `sql`; on failure returns an empty statement and sets `error`.
-  Statement prepare(std::string_view sql, std::string* error) const;
+  // Prepares `sql`: the statement, or the library's message ("not an SQL statement"
+  // for text that holds none).
+  Result<Statement> prepare(std::string_view sql) const;
 
   // Runs statements that take no parameters; rows are ignored.
   Status exec(const char* sql) const;
 
   // After a failure inside a transaction: rolls back what is still open and answers the
-  // failure's message, with the rollback's own failure added when that fails too.
-  std::string rolled_back(std::string error) const;
+  // failure, with the rollback's own failure added to its message when that fails too.
+  Status rolled_back(const Status& failure) const;
 
  private:
   sqlite3* db_ = nullptr;
 };
 
-// Result of opening: a connection, or the library's message.
-struct OpenResult {
-  Connection connection;
-  std::string error;
-  bool ok() const { return static_cast<bool>(connection); }
-};
-
 // Opens `path` read-write (created when missing) with URI names, no per-connection
-// mutex, extended result codes and a 5000 ms busy timeout. No pragma is run: this is
-// the form used for short-lived connections that check copies of a database file.
-OpenResult open_plain(const std::filesystem::path& path);
+// mutex, extended result codes and a 5000 ms busy timeout: the connection, or the
+// library's message. No pragma is run: this is the form used for short-lived
+// connections that check copies of a database file.
+Result<Connection> open_plain(const std::filesystem::path& path);
 
 // The long-lived connection: open_plain plus WAL journal mode and foreign keys on.
-OpenResult open_database(const std::filesystem::path& path);
+Result<Connection> open_database(const std::filesystem::path& path);
 
 // The program's one connection behind one mutex. A command locks it only after its
 // argument checks and only for its database work.

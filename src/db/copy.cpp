@@ -5,23 +5,24 @@
 
 namespace sorvane {
 
-std::string online_copy(sqlite3* source, const std::filesystem::path& target) {
+Status online_copy(sqlite3* source, const std::filesystem::path& target) {
   std::error_code ec;
   std::filesystem::remove(target, ec);
-  OpenResult dest = open_plain(target);
-  if (!dest.ok()) return dest.error;
-  sqlite3_backup* backup = sqlite3_backup_init(dest.connection.get(), "main", source, "main");
-  if (!backup) return dest.connection.error();
+  Result<Connection> dest = open_plain(target);
+  if (!dest.ok()) return dest.status();
+  sqlite3_backup* backup = sqlite3_backup_init(dest->get(), "main", source, "main");
+  if (!backup) return Status::failure(dest->error());
   int rc = sqlite3_backup_step(backup, -1);
   sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) return dest.connection.error();
-  return "";
+  if (rc != SQLITE_DONE) return Status::failure(dest->error());
+  return Status::success();
 }
 
 std::string integrity_result(const Connection& db) {
-  std::string error;
-  Statement stmt = db.prepare("PRAGMA integrity_check", &error);
-  if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return "";
+  Result<Statement> prepared = db.prepare("PRAGMA integrity_check");
+  if (!prepared.ok()) return "";
+  const Statement& stmt = prepared.value();
+  if (sqlite3_step(stmt.get()) != SQLITE_ROW) return "";
   if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return "";
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   return text ? text : "";

@@ -10,8 +10,8 @@
 namespace sorvane {
 
 // Writes a consistent copy of the database open on `source` to the file `target`
-// (replaced when present). Returns "" or the library's message.
-std::string online_copy(sqlite3* source, const std::filesystem::path& target);
+// (replaced when present). Fails with the library's message.
+Status online_copy(sqlite3* source, const std::filesystem::path& target);
 
 // First column of the first row of "PRAGMA integrity_check" on an open connection, as
 // text; "" when the statement cannot run or gives no text.

@@ -2,21 +2,19 @@
 
 namespace sorvane {
 
-ParsedJson parse_json(std::string_view text) {
-  ParsedJson result;
-  if (result.error = json_nesting_error(text); !result.ok()) return result;
+Result<Json> parse_json(std::string_view text) {
+  if (std::string error = json_nesting_error(text); !error.empty()) return Status::failure(std::move(error));
   try {
-    result.value = Json::parse(text.begin(), text.end());
+    return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
-    result.error = reader_message(e);
+    return Status::failure(reader_message(e));
   }
-  return result;
 }
 
-ParsedJson parse_record(std::string_view text) {
-  ParsedJson result = parse_json(text);
-  if (result.ok() && !result.value.is_object()) result.error = "Expected JSON object";
-  return result;
+Result<Json> parse_record(std::string_view text) {
+  Result<Json> parsed = parse_json(text);
+  if (parsed.ok() && !parsed->is_object()) return Status::failure("Expected JSON object");
+  return parsed;
 }
 
 }  // namespace sorvane

@@ -2,20 +2,19 @@
 #pragma once
 
 #include "util/json_text.hpp"
+#include "util/status.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace sorvane {
 
-// Parses a record or filter: the reader's own message for invalid JSON,
-// "Expected JSON object" for valid JSON of another shape.
-struct ParsedJson {
-  Json value;
-  std::string error;
-  bool ok() const { return error.empty(); }
-};
-ParsedJson parse_json(std::string_view text);
-ParsedJson parse_record(std::string_view text);
+// Parses a JSON argument: the document, or the nesting refusal or the reader's own
+// message for invalid JSON.
+Result<Json> parse_json(std::string_view text);
+
+// The same for a record or filter: besides, "Expected JSON object" for valid JSON of
+// another shape.
+Result<Json> parse_record(std::string_view text);
 
 }  // namespace sorvane

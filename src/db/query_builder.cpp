@@ -38,14 +38,18 @@ class Builder {
  public:
   Builder(const std::vector<std::string>& columns, BuiltQuery& out) : columns_(columns), out_(out) {}
 
+  // The first refusal met so far; the fragments built after one are not used.
+  bool failed() const { return !error_.empty(); }
+  Status failure() const { return Status::failure(error_); }
+
   // The table's spelling of a column named by the query, or the error for `what`.
   const std::string* column(const Json& name, const std::string& what, size_t index) {
     if (!name.is_string()) {
-      out_.error = numbered(what, index, "a column is named by a string, found " + std::string(name.type_name()));
+      error_ = numbered(what, index, "a column is named by a string, found " + std::string(name.type_name()));
       return nullptr;
     }
     const std::string* found = find_column(columns_, name.get_ref<const std::string&>());
-    if (!found) out_.error = numbered(what, index, "no such column: " + name.get<std::string>());
+    if (!found) error_ = numbered(what, index, "no such column: " + name.get<std::string>());
     return found;
   }
 
@@ -136,7 +140,7 @@ class Builder {
     auto it = query.find(key);
     if (it == query.end()) return true;
     if (!it->is_array()) {
-      out_.error = std::string(key) + " must be a list of columns";
+      error_ = std::string(key) + " must be a list of columns";
       return false;
     }
     for (size_t i = 0; i < it->size(); ++i) {
@@ -156,64 +160,53 @@ class Builder {
     return "?" + std::to_string(out_.params.size());
   }
   std::string fail(std::string message) {
-    out_.error = std::move(message);
+    error_ = std::move(message);
     return "";
   }
 
   const std::vector<std::string>& columns_;
   BuiltQuery& out_;
+  std::string error_;
 };
 
-std::string check_members(const Json& query, std::initializer_list<std::string_view> allowed) {
+Status check_members(const Json& query, std::initializer_list<std::string_view> allowed) {
   for (auto it = query.begin(); it != query.end(); ++it)
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-      return "unknown query member: " + it.key();
-  return "";
+      return Status::failure("unknown query member: " + it.key());
+  return Status::success();
 }
 
 }  // namespace
 
-BuiltQuery build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
-                       const Json& query) {
+Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
+                               const Json& query) {
+  if (!query.is_object()) return Status::failure("Expected JSON object");
+  if (columns.empty()) return Status::failure("no such table: " + std::string(table));
+  Status members = kind == QueryKind::Select ? check_members(query, {"where", "order", "limit", "offset"})
+                                             : check_members(query, {"where", "group", "sum", "count"});
+  if (!members.ok()) return members;
   BuiltQuery out;
-  if (!query.is_object()) {
-    out.error = "Expected JSON object";
-    return out;
-  }
-  if (columns.empty()) {
-    out.error = "no such table: " + std::string(table);
-    return out;
-  }
-  out.error = kind == QueryKind::Select ? check_members(query, {"where", "order", "limit", "offset"})
-                                        : check_members(query, {"where", "group", "sum", "count"});
-  if (!out.ok()) return out;
   Builder b(columns, out);
   std::string where = b.where(query);
-  if (!out.ok()) return out;
+  if (b.failed()) return b.failure();
 
   if (kind == QueryKind::Select) {
     std::string order = b.order(query);
-    if (!out.ok()) return out;
+    if (b.failed()) return b.failure();
     std::string limit = b.limit(query);
-    if (!out.ok()) return out;
+    if (b.failed()) return b.failure();
     out.sql = "SELECT * FROM " + std::string(table) + where + order + limit;
     return out;
   }
 
   std::vector<std::string> group, sums;
-  if (!b.column_list(query, "group", group) || !b.column_list(query, "sum", sums)) return out;
+  if (!b.column_list(query, "group", group) || !b.column_list(query, "sum", sums)) return b.failure();
   bool count = false;
   if (auto it = query.find("count"); it != query.end()) {
-    if (!it->is_boolean()) {
-      out.error = "count must be true or false";
-      return out;
-    }
+    if (!it->is_boolean()) return Status::failure("count must be true or false");
     count = it->get<bool>();
   }
-  if (sums.empty() && !count) {
-    out.error = "nothing to compute: give sum or count";
-    return out;
-  }
+  if (sums.empty() && !count) return Status::failure("nothing to compute: give sum or count");
   std::string select, by;
   for (const std::string& g : group) {
     select.append(select.empty() ? "" : ", ").append(g);
@@ -230,12 +223,10 @@ BuiltQuery build_query(QueryKind kind, std::string_view table, const std::vector
   return out;
 }
 
-int bind_query(sqlite3_stmt* stmt, const BuiltQuery& query) {
-  for (size_t i = 0; i < query.params.size(); ++i) {
-    int rc = bind_json(stmt, static_cast<int>(i + 1), *query.params[i]);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+Status bind_query(sqlite3_stmt* stmt, const BuiltQuery& query) {
+  for (size_t i = 0; i < query.params.size(); ++i)
+    if (Status done = bind_json(stmt, static_cast<int>(i + 1), *query.params[i]); !done.ok()) return done;
+  return Status::success();
 }
 
 }  // namespace sorvane

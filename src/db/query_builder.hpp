@@ -5,6 +5,7 @@
 
 #include "db/connection.hpp"
 #include "util/json_text.hpp"
+#include "util/status.hpp"
 
 #include <cstdint>
 #include <string>
@@ -24,17 +25,15 @@ struct BuiltQuery {
   std::string sql;
   std::vector<const Json*> params;  // into the query object, bound ?1, ?2, ... in order
   bool capped = false;              // no limit was given: one row past the cap is read to tell
-  std::string error;
-  bool ok() const { return error.empty(); }
 };
 
 // select_rows: {"where":[...], "order":[[column, "asc"|"desc"], ...], "limit":n, "offset":n}
 // sum_rows:    {"where":[...], "group":[column, ...], "sum":[column, ...], "count":bool}
 // `columns` are the table's (table_columns); `query` must outlive the result.
-BuiltQuery build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
-                       const Json& query);
+Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
+                               const Json& query);
 
-// Binds the built query's parameters; SQLITE_OK or the first error code.
-int bind_query(sqlite3_stmt* stmt, const BuiltQuery& query);
+// Binds the built query's parameters; fails with the first failure's message.
+Status bind_query(sqlite3_stmt* stmt, const BuiltQuery& query);
 
 }  // namespace sorvane

@@ -7,10 +7,10 @@ namespace sorvane {
 
 std::vector<std::string> table_columns(const Connection& db, std::string_view table) {
   std::vector<std::string> columns;
-  std::string error;
-  Statement stmt = db.prepare("SELECT name FROM pragma_table_info(?1)", &error);
-  if (!stmt) return columns;
-  if (bind_text(stmt.get(), 1, table) != SQLITE_OK) return columns;
+  Result<Statement> prepared = db.prepare("SELECT name FROM pragma_table_info(?1)");
+  if (!prepared.ok()) return columns;
+  const Statement& stmt = prepared.value();
+  if (!bind_text(stmt.get(), 1, table).ok()) return columns;
   while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
     if (name) columns.emplace_back(name);
@@ -39,47 +39,38 @@ const std::string* find_column(const std::vector<std::string>& existing, std::st
   return found == existing.end() ? nullptr : &*found;
 }
 
-RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
-                             ColumnUse use) {
+Result<RecordColumns> record_columns(const Connection& db, std::string_view table, const Json& record,
+                                     ColumnUse use) {
   if (record.empty()) return record_columns(std::vector<std::string>(), table, record, use);
   return record_columns(table_columns(db, table), table, record, use);
 }
 
-RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
-                             const Json& record, ColumnUse use) {
+Result<RecordColumns> record_columns(const std::vector<std::string>& existing, std::string_view table,
+                                     const Json& record, ColumnUse use) {
   RecordColumns result;
   if (record.empty()) {
     // A filter without fields matches every row; a row written without any is refused.
-    if (use != ColumnUse::Filter) result.error = kRecordWithoutFields;
+    if (use != ColumnUse::Filter) return Status::failure(kRecordWithoutFields);
     return result;
   }
-  if (existing.empty()) {
-    result.error = "no such table: " + std::string(table);
-    return result;
-  }
+  if (existing.empty()) return Status::failure("no such table: " + std::string(table));
   for (auto it = record.begin(); it != record.end(); ++it) {
     const std::string& key = it.key();
     const std::string* found = find_column(existing, key);
-    if (!found) {
-      result.error = use == ColumnUse::Insert
-                         ? "table " + std::string(table) + " has no column named " + echoed(key)
-                         : "no such column: " + echoed(key);
-      result.keys.clear();
-      result.columns.clear();
-      return result;
-    }
+    if (!found)
+      return Status::failure(use == ColumnUse::Insert
+                                 ? "table " + std::string(table) + " has no column named " + echoed(key)
+                                 : "no such column: " + echoed(key));
     result.keys.push_back(&key);
     result.columns.push_back(*found);
   }
   return result;
 }
 
-int bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record) {
-  for (size_t i = 0; i < columns.keys.size(); ++i) {
-    int rc = bind_json(stmt, static_cast<int>(i + 1), record.at(*columns.keys[i]));
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+Status bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record) {
+  for (size_t i = 0; i < columns.keys.size(); ++i)
+    if (Status done = bind_json(stmt, static_cast<int>(i + 1), record.at(*columns.keys[i])); !done.ok()) return done;
+  return Status::success();
 }
 
 }  // namespace sorvane

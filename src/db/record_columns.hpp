@@ -4,6 +4,7 @@
 
 #include "db/connection.hpp"
 #include "util/json_text.hpp"
+#include "util/status.hpp"
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ inline constexpr const char* kRecordWithoutFields = "the record has no fields";
 
 // The record's keys, in ascending byte order, each checked against the table's
 // columns (compared as SQLite compares names). `columns` holds the table's own
-// spelling of each, for the SQL text. On a key that names no column, `error` holds the
+// spelling of each, for the SQL text. A key that names no column fails with the
 // database's wording: "table T has no column named K" for inserts, else
 // "no such column: K" (the key cut short when long). A record without keys is
 // refused with kRecordWithoutFields for inserts and updates; as a filter it matches
@@ -25,16 +26,14 @@ inline constexpr const char* kRecordWithoutFields = "the record has no fields";
 struct RecordColumns {
   std::vector<const std::string*> keys;
   std::vector<std::string> columns;
-  std::string error;
-  bool ok() const { return error.empty(); }
 };
-RecordColumns record_columns(const Connection& db, std::string_view table, const Json& record,
-                             ColumnUse use);
+Result<RecordColumns> record_columns(const Connection& db, std::string_view table, const Json& record,
+                                     ColumnUse use);
 
 // The same against the table's columns already read with table_columns, for commands
 // that check many records of one table.
-RecordColumns record_columns(const std::vector<std::string>& existing, std::string_view table,
-                             const Json& record, ColumnUse use);
+Result<RecordColumns> record_columns(const std::vector<std::string>& existing, std::string_view table,
+                                     const Json& record, ColumnUse use);
 
 // The table's own spelling of the column `name` (compared as SQLite compares names), or
 // null when `existing` has no such column.
@@ -43,8 +42,8 @@ const std::string* find_column(const std::vector<std::string>& existing, std::st
 // The table's column names in declaration order (empty when the table is missing).
 std::vector<std::string> table_columns(const Connection& db, std::string_view table);
 
-// Binds the record's value for each key, ?1 for the first. Returns the first SQLite
-// error code, or SQLITE_OK.
-int bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record);
+// Binds the record's value for each key, ?1 for the first; fails with the first
+// failure's message.
+Status bind_record(sqlite3_stmt* stmt, const RecordColumns& columns, const Json& record);
 
 }  // namespace sorvane

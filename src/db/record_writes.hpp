@@ -5,6 +5,7 @@
 
 #include "db/connection.hpp"
 #include "util/json_text.hpp"
+#include "util/status.hpp"
 
 #include <string>
 #include <string_view>
@@ -13,17 +14,14 @@
 namespace sorvane {
 
 // Checks the record's keys against `existing` (the table's columns) and inserts it;
-// `verb` is "INSERT" or "INSERT OR IGNORE". Returns "" or the message.
-std::string insert_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
-                          const Json& record, std::string_view verb);
+// `verb` is "INSERT" or "INSERT OR IGNORE".
+Status insert_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
+                     const Json& record, std::string_view verb);
 
-// Sets the record's columns of the row with `id`; `changed` (when given) receives the
-// number of rows the statement changed. Returns "" or the message.
-std::string update_record(const Connection& db, std::string_view table, const std::string& id, const Json& record,
-                          int* changed = nullptr);
+// Sets the record's columns of the row with `id`: the number of rows changed.
+Result<int> update_record(const Connection& db, std::string_view table, const std::string& id, const Json& record);
 
-// Deletes the row with `id`; `changed` as above.
-std::string delete_record(const Connection& db, std::string_view table, const std::string& id,
-                          int* changed = nullptr);
+// Deletes the row with `id`: the number of rows changed.
+Result<int> delete_record(const Connection& db, std::string_view table, const std::string& id);
 
 }  // namespace sorvane

@@ -116,11 +116,11 @@ class Scanner {
 // Stands for a text the scanner could not walk; the JSON reader then gives the real message.
 constexpr const char* kUnreadable = "the backup's JSON text could not be read";
 
-// "" when `text` is one valid JSON value (its content is not kept).
-std::string check_json(std::string_view text) {
+// Ok when `text` is one valid JSON value (its content is not kept).
+Status check_json(std::string_view text) {
   SyntaxCheck check;
   Json::sax_parse(text.begin(), text.end(), &check);
-  return check.error;
+  return Status::from_error(check.error);
 }
 
 struct Members {
@@ -129,22 +129,22 @@ struct Members {
   std::vector<std::string> unknown;                              // names that are no table
 };
 
-// Walks the data object's members; "" or the first failure.
-std::string index_members(std::string_view text, Members& members) {
+// Walks the data object's members; fails with the first failure.
+Status index_members(std::string_view text, Members& members) {
   Scanner s(text);
-  if (s.peek() != '{') return "Expected JSON object";
+  if (s.peek() != '{') return Status::failure("Expected JSON object");
   s.take('{');
   if (!s.take('}')) {
     while (true) {
       std::string_view key_text, value;
-      if (s.peek() != '"' || !s.value(&key_text)) return kUnreadable;
+      if (s.peek() != '"' || !s.value(&key_text)) return Status::failure(kUnreadable);
       std::string key;
       try {
         key = Json::parse(key_text).get<std::string>();
       } catch (const Json::exception& e) {
-        return reader_message(e);
+        return Status::failure(reader_message(e));
       }
-      if (!s.take(':') || !s.value(&value)) return kUnreadable;
+      if (!s.take(':') || !s.value(&value)) return Status::failure(kUnreadable);
       if (is_allowed_collection(key)) {
         auto [it, inserted] = members.tables.try_emplace(key, value);
         if (!inserted) {
@@ -157,10 +157,10 @@ std::string index_members(std::string_view text, Members& members) {
       }
       if (s.take(',')) continue;
       if (s.take('}')) break;
-      return kUnreadable;
+      return Status::failure(kUnreadable);
     }
   }
-  return s.at_end() ? "" : kUnreadable;
+  return s.at_end() ? Status::success() : Status::failure(kUnreadable);
 }
 
 // One prepared INSERT per distinct set of row keys, reused for the rows that share it.
@@ -176,74 +176,71 @@ std::string key_signature(const Json& row) {
   return signature;
 }
 
-std::string insert_row(const Connection& db, const char* table, const Json& row, InsertCache& cache) {
+Status insert_row(const Connection& db, const char* table, const Json& row, InsertCache& cache) {
   std::string signature = key_signature(row);
   auto found = cache.find(signature);
   if (found == cache.end()) {
-    RecordColumns columns = record_columns(db, table, row, ColumnUse::Insert);
-    if (!columns.ok()) return columns.error;
-    std::string error;
-    Statement stmt = db.prepare(insert_sql("INSERT OR REPLACE", table, columns.columns), &error);
-    if (!stmt) return error;
-    found = cache.emplace(std::move(signature), std::move(stmt)).first;
+    Result<RecordColumns> columns = record_columns(db, table, row, ColumnUse::Insert);
+    if (!columns.ok()) return columns.status();
+    Result<Statement> prepared = db.prepare(insert_sql("INSERT OR REPLACE", table, columns->columns));
+    if (!prepared.ok()) return prepared.status();
+    found = cache.emplace(std::move(signature), std::move(prepared).value()).first;
   }
   sqlite3_stmt* stmt = found->second.get();
   int index = 1;
   for (auto it = row.begin(); it != row.end(); ++it, ++index)
-    if (bind_json(stmt, index, *it) != SQLITE_OK) return db.error();
-  std::string error = execute(db, stmt);
+    if (Status bound = bind_json(stmt, index, *it); !bound.ok()) return bound;
+  Status inserted = execute(db, stmt);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  return error;
+  return inserted;
 }
 
 // Refills one table from the text of its member, an array of row objects.
-std::string refill_table(const Connection& db, const char* table, std::string_view value, ProgressReport& progress,
-                         std::uint64_t before) {
+Status refill_table(const Connection& db, const char* table, std::string_view value, ProgressReport& progress,
+                    std::uint64_t before) {
   InsertCache cache;
   Scanner s(value);
   s.take('[');
-  if (s.take(']')) return s.at_end() ? "" : kUnreadable;
+  if (s.take(']')) return s.at_end() ? Status::success() : Status::failure(kUnreadable);
   while (true) {
     std::string_view element;
-    if (!s.value(&element)) return kUnreadable;
-    if (element.front() != '{') return "Expected JSON object";
+    if (!s.value(&element)) return Status::failure(kUnreadable);
+    if (element.front() != '{') return Status::failure("Expected JSON object");
     Json row;
     try {
       row = Json::parse(element);
     } catch (const Json::exception& e) {
-      return reader_message(e);
+      return Status::failure(reader_message(e));
     }
-    if (!row.empty()) {
-      std::string error = insert_row(db, table, row, cache);
-      if (!error.empty()) return error;
-    }
+    if (!row.empty())
+      if (Status inserted = insert_row(db, table, row, cache); !inserted.ok()) return inserted;
     progress.advance(before + static_cast<std::uint64_t>(element.data() + element.size() - value.data()));
     if (s.take(',')) continue;
     if (s.take(']')) break;
-    return kUnreadable;
+    return Status::failure(kUnreadable);
   }
-  return s.at_end() ? "" : kUnreadable;
+  return s.at_end() ? Status::success() : Status::failure(kUnreadable);
 }
 
-// The restore proper; "" or the first failure, with the transaction rolled back.
-std::string replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
+// The restore proper; fails with the first failure, the transaction rolled back.
+Status replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
   Members members;
-  std::string error = index_members(text, members);
-  if (!error.empty()) return error;
+  if (Status indexed = index_members(text, members); !indexed.ok()) return indexed;
   // What is not read row by row must still be JSON.
   for (std::string_view value : members.others)
-    if (error = check_json(value); !error.empty()) return error;
+    if (Status checked = check_json(value); !checked.ok()) return checked;
   if (options.keep_users)
     if (auto users = members.tables.find("users"); users != members.tables.end())
-      if (error = check_json(users->second); !error.empty()) return error;
+      if (Status checked = check_json(users->second); !checked.ok()) return checked;
   // Text that is no data object of ours (another program's file, a whole backup file
   // instead of its data, an empty object) would otherwise empty every table.
   if (!members.unknown.empty())
-    return "the backup holds a member that is none of the program's tables: " + echoed(members.unknown.front());
-  if (members.tables.empty()) return "the backup holds none of the program's tables";
+    return Status::failure("the backup holds a member that is none of the program's tables: " +
+                           echoed(members.unknown.front()));
+  if (members.tables.empty()) return Status::failure("the backup holds none of the program's tables");
   for (const auto& [table, value] : members.tables)
-    if (value.front() != '[') return "the backup's table " + table + " is not a list of rows";
+    if (value.front() != '[') return Status::failure("the backup's table " + table + " is not a list of rows");
 
   auto refilled = [&](const char* table) {
     return !(options.keep_users && std::strcmp(table, "users") == 0) && members.tables.count(table) > 0;
@@ -254,60 +251,61 @@ std::string replace_tables(const Connection& db, std::string_view text, const Re
   ProgressReport progress(options.progress, total);
   progress.start();
 
-  error = db.exec("BEGIN DEFERRED").error();
-  if (!error.empty()) return error;
+  Status step = db.exec("BEGIN DEFERRED");
+  if (!step.ok()) return step;
   std::uint64_t done = 0;
   for (const char* table : kRestoreTableOrder) {
     if (options.keep_users && std::strcmp(table, "users") == 0) continue;
-    error = db.exec((std::string("DELETE FROM ") + table).c_str()).error();
-    if (!error.empty()) break;
+    step = db.exec((std::string("DELETE FROM ") + table).c_str());
+    if (!step.ok()) break;
     if (!refilled(table)) continue;
     std::string_view rows = members.tables.find(table)->second;
-    error = refill_table(db, table, rows, progress, done);
-    if (!error.empty()) break;
+    step = refill_table(db, table, rows, progress, done);
+    if (!step.ok()) break;
     done += rows.size();
   }
-  if (error.empty()) error = db.exec("COMMIT").error();
-  if (error.empty()) progress.finish();
-  return error.empty() ? error : db.rolled_back(std::move(error));
+  if (step.ok()) step = db.exec("COMMIT");
+  if (!step.ok()) return db.rolled_back(step);
+  progress.finish();
+  return step;
 }
 
 }  // namespace
 
-std::string check_data_object(std::string_view text) {
-  if (std::string error = check_json(text); !error.empty()) return error;
-  if (Scanner(text).peek() != '{') return "Expected JSON object";
-  return "";
+Status check_data_object(std::string_view text) {
+  if (Status checked = check_json(text); !checked.ok()) return checked;
+  if (Scanner(text).peek() != '{') return Status::failure("Expected JSON object");
+  return Status::success();
 }
 
-std::string restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
+Status restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
   // Before anything is copied or written: a row nested too deep would overflow the stack.
-  if (std::string error = json_nesting_error(text); !error.empty()) return error;
+  if (std::string error = json_nesting_error(text); !error.empty()) return Status::failure(std::move(error));
   // Random ids put every insert on another index page; with a page cache of 64 MiB for
   // the transaction they stay in memory instead of being read back from the log (a
   // five-year restore takes about two thirds of the time). The setting is put back.
   std::string cache_size;
-  std::string ignored;
-  if (Statement stmt = db.prepare("PRAGMA cache_size", &ignored); stmt && sqlite3_step(stmt.get()) == SQLITE_ROW)
-    cache_size = std::to_string(sqlite3_column_int64(stmt.get(), 0));
+  // A size that cannot be read is not put back: the larger cache stays, which changes no data.
+  if (Result<Statement> stmt = db.prepare("PRAGMA cache_size"); stmt.ok() && sqlite3_step(stmt->get()) == SQLITE_ROW)
+    cache_size = std::to_string(sqlite3_column_int64(stmt->get(), 0));
   db.exec("PRAGMA cache_size=-65536").ignore("a smaller cache only makes the restore slower");
-  std::string error = replace_tables(db, text, options);
+  Status restored = replace_tables(db, text, options);
   if (!cache_size.empty())
     db.exec(("PRAGMA cache_size=" + cache_size).c_str()).ignore("the cache's size changes no data");
-  if (error.empty()) return "";
+  if (restored.ok()) return restored;
   // The JSON reader's message wins over anything the restore met on its way: text that
   // is not JSON is refused as such, wherever the fault lies.
-  std::string reader = check_json(text);
-  return reader.empty() ? error : reader;
+  Status reader = check_json(text);
+  return reader.ok() ? restored : reader;
 }
 
-std::string with_foreign_keys_off(const Connection& db, const std::function<std::string()>& body) {
-  if (Status off = db.exec("PRAGMA foreign_keys=OFF;"); !off.ok()) return off.message();
-  std::string outcome = body();
+Status with_foreign_keys_off(const Connection& db, const std::function<Status()>& body) {
+  if (Status off = db.exec("PRAGMA foreign_keys=OFF;"); !off.ok()) return off;
+  Status outcome = body();
   // Outside a transaction this pragma only sets a flag of the connection; should it fail
   // all the same, the next writes would go unchecked, which the answer must say.
-  if (Status on = db.exec("PRAGMA foreign_keys=ON;"); !on.ok() && outcome.empty())
-    return "foreign keys could not be turned on again: " + on.message();
+  if (Status on = db.exec("PRAGMA foreign_keys=ON;"); !on.ok() && outcome.ok())
+    return Status::failure("foreign keys could not be turned on again: " + on.message());
   return outcome;
 }
 

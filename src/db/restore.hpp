@@ -5,6 +5,7 @@
 
 #include "db/connection.hpp"
 #include "util/progress.hpp"
+#include "util/status.hpp"
 
 #include <functional>
 #include <string>
@@ -15,9 +16,9 @@ namespace sorvane {
 // The order in which the tables are emptied and refilled: parents first.
 extern const char* const kRestoreTableOrder[26];
 
-// "" when `text` is one JSON value and that value is an object; else the JSON reader's
-// own error text, or "Expected JSON object". Builds no document.
-std::string check_data_object(std::string_view text);
+// Ok when `text` is one JSON value and that value is an object; else fails with the
+// JSON reader's own error text, or "Expected JSON object". Builds no document.
+Status check_data_object(std::string_view text);
 
 struct RestoreOptions {
   bool keep_users = false;  // leave the users table as it is (the demo data set)
@@ -32,12 +33,12 @@ struct RestoreOptions {
 // read in one pass: the data object's structure is walked, and each row is parsed on
 // its own just before it is inserted, so a backup of many years never exists as a
 // whole document. Whatever goes wrong, text that is not JSON fails with the JSON
-// reader's own message (and the database stays as it was). Returns "" or the error.
-std::string restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options);
+// reader's own message (and the database stays as it was).
+Status restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options);
 
 // Runs `body` with foreign keys off, and switches them on again afterwards whatever it
-// gave (a failure of that is ignored). Returns the message of switching them off, or
-// what `body` returned.
-std::string with_foreign_keys_off(const Connection& db, const std::function<std::string()>& body);
+// gave. Answers the failure of switching them off, or what `body` answered; a body that
+// succeeded fails after all when they cannot be switched on again.
+Status with_foreign_keys_off(const Connection& db, const std::function<Status()>& body);
 
 }  // namespace sorvane

@@ -89,8 +89,8 @@ void advise_huge_pages(std::string& out) {
 
 }  // namespace
 
-std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows,
-                         std::int64_t* rows_written, ProgressReport* progress) {
+Status collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, std::int64_t expected_rows,
+                    std::int64_t* rows_written, ProgressReport* progress) {
   constexpr std::int64_t kSample = 64;
   RowWriter writer(stmt);
   const size_t start = out.size();
@@ -108,10 +108,10 @@ std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& 
       advise_huge_pages(out);
     }
   }
-  if (rc != SQLITE_DONE) return db.error();
+  if (rc != SQLITE_DONE) return Status::failure(db.error());
   out.push_back(']');
   if (rows_written) *rows_written = rows;
-  return "";
+  return Status::success();
 }
 
 }  // namespace sorvane

@@ -4,6 +4,7 @@
 #include "db/connection.hpp"
 #include "util/json_text.hpp"
 #include "util/progress.hpp"
+#include "util/status.hpp"
 
 #include <cstdint>
 #include <string>
@@ -28,14 +29,14 @@ class RowWriter {
   std::vector<std::pair<std::string, int>> columns_;  // quoted key text, column index
 };
 
-// Steps `stmt` to the end and appends a JSON array of its rows to `out`. Returns "" or
-// the database's message for a failing step; the caller then must not answer rows.
+// Steps `stmt` to the end and appends a JSON array of its rows to `out`. Fails with the
+// database's message for a failing step; the caller then must not answer rows.
 // `expected_rows`, when known, lets the text be reserved once from the first rows' size
 // instead of growing (and being copied) step by step.
 // `rows`, when given, receives how many rows were written; `progress`, when given, is
 // told of the rows written as they go.
-std::string collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out,
-                         std::int64_t expected_rows = -1, std::int64_t* rows = nullptr,
-                         ProgressReport* progress = nullptr);
+Status collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out,
+                    std::int64_t expected_rows = -1, std::int64_t* rows = nullptr,
+                    ProgressReport* progress = nullptr);
 
 }  // namespace sorvane

@@ -1,6 +1,8 @@
 // Schema batch, later statements and marker migrations of the salon database.
 #include "db/schema.hpp"
 
+#include "db/binding.hpp"
+
 #include <algorithm>
 
 namespace sorvane {
@@ -419,60 +421,60 @@ const MarkerMigration kMarkerMigrations[] = {
      "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))"},
 };
 
-// Runs one statement with an optional text parameter; returns "" or the message.
-std::string run(const Connection& db, const char* sql, const char* param = nullptr) {
-  std::string error;
-  Statement stmt = db.prepare(sql, &error);
-  if (!stmt) return error;
-  if (param) sqlite3_bind_text(stmt.get(), 1, param, -1, SQLITE_STATIC);
-  int rc;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-  }
-  return rc == SQLITE_DONE ? "" : db.error();
+// Runs one statement with an optional text parameter.
+Status run(const Connection& db, const char* sql, const char* param = nullptr) {
+  Result<Statement> prepared = db.prepare(sql);
+  if (!prepared.ok()) return prepared.status();
+  const Statement& stmt = prepared.value();
+  if (param)
+    if (Status bound = bind_text(stmt.get(), 1, param); !bound.ok()) return bound;
+  return execute(db, stmt.get());
 }
 
 bool marker_present(const Connection& db, const char* key) {
-  std::string error;
-  Statement stmt = db.prepare("SELECT 1 FROM application_settings WHERE key = ?1", &error);
-  if (!stmt) return false;  // a failing guard counts as an absent marker
-  sqlite3_bind_text(stmt.get(), 1, key, -1, SQLITE_STATIC);
+  // A failing guard counts as an absent marker: the migration then runs and reports.
+  Result<Statement> prepared = db.prepare("SELECT 1 FROM application_settings WHERE key = ?1");
+  if (!prepared.ok()) return false;
+  const Statement& stmt = prepared.value();
+  if (!bind_text(stmt.get(), 1, key).ok()) return false;
   return sqlite3_step(stmt.get()) == SQLITE_ROW;
 }
 
-bool column_present(const Connection& db, const char* table, const char* column, std::string* error) {
-  Statement stmt = db.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", error);
-  if (!stmt) return false;
-  sqlite3_bind_text(stmt.get(), 1, table, -1, SQLITE_STATIC);
-  sqlite3_bind_text(stmt.get(), 2, column, -1, SQLITE_STATIC);
+Result<bool> column_present(const Connection& db, const char* table, const char* column) {
+  Result<Statement> prepared = db.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+  if (!prepared.ok()) return prepared.status();
+  const Statement& stmt = prepared.value();
+  if (Status bound = bind_text(stmt.get(), 1, table); !bound.ok()) return bound;
+  if (Status bound = bind_text(stmt.get(), 2, column); !bound.ok()) return bound;
   int rc = sqlite3_step(stmt.get());
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) *error = db.error();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Status::failure(db.error());
   return rc == SQLITE_ROW;
 }
 
-std::string run_step(const Connection& db, const MigrationStep& step) {
+Status run_step(const Connection& db, const MigrationStep& step) {
   switch (step.kind) {
     case StepKind::Batch:
       for (const char* sql : kSchemaBatch) {
-        if (Status done = db.exec(sql); !done.ok()) return done.message();
+        if (Status done = db.exec(sql); !done.ok()) return done;
       }
-      return "";
+      return Status::success();
     case StepKind::AddColumn: {
-      std::string error;
-      if (column_present(db, step.table, step.column, &error)) return "";
-      if (!error.empty()) return error;
+      Result<bool> present = column_present(db, step.table, step.column);
+      if (!present.ok()) return present.status();
+      if (present.value()) return Status::success();
       std::string sql = std::string("ALTER TABLE ") + step.table + " ADD COLUMN " + step.column + " " + step.sql;
-      return db.exec(sql.c_str()).error();
+      return db.exec(sql.c_str());
     }
     case StepKind::Statement:
-      return db.exec(step.sql).error();
+      return db.exec(step.sql);
   }
-  return "unknown migration step";
+  return Status::failure("unknown migration step");
 }
 
 Result<int> user_version(const Connection& db) {
-  std::string error;
-  Statement stmt = db.prepare("PRAGMA user_version", &error);
-  if (!stmt) return Status::failure(error);
+  Result<Statement> prepared = db.prepare("PRAGMA user_version");
+  if (!prepared.ok()) return prepared.status();
+  const Statement& stmt = prepared.value();
   if (sqlite3_step(stmt.get()) != SQLITE_ROW) return Status::failure(db.error());
   return sqlite3_column_int(stmt.get(), 0);
 }
@@ -485,11 +487,11 @@ Status run_migrations(const Connection& db, std::span<const MigrationStep> steps
   Result<int> version = user_version(db);
   if (!version.ok()) return version.status();
   for (size_t i = static_cast<size_t>(std::max(version.value(), 0)); i < steps.size(); ++i) {
-    std::string error = db.exec("BEGIN IMMEDIATE").error();
-    if (error.empty()) error = run_step(db, steps[i]);
-    if (error.empty()) error = db.exec(("PRAGMA user_version = " + std::to_string(i + 1)).c_str()).error();
-    if (error.empty()) error = db.exec("COMMIT").error();
-    if (!error.empty()) return Status::failure(db.rolled_back(std::move(error)));
+    Status done = db.exec("BEGIN IMMEDIATE");
+    if (done.ok()) done = run_step(db, steps[i]);
+    if (done.ok()) done = db.exec(("PRAGMA user_version = " + std::to_string(i + 1)).c_str());
+    if (done.ok()) done = db.exec("COMMIT");
+    if (!done.ok()) return db.rolled_back(done);
   }
   return Status::success();
 }
@@ -499,13 +501,12 @@ Status init_schema(const Connection& db) {
   if (!migrated.ok()) return migrated;
   for (const auto& migration : kMarkerMigrations) {
     if (marker_present(db, migration.key)) continue;
-    std::string error = run(db, migration.statement);
-    if (!error.empty()) return Status::failure(error);
-    error = run(db,
-                "INSERT OR REPLACE INTO application_settings (key, value, updated_at) "
-                "VALUES (?1, 'done', datetime('now'))",
-                migration.key);
-    if (!error.empty()) return Status::failure(error);
+    if (Status done = run(db, migration.statement); !done.ok()) return done;
+    Status marked = run(db,
+                        "INSERT OR REPLACE INTO application_settings (key, value, updated_at) "
+                        "VALUES (?1, 'done', datetime('now'))",
+                        migration.key);
+    if (!marked.ok()) return marked;
   }
   return Status::success();
 }

@@ -1,26 +1,22 @@
 // One setting's value.
 #include "db/settings.hpp"
 
+#include "db/binding.hpp"
+
 namespace sorvane {
 
-SettingRead read_setting(const Connection& db, std::string_view key) {
-  SettingRead result;
-  Statement stmt = db.prepare("SELECT value FROM application_settings WHERE key = ?1", &result.error);
-  if (!stmt) return result;
-  if (sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) != SQLITE_OK) {
-    result.error = db.error();
-    return result;
-  }
+Result<std::optional<std::string>> read_setting(const Connection& db, std::string_view key) {
+  Result<Statement> prepared = db.prepare("SELECT value FROM application_settings WHERE key = ?1");
+  if (!prepared.ok()) return prepared.status();
+  const Statement& stmt = prepared.value();
+  if (Status bound = bind_text(stmt.get(), 1, key); !bound.ok()) return bound;
   int rc = sqlite3_step(stmt.get());
-  if (rc == SQLITE_DONE) return result;
-  if (rc != SQLITE_ROW) {
-    result.error = db.error();
-    return result;
-  }
-  if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return result;
+  if (rc == SQLITE_DONE) return std::optional<std::string>();
+  if (rc != SQLITE_ROW) return Status::failure(db.error());
+  if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return std::optional<std::string>();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-  result.value = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
-  return result;
+  return std::optional<std::string>(
+      std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0))));
 }
 
 }  // namespace sorvane

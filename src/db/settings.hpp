@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/connection.hpp"
+#include "util/status.hpp"
 
 #include <optional>
 #include <string>
@@ -10,12 +11,8 @@
 
 namespace sorvane {
 
-struct SettingRead {
-  std::optional<std::string> value;  // nothing: no row for the key, or a value that is not text
-  std::string error;                 // the database's message when the read failed
-};
-
-// The caller holds the lock.
-SettingRead read_setting(const Connection& db, std::string_view key);
+// The key's value: nothing when there is no row for the key or its value is not text;
+// fails with the database's message. The caller holds the lock.
+Result<std::optional<std::string>> read_setting(const Connection& db, std::string_view key);
 
 }  // namespace sorvane

@@ -20,9 +20,9 @@ void fatal_stop(const std::string& text, const std::string& error) {
 }
 
 ManagedStates run_setup(const LocationOptions& options) {
-  std::string error;
-  std::filesystem::path app_data = app_data_dir(options, &error);
-  if (app_data.empty()) fatal_stop("failed to get app data dir", error);
+  Result<std::filesystem::path> found = app_data_dir(options);
+  if (!found.ok()) fatal_stop("failed to get app data dir", found.message());
+  const std::filesystem::path& app_data = found.value();
   std::error_code ec;
   std::filesystem::create_directories(app_data, ec);
   if (ec || !std::filesystem::is_directory(app_data)) {
@@ -32,21 +32,21 @@ ManagedStates run_setup(const LocationOptions& options) {
   auto paths = std::make_unique<DataPaths>(resolve_data_paths(app_data, program_dir(options)));
   std::filesystem::create_directories(paths->db_path.parent_path(), ec);
 
-  std::string migration = migrate_legacy_database(*paths);
-  if (!migration.empty()) std::cerr << "portable legacy data migration failed: " << migration << "\n";
+  if (Status migrated = migrate_legacy_database(*paths); !migrated.ok())
+    std::cerr << "portable legacy data migration failed: " << migrated.message() << "\n";
 
-  OpenResult opened = open_database(paths->db_path);
+  Result<Connection> opened = open_database(paths->db_path);
   if (!opened.ok()) {
     // SQLite says only "unable to open database file" when it cannot make its files.
     fs::path folder = paths->db_path.parent_path();
     if (::access(folder.c_str(), W_OK) != 0)
       fatal_stop("failed to open database",
                  "the data folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")");
-    fatal_stop("failed to open database", opened.error);
+    fatal_stop("failed to open database", opened.message());
   }
 
   ManagedStates states;
-  states.db = std::make_unique<DbState>(std::move(opened.connection));
+  states.db = std::make_unique<DbState>(std::move(opened).value());
   states.paths = std::move(paths);
   return states;
 }

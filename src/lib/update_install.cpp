@@ -231,9 +231,9 @@ std::string install_package(const fs::path& root, const fs::path& package, const
   }
   if (ec || entries != 1 || !fs::is_directory(fs::symlink_status(folder)))
     return fail("the package must hold one top folder");
-  std::string stated;
-  if (std::string e = read_file_bytes(folder / "VERSION", stated); !e.empty())
-    return fail("the package has no VERSION file");
+  Result<std::string> version_file = read_file_bytes(folder / "VERSION");
+  if (!version_file.ok()) return fail("the package has no VERSION file");
+  std::string stated = std::move(version_file).value();
   while (!stated.empty() && (stated.back() == '\n' || stated.back() == '\r' || stated.back() == ' '))
     stated.pop_back();
   if (stated != version) return fail("the package holds version " + stated.substr(0, 64) + ", not " + version);

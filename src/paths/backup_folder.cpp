@@ -7,7 +7,9 @@
 namespace sorvane {
 
 std::optional<std::string> read_backup_dir_setting(const Connection& db) {
-  return read_setting(db, kBackupDirSetting).value;
+  Result<std::optional<std::string>> setting = read_setting(db, kBackupDirSetting);
+  // A setting that cannot be read counts as unset: the backups go to the default folder.
+  return setting.ok() ? setting.value() : std::nullopt;
 }
 
 std::filesystem::path effective_backup_dir(const std::optional<std::string>& setting,

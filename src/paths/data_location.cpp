@@ -20,7 +20,7 @@ bool entry_exists(const fs::path& path) {
   return !ec && fs::exists(status);
 }
 
-fs::path app_data_dir(const LocationOptions& options, std::string* error) {
+Result<fs::path> app_data_dir(const LocationOptions& options) {
   fs::path home;
   if (options.data_home) {
     home = *options.data_home;
@@ -29,8 +29,7 @@ fs::path app_data_dir(const LocationOptions& options, std::string* error) {
   } else if (const char* user_home = std::getenv("HOME"); user_home && *user_home) {
     home = fs::path(user_home) / ".local" / "share";
   } else {
-    if (error) *error = "neither XDG_DATA_HOME nor HOME is set";
-    return {};
+    return Status::failure("neither XDG_DATA_HOME nor HOME is set");
   }
   return home / kAppIdentifier;
 }
@@ -47,9 +46,9 @@ namespace {
 
 // The file's bytes, or nothing when it cannot be read (a folder, an I/O error, no regular file).
 std::optional<std::string> read_whole_file(const fs::path& path) {
-  std::string text;
-  if (!read_file_bytes(path, text).empty()) return std::nullopt;
-  return text;
+  Result<std::string> bytes = read_file_bytes(path);
+  if (!bytes.ok()) return std::nullopt;
+  return std::move(bytes).value();
 }
 
 }  // namespace
@@ -89,37 +88,37 @@ DataPaths resolve_data_paths(const fs::path& app_data, const fs::path& exe_dir) 
   return paths;
 }
 
-std::string migrate_legacy_database(const DataPaths& paths) {
-  if (!paths.is_portable) return "";
+Status migrate_legacy_database(const DataPaths& paths) {
+  if (!paths.is_portable) return Status::success();
   fs::path legacy = paths.app_data_dir / kDatabaseFileName;
-  if (entry_exists(paths.db_path) || !entry_exists(legacy)) return "";
+  if (entry_exists(paths.db_path) || !entry_exists(legacy)) return Status::success();
 
-  OpenResult source = open_plain(legacy);
-  if (!source.ok()) return "فتح القاعدة القديمة للقراءة: " + source.error;
+  Result<Connection> source = open_plain(legacy);
+  if (!source.ok()) return Status::failure("فتح القاعدة القديمة للقراءة: " + source.message());
   fs::path copy = paths.db_path;
   copy += ".import";
   // A consistent copy straight from the legacy connection, write-ahead log included.
-  std::string error = online_copy(source.connection.get(), copy);
-  source.connection.close();
+  Status copied = online_copy(source->get(), copy);
+  source->close();
   std::error_code ec;
-  if (!error.empty()) {
+  if (!copied.ok()) {
     fs::remove(copy, ec);
-    return "نسخ القاعدة القديمة: " + error;
+    return Status::failure("نسخ القاعدة القديمة: " + copied.message());
   }
-  OpenResult check = open_plain(copy);
+  Result<Connection> check = open_plain(copy);
   if (!check.ok()) {
     fs::remove(copy, ec);
-    return "فتح النسخة المؤقتة: " + check.error;
+    return Status::failure("فتح النسخة المؤقتة: " + check.message());
   }
-  std::string result = integrity_result(check.connection);
-  check.connection.close();
+  std::string result = integrity_result(check.value());
+  check->close();
   if (result != "ok") {
     fs::remove(copy, ec);
-    return "فحص سلامة القاعدة المهاجرة فشل: " + result;
+    return Status::failure("فحص سلامة القاعدة المهاجرة فشل: " + result);
   }
   fs::rename(copy, paths.db_path, ec);
-  if (ec) return "اعتماد القاعدة المهاجرة: " + ec.message();
-  return "";
+  if (ec) return Status::failure("اعتماد القاعدة المهاجرة: " + ec.message());
+  return Status::success();
 }
 
 }  // namespace sorvane

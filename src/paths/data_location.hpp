@@ -2,6 +2,8 @@
 // folder, and the one-time copy of an older database into the portable folder.
 #pragma once
 
+#include "util/status.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,8 +33,8 @@ struct LocationOptions {
 };
 
 // The application-data folder: $XDG_DATA_HOME (default ~/.local/share) joined with
-// the application identifier. Empty with `error` set when it cannot be determined.
-std::filesystem::path app_data_dir(const LocationOptions& options, std::string* error);
+// the application identifier; fails when it cannot be determined.
+Result<std::filesystem::path> app_data_dir(const LocationOptions& options);
 
 // The folder of the running program (or the override); empty when unknown.
 std::filesystem::path program_dir(const LocationOptions& options);
@@ -45,8 +47,8 @@ bool entry_exists(const std::filesystem::path& path);
 DataPaths resolve_data_paths(const std::filesystem::path& app_data, const std::filesystem::path& exe_dir);
 
 // Copies the legacy database of the application-data folder into the portable data
-// folder when portable mode is on and no portable database exists yet. Returns "" on
-// success or when there was nothing to do, else the message of the failed step.
-std::string migrate_legacy_database(const DataPaths& paths);
+// folder when portable mode is on and no portable database exists yet. Succeeds too
+// when there was nothing to do; else fails with the message of the failed step.
+Status migrate_legacy_database(const DataPaths& paths);
 
 }  // namespace sorvane

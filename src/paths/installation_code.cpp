@@ -8,6 +8,8 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+
 
 namespace sorvane {
 namespace fs = std::filesystem;
@@ -18,9 +20,8 @@ constexpr size_t kIdBytes = 16;
 
 // The file's text, or "" when it cannot be read.
 std::string read_file(const fs::path& path) {
-  std::string text;
-  if (!read_file_bytes(path, text).empty()) return "";
-  return text;
+  Result<std::string> text = read_file_bytes(path);
+  return text.ok() ? std::move(text).value() : "";
 }
 
 // The id as 32 lower-case hexadecimal characters; false when the text is anything else.
@@ -42,11 +43,8 @@ std::string machine_id() {
 
 }  // namespace
 
-std::string installation_code(const fs::path& app_data_dir, std::string* error) {
-  if (sodium_init() < 0) {
-    *error = "تعذر تهيئة مكتبة التشفير";
-    return "";
-  }
+Result<std::string> installation_code(const fs::path& app_data_dir) {
+  if (sodium_init() < 0) return Status::failure("تعذر تهيئة مكتبة التشفير");
   fs::path file = app_data_dir / kInstallationIdFile;
   unsigned char id[kIdBytes];
   if (!parse_id(read_file(file), id)) {
@@ -58,16 +56,12 @@ std::string installation_code(const fs::path& app_data_dir, std::string* error) 
     // created wins over ours.
     std::error_code ec;
     bool damaged = fs::exists(fs::symlink_status(file, ec));
-    std::string written = damaged ? write_file_atomically(file, content, 0600)
-                                  : create_file_exclusively(file, content, 0600);
-    if (written == "exists") {
-      if (!parse_id(read_file(file), id)) {
-        *error = "تعذر قراءة رمز الجهاز من " + file.string();
-        return "";
-      }
-    } else if (!written.empty()) {
-      *error = "تعذر حفظ رمز الجهاز في " + file.string() + ": " + written;
-      return "";
+    Status written = damaged ? write_file_atomically(file, content, 0600)
+                             : create_file_exclusively(file, content, 0600);
+    if (!damaged && written.error_number() == EEXIST) {
+      if (!parse_id(read_file(file), id)) return Status::failure("تعذر قراءة رمز الجهاز من " + file.string());
+    } else if (!written.ok()) {
+      return Status::failure("تعذر حفظ رمز الجهاز في " + file.string() + ": " + written.message());
     }
   }
 

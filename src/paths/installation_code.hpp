@@ -2,6 +2,8 @@
 // installation on this computer, short enough to read out over the telephone.
 #pragma once
 
+#include "util/status.hpp"
+
 #include <filesystem>
 #include <string>
 
@@ -12,8 +14,8 @@ namespace sorvane {
 inline constexpr const char* kInstallationIdFile = "installation_id";
 
 // "XXXXX-XXXXX" in Crockford's Base32 alphabet: a keyed BLAKE2b hash of the computer's
-// machine id, keyed with the installation's random id (created on first use). Returns
-// "" with `error` set when the id can be neither read nor created.
-std::string installation_code(const std::filesystem::path& app_data_dir, std::string* error);
+// machine id, keyed with the installation's random id (created on first use). Fails
+// when the id can be neither read nor created.
+Result<std::string> installation_code(const std::filesystem::path& app_data_dir);
 
 }  // namespace sorvane

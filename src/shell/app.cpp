@@ -100,14 +100,14 @@ namespace {
 
 WebKitWebContext* new_web_context(const AppConfig& config) {
   // Whatever the view keeps (storage, caches) lives beside the program's own data.
-  std::string error;
-  fs::path app_data = app_data_dir({}, &error);
+  // Without a data folder the view keeps nothing.
+  Result<fs::path> app_data = app_data_dir({});
   GObjectPtr<WebKitWebsiteDataManager> data;
-  if (app_data.empty()) {
+  if (!app_data.ok()) {
     data.reset(webkit_website_data_manager_new_ephemeral());
   } else {
     fs::path cache = fs::path(g_get_user_cache_dir()) / config.identifier / "webview";
-    data.reset(webkit_website_data_manager_new("base-data-directory", (app_data / "webview").c_str(),
+    data.reset(webkit_website_data_manager_new("base-data-directory", (app_data.value() / "webview").c_str(),
                                                "base-cache-directory", cache.c_str(), nullptr));
   }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data.get());

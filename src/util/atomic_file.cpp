@@ -13,23 +13,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes `content` to a new temporary file beside `target`, flushed and closed.
-// Gives its path, or "" with `error` set.
-std::string write_temporary(const fs::path& target, std::string_view content, mode_t mode,
-                            std::string* error) {
+// Writes `content` to a new temporary file beside `target`, flushed and closed: its
+// path, or the system's error.
+Result<std::string> write_temporary(const fs::path& target, std::string_view content, mode_t mode) {
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = (folder / ("." + target.filename().string() + std::string(kTempMarker) + "XXXXXX")).string();
   int fd = mkstemp(name.data());
-  if (fd < 0) {
-    *error = system_error_text(errno);
-    return "";
-  }
+  if (fd < 0) return Status::system_failure(errno);
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(name.c_str());
-    *error = system_error_text(err);
-    return std::string();
+    return Status::system_failure(err);
   };
   if (fchmod(fd, mode) != 0) return fail(errno);
   const char* data = content.data();
@@ -47,8 +42,7 @@ std::string write_temporary(const fs::path& target, std::string_view content, mo
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(name.c_str());
-    *error = system_error_text(err);
-    return "";
+    return Status::system_failure(err);
   }
   return name;
 }
@@ -64,30 +58,28 @@ void sync_folder(const fs::path& folder) {
   ::close(fd);
 }
 
-std::string write_file_atomically(const fs::path& target, std::string_view content, mode_t mode) {
-  std::string error;
-  std::string temp = write_temporary(target, content, mode, &error);
-  if (temp.empty()) return error;
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+Status write_file_atomically(const fs::path& target, std::string_view content, mode_t mode) {
+  Result<std::string> temp = write_temporary(target, content, mode);
+  if (!temp.ok()) return temp.status();
+  if (::rename(temp->c_str(), target.c_str()) != 0) {
     int err = errno;
-    ::unlink(temp.c_str());
-    return system_error_text(err);
+    ::unlink(temp->c_str());
+    return Status::system_failure(err);
   }
   sync_folder(target.parent_path());
-  return "";
+  return Status::success();
 }
 
-std::string create_file_exclusively(const fs::path& target, std::string_view content, mode_t mode) {
-  std::string error;
-  std::string temp = write_temporary(target, content, mode, &error);
-  if (temp.empty()) return error;
+Status create_file_exclusively(const fs::path& target, std::string_view content, mode_t mode) {
+  Result<std::string> temp = write_temporary(target, content, mode);
+  if (!temp.ok()) return temp.status();
   // link() refuses an existing name, so two starts racing for the file agree on one.
-  int rc = ::link(temp.c_str(), target.c_str());
+  int rc = ::link(temp->c_str(), target.c_str());
   int err = errno;
-  ::unlink(temp.c_str());
-  if (rc != 0) return err == EEXIST ? "exists" : system_error_text(err);
+  ::unlink(temp->c_str());
+  if (rc != 0) return Status::system_failure(err);
   sync_folder(target.parent_path());
-  return "";
+  return Status::success();
 }
 
 }  // namespace sorvane

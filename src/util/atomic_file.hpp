@@ -3,6 +3,8 @@
 // renamed over the target.
 #pragma once
 
+#include "util/status.hpp"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -16,16 +18,14 @@ namespace sorvane {
 inline constexpr std::string_view kTempMarker = ".tmp-";
 
 // Replaces `target` with `content` in a file of exactly `mode` (the umask does not
-// apply). Returns "" or the system's error text; on failure the target is untouched
-// and no temporary file is left behind.
-std::string write_file_atomically(const std::filesystem::path& target, std::string_view content,
-                                  mode_t mode);
+// apply). Fails with the system's error; then the target is untouched and no temporary
+// file is left behind.
+Status write_file_atomically(const std::filesystem::path& target, std::string_view content, mode_t mode);
 
 // Creates `target` with `content` only when no entry of that name exists; the file
-// appears complete or not at all. Returns "" when created, "exists" when the name was
-// taken (by us or by anyone else), else the system's error text.
-std::string create_file_exclusively(const std::filesystem::path& target, std::string_view content,
-                                    mode_t mode);
+// appears complete or not at all. When the name was taken (by us or by anyone else)
+// the failure's error_number() is EEXIST; else it is the system's error.
+Status create_file_exclusively(const std::filesystem::path& target, std::string_view content, mode_t mode);
 
 // Flushes a folder's entries (a rename or a new name) to disk; errors are ignored.
 void sync_folder(const std::filesystem::path& folder);

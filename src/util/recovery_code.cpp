@@ -34,11 +34,7 @@ int base64url_value(char c) {
   return -1;
 }
 
-RecoveryCheck refuse(std::string message) {
-  RecoveryCheck check;
-  check.error = std::move(message);
-  return check;
-}
+Status refuse(std::string message) { return Status::failure(std::move(message)); }
 
 }  // namespace
 
@@ -62,8 +58,8 @@ std::optional<std::string> base64url_decode(std::string_view text) {
   return out;
 }
 
-RecoveryCheck verify_recovery_code(std::string_view code, std::string_view installation_code,
-                                   std::string_view today, std::string_view key_text) {
+Result<std::string> verify_recovery_code(std::string_view code, std::string_view installation_code,
+                                         std::string_view today, std::string_view key_text) {
   if (sodium_init() < 0) return refuse("تعذر تهيئة مكتبة التشفير");
 
   std::string trimmed = trim_unicode_space(code);
@@ -107,11 +103,9 @@ RecoveryCheck verify_recovery_code(std::string_view code, std::string_view insta
   if (!now) return refuse("تعذر معرفة تاريخ اليوم للتحقق من صلاحية الكود");
   if (*last_day < *now) return refuse("انتهت صلاحية هذا الكود");
 
-  RecoveryCheck check;
   // The maker's tool sends a digest; anything else is taken as a PIN and stored only
   // as its digest.
-  check.digest = is_pin_hash(new_pin) ? new_pin : hash_pin(new_pin);
-  return check;
+  return is_pin_hash(new_pin) ? new_pin : hash_pin(new_pin);
 }
 
 }  // namespace sorvane

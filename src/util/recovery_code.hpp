@@ -3,6 +3,8 @@
 // "recover|<installation code>|<new PIN digest>|<last valid day>|<free text>".
 #pragma once
 
+#include "util/status.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,17 +20,12 @@ const char* built_in_recovery_key();
 // are not zero make it fail.
 std::optional<std::string> base64url_decode(std::string_view text);
 
-struct RecoveryCheck {
-  std::string digest;  // what to store as the owner's pin_hash
-  std::string error;   // the first failing check's message
-  bool ok() const { return error.empty(); }
-};
-
 // Checks a code against this installation, today's date ("YYYY-MM-DD") and the key
 // text, in a fixed order; the signature is verified before anything in the payload is
 // believed. A last valid day that is not a date is refused. A new-PIN field that is
 // not a digest is hashed with the PIN digest, so a PIN is never stored in the clear.
-RecoveryCheck verify_recovery_code(std::string_view code, std::string_view installation_code,
-                                   std::string_view today, std::string_view key_text);
+// Gives what to store as the owner's pin_hash, or the first failing check's message.
+Result<std::string> verify_recovery_code(std::string_view code, std::string_view installation_code,
+                                         std::string_view today, std::string_view key_text);
 
 }  // namespace sorvane

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace sorvane {
@@ -24,9 +25,18 @@ class [[nodiscard]] Status {
   static Status from_error(std::string error) {
     return error.empty() ? success() : failure(std::move(error));
   }
+  // A failed system call: the system's text for `error_number`, which is kept so that a
+  // caller can tell one failure (a missing file, a name already taken) from the others.
+  static Status system_failure(int error_number) {
+    Status s = failure(std::generic_category().message(error_number));
+    s.error_number_ = error_number;
+    return s;
+  }
 
   bool ok() const { return !failed_; }
   const std::string& message() const { return message_; }
+  // errno of a failure made by system_failure, else 0.
+  int error_number() const { return error_number_; }
   // "" for success, else the message (what CommandResult::from_error takes).
   std::string error() const { return message_; }
   // Drops the result on purpose; `why` says why at the call site.
@@ -34,6 +44,7 @@ class [[nodiscard]] Status {
 
  private:
   bool failed_ = false;
+  int error_number_ = 0;
   std::string message_;
 };
 

@@ -1,8 +1,6 @@
 // Reading a whole regular file.
 #include "util/whole_file.hpp"
 
-#include "util/atomic_file.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,42 +22,31 @@ struct Fd {
 
 }  // namespace
 
-std::string read_file_bytes(const fs::path& path, std::string& out, int* error_number) {
-  out.clear();
-  auto fail = [&](int error) {
-    if (error_number) *error_number = error;
-    out.clear();
-    return system_error_text(error);
-  };
-  auto refuse = [&](std::string message) {
-    if (error_number) *error_number = EINVAL;
-    out.clear();
-    return message;
-  };
-  if (error_number) *error_number = 0;
+Result<std::string> read_file_bytes(const fs::path& path) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer.
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) return fail(errno);
+  if (file.fd < 0) return Status::system_failure(errno);
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return fail(errno);
-  if (S_ISDIR(info.st_mode)) return fail(EISDIR);
-  if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+  if (::fstat(file.fd, &info) != 0) return Status::system_failure(errno);
+  if (S_ISDIR(info.st_mode)) return Status::system_failure(EISDIR);
+  if (!S_ISREG(info.st_mode)) return Status::failure("not a regular file");
   const std::string too_large = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) return refuse(too_large);
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) return Status::failure(too_large);
+  std::string out;
   if (info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(file.fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      return Status::system_failure(errno);
     }
     if (n == 0) break;
     // A file that grows while it is read (or reports no size) is held to the cap too.
-    if (out.size() + static_cast<size_t>(n) > kMaxFileBytes) return refuse(too_large);
+    if (out.size() + static_cast<size_t>(n) > kMaxFileBytes) return Status::failure(too_large);
     out.append(buf, static_cast<size_t>(n));
   }
-  return "";
+  return out;
 }
 
 }  // namespace sorvane

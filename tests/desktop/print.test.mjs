@@ -4,17 +4,15 @@
 // on which the interface's own printDocument (bundled from ui/ for the test) restores the title and
 // the body class.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { build } from "vite";
-import { makeHome, repo, resultsDir, screenPng, sleep, startProgram, waitFor, x11 } from "./support/program.mjs";
+import { createOwner, makeHome, repo, resultsDir, screenPng, sleep, startProgram, waitFor, x11 } from "./support/program.mjs";
+import { documentsFolder, pdfInfo, pdfText, pressPrint, printDialogTitle as dialogTitle } from "./support/printing.mjs";
 
 mkdirSync(resultsDir, { recursive: true });
 
-// GTK's print dialog, untranslated under the tests' C locale.
-const dialogTitle = "Print";
 const printTitle = "صالون الاختبار — إيصال قبض";
 
 /** ui/frame/widgets/printDocument.ts as a script that defines window.__printDocument. */
@@ -33,19 +31,6 @@ async function printDocumentScript() {
   return `${code}\nwindow.__printDocument = printDocumentModule.printDocument;`;
 }
 
-/** The PDF's text; Arabic comes out in presentation forms between direction marks, folded back here. */
-function pdfText(file) {
-  const result = spawnSync("pdftotext", ["-enc", "UTF-8", file, "-"], { encoding: "utf8" });
-  if (result.status !== 0) throw new Error(`pdftotext: ${result.stderr || result.error}`);
-  return result.stdout.normalize("NFKC").replace(/[\u200e\u200f\u202a-\u202e]/g, "");
-}
-
-function pdfPages(file) {
-  const result = spawnSync("pdfinfo", [file], { encoding: "utf8" });
-  if (result.status !== 0) throw new Error(`pdfinfo: ${result.stderr || result.error}`);
-  return Number(result.stdout.match(/^Pages:\s+(\d+)/m)?.[1]);
-}
-
 describe("printing in the real window", () => {
   let home;
   let app;
@@ -60,33 +45,12 @@ describe("printing in the real window", () => {
   before(async () => {
     home = makeHome();
     // "Print to File" writes into the user's documents folder.
-    documents = join(home.root, "Documents");
-    mkdirSync(documents);
-    writeFileSync(join(home.root, "config", "user-dirs.dirs"), `XDG_DOCUMENTS_DIR="${documents}"\n`);
+    documents = documentsFolder(home);
     const script = await printDocumentScript();
     app = await startProgram(home);
 
     // The main layout after the first start, a long page behind a printable receipt dialog.
-    await waitFor(
-      async () => {
-        await page(`document.querySelector('[data-testid="splash"]')?.click();`);
-        return page(`return !!document.querySelector('[data-testid="login-screen"]');`);
-      },
-      { what: "the login screen" },
-    );
-    const press = async (pin) => {
-      for (const key of pin) {
-        await page(`document.querySelector('[data-testid="pin-keypad"] button[aria-label="' + arguments[0] + '"]').click();`, key);
-        await sleep(30);
-      }
-    };
-    await press("2468");
-    await waitFor(
-      () => page(`return document.querySelector('[data-testid="login-prompt"]').textContent === "أعيدي إدخال الرمز نفسه للتأكيد";`),
-      { what: "the repeat prompt" },
-    );
-    await press("2468");
-    await waitFor(() => page(`return !!document.querySelector('[data-testid="sidebar"]');`), { what: "the main layout" });
+    await createOwner(app);
     await page(`
       const main = document.querySelector("main");
       for (let i = 0; i < 120; i++) main.insertAdjacentHTML("beforeend", "<p>Behind line " + i + " سطر خلفي</p>");
@@ -124,8 +88,7 @@ describe("printing in the real window", () => {
   test("Print to File leaves a PDF of the receipt alone; the title and the body class come back after it", async () => {
     await startPrint();
     screenPng(join(resultsDir, "print-dialog.png"));
-    x11("key", dialogTitle, "Down"); // the only printer: Print to File
-    x11("key", dialogTitle, "Return");
+    await pressPrint(app);
     const pdf = join(documents, "output.pdf");
     await restored();
     assert.ok(existsSync(pdf) && statSync(pdf).size > 0, "a non-empty PDF");
@@ -134,7 +97,7 @@ describe("printing in the real window", () => {
     assert.match(text, /Receipt total 125000/);
     assert.match(text, /إيصال قبض/);
     for (const outside of [/Behind line/, /Dialog title bar/, /خروج/]) assert.doesNotMatch(text, outside);
-    assert.equal(pdfPages(pdf), 1);
+    assert.equal(pdfInfo(pdf).pages, 1);
   });
 
   test("a cancelled print restores too, and a second request meanwhile opens no second dialog", async () => {
@@ -149,8 +112,7 @@ describe("printing in the real window", () => {
   test("a print that fails restores too, and the failure is written on standard error", async () => {
     rmSync(documents, { recursive: true }); // the file cannot be made
     await startPrint();
-    x11("key", dialogTitle, "Down");
-    x11("key", dialogTitle, "Return");
+    await pressPrint(app);
     await restored();
     assert.match(app.output.stderr, /printing failed: .*output\.pdf.*No such file or directory/);
   });

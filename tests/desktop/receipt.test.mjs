@@ -4,25 +4,13 @@
 // kept in test-results/desktop to be looked at.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { makeHome, resultsDir, screenPng, sleep, startProgram, waitFor, x11 } from "./support/program.mjs";
+import { createOwner, logIn, makeHome, resultsDir, screenPng, startProgram, waitFor } from "./support/program.mjs";
+import { documentsFolder, pdfInfo, pdfPictures, pdfText, printToFile } from "./support/printing.mjs";
 
 mkdirSync(resultsDir, { recursive: true });
-
-function pdfText(file) {
-  const result = spawnSync("pdftotext", ["-enc", "UTF-8", "-layout", file, "-"], { encoding: "utf8" });
-  if (result.status !== 0) throw new Error(`pdftotext: ${result.stderr || result.error}`);
-  return result.stdout.normalize("NFKC").replace(/[\u200e\u200f\u202a-\u202e]/g, "");
-}
-
-function pdfInfo(file) {
-  const result = spawnSync("pdfinfo", ["-box", file], { encoding: "utf8" });
-  if (result.status !== 0) throw new Error(`pdfinfo: ${result.stderr || result.error}`);
-  const size = result.stdout.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m);
-  return { pages: Number(result.stdout.match(/^Pages:\s+(\d+)/m)?.[1]), width: Number(size?.[1]), height: Number(size?.[2]) };
-}
 
 /** Where the text of the first page lies, in points: [xMin, xMax] over every word. */
 function textSpan(file) {
@@ -43,32 +31,11 @@ describe("the receipt from the real program", () => {
       selector,
       text,
     );
-  const press = async (pin) => {
-    for (const key of pin) {
-      await page(`document.querySelector('[data-testid="pin-keypad"] button[aria-label="' + arguments[0] + '"]').click();`, key);
-      await sleep(30);
-    }
-  };
-  const toLogin = () =>
-    waitFor(
-      async () => {
-        await page(`document.querySelector('[data-testid="splash"]')?.click();`);
-        return page(`return !!document.querySelector('[data-testid="login-screen"]');`);
-      },
-      { what: "the login screen" },
-    );
-
   before(async () => {
     home = makeHome();
-    documents = join(home.root, "Documents");
-    mkdirSync(documents);
-    writeFileSync(join(home.root, "config", "user-dirs.dirs"), `XDG_DOCUMENTS_DIR="${documents}"\n`);
+    documents = documentsFolder(home);
     app = await startProgram(home);
-    await toLogin();
-    await press("2468");
-    await waitFor(() => page(`return document.querySelector('[data-testid="login-prompt"]')?.textContent === "أعيدي إدخال الرمز نفسه للتأكيد";`), { what: "the repeat prompt" });
-    await press("2468");
-    await waitFor(() => page(`return !!document.querySelector('[data-testid="sidebar"]');`), { what: "the main layout" });
+    await createOwner(app);
 
     const today = await page(`const d = new Date(); return d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");`);
     const rows = [
@@ -89,9 +56,7 @@ describe("the receipt from the real program", () => {
     await app.invoke("set_setting", { key: "onboarding_done", value: "1" });
     // The store reads the day and the settings at start.
     await page("location.reload();");
-    await toLogin();
-    await press("2468");
-    await waitFor(() => page(`return !!document.querySelector('[data-testid="sidebar"]');`), { what: "the main layout again" });
+    await logIn(app);
     await page(`document.querySelector('[data-testid="sidebar"] button[data-page="appointments"]').click();`);
     await waitFor(() => page(`return !!document.querySelector('article[data-appointment="v1"]');`), { what: "the visit's card" }).catch((error) => {
       screenPng(join(resultsDir, "receipt-setup-failed.png"));
@@ -112,24 +77,17 @@ describe("the receipt from the real program", () => {
     await waitFor(() => page(`return !!document.querySelector('[data-receipt="v1"]');`), { what: "the receipt" });
     await waitFor(() => page(`return document.querySelector('[data-testid="receipt-payments"]')?.textContent.includes("نقداً");`), { what: "the payment line" });
 
-    await page("window.__afterPrints = 0; addEventListener('afterprint', () => { window.__afterPrints += 1; });");
-    assert.ok(await click('[role="dialog"] button', "🖨️ طباعة"));
-    x11("wait", "Print");
-    await sleep(300);
-    assert.equal(await page(`return !!document.querySelector("style[data-print-page]") && document.body.classList.contains("printing-receipt");`), true);
-    x11("key", "Print", "Down"); // the only printer: Print to File
-    x11("key", "Print", "Return");
-    await waitFor(async () => (await page("return window.__afterPrints;")) > 0, { what: "the after-print event", timeout: 30000 });
-    assert.equal(await page(`return !!document.querySelector("style[data-print-page]") || document.body.classList.contains("printing-receipt");`), false);
-
-    const pdf = join(documents, "output.pdf");
-    await waitFor(() => existsSync(pdf) && statSync(pdf).size > 0, { what: "the PDF" });
     const kept = join(resultsDir, "receipt-webkit.pdf");
-    spawnSync("cp", [pdf, kept]);
-    spawnSync("pdftoppm", ["-png", "-r", "150", kept, join(resultsDir, "receipt-webkit")]);
+    await printToFile(app, documents, kept, {
+      start: async () => assert.ok(await click('[role="dialog"] button', "🖨️ طباعة")),
+      whileOpen: async () =>
+        assert.equal(await page(`return !!document.querySelector("style[data-print-page]") && document.body.classList.contains("printing-receipt");`), true),
+    });
+    assert.equal(await page(`return !!document.querySelector("style[data-print-page]") || document.body.classList.contains("printing-receipt");`), false);
+    pdfPictures(kept, 150);
     const info = pdfInfo(kept);
     assert.equal(info.pages, 1, "one page");
-    const text = pdfText(kept);
+    const text = pdfText(kept, { layout: true });
     // (The paper's text loses the tanween of "شكراً" and moves the colon of the maker's line.)
     for (const words of ["صالون لمسة الجمال", "إيصال قبض", "نور الهدى عبد الرحمن", "لزيارتكم", "أورفينتا", "٢٬٢٣٧٬٦٥٤"]) {
       assert.ok(text.includes(words.normalize("NFKC")), `${words} is on the paper`);

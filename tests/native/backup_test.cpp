@@ -118,7 +118,7 @@ TEST_F(Restore, BadRowInTheLastTableLeavesEveryTableAsItWas) {
 TEST_F(Restore, EdgeCases) {
   auto reader_error = [](const std::string& text) {
     try {
-      Json::parse(text);
+      [[maybe_unused]] Json parsed = Json::parse(text);
     } catch (const Json::exception& e) {
       return std::string(e.what());
     }
@@ -129,7 +129,7 @@ TEST_F(Restore, EdgeCases) {
   struct Case {
     std::string json;
     std::string error;  // "" for success
-    std::string table, query, expect;
+    std::string table{}, query{}, expect{};
   };
   const Case cases[] = {
       // Text that holds no table of ours used to empty every table, users included, and

@@ -100,7 +100,9 @@ TEST(BadInput, IsRefusedWithAMessageAndChangesNothing) {
     } else {
       ASSERT_FALSE(r.ok) << label;
       EXPECT_FALSE(r.error.empty()) << label;
-      if (c.error != "*") EXPECT_EQ(r.error, c.error) << label;
+      if (c.error != "*") {
+        EXPECT_EQ(r.error, c.error) << label;
+      }
     }
     ASSERT_EQ(dump(db), before) << "changed by " << label;
   }

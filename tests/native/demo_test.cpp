@@ -147,7 +147,7 @@ TEST_F(Demo, DatesMoveToTodayWithTheirTimes) {
 TEST_F(Demo, RefusalsLeaveTheDatabaseAsItWas) {
   auto reader_error = [](const std::string& text) {
     try {
-      Json::parse(text);
+      [[maybe_unused]] Json parsed = Json::parse(text);
     } catch (const Json::exception& e) {
       return std::string(e.what());
     }

@@ -24,8 +24,9 @@ TEST(Dispatcher, UnsignedIntegerArguments) {
     return CommandResult::uint(seen);
   });
   DataPaths paths;
-  OpenResult opened = open_database(":memory:");
-  DbState db(std::move(opened.connection));
+  Result<Connection> opened = open_database(":memory:");
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  DbState db(std::move(opened).value());
   CommandContext ctx{&db, &paths, nullptr, {}};
   struct Case { Json keep; bool ok; };
   const Case cases[] = {{0, true},
@@ -81,8 +82,9 @@ TEST(Dispatcher, WritesAreRefusedOnceTheDatabaseHasMoved) {
   Dispatcher d;
   d.register_sync("set_setting", [](const CallArgs&, CommandContext&) { return CommandResult::null(); });
   d.register_sync("get_setting", [](const CallArgs&, CommandContext&) { return CommandResult::text("null"); });
-  OpenResult opened = open_database(":memory:");
-  DbState db(std::move(opened.connection));
+  Result<Connection> opened = open_database(":memory:");
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  DbState db(std::move(opened).value());
   CommandContext ctx{&db, nullptr, nullptr, {}};
   db.set_write_refusal("restart first");
   EXPECT_EQ(d.call("set_setting", {{"key", "k"}, {"value", "v"}}, ctx).message, "restart first");

@@ -60,13 +60,15 @@ TEST(ImportDecoding, ByteSequences) {
       {"overlong UTF-8 is not UTF-8", b({0xC0, 0xAF}), "ہ¯", nullptr},
   };
   for (const Case& c : cases) {
-    DecodedText decoded = decode_import_bytes(c.bytes);
+    Result<std::string> decoded = decode_import_bytes(c.bytes);
     if (c.error) {
-      EXPECT_FALSE(decoded.ok) << c.name;
-      EXPECT_EQ(decoded.error, c.error) << c.name;
+      EXPECT_FALSE(decoded.ok()) << c.name;
+      EXPECT_EQ(decoded.message(), c.error) << c.name;
     } else {
-      EXPECT_TRUE(decoded.ok) << c.name << ": " << decoded.error;
-      EXPECT_EQ(decoded.text, c.text) << c.name;
+      EXPECT_TRUE(decoded.ok()) << c.name << ": " << decoded.message();
+      if (decoded.ok()) {
+        EXPECT_EQ(decoded.value(), c.text) << c.name;
+      }
     }
   }
 }

@@ -23,7 +23,9 @@ TEST(JsonText, DoublesInShortestRoundTripForm) {
     std::string out;
     sorvane::append_json_double(out, c.value);
     EXPECT_EQ(out, c.text) << "for " << c.value;
-    if (std::isfinite(c.value)) EXPECT_EQ(Json::parse(out).get<double>(), c.value);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(Json::parse(out).get<double>(), c.value);
+    }
   }
 }
 

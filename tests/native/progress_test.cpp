@@ -14,9 +14,9 @@ namespace {
 class Progress : public ::testing::Test {
  protected:
   void SetUp() override {
-    OpenResult opened = open_database(home.path() / "salon.db");
-    ASSERT_TRUE(opened.ok()) << opened.error;
-    db = std::make_unique<DbState>(std::move(opened.connection));
+    Result<Connection> opened = open_database(home.path() / "salon.db");
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    db = std::make_unique<DbState>(std::move(opened).value());
     register_all_commands(dispatcher);
     ctx = CommandContext{db.get(), nullptr, nullptr, [this](const std::string& event, const Json& payload) {
                            EXPECT_EQ(event, kProgressEvent);

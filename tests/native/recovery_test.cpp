@@ -119,8 +119,8 @@ TEST(RecoveryCode, ChecksInOrderWithTheirTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string key_text = c.key_text.empty() ? key.public_hex() : c.key_text;
-    sorvane::RecoveryCheck check = sorvane::verify_recovery_code(c.code, kInstallation, kToday, key_text);
-    EXPECT_EQ(check.ok() ? check.digest : check.error, c.expect);
+    sorvane::Result<std::string> digest = sorvane::verify_recovery_code(c.code, kInstallation, kToday, key_text);
+    EXPECT_EQ(digest.ok() ? digest.value() : digest.message(), c.expect);
   }
   EXPECT_EQ(sorvane::hash_pin("1234"), kDigest1234);
 }

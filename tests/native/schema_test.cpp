@@ -133,8 +133,8 @@ using sorvane::StepKind;
 
 sorvane::Connection open_file(const std::string& name) {
   auto opened = sorvane::open_plain(name);
-  EXPECT_TRUE(opened.ok()) << opened.error;
-  return std::move(opened.connection);
+  EXPECT_TRUE(opened.ok()) << opened.message();
+  return opened.ok() ? std::move(opened).value() : sorvane::Connection();
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string file_text(const fs::path& path) {
-  std::string text;
-  EXPECT_EQ(read_file_bytes(path, text), "") << path;
-  return text;
+  Result<std::string> text = read_file_bytes(path);
+  EXPECT_TRUE(text.ok()) << path << ": " << text.message();
+  return text.ok() ? text.value() : "";
 }
 
 void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -68,7 +68,7 @@ std::string with_algorithm(const std::string& signature, const char* algorithm) 
 struct Member {
   std::string name;
   mode_t type = AE_IFREG;
-  std::string content;  // a file's bytes, or a link's target
+  std::string content{};  // a file's bytes, or a link's target
   mode_t perm = 0644;
 };
 

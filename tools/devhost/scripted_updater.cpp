@@ -18,12 +18,12 @@ std::uint64_t milliseconds(const Json& entry, const char* key) {
 }  // namespace
 
 Json ScriptedUpdater::read_script(std::string& error) const {
-  std::string text;
-  if (std::string failed = read_file_bytes(script_, text); !failed.empty()) {
-    error = "updater script: " + failed;
+  Result<std::string> text = read_file_bytes(script_);
+  if (!text.ok()) {
+    error = "updater script: " + text.message();
     return nullptr;
   }
-  Json script = Json::parse(text, nullptr, false);
+  Json script = Json::parse(text.value(), nullptr, false);
   if (!script.is_object()) error = "updater script: not a JSON object";
   return script;
 }

@@ -1,9 +1,8 @@
-// One component per page id. Pages whose screens come later show their placeholder.
+// One component per page id.
 import type { ComponentType } from "react";
-import { pageIds, type PageId } from "../core/access";
+import type { PageId } from "../core/access";
 import { AppointmentsPage } from "../appointments/AppointmentsPage";
 import { CustomersPage } from "../customers/CustomersPage";
-import { placeholderPage } from "./pages/PlaceholderPage";
 import { BarbersPage } from "../staff/BarbersPage";
 import { SettingsPage } from "../system/SettingsPage";
 import { ServicesPage } from "../staff/ServicesPage";
@@ -24,7 +23,7 @@ import { DashboardPage } from "../dashboard/DashboardPage";
 import { PartnersPage } from "../money/PartnersPage";
 import { ActivityLogPage } from "../system/ActivityLogPage";
 
-const built: Partial<Record<PageId, ComponentType>> = {
+export const pageComponents: Readonly<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,
   appointments: AppointmentsPage,
   customers: CustomersPage,
@@ -47,7 +46,3 @@ const built: Partial<Record<PageId, ComponentType>> = {
   partners: PartnersPage,
   activity: ActivityLogPage,
 };
-
-export const pageComponents: Readonly<Record<PageId, ComponentType>> = Object.fromEntries(
-  pageIds.map((id) => [id, built[id] ?? placeholderPage(id)]),
-) as Record<PageId, ComponentType>;

@@ -81,7 +81,7 @@ export function rangeText(range: DateRange, all: boolean): string {
 
 export function PrintHeader({ title, range, all = false }: { title: string; range: DateRange; all?: boolean }) {
   return (
-    <div className="hidden print:block mb-4 border-b border-slate-300 pb-2 text-center">
+    <div className="hidden print:block mb-4 border-b border-slate-300 pb-2 text-center" data-testid="paper-header">
       <h2 className="text-xl font-bold">{title}</h2>
       <p className="text-sm">{rangeText(range, all)}</p>
     </div>

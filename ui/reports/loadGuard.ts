@@ -22,25 +22,43 @@ export type ReportLoad<T> =
   | { state: "failed"; data: null; error: string }
   | { state: "ready"; data: T };
 
+const loading = { state: "loading", data: null } as const;
+
+/** A load kept with the key it was made for. */
+export interface KeyedLoad<T> {
+  key: string;
+  load: ReportLoad<T>;
+}
+
+/**
+ * What the page shows for `key`: the kept load if it was made for that key, else "loading". The
+ * render that follows a change of key comes before the new load has begun, and would otherwise show
+ * the previous key's figures (another barber's, another range's) under the new choice.
+ */
+export function loadFor<T>(kept: KeyedLoad<T>, key: string): ReportLoad<T> {
+  return kept.key === key ? kept.load : loading;
+}
+
 /** Loads `read` whenever `key` changes (or `retry` is called); a failure is kept to be shown with a retry. */
 export function useReportLoad<T>(read: () => Promise<T>, key: string): ReportLoad<T> & { retry: () => void } {
   const guard = useRef<LoadGuard>(createLoadGuard());
-  const [load, setLoad] = useState<ReportLoad<T>>({ state: "loading", data: null });
+  const [kept, setKept] = useState<KeyedLoad<T>>({ key, load: loading });
   const [attempt, setAttempt] = useState(0);
   const readRef = useRef(read);
   readRef.current = read;
   useEffect(() => {
     const ticket = guard.current.begin();
-    setLoad({ state: "loading", data: null });
+    setKept({ key, load: loading });
     readRef.current().then(
       (data) => {
-        if (guard.current.isCurrent(ticket)) setLoad({ state: "ready", data });
+        if (guard.current.isCurrent(ticket)) setKept({ key, load: { state: "ready", data } });
       },
       (error: unknown) => {
-        if (guard.current.isCurrent(ticket)) setLoad({ state: "failed", data: null, error: error instanceof Error ? error.message : String(error) });
+        if (guard.current.isCurrent(ticket))
+          setKept({ key, load: { state: "failed", data: null, error: error instanceof Error ? error.message : String(error) } });
       },
     );
   }, [key, attempt]);
   const retry = useCallback(() => setAttempt((n) => n + 1), []);
-  return { ...load, retry };
+  return { ...loadFor(kept, key), retry };
 }

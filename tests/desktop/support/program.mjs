@@ -276,3 +276,44 @@ function png(width, height, rows) {
     chunk("IEND", Buffer.alloc(0)),
   ]);
 }
+
+/** Past the splash to the login screen. */
+export function toLogin(app) {
+  return waitFor(
+    async () => {
+      await app.session.execute(`document.querySelector('[data-testid="splash"]')?.click();`);
+      return app.session.execute(`return !!document.querySelector('[data-testid="login-screen"]');`);
+    },
+    { what: "the login screen" },
+  );
+}
+
+/** Types a PIN on the login keypad. */
+export async function pressPin(app, pin) {
+  for (const key of pin) {
+    await app.session.execute(`document.querySelector('[data-testid="pin-keypad"] button[aria-label="' + arguments[0] + '"]').click();`, key);
+    await sleep(30);
+  }
+}
+
+const mainLayout = (app) =>
+  waitFor(() => app.session.execute(`return !!document.querySelector('[data-testid="sidebar"]');`), { what: "the main layout" });
+
+/** The first start: the owner's PIN typed twice, then the main layout. */
+export async function createOwner(app, pin = "2468") {
+  await toLogin(app);
+  await pressPin(app, pin);
+  await waitFor(
+    () => app.session.execute(`return document.querySelector('[data-testid="login-prompt"]')?.textContent === "أعيدي إدخال الرمز نفسه للتأكيد";`),
+    { what: "the repeat prompt" },
+  );
+  await pressPin(app, pin);
+  await mainLayout(app);
+}
+
+/** Logs in with `pin` from the splash or the login screen, up to the main layout. */
+export async function logIn(app, pin = "2468") {
+  await toLogin(app);
+  await pressPin(app, pin);
+  await mainLayout(app);
+}

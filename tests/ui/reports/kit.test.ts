@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import { computePeriodProfit } from "../../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, PayableRow } from "../../../ui/core/records";
-import { createLoadGuard } from "../../../ui/reports/loadGuard";
+import { createLoadGuard, loadFor } from "../../../ui/reports/loadGuard";
 import { allRange, periodRange, type PeriodKey } from "../../../ui/reports/period";
 import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
 
@@ -26,6 +26,12 @@ describe("periods", () => {
     const first = guard.begin();
     const second = guard.begin();
     expect([guard.isCurrent(first), guard.isCurrent(second)]).toEqual([false, true]);
+  });
+
+  it("shows a load only under the key it was made for: another barber's figures are never shown as hers", () => {
+    const kept = { key: "b1|2025-03", load: { state: "ready", data: ["b1's lines"] } as const };
+    expect(loadFor(kept, "b1|2025-03")).toEqual({ state: "ready", data: ["b1's lines"] });
+    expect(loadFor(kept, "b2|2025-03")).toEqual({ state: "loading", data: null });
   });
 });
 

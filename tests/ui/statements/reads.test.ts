@@ -144,7 +144,7 @@ describe("the barbers' summary from sums", () => {
     }
   });
 
-  it("reads a period with more visits than one grouped answer holds in parts", async () => {
+  it("reads a period with more visits, or a barber with more rows, than one grouped answer holds in parts", async () => {
     // 25,000 completed visits of March for هبة, ids spread as the store's random ids are.
     const many = Array.from({ length: 25_000 }, (_, i) => visit(((i * 2654435761) >>> 0).toString(16).padStart(8, "0"), "2025-03-10"));
     const rows = many.map((v, i) => service(`m${i}`, v.id, "b1", 1000, 100));
@@ -153,6 +153,9 @@ describe("the barbers' summary from sums", () => {
     const { reads } = memoryReads({ appointments: [...many, ...old], appointment_services: rows, attendance: [] });
     const totals = await readBarberTotals(reads, march, [hiba], []);
     expect(totals.work.get("b1")).toMatchObject({ count: 25_000, commission: 2_500_000 });
+    // Her statement of all time: her 25,000 rows in parts, then their visits.
+    const hers = barberPay(hiba, allTime, await readBarberRows(reads, allTime, "b1"));
+    expect([hers.completedCount, hers.commissionDues]).toEqual([25_000, 2_500_000]);
   });
 });
 

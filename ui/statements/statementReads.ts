@@ -112,13 +112,7 @@ async function groupedInParts<C extends CollectionName>(
   split: keyof RowOf<C> & string,
   /** The rows of the whole query, where already counted. */
   counted?: number,
-  /** Told each part's groups as they come, so further reads of them need not wait for the rest. */
-  onPart: (groups: SumRow[]) => void = () => {},
 ): Promise<SumRow[]> {
-  const answered = (groups: SumRow[]) => {
-    onPart(groups);
-    return groups;
-  };
   const part = async (lo: string | null, hi: string | null, prefix: string, rows?: number, tryFirst = false): Promise<SumRow[]> => {
     const bounds: Condition<C>[] = [];
     if (lo !== null) bounds.push([split, ">=", lo] as Condition<C>);
@@ -127,14 +121,14 @@ async function groupedInParts<C extends CollectionName>(
     if (tryFirst) {
       // A sixteenth of a part that was not many times the cap: most likely within it.
       try {
-        return answered(await reads.sumRows(collection, { ...query, where }));
+        return await reads.sumRows(collection, { ...query, where });
       } catch {
         // Counted and split below.
       }
     }
     const n = rows ?? (await count(reads, collection, where));
     // Past a few characters a part this large is no set of ids; the core's refusal is the answer.
-    if (n <= groupCap || prefix.length >= 6) return answered(await reads.sumRows(collection, { ...query, where }));
+    if (n <= groupCap || prefix.length >= 6) return reads.sumRows(collection, { ...query, where });
     const starts = [...hexDigits].map((digit, i) => (i === 0 ? lo : prefix + digit));
     const parts = starts.map((start, i) =>
       part(start, i + 1 < starts.length ? prefix + hexDigits[i + 1] : hi, prefix + hexDigits[i], undefined, n <= 8 * groupCap),
@@ -202,18 +196,12 @@ async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
     const appointmentServices = await byIds(reads, "appointment_services", "appointment_id", appointments.map((a) => a.id), [hers]);
     return { appointments, appointmentServices };
   }
-  // Each part of her rows has its visits read (by id alone, so the database looks each one up by
-  // its key; the period and status are kept here) as soon as it comes.
-  const visitReads: Promise<SumRow[]>[] = [];
-  const groups = await groupedInParts(reads, "appointment_services", { where: [hers], group: [...serviceColumns], count: true }, "appointment_id", rowCount, (part) => {
-    visitReads.push(
-      inParts([...new Set(part.map((g) => String(g.appointment_id)))], (ids) =>
-        reads.sumRows("appointments", { where: [["id", "in", ids]], group: [...visitColumns], count: true }),
-      ),
-    );
-  });
+  const groups = await groupedInParts(reads, "appointment_services", { where: [hers], group: [...serviceColumns], count: true }, "appointment_id", rowCount);
   const rows = serviceRowsOf(groups, barberId);
-  const visits = (await Promise.all(visitReads)).flat();
+  // By id alone, so the database looks each one up by its key; the period and status are kept here.
+  const visits = await inParts([...new Set(rows.map((r) => r.appointment_id))], (ids) =>
+    reads.sumRows("appointments", { where: [["id", "in", ids]], group: [...visitColumns], count: true }),
+  );
   const appointments = visits.map(visitOf).filter((v) => v.status === "completed" && inPeriod(v.date, range.from, range.to));
   const kept = new Set(appointments.map((a) => a.id));
   return { appointments, appointmentServices: rows.filter((r) => kept.has(r.appointment_id)) };
@@ -273,7 +261,7 @@ const workSums = ["price_at_time", "commission_amount"] as const;
  * those over the visits left out (not completed, or completed outside the period); a barber paid
  * by the day with no attendance in the period (`needDays`) then has the dates of her visits read.
  */
-async function readWork(reads: Reads, range: DateRange, needDays: Promise<readonly string[]>): Promise<Map<string, BarberWork>> {
+async function readWork(reads: Reads, range: DateRange, needDays: readonly string[]): Promise<Map<string, BarberWork>> {
   const completed: Condition<"appointments"> = ["status", "=", "completed"];
   // Grouped by their first column as well, so the database reads them from that column's index.
   const outside: [Condition<"appointments">[], "status" | "date"][] = [
@@ -294,37 +282,34 @@ async function readWork(reads: Reads, range: DateRange, needDays: Promise<readon
     return workOfGroups(await inParts([...dates.keys()], byVisitAndBarber), dates);
   }
 
-  const readExcluded = async () => {
-    const leftOut = await Promise.all(
-      outside.map(([where, by], i) => groupedInParts(reads, "appointments", { where, group: [by, "id"], count: true }, "id", left[i])),
-    );
-    return inParts(
-      leftOut.flat().map((v) => String(v.id)),
-      (ids) => reads.sumRows("appointment_services", { where: [["appointment_id", "in", ids]], group: ["barber_id"], sum: [...workSums], count: true }),
-    );
-  };
-  // Her visits' ids, part by part, each part's dates read by id alone as it comes.
-  const readDays = async (barberId: string): Promise<[string, number]> => {
-    const dateReads: Promise<SumRow[]>[] = [];
-    await groupedInParts(reads, "appointment_services", { where: [["barber_id", "=", barberId]], group: ["appointment_id"], count: true }, "appointment_id", undefined, (part) => {
-      dateReads.push(
-        inParts(
-          part.map((v) => String(v.appointment_id)),
-          (ids) => reads.sumRows("appointments", { where: [["id", "in", ids]], group: ["status", "date"], count: true }),
-        ),
-      );
-    });
-    const dated = (await Promise.all(dateReads)).flat();
-    const worked = dated.filter((d) => d.status === "completed" && inPeriod(String(d.date ?? ""), range.from, range.to));
-    return [barberId, new Set(worked.map((d) => String(d.date))).size];
-  };
-  const [total, excluded, days] = await Promise.all([
+  const [total, ...leftOut] = await Promise.all([
     reads.sumRows("appointment_services", { group: ["barber_id"], sum: [...workSums], count: true }),
-    readExcluded(),
-    needDays.then((ids) => Promise.all(ids.map(readDays))),
+    ...outside.map(([where, by], i) => groupedInParts(reads, "appointments", { where, group: [by, "id"], count: true }, "id", left[i])),
   ]);
-  return workLessLeftOut(total, excluded, new Map(days));
+  const leftIds = leftOut.flat().map((v) => String(v.id));
+  const excluded = await inParts(leftIds, (ids) =>
+    reads.sumRows("appointment_services", { where: [["appointment_id", "in", ids]], group: ["barber_id"], sum: [...workSums], count: true }),
+  );
+  const days = new Map<string, number>();
+  await Promise.all(
+    needDays.map(async (barberId) => {
+      const visits = await groupedInParts(
+        reads,
+        "appointment_services",
+        { where: [["barber_id", "=", barberId]], group: ["appointment_id"], count: true },
+        "appointment_id",
+      );
+      const dated = await inParts(
+        visits.map((v) => String(v.appointment_id)),
+        (ids) => reads.sumRows("appointments", { where: [["id", "in", ids]], group: ["status", "date"], count: true }),
+      );
+      const worked = dated.filter((d) => d.status === "completed" && inPeriod(String(d.date ?? ""), range.from, range.to));
+      days.set(barberId, new Set(worked.map((d) => String(d.date))).size);
+    }),
+  );
+  return workLessLeftOut(total, excluded, days);
 }
+
 /**
  * What the summary of every barber's dues is computed from: each barber's completed work of the
  * period as sums, the period's attendance and rewards or penalties, the advances with something
@@ -336,14 +321,10 @@ export async function readBarberTotals(
   barbers: readonly PayBarber[],
   openAdvances: readonly AdvanceRow[],
 ): Promise<BarberPeriodTotals> {
-  const periodRead = readPeriodPay(reads, range, null);
-  const needDays = periodRead.then((period) => {
-    const attended = new Set(period.attendance.map((r) => r.barber_id));
-    return barbers.filter((b) => b.pay_model === "daily" && !attended.has(b.id)).map((b) => b.id);
-  });
-  // A failed period read is answered below; the barbers waiting on it then simply go unread.
-  needDays.catch(() => undefined);
-  const [period, work] = await Promise.all([periodRead, readWork(reads, range, needDays)]);
+  const period = await readPeriodPay(reads, range, null);
+  const attended = new Set(period.attendance.map((r) => r.barber_id));
+  const needDays = barbers.filter((b) => b.pay_model === "daily" && !attended.has(b.id)).map((b) => b.id);
+  const work = await readWork(reads, range, needDays);
   return { ...period, work, advances: [...openAdvances] };
 }
 

@@ -79,13 +79,23 @@ export function rangeText(range: DateRange, all: boolean): string {
   return all ? "كل الفترات" : `من ${formatDateLabel(range.from)} إلى ${formatDateLabel(range.to)}`;
 }
 
-export function PrintHeader({ title, range, all = false }: { title: string; range: DateRange; all?: boolean }) {
+/** The lines only the paper shows above a report or a statement: a title and what follows it. */
+export function PaperHeader({ lines }: { lines: readonly string[] }) {
+  const [title, ...rest] = lines;
   return (
-    <div className="hidden print:block mb-4 border-b border-slate-300 pb-2 text-center" data-testid="paper-header">
+    <div className="mb-4 hidden border-b border-slate-300 pb-2 text-center print:block" data-testid="paper-header">
       <h2 className="text-xl font-bold">{title}</h2>
-      <p className="text-sm">{rangeText(range, all)}</p>
+      {rest.map((line, i) => (
+        <p key={i} className="text-sm">
+          {line}
+        </p>
+      ))}
     </div>
   );
+}
+
+export function PrintHeader({ title, range, all = false }: { title: string; range: DateRange; all?: boolean }) {
+  return <PaperHeader lines={[title, rangeText(range, all)]} />;
 }
 
 export function LoadingLine({ text }: { text: string }) {

@@ -1,8 +1,7 @@
 // The barbers' statements: one barber's dues for the period with the working of the figure, her
 // rewards and penalties, services, attendance and advances, and the payout that settles them; or
 // one line per barber with her net due. Printed whole, over as many sheets as it needs.
-import { useEffect, useState } from "react";
-import { flushSync } from "react-dom";
+import { useState } from "react";
 import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
 import { exact, sumAmounts } from "../core/money";
 import { barberServiceLines, deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
@@ -13,14 +12,15 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
+import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
-import { FailedLine, LoadingLine } from "../reports/ReportKit";
+import { FailedLine, LoadingLine, PaperHeader } from "../reports/ReportKit";
 import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { readBarberRows, readBarberTotals, readInactive } from "./statementReads";
-import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
+import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
 
 type Mode = "individual" | "summary";
 
@@ -303,26 +303,6 @@ function BarberStatement({
       )}
     </div>
   );
-}
-
-/**
- * Whether the page is being printed: set before the print is laid out (the before-print event, drawn
- * at once) and cleared after it, so what is paged on screen prints whole.
- */
-function usePrinting(): [printing: boolean, beforePrint: () => void] {
-  const [printing, setPrinting] = useState(false);
-  const before = () => flushSync(() => setPrinting(true));
-  useEffect(() => {
-    const before = () => flushSync(() => setPrinting(true));
-    const after = () => setPrinting(false);
-    window.addEventListener("beforeprint", before);
-    window.addEventListener("afterprint", after);
-    return () => {
-      window.removeEventListener("beforeprint", before);
-      window.removeEventListener("afterprint", after);
-    };
-  }, []);
-  return [printing, before];
 }
 
 function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {

@@ -12,10 +12,10 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
-import { FailedLine, LoadingLine, paidBadge } from "../reports/ReportKit";
+import { FailedLine, LoadingLine, paidBadge, PaperHeader } from "../reports/ReportKit";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readInactive, type CustomerRows } from "./statementReads";
-import { Chip, Empty, Figure, fromToText, ModeButtons, PaperHeader, Section, StatementPeriodBox, Table } from "./StatementParts";
+import { Chip, Empty, Figure, fromToText, ModeButtons, Section, StatementPeriodBox, Table } from "./StatementParts";
 
 type Mode = "summary" | "individual";
 

@@ -1,10 +1,9 @@
 // What the two statement pages share on screen: the mode buttons, the period box with its presets
-// and dates, the header that only the paper shows, the figure cards and the cards around a section.
+// and dates, the figure cards and the cards around a section.
 import type { ReactNode } from "react";
-import { formatDateLabel } from "../core/time";
 import { DateInput } from "../frame/widgets/DateInput";
 import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../reports/period";
-import { DataTable } from "../reports/ReportKit";
+import { DataTable, rangeText } from "../reports/ReportKit";
 
 export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {
   return (
@@ -63,22 +62,7 @@ export function StatementPeriodBox({ range, onRange, today, note }: { range: Dat
 
 /** "من {from} إلى {to}", dates in words. */
 export function fromToText(range: DateRange): string {
-  return `من ${formatDateLabel(range.from)} إلى ${formatDateLabel(range.to)}`;
-}
-
-/** The lines only the paper shows above a statement. */
-export function PaperHeader({ lines }: { lines: readonly string[] }) {
-  const [title, ...rest] = lines;
-  return (
-    <div className="mb-4 hidden border-b border-slate-300 pb-2 text-center print:block" data-testid="paper-header">
-      <h2 className="text-xl font-bold">{title}</h2>
-      {rest.map((line, i) => (
-        <p key={i} className="text-sm">
-          {line}
-        </p>
-      ))}
-    </div>
-  );
+  return rangeText(range, false);
 }
 
 export type FigureTone = "plain" | "green" | "orange" | "red";

@@ -91,6 +91,6 @@ await withLoggedInPage(source, "reports", async (page) => {
 
   console.log(`month report:                    ${runStats(month)}`);
   for (const [name, list] of Object.entries(sections)) console.log(`all-time statement ${name}: ${runStats(list)}`);
-  console.log(`  (the expenses' all-time rows: ${counts})`);
+  console.log(`  (the expenses' all-time rows drawn: ${counts})`);
   console.log(`HR aggregate of all time:        ${runStats(hr)}`);
 }, { today: day });

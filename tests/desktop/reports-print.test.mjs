@@ -38,8 +38,8 @@ function salon(today) {
     rows.push(["expense_categories", { id: `k${i}`, name: `بند ${i + 1}`, sort_order: i }]);
     rows.push(["expenses", { id: `x${i}`, category_id: `k${i}`, amount: 20300 + 100 * i, currency: "SYP", exchange_rate: 1, amount_syp: 20300 + 100 * i, date: today, method: "cash" }]);
   }
-  // هبة's 45 rewards and penalties.
-  for (let i = 0; i < 45; i++)
+  // هبة's 205 rewards and penalties: more than the HR report's table draws before its print.
+  for (let i = 0; i < 205; i++)
     rows.push(["pay_adjustments", { id: `j${i}`, barber_id: "b1", kind: i % 3 ? "reward" : "penalty", amount: 5030 + 10 * i, reason: "دوام", date: today }]);
   return rows.map(([collection, record]) => ({ op: "insert", collection, record: { created_at, ...record } }));
 }
@@ -86,7 +86,8 @@ const cases = [
       await waitFor(choose, { what: "the barber's list" });
     },
     print: "🖨️ طباعة التقرير",
-    table: { testId: "adjustments", cell: 3, lines: 45 },
+    // The screen draws 200 of them, the paper all.
+    table: { testId: "adjustments", cell: 3, lines: 205, shown: 200 },
     pages: 2,
     texts: ["سجل الحضور اليومي", "لا توجد سجلات حضور لهذه الفترة", "لا توجد إجازات لهذه الفترة"],
     absent: ["هذا الأسبوع", "تجميعي"],
@@ -214,12 +215,20 @@ describe("the reports and statements printed from the real program", () => {
       await waitFor(() => app.session.execute(`return !!document.querySelector('[data-page-id="' + arguments[0] + '"]');`, c.page), { what: c.page });
       await c.prepare?.(app);
       const lines = `[data-testid="${c.table.testId}"] tbody tr:not([data-testid="total-row"])`;
-      await waitFor(() => app.session.execute(`return document.querySelectorAll(arguments[0]).length === arguments[1];`, lines, c.table.lines), {
-        what: `the ${c.table.lines} lines of ${c.table.testId}`,
-      }).catch((error) => {
-        screenPng(join(resultsDir, `print-${c.id}-failed.png`));
-        throw error;
-      });
+      const drawn = (count) =>
+        waitFor(() => app.session.execute(`return document.querySelectorAll(arguments[0]).length === arguments[1];`, lines, count), {
+          what: `the ${count} lines of ${c.table.testId}`,
+        }).catch((error) => {
+          screenPng(join(resultsDir, `print-${c.id}-failed.png`));
+          throw error;
+        });
+      await drawn(c.table.shown ?? c.table.lines);
+      if (c.table.shown) {
+        // What the paper must hold is read from the page drawn as for a print, then paged again.
+        assert.ok(await app.session.execute(`return !!document.querySelector('[data-testid="pager"]');`), "the table is paged on screen");
+        await app.session.execute(`window.dispatchEvent(new Event("beforeprint"));`);
+        await drawn(c.table.lines);
+      }
       const screen = await app.session.execute(
         `const rows = [...document.querySelectorAll(arguments[0])];
          const total = document.querySelector(arguments[2] + ' [data-testid="total-row"]');
@@ -233,6 +242,10 @@ describe("the reports and statements printed from the real program", () => {
         c.table.cell,
         `[data-testid="${c.totals ?? c.table.testId}"]`,
       );
+      if (c.table.shown) {
+        await app.session.execute(`window.dispatchEvent(new Event("afterprint"));`);
+        await drawn(c.table.shown);
+      }
 
       await printToFile(app, documents, file, { start: async () => assert.ok(await clickButton(app, "main button", c.print)) });
       pdfPictures(file);

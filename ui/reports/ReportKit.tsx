@@ -6,6 +6,7 @@ import type { PageId } from "../core/access";
 import { formatDateLabel } from "../core/time";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { DateInput } from "../frame/widgets/DateInput";
+import { usePrinting } from "../frame/widgets/usePrinting";
 import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "./period";
 
 export function ReportTitleRow({ page, printLabel, onPrint }: { page: PageId; printLabel: string; onPrint: () => void }) {
@@ -146,6 +147,12 @@ export interface Column {
 }
 
 /** A titled table, or its empty text when there are no rows. */
+/**
+ * The rows a report table draws at first and adds at each "عرض المزيد": a statement of all time holds
+ * thousands, and drawing them all makes the page slow to open and to leave. The paper shows them all.
+ */
+const tablePage = 200;
+
 export function ReportTable({
   title,
   columns,
@@ -164,6 +171,11 @@ export function ReportTable({
   empty: string;
   testId: string;
 }) {
+  const printing = usePrinting();
+  // A new list of rows starts again at one page.
+  const [pager, setPager] = useState({ of: rows.length, shown: tablePage });
+  if (pager.of !== rows.length) setPager({ of: rows.length, shown: tablePage });
+  const visible = printing || rows.length <= pager.shown ? rows : rows.slice(0, pager.shown);
   return (
     <section className="mb-6 rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200" data-testid={testId}>
       <h3 className="mb-3 text-lg font-bold text-slate-800">{title}</h3>
@@ -172,9 +184,35 @@ export function ReportTable({
           {empty}
         </p>
       ) : (
-        <DataTable columns={columns} rows={rows} total={total} totalFirstSpan={totalFirstSpan} />
+        <>
+          {visible.length < rows.length && (
+            <MoreRowsBar
+              testId="pager"
+              text={`تُعرض ${visible.length} من ${rows.length} — المجاميع تشمل كل الأسطر.`}
+              more="عرض المزيد"
+              onMore={() => setPager((p) => ({ ...p, shown: p.shown + tablePage }))}
+            />
+          )}
+          <DataTable columns={columns} rows={visible} total={total} totalFirstSpan={totalFirstSpan} />
+        </>
       )}
     </section>
+  );
+}
+
+/** The line above a table that draws only part of its rows on screen, with the button for more. */
+export function MoreRowsBar({ text, more, onMore, testId }: { text: string; more: string; onMore: () => void; testId: string }) {
+  return (
+    <div className="no-print mb-2 flex flex-wrap items-center gap-3 text-sm text-slate-600" data-testid={testId}>
+      <span>{text}</span>
+      <button
+        type="button"
+        onClick={onMore}
+        className="rounded-lg bg-white px-3 py-1 font-bold text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
+      >
+        {more}
+      </button>
+    </div>
   );
 }
 

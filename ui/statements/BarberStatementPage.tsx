@@ -16,7 +16,7 @@ import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
-import { FailedLine, LoadingLine, PaperHeader } from "../reports/ReportKit";
+import { FailedLine, LoadingLine, MoreRowsBar, PaperHeader } from "../reports/ReportKit";
 import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { readBarberRows, readBarberTotals, readInactive } from "./statementReads";
@@ -83,9 +83,8 @@ export function BarberStatementPage() {
   const loaded = load.state === "ready" ? load.data : null;
 
   const chosenName = barber?.name ?? "";
-  const [printing, beforePrint] = usePrinting();
+  const printing = usePrinting();
   const printStatement = () => {
-    beforePrint();
     printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
   };
   const printSummary = () => printDocument(`${salonName} — ملخّص مستحقات الصانعات`);
@@ -233,16 +232,12 @@ function BarberStatement({
         ) : (
           <>
           {shownLines.length < lines.length && (
-            <div className="no-print mb-2 flex flex-wrap items-center gap-3 text-sm text-slate-600" data-testid="tasks-pager">
-              <span>{`تُعرض أحدث ${shownLines.length} من ${lines.length} — الإجمالي أدناه لكل مهام الفترة.`}</span>
-              <button
-                type="button"
-                onClick={() => setShown((n) => n + taskPage)}
-                className="rounded-lg bg-white px-3 py-1 font-bold text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-              >
-                عرض مهام أقدم
-              </button>
-            </div>
+            <MoreRowsBar
+              testId="tasks-pager"
+              text={`تُعرض أحدث ${shownLines.length} من ${lines.length} — الإجمالي أدناه لكل مهام الفترة.`}
+              more="عرض مهام أقدم"
+              onMore={() => setShown((n) => n + taskPage)}
+            />
           )}
           <Table
             head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}

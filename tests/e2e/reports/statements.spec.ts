@@ -2,9 +2,11 @@
 // and row, the whole history, a leave over the month's end in both months, and each printed to PDF.
 import type { Page } from "@playwright/test";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { countAtPrint } from "../pages/printing";
 import { ReportScreen } from "../pages/reports";
 import { openAs, openPage } from "../pages/staff";
 import { expect, test } from "../support/fixtures";
+import { sqlite } from "../support/sqlite";
 import { salon, today } from "./fixture";
 
 const m = (n: number) => formatMoney(n);
@@ -123,4 +125,48 @@ test("the HR reports: all barbers and one, a leave over the month's end in both 
   expect(await screen.rows("adjustments")).toEqual([["الخميس 6 آذار 2025", "عقوبة", "—", `-${m(200)}`]]);
   expect(await screen.rows("leaves")).toEqual([["الخميس 27 شباط 2025", "الأحد 2 آذار 2025", "4", "مدفوعة", "سفر"]]);
   await pdf(page, "hr-individual-month.pdf");
+});
+
+test("an all-time statement of 205 debts draws 200 rows, more on request, and prints them all", async ({ page, devhost }) => {
+  // 203 settled debts of 100 for سلمى in January, beside the fixture's two.
+  await sqlite(
+    devhost.dbPath,
+    `with recursive n(i) as (select 0 union all select i + 1 from n where i < 202)
+     insert into debts (id, customer_id, amount, currency, exchange_rate, amount_syp, paid_amount, status, date, created_at)
+       select 'dj' || i, 'c1', 100, 'SYP', 1, 100, 100, 'paid', '2025-01-' || printf('%02d', 1 + i % 28), '2025-01-01T08:00:00Z' from n;`,
+  );
+  await openPage(page, "financial_statements");
+  const screen = new ReportScreen(page, "financial_statements");
+  await screen.period("كل الفترات");
+  await screen.section("ديون الزبونات");
+  const details = screen.table("details");
+  const bodyRows = details.locator("tbody tr");
+  await expect(bodyRows).toHaveCount(200);
+  await expect(details.getByTestId("pager")).toContainText("تُعرض 200 من 205 — المجاميع تشمل كل الأسطر.");
+
+  // The tiles and the groupings are of every debt, as the database sums them; the rows newest first.
+  const [count, total] = (await sqlite(devhost.dbPath, "select count(*), sum(amount_syp) from debts")).split("|").map(Number);
+  expect(count).toBe(205);
+  expect((await screen.tiles())[0]).toEqual(["إجمالي الديون (تاريخياً)", m(total!)]);
+  expect(await screen.rows("groups")).toEqual([
+    ["سلمى", "204", m(20_800), m(20_300), m(500)],
+    ["نور", "1", m(900), m(900), m(0)],
+  ]);
+  expect((await screen.rows("details"))[0]).toEqual(["الجمعة 7 آذار 2025", "سلمى", m(500), "مفتوح", m(500)]);
+  await details.getByTestId("pager").scrollIntoViewIfNeeded();
+  await page.screenshot({ path: test.info().outputPath("debts-paged.png") });
+
+  // The print draws every row, and the page pages again after it.
+  expect(await countAtPrint(page, '[data-testid="details"] tbody tr', () => screen.button("🖨️ طباعة الكشف").click())).toBe(205);
+  await expect(bodyRows).toHaveCount(200);
+
+  await details.getByRole("button", { name: "عرض المزيد" }).click();
+  await expect(bodyRows).toHaveCount(205);
+  await expect(details.getByTestId("pager")).toHaveCount(0);
+
+  // Another period's rows start again at one page.
+  await screen.period("هذا الشهر");
+  expect(await screen.rows("details")).toEqual([["الجمعة 7 آذار 2025", "سلمى", m(500), "مفتوح", m(500)]]);
+  await screen.period("كل الفترات");
+  await expect(bodyRows).toHaveCount(200);
 });

@@ -7,6 +7,7 @@ import { promisify } from "node:util";
 import type { Page, Route } from "@playwright/test";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
 import { failCommand } from "../pages/faults";
+import { countAtPrint } from "../pages/printing";
 import { openAs, openPage } from "../pages/staff";
 import { PayoutDialog, StatementScreen } from "../pages/statements";
 import { expect, test } from "../support/fixtures";
@@ -295,14 +296,8 @@ test("a long list of tasks shows the newest 200, more on request, and prints who
   await page.screenshot({ path: test.info().outputPath("tasks-paged.png") });
 
   // Printing draws every line, and the page pages again after the print.
-  await page.evaluate(() => {
-    window.print = () => {
-      (window as unknown as { printedRows: number }).printedRows = document.querySelectorAll('[data-testid="tasks"] tbody tr:not([data-testid="total-row"])').length;
-    };
-  });
-  await screen.button("🖨️ طباعة الكشف").click();
-  expect(await page.evaluate(() => (window as unknown as { printedRows: number }).printedRows)).toBe(207);
-  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  const printed = await countAtPrint(page, '[data-testid="tasks"] tbody tr:not([data-testid="total-row"])', () => screen.button("🖨️ طباعة الكشف").click());
+  expect(printed).toBe(207);
   await expect(bodyRows).toHaveCount(200);
 
   await tasks.getByRole("button", { name: "عرض مهام أقدم" }).click();

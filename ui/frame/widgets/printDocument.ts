@@ -2,6 +2,12 @@
 // that the style sheet uses to show only one area. Both are undone after the print was really made.
 import { appTitle } from "../branding";
 
+/**
+ * Sent just before print() is called, so that a print the page starts finds what a screen pages or
+ * folds drawn whole whatever the engine does first (and a replaced print() in tests as well).
+ */
+export const printStartEvent = "sorvane-print-start";
+
 export type PrintIsolation = "printing-receipt" | "printing-statement" | "printing-board";
 
 /**
@@ -43,6 +49,8 @@ export function printDocument(title: string, isolation?: PrintIsolation, pageRul
   };
   pendingRestore = restore;
   window.addEventListener("afterprint", restore);
+  // What a screen pages or folds is drawn whole before the print is laid out.
+  window.dispatchEvent(new Event(printStartEvent));
   try {
     window.print();
   } finally {

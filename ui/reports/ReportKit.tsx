@@ -6,7 +6,7 @@ import type { PageId } from "../core/access";
 import { formatDateLabel } from "../core/time";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { DateInput } from "../frame/widgets/DateInput";
-import { usePrinting } from "../frame/widgets/usePrinting";
+import { useShownRows } from "../frame/widgets/useShownRows";
 import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "./period";
 
 export function ReportTitleRow({ page, printLabel, onPrint }: { page: PageId; printLabel: string; onPrint: () => void }) {
@@ -147,12 +147,7 @@ export interface Column {
 }
 
 /** A titled table, or its empty text when there are no rows. */
-/**
- * The rows a report table draws at first and adds at each "عرض المزيد": a statement of all time holds
- * thousands, and drawing them all makes the page slow to open and to leave. The paper shows them all.
- */
-const tablePage = 200;
-
+/** A titled table of rows, or its empty text; a long one draws a page of rows at a time on screen. */
 export function ReportTable({
   title,
   columns,
@@ -171,11 +166,7 @@ export function ReportTable({
   empty: string;
   testId: string;
 }) {
-  const printing = usePrinting();
-  // A new list of rows starts again at one page.
-  const [pager, setPager] = useState({ of: rows.length, shown: tablePage });
-  if (pager.of !== rows.length) setPager({ of: rows.length, shown: tablePage });
-  const visible = printing || rows.length <= pager.shown ? rows : rows.slice(0, pager.shown);
+  const { shown: visible, more } = useShownRows(rows);
   return (
     <section className="mb-6 rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200" data-testid={testId}>
       <h3 className="mb-3 text-lg font-bold text-slate-800">{title}</h3>
@@ -190,7 +181,7 @@ export function ReportTable({
               testId="pager"
               text={`تُعرض ${visible.length} من ${rows.length} — المجاميع تشمل كل الأسطر.`}
               more="عرض المزيد"
-              onMore={() => setPager((p) => ({ ...p, shown: p.shown + tablePage }))}
+              onMore={more}
             />
           )}
           <DataTable columns={columns} rows={visible} total={total} totalFirstSpan={totalFirstSpan} />

@@ -12,7 +12,7 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
-import { usePrinting } from "../frame/widgets/usePrinting";
+import { useShownRows } from "../frame/widgets/useShownRows";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
@@ -39,9 +39,6 @@ interface Loaded {
 
 /** One barber's statement, or every barber's totals for the summary. */
 type LoadedPeriod = ({ kind: "barber" } & Loaded) | { kind: "summary"; totals: BarberPeriodTotals };
-
-/** The task lines drawn at first, and added by each "show more". */
-const taskPage = 200;
 
 export function BarberStatementPage() {
   const { salonName, clock, barbers, services, openAdvances } = useAppStore((s) => ({
@@ -83,7 +80,6 @@ export function BarberStatementPage() {
   const loaded = load.state === "ready" ? load.data : null;
 
   const chosenName = barber?.name ?? "";
-  const printing = usePrinting();
   const printStatement = () => {
     printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
   };
@@ -129,7 +125,7 @@ export function BarberStatementPage() {
       {reading && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
       {reading && load.state === "failed" && <FailedLine onRetry={load.retry} />}
       {reading && loaded?.kind === "barber" && mode === "individual" && barber && (
-        <BarberStatement barber={barber} range={range} loaded={loaded} services={services} salonName={salonName} printing={printing} />
+        <BarberStatement barber={barber} range={range} loaded={loaded} services={services} salonName={salonName} />
       )}
       {reading && loaded?.kind === "summary" && mode === "summary" && (
         <SummaryOfDues barbers={barbers} range={range} totals={loaded.totals} salonName={salonName} onPrint={printSummary} />
@@ -163,14 +159,12 @@ function BarberStatement({
   loaded,
   services,
   salonName,
-  printing,
 }: {
   barber: Barber;
   range: DateRange;
   loaded: Loaded;
   services: readonly ServiceRow[];
   salonName: string;
-  printing: boolean;
 }) {
   const { customers, openDebts } = useAppStore((s) => ({ customers: s.customers, openDebts: s.openDebts }));
   const { rows } = loaded;
@@ -190,8 +184,7 @@ function BarberStatement({
   const adjustments = adjustmentLines(barber.id, rows.payAdjustments, range);
   const outstandingTone = pay.outstandingDue > 0 ? "orange" : "green";
   // The newest lines, more on request; a print shows them all.
-  const [shown, setShown] = useState(taskPage);
-  const shownLines = printing || lines.length <= shown ? lines : lines.slice(lines.length - shown);
+  const { shown: shownLines, more } = useShownRows(lines, "last");
 
   return (
     <div className="statement-print-area" data-testid="statement">
@@ -236,7 +229,7 @@ function BarberStatement({
               testId="tasks-pager"
               text={`تُعرض أحدث ${shownLines.length} من ${lines.length} — الإجمالي أدناه لكل مهام الفترة.`}
               more="عرض مهام أقدم"
-              onMore={() => setShown((n) => n + taskPage)}
+              onMore={more}
             />
           )}
           <Table

@@ -10,9 +10,10 @@ import { PageTitle } from "../frame/pages/PageTitle";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
+import { useShownRows } from "../frame/widgets/useShownRows";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
-import { FailedLine, LoadingLine, paidBadge, PaperHeader } from "../reports/ReportKit";
+import { FailedLine, LoadingLine, MoreRowsBar, paidBadge, PaperHeader } from "../reports/ReportKit";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readInactive, type CustomerRows } from "./statementReads";
 import { Chip, Empty, Figure, fromToText, ModeButtons, Section, StatementPeriodBox, Table } from "./StatementParts";
@@ -125,6 +126,7 @@ async function readIndividual(customerId: string, range: DateRange): Promise<Ind
 }
 
 function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSummary; range: DateRange; salonName: string; onOpen: (id: string) => void }) {
+  const { shown: ranked, more } = useShownRows(summary.ranking);
   return (
     <>
       <div className="printable-report" data-testid="summary">
@@ -150,6 +152,15 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
           {summary.ranking.length === 0 ? (
             <Empty text="لا توجد زيارات مكتملة لزبونات مسجّلات ضمن الفترة" />
           ) : (
+            <>
+            {ranked.length < summary.ranking.length && (
+              <MoreRowsBar
+                testId="ranking-pager"
+                text={`تُعرض ${ranked.length} من ${summary.ranking.length} — المجموع أدناه لكل الزبونات.`}
+                more="عرض المزيد"
+                onMore={more}
+              />
+            )}
             <div className="overflow-x-auto">
               <table className="statement-table w-full text-right text-sm">
                 <thead>
@@ -162,7 +173,7 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
                   </tr>
                 </thead>
                 <tbody>
-                  {summary.ranking.map((r, i) => (
+                  {ranked.map((r, i) => (
                     <tr key={r.customer.id} className="cursor-pointer border-b border-slate-100 hover:bg-slate-50" onClick={() => onOpen(r.customer.id)}>
                       <td className="px-2 py-2">{i + 1}</td>
                       <td className="px-2 py-2">{r.customer.name}</td>
@@ -182,6 +193,7 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
                 </tfoot>
               </table>
             </div>
+            </>
           )}
         </Section>
       </div>

@@ -7,9 +7,11 @@ import { promisify } from "node:util";
 import type { Page, Route } from "@playwright/test";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
 import { failCommand } from "../pages/faults";
+import { openApp } from "../pages/app";
 import { countAtPrint } from "../pages/printing";
 import { openAs, openPage } from "../pages/staff";
 import { PayoutDialog, StatementScreen } from "../pages/statements";
+import { owner } from "../pages/users";
 import { expect, test } from "../support/fixtures";
 import { sqlite } from "../support/sqlite";
 import { salon, today } from "./fixture";
@@ -303,4 +305,35 @@ test("a long list of tasks shows the newest 200, more on request, and prints who
   await tasks.getByRole("button", { name: "عرض مهام أقدم" }).click();
   await expect(bodyRows).toHaveCount(207);
   await expect(tasks.getByTestId("tasks-pager")).toHaveCount(0);
+});
+
+test("a ranking of 205 customers draws 200, more on request, and prints them all", async ({ page, devhost }) => {
+  // 203 more customers, each with one completed visit of 100 in March; read by the store at its next start.
+  await sqlite(
+    devhost.dbPath,
+    `with recursive n(i) as (select 0 union all select i + 1 from n where i < 202)
+     insert into customers (id, name, visit_count, last_visit, created_at)
+       select 'k' || i, 'زبونة ' || (i + 1), 1, '2025-03-04', '2025-01-01T08:00:00Z' from n;
+     insert into appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, total_amount, final_amount, paid_amount_syp, created_at)
+       select 'v' || substr(id, 2), id, 'b1', '2025-03-04', '09:00', 30, 'completed', 100, 100, 100, created_at from customers where id like 'k%';`,
+  );
+  const login = await openApp(page, devhost);
+  await login.press(owner.pin);
+  await openPage(page, "customer_statement");
+  const screen = new StatementScreen(page, "customer_statement");
+  const ranking = screen.section("ranking");
+  const bodyRows = ranking.locator("tbody tr");
+  await expect(bodyRows).toHaveCount(200);
+  await expect(ranking.getByTestId("ranking-pager")).toContainText("تُعرض 200 من 205 — المجموع أدناه لكل الزبونات.");
+  // The two of the fixture lead; the total is every customer's: the month's 73 visits and 37,600 of
+  // the two, and 203 of 100.
+  const rows = (await screen.rows("ranking")) as string[][];
+  expect(rows.slice(0, 2).map((r) => r[1])).toEqual(["سلمى", "نور"]);
+  expect(rows.at(-1)).toEqual(["المجموع (205 زبونة)", "276", "", m(57_900)]);
+
+  expect(await countAtPrint(page, '[data-testid="ranking"] tbody tr', () => screen.button("🖨️ طباعة الملخّص").click())).toBe(205);
+  await expect(bodyRows).toHaveCount(200);
+  await ranking.getByRole("button", { name: "عرض المزيد" }).click();
+  await expect(bodyRows).toHaveCount(205);
+  await expect(ranking.getByTestId("ranking-pager")).toHaveCount(0);
 });

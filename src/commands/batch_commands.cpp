@@ -6,6 +6,7 @@
 #include "db/record_writes.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace sorvane {
 namespace {
@@ -73,10 +74,21 @@ std::string read_write(const Json& element, Write& out) {
   return "";
 }
 
-Status apply(const Connection& db, const Write& w) {
-  if (w.op == Op::Insert) return insert_record(db, *w.collection, table_columns(db, *w.collection), *w.record, "INSERT");
-  Result<int> changed = w.op == Op::Update ? update_record(db, *w.collection, *w.id, *w.record)
-                                           : delete_record(db, *w.collection, *w.id);
+// Each collection's columns, read once for the whole list.
+using ColumnsByTable = std::map<std::string_view, std::vector<std::string>>;
+
+const std::vector<std::string>& columns_of(const Connection& db, std::string_view table, ColumnsByTable& known) {
+  auto found = known.find(table);
+  if (found == known.end()) found = known.emplace(table, table_columns(db, table)).first;
+  return found->second;
+}
+
+Status apply(const Connection& db, const Write& w, ColumnsByTable& columns) {
+  if (w.op == Op::Insert)
+    return insert_record(db, *w.collection, columns_of(db, *w.collection, columns), *w.record, "INSERT");
+  Result<int> changed = w.op == Op::Update
+                            ? update_record(db, *w.collection, columns_of(db, *w.collection, columns), *w.id, *w.record)
+                            : delete_record(db, *w.collection, *w.id);
   if (!changed.ok()) return changed.status();
   if (changed.value() == 0) return Status::failure("not found: no row of " + *w.collection + " has the id " + *w.id);
   return Status::success();
@@ -101,8 +113,10 @@ CommandResult apply_writes(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   if (Status begun = db.exec("BEGIN IMMEDIATE"); !begun.ok()) return CommandResult::failure(begun.message());
   Status done;
+  ColumnsByTable columns;
   for (size_t i = 0; i < writes.size() && done.ok(); ++i)
-    if (Status applied = apply(db, writes[i]); !applied.ok()) done = Status::failure(indexed(i, applied.message()));
+    if (Status applied = apply(db, writes[i], columns); !applied.ok())
+      done = Status::failure(indexed(i, applied.message()));
   if (done.ok()) done = db.exec("COMMIT");
   if (!done.ok()) return CommandResult::from_status(db.rolled_back(done));
 

@@ -118,7 +118,8 @@ CommandResult update_row(const CallArgs& args, CommandContext& ctx) {
   const Connection& db = guard.connection();
   Result<Json> record = parse_record(args.text("json"));
   if (!record.ok()) return CommandResult::failure(record.message());
-  return CommandResult::from_status(update_record(db, collection, id, record.value()).status());
+  return CommandResult::from_status(
+      update_record(db, collection, table_columns(db, collection), id, record.value()).status());
 }
 
 CommandResult delete_row(const CallArgs& args, CommandContext& ctx) {
@@ -193,7 +194,7 @@ CommandResult bulk_delete(const CallArgs& args, CommandContext& ctx) {
 CommandResult clear_collection(const CallArgs& args, CommandContext& ctx) {
   const std::string& collection = args.text("collection");
   auto guard = ctx.db->lock();
-  return CommandResult::from_error(guard.connection().exec(("DELETE FROM " + collection).c_str()).error());
+  return CommandResult::from_status(guard.connection().exec(("DELETE FROM " + collection).c_str()));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
     // connection, log included; the copy gets its real name only once checked.
     auto guard = ctx.db->lock();
     remove_database_files(copy);
-    std::string error = online_copy(guard.db(), copy).error();
+    std::string error = online_copy(guard.db(), copy).message();
     if (!error.empty()) {
       remove_database_files(copy);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
@@ -142,12 +142,12 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
     struct stat original {};
     if (::stat(paths.db_path.c_str(), &original) == 0) ::chmod(copy.c_str(), original.st_mode & 07777);
     if (::rename(copy.c_str(), new_db.c_str()) != 0) {
-      error = system_error_text(errno);
+      error = Status::system_failure(errno).message();
       remove_database_files(copy);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
     }
     sync_folder(target);
-    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644).error();
+    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644).message();
     if (!error.empty()) {
       // Nothing points at the copy: take it away, so that a second attempt can succeed.
       remove_database_files(new_db);

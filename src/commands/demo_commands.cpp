@@ -3,12 +3,9 @@
 // settings kept).
 #include "commands/registry.hpp"
 #include "db/restore.hpp"
-#include "util/atomic_file.hpp"
 #include "util/text.hpp"
 #include "util/whole_file.hpp"
 
-
-#include <cerrno>
 #include <set>
 
 namespace sorvane {

@@ -7,7 +7,7 @@ namespace sorvane {
 void register_schema_commands(Dispatcher& dispatcher) {
   dispatcher.register_sync("init_db", [](const CallArgs&, CommandContext& ctx) {
     auto guard = ctx.db->lock();
-    return CommandResult::from_error(init_schema(guard.connection()).error());
+    return CommandResult::from_status(init_schema(guard.connection()));
   });
 }
 

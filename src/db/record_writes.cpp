@@ -27,8 +27,9 @@ Status insert_record(const Connection& db, std::string_view table, const std::ve
   return execute(db, stmt.get());
 }
 
-Result<int> update_record(const Connection& db, std::string_view table, const std::string& id, const Json& record) {
-  Result<RecordColumns> columns = record_columns(db, table, record, ColumnUse::Update);
+Result<int> update_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
+                          const std::string& id, const Json& record) {
+  Result<RecordColumns> columns = record_columns(existing, table, record, ColumnUse::Update);
   if (!columns.ok()) return columns.status();
   std::string sql = "UPDATE " + std::string(table) + " SET " + assignment_list(columns->columns, 0) +
                     " WHERE id = ?" + std::to_string(columns->columns.size() + 1);

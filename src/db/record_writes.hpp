@@ -18,8 +18,10 @@ namespace sorvane {
 Status insert_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
                      const Json& record, std::string_view verb);
 
-// Sets the record's columns of the row with `id`: the number of rows changed.
-Result<int> update_record(const Connection& db, std::string_view table, const std::string& id, const Json& record);
+// Checks the record's keys against `existing` as above and sets them on the row with
+// `id`: the number of rows changed.
+Result<int> update_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
+                          const std::string& id, const Json& record);
 
 // Deletes the row with `id`: the number of rows changed.
 Result<int> delete_record(const Connection& db, std::string_view table, const std::string& id);

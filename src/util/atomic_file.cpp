@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 namespace sorvane {
 namespace fs = std::filesystem;
@@ -48,8 +47,6 @@ Result<std::string> write_temporary(const fs::path& target, std::string_view con
 }
 
 }  // namespace
-
-std::string system_error_text(int error) { return std::generic_category().message(error); }
 
 void sync_folder(const fs::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

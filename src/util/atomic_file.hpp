@@ -30,7 +30,4 @@ Status create_file_exclusively(const std::filesystem::path& target, std::string_
 // Flushes a folder's entries (a rename or a new name) to disk; errors are ignored.
 void sync_folder(const std::filesystem::path& folder);
 
-// The system's error text for an errno value.
-std::string system_error_text(int error);
-
 }  // namespace sorvane

@@ -37,8 +37,6 @@ class [[nodiscard]] Status {
   const std::string& message() const { return message_; }
   // errno of a failure made by system_failure, else 0.
   int error_number() const { return error_number_; }
-  // "" for success, else the message (what CommandResult::from_error takes).
-  std::string error() const { return message_; }
   // Drops the result on purpose; `why` says why at the call site.
   void ignore(const char* why) const { (void)why; }
 

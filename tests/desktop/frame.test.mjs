@@ -10,11 +10,13 @@ import {
   boxTitle,
   mainTitle,
   makeHome,
+  pressPin,
   resultsDir,
   screenPng,
   sleep,
   sqlite,
   startProgram,
+  toLogin,
   waitFor,
   x11,
 } from "./support/program.mjs";
@@ -34,28 +36,7 @@ describe("the frame in the real window", () => {
   const shown = (testId) => page(`return !!document.querySelector('[data-testid="${testId}"]');`);
   const text = (testId) => page(`return document.querySelector('[data-testid="${testId}"]')?.textContent ?? null;`);
 
-  /** Clicks the splash away (it keeps its minimum time otherwise) and waits for the login. */
-  async function reachLogin() {
-    await waitFor(
-      async () => {
-        await page(`document.querySelector('[data-testid="splash"]')?.click();`);
-        return shown("login-screen");
-      },
-      { what: "the login screen" },
-    );
-  }
-
-  async function press(keys) {
-    for (const key of keys) {
-      const clicked = await page(
-        `const b = document.querySelector('[data-testid="pin-keypad"] button[aria-label="' + arguments[0] + '"]');
-         b?.click(); return !!b;`,
-        key === "⌫" ? "حذف" : key,
-      );
-      assert.ok(clicked, `keypad key ${key}`);
-      await sleep(30);
-    }
-  }
+  const press = (pin) => pressPin(app, pin);
 
   before(async () => {
     home = makeHome();
@@ -68,7 +49,7 @@ describe("the frame in the real window", () => {
   });
 
   test("the first start asks for the owner's PIN twice; a wrong PIN is refused, hers logs in", async () => {
-    await reachLogin();
+    await toLogin(app);
     assert.match(await text("login-prompt"), /اختاري رمز دخول صاحبة الصالون/);
     assert.equal(sqlite(home.dbPath, "SELECT count(*) FROM users"), "0");
 
@@ -109,7 +90,7 @@ describe("the frame in the real window", () => {
         await waitFor(() => page("return document.readyState === 'complete' && !!window.__SORVANE_SHELL__;").catch(() => false), {
           what: "the reloaded page",
         });
-        await reachLogin();
+        await toLogin(app);
         for (const screen of ["login", "main"]) {
           if (screen === "main") {
             await press("2468");

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { build } from "vite";
 import { createOwner, makeHome, repo, resultsDir, screenPng, sleep, startProgram, waitFor, x11 } from "./support/program.mjs";
-import { documentsFolder, pdfInfo, pdfText, pressPrint, printDialogTitle as dialogTitle } from "./support/printing.mjs";
+import { countAfterPrints, documentsFolder, pdfInfo, pdfText, pressPrint, printDialogTitle as dialogTitle } from "./support/printing.mjs";
 
 mkdirSync(resultsDir, { recursive: true });
 
@@ -58,9 +58,8 @@ describe("printing in the real window", () => {
         '<div class="modal-shell fixed inset-0 z-50"><div class="no-print fixed inset-0 bg-black/50"></div>' +
         '<div class="modal-card bg-white" style="position:absolute;top:1rem;left:1rem;width:16rem;padding:1rem">' +
         '<div class="no-print">Dialog title bar</div>' +
-        '<div class="printable-area"><p>إيصال قبض</p><p>Receipt total 125000</p></div></div></div>');
-      window.__afterPrints = 0;
-      addEventListener("afterprint", () => { window.__afterPrints += 1; });`);
+        '<div class="printable-area"><p>إيصال قبض</p><p>Receipt total 125000</p></div></div></div>');`);
+    await countAfterPrints(app);
     await page(script);
     previousTitle = await page("return document.title;");
   });

@@ -29,19 +29,21 @@ export function dated<C extends CollectionName>(range: DateRange, column = "date
 /** Ids are sent in parts, so a long range stays within what one statement may bind. */
 const idChunk = 2000;
 
-export async function byIds<C extends CollectionName>(
+/** One read over each part of `ids`, answered together. */
+export async function inIdParts<T>(ids: readonly string[], read: (part: string[]) => Promise<T[]>): Promise<T[]> {
+  const parts: Promise<T[]>[] = [];
+  for (let i = 0; i < ids.length; i += idChunk) parts.push(read(ids.slice(i, i + idChunk)));
+  return (await Promise.all(parts)).flat();
+}
+
+export function byIds<C extends CollectionName>(
   reads: Reads,
   collection: C,
   column: string,
   ids: readonly string[],
   extra: Condition<C>[] = [],
 ): Promise<RowOf<C>[]> {
-  const parts: Promise<RowOf<C>[]>[] = [];
-  for (let i = 0; i < ids.length; i += idChunk) {
-    const where = [[column, "in", ids.slice(i, i + idChunk)] as Condition<C>, ...extra];
-    parts.push(reads.selectRows(collection, { where }));
-  }
-  return (await Promise.all(parts)).flat();
+  return inIdParts(ids, (part) => reads.selectRows(collection, { where: [[column, "in", part] as Condition<C>, ...extra] }));
 }
 
 export interface PeriodRows {

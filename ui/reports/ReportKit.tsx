@@ -146,7 +146,6 @@ export interface Column {
   label: string;
 }
 
-/** A titled table, or its empty text when there are no rows. */
 /** A titled table of rows, or its empty text; a long one draws a page of rows at a time on screen. */
 export function ReportTable({
   title,

@@ -6,7 +6,7 @@ import { dated, type Reads } from "../core/periodRows";
 import type { AdvanceRow, AttendanceRow, DebtRow, ExpenseRow, LeaveRow, PayableRow, PayAdjustmentRow } from "../core/records";
 import type { DateRange } from "./period";
 
-export { byIds, dated, readPeriodRows, type PeriodRows, type Reads } from "../core/periodRows";
+export { byIds, dated, inIdParts, readPeriodRows, type PeriodRows, type Reads } from "../core/periodRows";
 
 const newestFirst = <T extends { date: string }>(rows: T[]): T[] =>
   rows.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));

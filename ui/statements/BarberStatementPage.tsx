@@ -80,9 +80,7 @@ export function BarberStatementPage() {
   const loaded = load.state === "ready" ? load.data : null;
 
   const chosenName = barber?.name ?? "";
-  const printStatement = () => {
-    printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
-  };
+  const printStatement = () => printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
   const printSummary = () => printDocument(`${salonName} — ملخّص مستحقات الصانعات`);
 
   return (
@@ -224,29 +222,29 @@ function BarberStatement({
           <Empty text="لا مهام منفّذة ضمن الفترة" />
         ) : (
           <>
-          {shownLines.length < lines.length && (
-            <MoreRowsBar
-              testId="tasks-pager"
-              text={`تُعرض أحدث ${shownLines.length} من ${lines.length} — الإجمالي أدناه لكل مهام الفترة.`}
-              more="عرض مهام أقدم"
-              onMore={more}
+            {shownLines.length < lines.length && (
+              <MoreRowsBar
+                testId="tasks-pager"
+                text={`تُعرض أحدث ${shownLines.length} من ${lines.length} — الإجمالي أدناه لكل مهام الفترة.`}
+                more="عرض مهام أقدم"
+                onMore={more}
+              />
+            )}
+            <Table
+              head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
+              rows={shownLines.map((l) => [
+                formatDateLabel(l.date),
+                l.customerName,
+                l.serviceName,
+                m(l.billed),
+                m(l.received),
+                `${l.commissionRate}%`,
+                m(l.commission),
+                l.deferredInDebt > 0 ? <span className="text-orange-600">{m(l.deferredInDebt)}</span> : "—",
+              ])}
+              foot={["الإجمالي", m(pay.totalRevenue), m(receivedTotal), "", m(pay.commissionDues), m(deferredTotal)]}
+              footSpan={3}
             />
-          )}
-          <Table
-            head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
-            rows={shownLines.map((l) => [
-              formatDateLabel(l.date),
-              l.customerName,
-              l.serviceName,
-              m(l.billed),
-              m(l.received),
-              `${l.commissionRate}%`,
-              m(l.commission),
-              l.deferredInDebt > 0 ? <span className="text-orange-600">{m(l.deferredInDebt)}</span> : "—",
-            ])}
-            foot={["الإجمالي", m(pay.totalRevenue), m(receivedTotal), "", m(pay.commissionDues), m(deferredTotal)]}
-            footSpan={3}
-          />
           </>
         )}
         {deferredAllTime > 0 && deferredAllTime !== deferredTotal && (

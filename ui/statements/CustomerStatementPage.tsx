@@ -153,46 +153,46 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
             <Empty text="لا توجد زيارات مكتملة لزبونات مسجّلات ضمن الفترة" />
           ) : (
             <>
-            {ranked.length < summary.ranking.length && (
-              <MoreRowsBar
-                testId="ranking-pager"
-                text={`تُعرض ${ranked.length} من ${summary.ranking.length} — المجموع أدناه لكل الزبونات.`}
-                more="عرض المزيد"
-                onMore={more}
-              />
-            )}
-            <div className="overflow-x-auto">
-              <table className="statement-table w-full text-right text-sm">
-                <thead>
-                  <tr className="border-b border-slate-200 text-slate-600">
-                    {["#", "الزبونة", "الزيارات", "آخر زيارة", "الإيراد"].map((h) => (
-                      <th key={h} className="px-2 py-2 font-bold">
-                        {h}
-                      </th>
-                    ))}
-                  </tr>
-                </thead>
-                <tbody>
-                  {ranked.map((r, i) => (
-                    <tr key={r.customer.id} className="cursor-pointer border-b border-slate-100 hover:bg-slate-50" onClick={() => onOpen(r.customer.id)}>
-                      <td className="px-2 py-2">{i + 1}</td>
-                      <td className="px-2 py-2">{r.customer.name}</td>
-                      <td className="px-2 py-2">{r.visits}</td>
-                      <td className="px-2 py-2">{r.customer.last_visit ? formatDateLabel(r.customer.last_visit) : "—"}</td>
-                      <td className="px-2 py-2">{m(r.revenue)}</td>
+              {ranked.length < summary.ranking.length && (
+                <MoreRowsBar
+                  testId="ranking-pager"
+                  text={`تُعرض ${ranked.length} من ${summary.ranking.length} — المجموع أدناه لكل الزبونات.`}
+                  more="عرض المزيد"
+                  onMore={more}
+                />
+              )}
+              <div className="overflow-x-auto">
+                <table className="statement-table w-full text-right text-sm">
+                  <thead>
+                    <tr className="border-b border-slate-200 text-slate-600">
+                      {["#", "الزبونة", "الزيارات", "آخر زيارة", "الإيراد"].map((h) => (
+                        <th key={h} className="px-2 py-2 font-bold">
+                          {h}
+                        </th>
+                      ))}
                     </tr>
-                  ))}
-                </tbody>
-                <tfoot>
-                  <tr className="font-bold" data-testid="total-row">
-                    <td className="px-2 py-2" colSpan={2}>{`المجموع (${summary.ranking.length} زبونة)`}</td>
-                    <td className="px-2 py-2">{summary.registeredVisits}</td>
-                    <td className="px-2 py-2" />
-                    <td className="px-2 py-2">{m(summary.registered)}</td>
-                  </tr>
-                </tfoot>
-              </table>
-            </div>
+                  </thead>
+                  <tbody>
+                    {ranked.map((r, i) => (
+                      <tr key={r.customer.id} className="cursor-pointer border-b border-slate-100 hover:bg-slate-50" onClick={() => onOpen(r.customer.id)}>
+                        <td className="px-2 py-2">{i + 1}</td>
+                        <td className="px-2 py-2">{r.customer.name}</td>
+                        <td className="px-2 py-2">{r.visits}</td>
+                        <td className="px-2 py-2">{r.customer.last_visit ? formatDateLabel(r.customer.last_visit) : "—"}</td>
+                        <td className="px-2 py-2">{m(r.revenue)}</td>
+                      </tr>
+                    ))}
+                  </tbody>
+                  <tfoot>
+                    <tr className="font-bold" data-testid="total-row">
+                      <td className="px-2 py-2" colSpan={2}>{`المجموع (${summary.ranking.length} زبونة)`}</td>
+                      <td className="px-2 py-2">{summary.registeredVisits}</td>
+                      <td className="px-2 py-2" />
+                      <td className="px-2 py-2">{m(summary.registered)}</td>
+                    </tr>
+                  </tfoot>
+                </table>
+              </div>
             </>
           )}
         </Section>

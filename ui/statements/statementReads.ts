@@ -5,7 +5,7 @@ import type { Condition, RowQuery, SumQuery, SumRow } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { inPeriod, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
-import { byIds, dated, type Reads } from "../reports/reportReads";
+import { byIds, dated, inIdParts, type Reads } from "../reports/reportReads";
 import type { DateRange } from "../reports/period";
 import { settled, workLessLeftOut, workOfGroups, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
@@ -87,16 +87,6 @@ export async function readCustomerRows(reads: Reads, customerId: string, range: 
 
 /** The most groups one grouped sum may answer (the core refuses a longer answer). */
 const groupCap = 20_000;
-/** Ids sent in one `in` list. */
-const idChunk = 2000;
-
-/** One grouped sum over each part of `ids`, answered together. */
-async function inParts(ids: readonly string[], read: (part: string[]) => Promise<SumRow[]>): Promise<SumRow[]> {
-  const parts: Promise<SumRow[]>[] = [];
-  for (let i = 0; i < ids.length; i += idChunk) parts.push(read(ids.slice(i, i + idChunk)));
-  return (await Promise.all(parts)).flat();
-}
-
 const hexDigits = "0123456789abcdef";
 
 /**
@@ -199,7 +189,7 @@ async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
   const groups = await groupedInParts(reads, "appointment_services", { where: [hers], group: [...serviceColumns], count: true }, "appointment_id", rowCount);
   const rows = serviceRowsOf(groups, barberId);
   // By id alone, so the database looks each one up by its key; the period and status are kept here.
-  const visits = await inParts([...new Set(rows.map((r) => r.appointment_id))], (ids) =>
+  const visits = await inIdParts([...new Set(rows.map((r) => r.appointment_id))], (ids) =>
     reads.sumRows("appointments", { where: [["id", "in", ids]], group: [...visitColumns], count: true }),
   );
   const appointments = visits.map(visitOf).filter((v) => v.status === "completed" && inPeriod(v.date, range.from, range.to));
@@ -279,7 +269,7 @@ async function readWork(reads: Reads, range: DateRange, needDays: readonly strin
   if (inside <= left.reduce((a, b) => a + b, 0)) {
     const visits = await groupedInParts(reads, "appointments", { where: completedIn(range), group: ["id", "date"], count: true }, "id", inside);
     const dates = new Map(visits.map((v) => [String(v.id), String(v.date)]));
-    return workOfGroups(await inParts([...dates.keys()], byVisitAndBarber), dates);
+    return workOfGroups(await inIdParts([...dates.keys()], byVisitAndBarber), dates);
   }
 
   const [total, ...leftOut] = await Promise.all([
@@ -287,7 +277,7 @@ async function readWork(reads: Reads, range: DateRange, needDays: readonly strin
     ...outside.map(([where, by], i) => groupedInParts(reads, "appointments", { where, group: [by, "id"], count: true }, "id", left[i])),
   ]);
   const leftIds = leftOut.flat().map((v) => String(v.id));
-  const excluded = await inParts(leftIds, (ids) =>
+  const excluded = await inIdParts(leftIds, (ids) =>
     reads.sumRows("appointment_services", { where: [["appointment_id", "in", ids]], group: ["barber_id"], sum: [...workSums], count: true }),
   );
   const days = new Map<string, number>();
@@ -299,7 +289,7 @@ async function readWork(reads: Reads, range: DateRange, needDays: readonly strin
         { where: [["barber_id", "=", barberId]], group: ["appointment_id"], count: true },
         "appointment_id",
       );
-      const dated = await inParts(
+      const dated = await inIdParts(
         visits.map((v) => String(v.appointment_id)),
         (ids) => reads.sumRows("appointments", { where: [["id", "in", ids]], group: ["status", "date"], count: true }),
       );

@@ -291,7 +291,12 @@ export function toLogin(app) {
 /** Types a PIN on the login keypad. */
 export async function pressPin(app, pin) {
   for (const key of pin) {
-    await app.session.execute(`document.querySelector('[data-testid="pin-keypad"] button[aria-label="' + arguments[0] + '"]').click();`, key);
+    const clicked = await app.session.execute(
+      `const b = document.querySelector('[data-testid="pin-keypad"] button[aria-label="' + arguments[0] + '"]');
+       b?.click(); return !!b;`,
+      key,
+    );
+    if (!clicked) throw new Error(`no keypad key ${key}`);
     await sleep(30);
   }
 }

@@ -1,9 +1,18 @@
-// restore_backup (the whole database replaced by a backup's data object) and
-// save_auto_backup (the rotating automatic backup in the backup folder).
+// The whole salon in and out: the full backup written straight from the database
+// (export_backup to the file the save dialog answered, export_auto_backup and
+// save_auto_backup into the rotation of the backup folder), a backup file looked over
+// and restored where it lies (inspect_backup_file, restore_backup_file), and
+// restore_backup of a data object given as text.
+#include "commands/file_access.hpp"
+#include "commands/file_io.hpp"
 #include "commands/registry.hpp"
+#include "db/backup_file.hpp"
+#include "db/backup_writer.hpp"
 #include "db/restore.hpp"
 #include "paths/backup_folder.hpp"
 #include "util/atomic_file.hpp"
+#include "util/text.hpp"
+#include "util/whole_file.hpp"
 
 #include <unistd.h>
 
@@ -19,19 +28,88 @@ namespace {
 
 constexpr std::string_view kAutoBackupPrefix = "sorvane_pro_backup_";
 
-CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
+// Every table replaced by the rows of `data` (a data object's text), told as progress.
+Status restore_data(CommandContext& ctx, std::string_view data, std::function<void(const char*)> passed) {
   // The text is checked as it is read, inside the restore's transaction: one pass over
   // a backup that may hold years of data.
-  const std::string& text = args.text("json");
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   RestoreOptions options;
   options.progress = progress_sink(ctx, {{"work", "restore"}, {"unit", "bytes"}});
-  Status restored = with_foreign_keys_off(db, [&] { return restore_tables(db, text, options); });
+  options.passed = std::move(passed);
+  Status restored = with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); });
   // A restore rewrites every page; give the log's space back instead of keeping a log
   // the size of the whole data set. Nothing depends on this succeeding.
   if (restored.ok()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);").ignore("the restore is complete; the log only stays longer");
-  return CommandResult::from_status(restored);
+  return restored;
+}
+
+CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
+  return CommandResult::from_status(restore_data(ctx, args.text("json"), {}));
+}
+
+// A backup file chosen in a dialog (or lying in the program's folders), mapped where it
+// lies: read in one pass, its pages given back behind the reader.
+Result<MappedFile> open_backup_file(const ChosenFiles& chosen, const std::string& path, CommandContext& ctx) {
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return allowed;
+  return MappedFile::open(path);
+}
+
+// Valid UTF-8 from end to end, read a piece at a time so that the pages can go behind.
+bool mapped_text_is_utf8(const MappedFile& file) {
+  std::string_view text = file.text();
+  constexpr size_t kPiece = 4u << 20;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = std::min(text.size(), at + kPiece);
+    // Cut between characters: before a byte that starts none of a sequence's tail.
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    if (!is_well_formed_utf8(text.substr(at, end - at))) return false;
+    at = end;
+    file.passed(text.data() + at);
+  }
+  return true;
+}
+
+const char* verdict_name(BackupVerdict verdict) {
+  switch (verdict) {
+    case BackupVerdict::Backup: return "backup";
+    case BackupVerdict::NotJson: return "not_json";
+    case BackupVerdict::NotBackup: return "not_backup";
+  }
+  return "not_json";
+}
+
+// What the restore screen shows before it asks to confirm: {"verdict", "app", "version",
+// "exported_at", "salon_name", "counts": [[table, rows], ...]}, the verdict "backup",
+// "not_json" or "not_backup". Failing to read the file fails the command.
+CommandResult inspect_backup_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
+  Result<MappedFile> file = open_backup_file(chosen, args.text("filePath"), ctx);
+  if (!file.ok()) return CommandResult::failure(file.message());
+  if (!mapped_text_is_utf8(file.value())) return CommandResult::failure(kNotUtf8Error);
+  file->give_back_all();
+  const MappedFile& mapped = file.value();
+  BackupLook look = look_over_backup(mapped.text(), [&mapped](const char* p) { mapped.passed(p); });
+  Json counts = Json::array();
+  for (const auto& [table, rows] : look.counts) counts.push_back(Json::array({table, rows}));
+  Json answer = {{"verdict", verdict_name(look.verdict)},
+                 {"app", look.app},
+                 {"version", look.version},
+                 {"exported_at", look.exported_at},
+                 {"salon_name", look.salon_name ? Json(*look.salon_name) : Json(nullptr)},
+                 {"counts", std::move(counts)}};
+  return CommandResult::text(to_json_text(answer));
+}
+
+// The restore of a whole backup file (its data object), read where it lies.
+CommandResult restore_backup_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
+  Result<MappedFile> file = open_backup_file(chosen, args.text("filePath"), ctx);
+  if (!file.ok()) return CommandResult::failure(file.message());
+  const MappedFile& mapped = file.value();
+  auto passed = [&mapped](const char* p) { mapped.passed(p); };
+  Result<std::string_view> data = backup_data_text(mapped.text(), passed);
+  if (!data.ok()) return CommandResult::failure(data.message());
+  return CommandResult::from_status(restore_data(ctx, data.value(), passed));
 }
 
 // The seconds count of an automatic backup's name (the prefix, decimal digits, ".json"),
@@ -88,38 +166,93 @@ CommandResult prune_auto_backups(const fs::path& folder, const std::string& writ
   return CommandResult::uint(others.size() - first_kept + (found_written ? 1 : 0));
 }
 
-CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
-  // Text that is no backup (an empty text, a page's fault) must not take a real
-  // backup's place in the rotation.
-  if (Status checked = check_data_object(args.text("json")); !checked.ok())
-    return CommandResult::failure("the automatic backup is not a JSON object: " + checked.message());
+// Where the next automatic backup goes: the backup folder (made when missing) and the
+// name for this second.
+struct AutoBackupTarget {
+  fs::path folder;
+  std::string name;
+};
+
+Result<AutoBackupTarget> auto_backup_target(CommandContext& ctx) {
   std::optional<std::string> setting;
   {
     auto guard = ctx.db->lock();
     setting = read_backup_dir_setting(guard.connection());
   }
-  fs::path folder = effective_backup_dir(setting, ctx.paths->data_root);
+  AutoBackupTarget target{effective_backup_dir(setting, ctx.paths->data_root), ""};
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return CommandResult::failure(ec.message());
-
+  fs::create_directories(target.folder, ec);
+  if (ec) return Status::failure(ec.message());
   auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   long long seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
-  if (seconds < 0) return CommandResult::failure("the system clock is set before 1970-01-01");
+  if (seconds < 0) return Status::failure("the system clock is set before 1970-01-01");
+  target.name = std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json";
+  return target;
+}
 
-  // Complete on disk before it gets its real name, and readable by its owner only: the
-  // backup holds every user's PIN digest.
-  std::string name = std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json";
-  if (Status written = write_file_atomically(folder / name, args.text("json"), 0600); !written.ok())
+// Every backup holds every user's PIN digest: readable by its owner only.
+constexpr mode_t kBackupFileMode = 0600;
+
+// The full backup written from the database into `target`, complete on disk before it
+// takes the name, with the progress of its rows told to the page.
+Status export_into(CommandContext& ctx, const fs::path& target, bool indented, const std::string& exported_at) {
+  Result<AtomicFileWriter> file = AtomicFileWriter::open(target, kBackupFileMode);
+  if (!file.ok()) return file.status();
+  BackupExport how;
+  how.indented = indented;
+  how.exported_at = exported_at;
+  how.progress = progress_sink(ctx, {{"work", "backup"}, {"unit", "rows"}});
+  {
+    auto guard = ctx.db->lock();
+    Status written = write_backup(guard.connection(), how, [&](std::string_view piece) { return file->append(piece); });
+    if (!written.ok()) return written;
+  }
+  return file->commit();
+}
+
+CommandResult save_auto_backup(const CallArgs& args, CommandContext& ctx) {
+  // Text that is no backup (an empty text, a page's fault) must not take a real
+  // backup's place in the rotation.
+  if (Status checked = check_data_object(args.text("json")); !checked.ok())
+    return CommandResult::failure("the automatic backup is not a JSON object: " + checked.message());
+  Result<AutoBackupTarget> target = auto_backup_target(ctx);
+  if (!target.ok()) return CommandResult::failure(target.message());
+  // Complete on disk before it gets its real name.
+  if (Status written = write_file_atomically(target->folder / target->name, args.text("json"), kBackupFileMode);
+      !written.ok())
     return CommandResult::failure(written.message());
-  return prune_auto_backups(folder, name, args.uint("keep"));
+  return prune_auto_backups(target->folder, target->name, args.uint("keep"));
+}
+
+// The rotating automatic backup written from the database itself (compact, on one line).
+CommandResult export_auto_backup(const CallArgs& args, CommandContext& ctx) {
+  Result<AutoBackupTarget> target = auto_backup_target(ctx);
+  if (!target.ok()) return CommandResult::failure(target.message());
+  if (Status written = export_into(ctx, target->folder / target->name, false, args.text("exportedAt")); !written.ok())
+    return CommandResult::failure(written.message());
+  return prune_auto_backups(target->folder, target->name, args.uint("keep"));
+}
+
+// The manual backup (indented) into the file that the save dialog answered.
+CommandResult export_backup(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
+  const std::string& path = args.text("filePath");
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  if (Status allowed = check_not_database_file(path, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  return CommandResult::from_status(export_into(ctx, path, true, args.text("exportedAt")));
 }
 
 }  // namespace
 
-void register_backup_commands(Dispatcher& d) {
+void register_backup_commands(Dispatcher& d, std::shared_ptr<const ChosenFiles> chosen) {
+  auto with_chosen = [chosen](CommandResult (*body)(const ChosenFiles&, const CallArgs&, CommandContext&)) {
+    return [chosen, body](const CallArgs& args, CommandContext& ctx) { return body(*chosen, args, ctx); };
+  };
   d.register_sync("restore_backup", restore_backup);
   d.register_sync("save_auto_backup", save_auto_backup);
+  d.register_sync("export_auto_backup", export_auto_backup);
+  d.register_sync("export_backup", with_chosen(export_backup));
+  d.register_sync("inspect_backup_file", with_chosen(inspect_backup_file));
+  d.register_sync("restore_backup_file", with_chosen(restore_backup_file));
 }
 
 }  // namespace sorvane

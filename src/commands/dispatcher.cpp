@@ -57,6 +57,11 @@ std::vector<CommandSpec> build_table() {
       {.name = "apply_writes", .args = {db, json}, .writes = true},
       {.name = "select_rows", .args = {db, collection, {"query", K::JsonText}}},
       {.name = "sum_rows", .args = {db, collection, {"query", K::JsonText}}},
+      {.name = "export_backup", .args = {db, {"filePath", K::Text}, {"exportedAt", K::Text}}},
+      {.name = "export_auto_backup", .args = {db, paths, {"exportedAt", K::Text}, {"keep", K::UInt}}},
+      {.name = "inspect_backup_file", .args = {db, {"filePath", K::Text}}},
+      {.name = "restore_backup_file", .args = {db, {"filePath", K::Text}}, .writes = true},
+      {.name = "purge_activity_log", .args = {db, {"before", K::Text}, json}, .writes = true},
   };
 }
 

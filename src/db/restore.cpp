@@ -6,6 +6,7 @@
 #include "db/binding.hpp"
 #include "db/record_columns.hpp"
 #include "db/sql_text.hpp"
+#include "db/json_scan.hpp"
 
 #include <cstring>
 #include <map>
@@ -25,104 +26,6 @@ const char* const kRestoreTableOrder[26] = {
 
 namespace {
 
-// Accepts every event; keeps the reader's message of the first syntax error.
-class SyntaxCheck : public nlohmann::json_sax<Json> {
- public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    error = reader_message(e);
-    return false;
-  }
-  std::string error;
-};
-
-// Finds where values begin and end without decoding them. It checks only the
-// structure it walks (the data object and the tables' arrays); the values it hands
-// out are read by the JSON reader, so nothing is accepted unread.
-class Scanner {
- public:
-  explicit Scanner(std::string_view text) : t_(text) {
-    if (t_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // the reader skips a byte-order mark too
-  }
-  // The next character after white space, or '\0' at the end.
-  char peek() {
-    while (pos_ < t_.size() && (t_[pos_] == ' ' || t_[pos_] == '\t' || t_[pos_] == '\n' || t_[pos_] == '\r')) ++pos_;
-    return pos_ < t_.size() ? t_[pos_] : '\0';
-  }
-  bool take(char c) {
-    if (peek() != c) return false;
-    ++pos_;
-    return true;
-  }
-  bool at_end() { return peek() == '\0' && pos_ == t_.size(); }
-  // Skips the value at the current position and gives its text; false when the text
-  // ends before the value does.
-  bool value(std::string_view* out) {
-    char c = peek();
-    size_t start = pos_;
-    if (c == '"') {
-      if (!skip_string()) return false;
-    } else if (c == '{' || c == '[') {
-      int depth = 0;
-      do {
-        if (pos_ >= t_.size()) return false;
-        char d = t_[pos_];
-        if (d == '"') {
-          if (!skip_string()) return false;
-          continue;
-        }
-        ++pos_;
-        if (d == '{' || d == '[') ++depth;
-        else if (d == '}' || d == ']') --depth;
-      } while (depth > 0);
-    } else {
-      while (pos_ < t_.size() && !std::strchr(",:]}[{\" \t\r\n", t_[pos_])) ++pos_;
-      if (pos_ == start) return false;
-    }
-    *out = t_.substr(start, pos_ - start);
-    return true;
-  }
-
- private:
-  bool skip_string() {
-    ++pos_;  // the opening quote
-    while (true) {
-      const void* p = pos_ < t_.size() ? std::memchr(t_.data() + pos_, '"', t_.size() - pos_) : nullptr;
-      if (!p) return false;
-      size_t quote = static_cast<size_t>(static_cast<const char*>(p) - t_.data());
-      // The quote is escaped when an odd number of backslashes precedes it.
-      size_t backslashes = 0;
-      while (quote - backslashes > pos_ && t_[quote - backslashes - 1] == '\\') ++backslashes;
-      pos_ = quote + 1;
-      if (backslashes % 2 == 0) return true;
-    }
-  }
-
-  std::string_view t_;
-  size_t pos_ = 0;
-};
-
-// Stands for a text the scanner could not walk; the JSON reader then gives the real message.
-constexpr const char* kUnreadable = "the backup's JSON text could not be read";
-
-// Ok when `text` is one valid JSON value (its content is not kept).
-Status check_json(std::string_view text) {
-  SyntaxCheck check;
-  Json::sax_parse(text.begin(), text.end(), &check);
-  return Status::from_error(check.error);
-}
-
 struct Members {
   std::map<std::string, std::string_view, std::less<>> tables;  // the last value of each table name
   std::vector<std::string_view> others;                          // every other member value
@@ -130,8 +33,8 @@ struct Members {
 };
 
 // Walks the data object's members; fails with the first failure.
-Status index_members(std::string_view text, Members& members) {
-  Scanner s(text);
+Status index_members(std::string_view text, Members& members, const std::function<void(const char*)>& passed) {
+  Scanner s(text, &passed);
   if (s.peek() != '{') return Status::failure("Expected JSON object");
   s.take('{');
   if (!s.take('}')) {
@@ -198,7 +101,7 @@ Status insert_row(const Connection& db, const char* table, const Json& row, Inse
 
 // Refills one table from the text of its member, an array of row objects.
 Status refill_table(const Connection& db, const char* table, std::string_view value, ProgressReport& progress,
-                    std::uint64_t before) {
+                    std::uint64_t before, const std::function<void(const char*)>& passed) {
   InsertCache cache;
   Scanner s(value);
   s.take('[');
@@ -216,6 +119,7 @@ Status refill_table(const Connection& db, const char* table, std::string_view va
     if (!row.empty())
       if (Status inserted = insert_row(db, table, row, cache); !inserted.ok()) return inserted;
     progress.advance(before + static_cast<std::uint64_t>(element.data() + element.size() - value.data()));
+    if (passed) passed(element.data() + element.size());
     if (s.take(',')) continue;
     if (s.take(']')) break;
     return Status::failure(kUnreadable);
@@ -226,7 +130,7 @@ Status refill_table(const Connection& db, const char* table, std::string_view va
 // The restore proper; fails with the first failure, the transaction rolled back.
 Status replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
   Members members;
-  if (Status indexed = index_members(text, members); !indexed.ok()) return indexed;
+  if (Status indexed = index_members(text, members, options.passed); !indexed.ok()) return indexed;
   // What is not read row by row must still be JSON.
   for (std::string_view value : members.others)
     if (Status checked = check_json(value); !checked.ok()) return checked;
@@ -260,7 +164,7 @@ Status replace_tables(const Connection& db, std::string_view text, const Restore
     if (!step.ok()) break;
     if (!refilled(table)) continue;
     std::string_view rows = members.tables.find(table)->second;
-    step = refill_table(db, table, rows, progress, done);
+    step = refill_table(db, table, rows, progress, done, options.passed);
     if (!step.ok()) break;
     done += rows.size();
   }
@@ -280,7 +184,8 @@ Status check_data_object(std::string_view text) {
 
 Status restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
   // Before anything is copied or written: a row nested too deep would overflow the stack.
-  if (std::string error = json_nesting_error(text); !error.empty()) return Status::failure(std::move(error));
+  if (std::string error = json_nesting_error(text, options.passed); !error.empty())
+    return Status::failure(std::move(error));
   // Random ids put every insert on another index page; with a page cache of 64 MiB for
   // the transaction they stay in memory instead of being read back from the log (a
   // five-year restore takes about two thirds of the time). The setting is put back.

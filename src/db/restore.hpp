@@ -24,6 +24,8 @@ struct RestoreOptions {
   bool keep_users = false;  // leave the users table as it is (the demo data set)
   // Told the bytes of the tables' rows written so far, out of all of them.
   ProgressReport::Sink progress;
+  // Told now and then how far the reading has come (a mapped file gives its pages back).
+  std::function<void(const char*)> passed;
 };
 
 // Empties every table of the order (but users when kept) and refills each from the

@@ -73,6 +73,23 @@ void RowWriter::append_row(std::string& out) const {
   out.push_back('}');
 }
 
+void RowWriter::append_row_indented(std::string& out, std::string_view indent) const {
+  out.append("{\n");
+  bool first = true;
+  for (const auto& [key, index] : columns_) {
+    if (!first) out.append(",\n");
+    first = false;
+    out.append(indent);
+    out.append("  ");
+    out.append(key);
+    out.push_back(' ');
+    append_cell(out, stmt_, index);
+  }
+  out.push_back('\n');
+  out.append(indent);
+  out.push_back('}');
+}
+
 namespace {
 
 // A reply of many megabytes is written into memory the kernel has yet to provide, one small page

@@ -23,6 +23,9 @@ class RowWriter {
  public:
   explicit RowWriter(sqlite3_stmt* stmt);
   void append_row(std::string& out) const;
+  // The same row as two-space indented JSON text: its members on lines of their own at
+  // `indent` and two spaces, the closing brace at `indent` (the opening one is not indented).
+  void append_row_indented(std::string& out, std::string_view indent) const;
 
  private:
   sqlite3_stmt* stmt_;

@@ -171,11 +171,18 @@ std::string to_json_text(const Json& value) {
   return out;
 }
 
-std::string json_nesting_error(std::string_view text) {
+std::string json_nesting_error(std::string_view text) { return json_nesting_error(text, {}); }
+
+std::string json_nesting_error(std::string_view text, const std::function<void(const char*)>& passed) {
   const char* p = text.data();
   const char* end = p + text.size();
+  const char* tell_at = passed ? p + (1u << 20) : end;
   size_t depth = 0;
   while (p < end) {
+    if (p >= tell_at) {
+      passed(p);
+      tell_at = p + (1u << 20);
+    }
     char c = *p++;
     if (c == '"') {
       // Skip the string: up to the next quote that no backslash escapes.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ inline constexpr size_t kMaxJsonDepth = 1000;
 // Looks only at brackets outside strings (the syntax is the JSON reader's to check), so
 // it can run before any document is built.
 std::string json_nesting_error(std::string_view text);
+// The same, telling `passed` now and then how far it has read (for a mapped file).
+std::string json_nesting_error(std::string_view text, const std::function<void(const char*)>& passed);
 
 // Cuts input that a message repeats to its first `limit` bytes (whole UTF-8
 // characters), marked with "…" when something was cut.

@@ -2,6 +2,7 @@
 #include "util/whole_file.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,55 @@ Result<std::string> read_file_bytes(const fs::path& path) {
     out.append(buf, static_cast<size_t>(n));
   }
   return out;
+}
+
+Result<MappedFile> MappedFile::open(const fs::path& path) {
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) return Status::system_failure(errno);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return Status::system_failure(errno);
+  if (S_ISDIR(info.st_mode)) return Status::system_failure(EISDIR);
+  if (!S_ISREG(info.st_mode)) return Status::failure("not a regular file");
+  if (info.st_size == 0) return MappedFile(nullptr, 0);
+  void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, file.fd, 0);
+  if (mapped == MAP_FAILED) return Status::system_failure(errno);
+  (void)::madvise(mapped, static_cast<size_t>(info.st_size), MADV_SEQUENTIAL);
+  return MappedFile(static_cast<const char*>(mapped), static_cast<size_t>(info.st_size));
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(other.data_), size_(other.size_), mark_(other.mark_), last_(other.last_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+}
+
+MappedFile::~MappedFile() {
+  if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+void MappedFile::passed(const char* position) const {
+  constexpr size_t kStep = 16u << 20;
+  if (!data_ || position < data_ || position > data_ + size_) return;
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  size_t at = static_cast<size_t>(position - data_) / page * page;
+  // Pages of a private, unwritten file mapping: dropping them loses nothing.
+  auto drop = [&](size_t from, size_t to) {
+    if (to > from) (void)::madvise(const_cast<char*>(data_) + from, to - from, MADV_DONTNEED);
+  };
+  if (at < last_) {
+    // A new pass further back: what the last one read goes now.
+    drop(mark_, last_ + page > size_ ? size_ : last_ + page);
+    mark_ = at;
+  } else if (at >= mark_ + kStep) {
+    drop(mark_, at);
+    mark_ = at;
+  }
+  last_ = at;
+}
+
+void MappedFile::give_back_all() const {
+  if (data_) (void)::madvise(const_cast<char*>(data_), size_, MADV_DONTNEED);
+  mark_ = last_ = 0;
 }
 
 }  // namespace sorvane

@@ -82,7 +82,7 @@ export interface DataAdapter {
 /** How the adapter reaches a native command; the bridge wrapper by default. */
 export type CommandInvoker = (cmd: string, args: CommandArgs) => Promise<unknown>;
 
-function parseAnswer<T>(cmd: string, answer: unknown): T {
+export function parseAnswer<T>(cmd: string, answer: unknown): T {
   // Read commands answer JSON text; the desktop bridge may also hand over the parsed value.
   if (typeof answer !== "string") return answer as T;
   try {

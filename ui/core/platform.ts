@@ -62,11 +62,11 @@ export async function listen<T = unknown>(
   }
 }
 
-/** The native event of long work's progress: a restore (bytes of rows written) or one table's read (rows). */
+/** The native event of long work's progress: a restore (bytes of rows written), a backup written (rows) or one table's read (rows). */
 export const workProgressEvent = "work-progress";
 
 export interface WorkProgressEvent {
-  work: "restore" | "read";
+  work: "restore" | "read" | "backup";
   unit: "bytes" | "rows";
   done: number;
   total: number;

@@ -11,12 +11,14 @@ import { isDesktopRuntime } from "../frame/runtime";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ReplaceConfirmation, WarningBoxes } from "./ReplaceConfirmation";
 import { runReplacing } from "./replaceRun";
-import { checkRestoreFile, restoreTexts, type BackupSummary, type PendingBackup } from "./restoreCheck";
+import { checkBackupLook, checkRestoreFile, restoreTexts, type BackupSummary, type PendingBackup } from "./restoreCheck";
 import { buttonClass, SettingsCard } from "./SettingsCard";
 import { failureText } from "./settingsRules";
 import type { PageWork } from "./usePageWork";
 
-type Pending = { backup: PendingBackup; summary: BackupSummary; step: 1 | 2 };
+/** What is restored: a file read where it lies (the program), or a file's text (a page without the program). */
+type Source = { path: string } | { backup: PendingBackup };
+type Pending = { source: Source; summary: BackupSummary; step: 1 | 2 };
 
 function Summary({ summary }: { summary: BackupSummary }) {
   return (
@@ -46,7 +48,7 @@ export function RestoreCard({ work }: { work: PageWork }) {
   const accept = (text: string) => {
     const check = checkRestoreFile(text);
     if (!check.ok) return work.show("error", check.error);
-    setPending({ backup: check.backup, summary: check.summary, step: 1 });
+    setPending({ source: { backup: check.backup }, summary: check.summary, step: 1 });
   };
 
   const choose = () => {
@@ -58,7 +60,10 @@ export function RestoreCard({ work }: { work: PageWork }) {
       try {
         const path = await invoke<string | null>("open_backup_dialog", {});
         if (!path) return;
-        accept(String(await invoke("read_text_file", { filePath: path })));
+        // Looked over where it lies: a backup of years never passes through the page.
+        const check = checkBackupLook(await appStore.getState().inspectBackupFile(path));
+        if (!check.ok) return work.show("error", check.error);
+        setPending({ source: { path }, summary: check.summary, step: 1 });
       } catch (error) {
         work.show("error", `تعذر قراءة الملف: ${failureText(error)}`);
       }
@@ -81,7 +86,11 @@ export function RestoreCard({ work }: { work: PageWork }) {
     void track(() =>
       runReplacing(work, backupFirst, {
       failurePrefix: "فشلت الاستعادة: ",
-      run: () => appStore.getState().importAll(pending.backup as unknown as BackupFile),
+      run: () => {
+        const { source } = pending;
+        const store = appStore.getState();
+        return "path" in source ? store.restoreBackupFile(source.path) : store.importAll(source.backup as unknown as BackupFile);
+      },
       done: () => {
         setPending(null);
         work.show("ok", "تمت استعادة البيانات بنجاح");

@@ -4,6 +4,7 @@
 // in afterwards). What the file holds is summed up for the warning before the final confirmation.
 import { allowedCollections, isCollection, type CollectionName } from "../core/collections";
 import { backupFileApp } from "../core/customersFile";
+import type { BackupFileLook } from "../core/store/backupActions";
 
 export const backupFormatVersion = 1;
 
@@ -73,6 +74,28 @@ function salonNameOf(settings: readonly Record<string, unknown>[] | undefined): 
   return typeof row?.value === "string" && row.value.trim() !== "" ? row.value.trim() : null;
 }
 
+interface FileFacts {
+  app: unknown;
+  version: unknown;
+  exported_at: unknown;
+  salonName: string | null;
+  /** Each table the file holds with its rows. */
+  rows: Partial<Record<CollectionName, number>>;
+}
+
+/** The summary of the warning: the day of the export, the salon, each table's rows, what is odd. */
+function summaryOf(facts: FileFacts): BackupSummary {
+  const warnings: string[] = [];
+  if (facts.app !== backupFileApp) warnings.push(restoreTexts.foreignApp);
+  if (typeof facts.version === "number" && facts.version > backupFormatVersion) warnings.push(restoreTexts.newerVersion);
+  const exportedAt = facts.exported_at;
+  const date = typeof exportedAt === "string" && exportedAt.trim() !== "" ? exportedAt.split("T")[0]! : restoreTexts.unknownDate;
+  const counts = allowedCollections
+    .filter((name) => facts.rows[name] !== undefined)
+    .map((collection) => ({ collection, label: collectionLabels[collection], rows: facts.rows[collection]! }));
+  return { date, salonName: facts.salonName, counts, warnings };
+}
+
 /** Reads the text of a chosen file; answers the backup with its summary, or the line to show. */
 export function checkRestoreFile(text: string): RestoreFileCheck {
   let parsed: unknown;
@@ -93,13 +116,17 @@ export function checkRestoreFile(text: string): RestoreFileCheck {
   if (!Array.isArray(data.users) || data.users.length === 0) return refused;
 
   const backup = parsed as unknown as PendingBackup;
-  const warnings: string[] = [];
-  if (parsed.app !== backupFileApp) warnings.push(restoreTexts.foreignApp);
-  if (typeof parsed.version === "number" && parsed.version > backupFormatVersion) warnings.push(restoreTexts.newerVersion);
-  const exportedAt = parsed.exported_at;
-  const date = typeof exportedAt === "string" && exportedAt.trim() !== "" ? exportedAt.split("T")[0]! : restoreTexts.unknownDate;
-  const counts = allowedCollections
-    .filter((name) => name in data)
-    .map((collection) => ({ collection, label: collectionLabels[collection], rows: backup.data[collection]!.length }));
-  return { ok: true, backup, summary: { date, salonName: salonNameOf(backup.data.application_settings), counts, warnings } };
+  const rows: FileFacts["rows"] = {};
+  for (const name of names as CollectionName[]) rows[name] = backup.data[name]!.length;
+  const facts = { app: parsed.app, version: parsed.version, exported_at: parsed.exported_at, rows };
+  return { ok: true, backup, summary: summaryOf({ ...facts, salonName: salonNameOf(backup.data.application_settings) }) };
+}
+
+/** The native look-over of a backup file where it lies: its summary, or the line to show. */
+export function checkBackupLook(look: BackupFileLook): { ok: true; summary: BackupSummary } | { ok: false; error: string } {
+  if (look.verdict === "not_json") return { ok: false, error: restoreTexts.notJson };
+  if (look.verdict !== "backup") return { ok: false, error: restoreTexts.notBackup };
+  const rows: FileFacts["rows"] = {};
+  for (const [name, count] of look.counts) if (isCollection(name)) rows[name] = count;
+  return { ok: true, summary: summaryOf({ app: look.app, version: look.version, exported_at: look.exported_at, salonName: look.salon_name, rows }) };
 }

@@ -60,8 +60,8 @@ test("activity log: 250 rows draw 200, filtered by type, purged by the owner", a
   await purge.age.selectOption({ label: "شهر" });
   await expect(purge.confirm).toBeEnabled();
 
-  // A batch that fails changes nothing and says why; the dialog can be used again.
-  await failCommand(page, "apply_writes", "database or disk is full", 1);
+  // A purge that fails changes nothing and says why; the dialog can be used again.
+  await failCommand(page, "purge_activity_log", "database or disk is full", 1);
   await purge.confirm.click();
   await expect(purge.error).toHaveText("تعذّر حذف السجل: database or disk is full");
   await expect(purge.confirm).toBeEnabled();

@@ -162,7 +162,7 @@ test.describe("a download of unknown size", () => {
     await new UpdateBanner(page).button("التفاصيل والتثبيت").click();
     const dialog = new UpdateDialog(page);
     const phases = await recordUpdatePhases(page);
-    await failCommand(page, "save_auto_backup", "disk full", 1);
+    await failCommand(page, "export_auto_backup", "disk full", 1);
     await dialog.button("⬇️ تنزيل وتثبيت").click();
     await dialog.expectPhase("error");
     await expect(dialog.error).toContainText("تعذر حفظ النسخة الاحتياطية، فأوقفنا التحديث حمايةً لبياناتك:");

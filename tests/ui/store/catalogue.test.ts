@@ -1,6 +1,5 @@
 // Staff, services, packages, HR records, settings and the activity log against the real core.
 import { describe, expect, it } from "vitest";
-import { readEveryPage } from "../../../ui/core/store/activityActions";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -211,14 +210,10 @@ describe("the activity log", () => {
     expect(await h.state().purgeActivityLog(31)).toBe(0);
   });
 
-  it("purges in one batch with its own row, reading the older rows page by page", async () => {
+  it("purges by its condition natively with its own row: no list of ids goes through the page", async () => {
     await h.startAsOwner();
     const old = Array.from({ length: 5 }, (_, i) => ({ id: `o${i}`, action: "login", entity_type: "user", created_at: `2025-01-0${i + 1}T00:00:00.000Z` }));
     await h.host.invoke("bulk_insert", { collection: "activity_log", json: JSON.stringify(old) });
-    // Pages of two: every row once, none left out where two pages meet.
-    const where: ["created_at", "<", string][] = [["created_at", "<", "2025-02-01"]];
-    const paged = await readEveryPage(h.state().adapter, "activity_log", { where, order: [["created_at", "asc"]] }, 2);
-    expect(paged.map((r) => r.id)).toEqual(["o0", "o1", "o2", "o3", "o4"]);
 
     const batches: number[] = [];
     const adapter = h.state().adapter;
@@ -232,7 +227,7 @@ describe("the activity log", () => {
     } finally {
       adapter.applyWrites = apply;
     }
-    expect(batches).toEqual([6]);
+    expect(batches).toEqual([]);
     const rows = await h.rows("activity_log");
     expect(rows.filter((r) => r.id.startsWith("o"))).toEqual([]);
     expect(rows.at(-1)).toMatchObject({ details: "تنظيف سجل العمليات: حذف 5 عملية أقدم من 7 يوماً" });

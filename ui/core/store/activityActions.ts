@@ -1,11 +1,8 @@
 // The activity log: the one writer of its rows, and the purge of old ones.
 import { newId, nowIso } from "../time";
-import type { DataAdapter, RowQuery } from "../adapter";
-import type { CollectionName } from "../collections";
-import type { ActivityRow, RowOf } from "../records";
+import type { ActivityRow } from "../records";
 import { requireOwner } from "./guards";
 import { refuse } from "./refusals";
-import { deleteWrites } from "./cashRows";
 import { stampNow } from "./commit";
 import type { StoreContext } from "./context";
 import { activityWrite } from "./plans/stamp";
@@ -27,27 +24,6 @@ const dayMs = 86_400_000;
 export function purgeCutOff(now: Date, days: number): string {
   return new Date(now.getTime() - days * dayMs).toISOString();
 }
-/** The most rows one read may answer. */
-const largestPage = 20_000;
-
-/**
- * Every row of an ordered query, a page at a time. The rows must not change while they are read
- * (the pages would shift): the caller runs in the write queue.
- */
-export async function readEveryPage<C extends CollectionName>(
-  reads: Pick<DataAdapter, "selectRows">,
-  collection: C,
-  query: Omit<RowQuery<C>, "limit" | "offset">,
-  pageSize = largestPage,
-): Promise<RowOf<C>[]> {
-  const rows: RowOf<C>[] = [];
-  for (let offset = 0; ; offset += pageSize) {
-    const page = await reads.selectRows(collection, { ...query, limit: pageSize, offset });
-    rows.push(...page);
-    if (page.length < pageSize) return rows;
-  }
-}
-
 /**
  * For actions that only read (a backup, an export, a login): a log row that cannot be written must
  * not fail what the user asked for. After the database has been moved every write is refused until
@@ -82,14 +58,16 @@ export const createActivityActions: SliceCreator<ActivityActions> = (ctx) => (_s
         requireOwner(get());
         if (!Number.isInteger(days) || days < 1) refuse("INVALID_DAYS");
         const cutOff = purgeCutOff(ctx.clock.now(), days);
-        const older: ["created_at", "<", string] = ["created_at", "<", cutOff];
-        // The older rows are read a page at a time (nothing is deleted while they are read, so the
-        // pages never shift), then deleted in one batch with the purge's own row: all or nothing.
-        const rows = await readEveryPage(ctx.adapter, "activity_log", { where: [older], order: [["created_at", "asc"]] });
-        if (rows.length === 0) return 0;
-        const note = activityWrite(stampNow(ctx, get()), "delete", "system", undefined, `تنظيف سجل العمليات: حذف ${rows.length} عملية أقدم من ${days} يوماً`);
-        await ctx.adapter.applyWrites([...deleteWrites("activity_log", rows), note]);
-        return rows.length;
+        // Counted, then deleted by the same condition natively with the purge's own row, in one
+        // transaction: years of rows never travel through the page. Nothing else writes older rows
+        // meanwhile (the action runs in the write queue; new rows are newer than the cut-off).
+        const [counted] = await ctx.adapter.sumRows("activity_log", { where: [["created_at", "<", cutOff]], count: true });
+        const older = Number(counted?.count ?? 0);
+        if (older === 0) return 0;
+        const note = activityWrite(stampNow(ctx, get()), "delete", "system", undefined, `تنظيف سجل العمليات: حذف ${older} عملية أقدم من ${days} يوماً`);
+        if (note.op !== "insert") throw new Error("the purge's row is an insert");
+        const deleted = await ctx.invoke("purge_activity_log", { before: cutOff, json: JSON.stringify(note.record) });
+        return typeof deleted === "number" ? deleted : Number(deleted);
       }),
   };
 };

@@ -2,6 +2,7 @@
 // the demo salon, the wipe of business data and the automatic backup. Restore, demo and wipe
 // replace or destroy data and are the owner's alone. Afterwards the session goes on only for the
 // same account, still active, and the settings mirrored in the state are read again.
+import { parseAnswer } from "../adapter";
 import { allowedCollections } from "../collections";
 import { buildCustomersFile, type CustomersFile } from "../customersFile";
 import type { BackupData } from "../records";
@@ -32,6 +33,25 @@ export interface BackupActions {
   wipeBusinessData(): Promise<void>;
   /** Writes the rotating automatic backup; answers how many the folder keeps. */
   saveAutoBackup(): Promise<number>;
+  /** Writes the full backup (indented) into the file the save dialog answered, straight from the database. */
+  writeFullBackup(filePath: string): Promise<void>;
+  /** A manual backup whose save dialog was cancelled still leaves its "backup" row, as a read backup did. */
+  noteBackupCancelled(): Promise<void>;
+  /** Looks a backup file over where it lies: what the restore screen shows before it asks to confirm. */
+  inspectBackupFile(filePath: string): Promise<BackupFileLook>;
+  /** Replaces all data by a backup file, read where it lies. */
+  restoreBackupFile(filePath: string): Promise<void>;
+}
+
+/** What the native look-over of a backup file answers. */
+export interface BackupFileLook {
+  verdict: "backup" | "not_json" | "not_backup";
+  app: unknown;
+  version: unknown;
+  exported_at: unknown;
+  salon_name: string | null;
+  /** Each table the file holds with its rows, in the file's order. */
+  counts: [string, number][];
 }
 
 export const demoRestoreDetails = "تحميل سيناريو حلب التجريبي";
@@ -125,10 +145,28 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
     saveAutoBackup: () =>
       queue.run(async () => {
         const keep = autoBackupKeep(await adapter.getSetting("auto_backup_count"));
-        const file = await readEverything();
+        const left = await ctx.invoke("export_auto_backup", { exportedAt: nowIso(clock), keep });
         await logWithoutFailing(ctx, () => get().logActivity("backup", "system"));
-        const left = await ctx.invoke("save_auto_backup", { json: JSON.stringify(file), keep });
         return typeof left === "number" ? left : Number(left);
+      }),
+
+    writeFullBackup: (filePath) =>
+      queue.run(async () => {
+        await ctx.invoke("export_backup", { filePath, exportedAt: nowIso(clock) });
+        await logWithoutFailing(ctx, () => get().logActivity("backup", "system"));
+      }),
+
+    noteBackupCancelled: () => queue.run(() => logWithoutFailing(ctx, () => get().logActivity("backup", "system"))),
+
+    inspectBackupFile: (filePath) =>
+      queue.run(async () => parseAnswer<BackupFileLook>("inspect_backup_file", await ctx.invoke("inspect_backup_file", { filePath }))),
+
+    restoreBackupFile: (filePath) =>
+      queue.run(async () => {
+        requireOwner(get());
+        await ctx.invoke("restore_backup_file", { filePath });
+        await get().logActivity("restore", "system");
+        await afterReplace();
       }),
   };
 };

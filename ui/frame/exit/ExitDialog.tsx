@@ -64,7 +64,7 @@ export function ExitDialog({ onExit, onCancel }: { onExit: () => void; onCancel:
         {saving && stage !== null && (
           <div className="flex flex-col gap-1" role="status" data-testid="exit-backup-stage">
             <div className="text-slate-600">{backupStageText[stage]}</div>
-            {stage === "reading" && progress && <WorkProgressBar progress={progress} />}
+            {stage !== "choosing" && progress && <WorkProgressBar progress={progress} />}
           </div>
         )}
         <div className="flex flex-col gap-2">

@@ -1,5 +1,6 @@
 // The full backup written where the user chooses, and the rotating automatic backup of every exit
-// and of every update.
+// and of every update. The native side writes both straight from the database into the file: the
+// page never holds the salon's rows.
 import { invoke } from "../../core/platform";
 import { appStore } from "../appStore";
 import { isDesktopRuntime } from "../runtime";
@@ -8,15 +9,16 @@ export function manualBackupFileName(now: Date): string {
   return `sorvane-pro-backup-${now.toISOString().slice(0, 10)}.json`;
 }
 
-/** What the full backup is doing: reading the data, waiting for the save dialog, writing the file. */
+/** What the full backup is doing: reading the data (no shell), waiting for the save dialog, writing the file. */
 export type BackupStage = "reading" | "choosing" | "writing";
 
 /** Saves the full backup; answers the file's path, or null when the user cancelled the dialog. */
 export async function exportFullBackup(onStage: (stage: BackupStage) => void = () => {}): Promise<string | null> {
-  onStage("reading");
-  const text = JSON.stringify(await appStore.getState().exportAll(), null, 2);
-  const name = manualBackupFileName(appStore.getState().clock.now());
+  const store = appStore.getState();
+  const name = manualBackupFileName(store.clock.now());
   if (!isDesktopRuntime()) {
+    onStage("reading");
+    const text = JSON.stringify(await store.exportAll(), null, 2);
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
     link.download = name;
@@ -26,9 +28,12 @@ export async function exportFullBackup(onStage: (stage: BackupStage) => void = (
   }
   onStage("choosing");
   const path = await invoke<string | null>("save_backup_dialog", { defaultName: name });
-  if (!path) return null;
+  if (!path) {
+    await store.noteBackupCancelled();
+    return null;
+  }
   onStage("writing");
-  await invoke("write_text_file", { filePath: path, content: text });
+  await store.writeFullBackup(path);
   return path;
 }
 

@@ -1,19 +1,21 @@
-// Progress of long work as the native side reports it: a restore in bytes of rows written, the full
-// backup's reads table by table in rows. Pure rules first, then the hook that listens while work runs.
+// Progress of long work as the native side reports it: a restore in bytes of rows written, a backup
+// written by the native side in rows of every table, and (over a bare read) the reads table by table. Pure rules first, then the hook that listens while work runs.
 import { useCallback, useRef, useState } from "react";
 import { listen, workProgressEvent, type WorkProgressEvent } from "../../core/platform";
 
 export interface WorkProgress {
-  work: "restore" | "read";
+  work: "restore" | "read" | "backup";
   /** 0..1 of the whole work. */
   fraction: number;
-  /** Rows read so far, over every table (reads only). */
+  /** Rows read or written so far, over every table (reads and backups). */
   rows: number;
 }
 
 interface Tally {
-  work: "restore" | "read" | null;
+  work: "restore" | "read" | "backup" | null;
   fraction: number;
+  /** A backup's rows written. */
+  rows?: number;
   /** Per table read: rows done of its total. */
   tables: Map<string, { done: number; total: number }>;
 }
@@ -31,6 +33,10 @@ export function addProgress(tally: Tally, event: unknown, tableCount: number): T
   if (e.work === "restore") {
     return { work: "restore", fraction: e.total === 0 ? 1 : Math.min(1, e.done / e.total), tables: tally.tables };
   }
+  // A backup comes before a restore (the backup-first button), never after it.
+  if (e.work === "backup" && tally.work !== "restore") {
+    return { work: "backup", fraction: e.total === 0 ? 1 : Math.min(1, e.done / e.total), tables: tally.tables, rows: e.done };
+  }
   // Once a restore runs, reads are the reload after it, not a backup's.
   if (e.work !== "read" || typeof e.collection !== "string" || tally.work === "restore") return tally;
   const tables = new Map(tally.tables);
@@ -42,6 +48,7 @@ export function addProgress(tally: Tally, event: unknown, tableCount: number): T
 
 export function progressOf(tally: Tally): WorkProgress | null {
   if (tally.work === null) return null;
+  if (tally.work === "backup") return { work: "backup", fraction: tally.fraction, rows: tally.rows ?? 0 };
   let rows = 0;
   for (const t of tally.tables.values()) rows += t.done;
   return { work: tally.work, fraction: tally.fraction, rows };

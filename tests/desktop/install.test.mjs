@@ -103,9 +103,12 @@ test("a user install validates, starts from its menu entry, and its removal leav
     assert.ok(existsSync(entryFile) && existsSync(program), "nothing removed");
     rmSync(stray, { recursive: true });
 
+    // A database moved elsewhere is named too.
+    writeFileSync(join(dataFolder, "db_location.txt"), "/srv/salon-data");
     assert.deepEqual(lines(succeed(uninstall, ["--uninstall"], { env })), [
       `removed Sorvane Pro from ${installRoot}`,
       `the salon's data stays in ${dataFolder}`,
+      "its database was moved to: /srv/salon-data",
     ]);
     assert.equal(digest(database), before, "the database is as it was");
 
@@ -121,6 +124,7 @@ test("a user install validates, starts from its menu entry, and its removal leav
     assert.deepEqual(lines(succeed(join(work, unpacked, "install.sh"), ["--uninstall"], { env })), [
       `no installed versions in ${installRoot}`,
       `the salon's data stays in ${dataFolder}`,
+      "its database was moved to: /srv/salon-data",
     ]);
   } finally {
     await app?.stop();

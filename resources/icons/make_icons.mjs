@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Draws the program's icon: a rose rounded square with a white five-petal flower and a
-// gold heart, the salon's colours. Writes the PNG sizes the desktop uses and the raw
-// 32 x 32 RGBA pixels compiled into the program as its window icon.
+// gold heart, the salon's colours. Writes the PNG sizes the desktop uses, the same drawing
+// as a scalable SVG, and the raw 32 x 32 RGBA pixels compiled into the program as its
+// window icon.
 //
 //   node resources/icons/make_icons.mjs      (run from anywhere; writes beside itself)
 import { writeFileSync } from "node:fs";
@@ -24,20 +25,42 @@ function roundedSquare(x, y, h, r) {
   return outside + Math.min(Math.max(qx, qy), 0) - r;
 }
 
-// The colour of one point in the unit square [-1, 1]^2, or null outside the icon.
+// The drawing in the unit square [-1, 1]^2, shared by the pixels and the SVG: the square
+// shades from rose at the top to dark rose at the bottom; five petals (circles around the
+// centre) and the heart lie over it, later shapes over earlier ones.
+const square = { half: 0.94, corner: 0.3 };
+const petals = Array.from({ length: 5 }, (_, k) => {
+  const a = -Math.PI / 2 + (k * 2 * Math.PI) / 5;
+  return { x: 0.3 * Math.cos(a), y: 0.3 * Math.sin(a) - 0.02, r: 0.27, colour: white };
+});
+const discs = [...petals, { x: 0, y: -0.02, r: 0.15, colour: gold }];
+
+// The colour of one point, or null outside the icon.
 function shade(x, y) {
-  if (roundedSquare(x, y, 0.94, 0.3) > 0) return null;
+  if (roundedSquare(x, y, square.half, square.corner) > 0) return null;
   const t = (y + 1) / 2;
   let colour = rose.map((c, i) => c + (roseDark[i] - c) * t);
-  // Five petals: circles around the centre.
-  for (let k = 0; k < 5; k++) {
-    const a = -Math.PI / 2 + (k * 2 * Math.PI) / 5;
-    const px = 0.3 * Math.cos(a);
-    const py = 0.3 * Math.sin(a) - 0.02;
-    if (Math.hypot(x - px, y - py) < 0.27) colour = white;
-  }
-  if (Math.hypot(x, y + 0.02) < 0.15) colour = gold;
+  for (const d of discs) if (Math.hypot(x - d.x, y - d.y) < d.r) colour = d.colour;
   return colour;
+}
+
+const hex = (c) => "#" + c.map((v) => v.toString(16).padStart(2, "0")).join("");
+const num = (v) => String(Number(v.toFixed(4)));
+
+function svg() {
+  const circles = discs.map((d) => `  <circle cx="${num(d.x)}" cy="${num(d.y)}" r="${num(d.r)}" fill="${hex(d.colour)}"/>`);
+  const side = num(2 * square.half);
+  return [
+    `<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="-1 -1 2 2">`,
+    `  <linearGradient id="shade" gradientUnits="userSpaceOnUse" x1="0" y1="-1" x2="0" y2="1">`,
+    `    <stop offset="0" stop-color="${hex(rose)}"/>`,
+    `    <stop offset="1" stop-color="${hex(roseDark)}"/>`,
+    `  </linearGradient>`,
+    `  <rect x="${num(-square.half)}" y="${num(-square.half)}" width="${side}" height="${side}" rx="${num(square.corner)}" fill="url(#shade)"/>`,
+    ...circles,
+    `</svg>`,
+    "",
+  ].join("\n");
 }
 
 function render(size) {
@@ -105,4 +128,5 @@ function png(size, pixels) {
 }
 
 for (const size of [32, 48, 128, 256]) writeFileSync(join(here, `${size}x${size}.png`), png(size, render(size)));
+writeFileSync(join(here, "scalable.svg"), svg());
 writeFileSync(join(here, "window-icon-32.rgba"), render(32));

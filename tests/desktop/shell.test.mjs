@@ -418,7 +418,7 @@ describe("fatal stops at start", () => {
 });
 
 describe("installed", () => {
-  test("cmake --install puts the program, its resources, the desktop entry and icons under a prefix", async () => {
+  test("cmake --install puts the program, its resources, the desktop entry, its description and icons under a prefix", async () => {
     const prefix = mkdtempSync(join(tmpdir(), "sorvane-prefix-"));
     const home = makeHome();
     let app;
@@ -435,6 +435,8 @@ describe("installed", () => {
         "share/sorvane-pro/help/21.html",
         "share/applications/com.orventa.sorvane-pro.desktop",
         "share/icons/hicolor/256x256/apps/com.orventa.sorvane-pro.png",
+        "share/icons/hicolor/scalable/apps/com.orventa.sorvane-pro.svg",
+        "share/metainfo/com.orventa.sorvane-pro.metainfo.xml",
       ])
         assert.ok(existsSync(join(prefix, path)), path);
 

@@ -463,3 +463,61 @@ TEST(Crash, KilledAtRandomMomentsOfACheckoutStreamLeavesOnlyWholeCheckouts) {
   }
   EXPECT_EQ(sqlite(db, "PRAGMA foreign_key_check"), "");
 }
+
+// A backup written natively, killed while it writes: the previous files stay whole, and
+// what the crash left is neither counted nor kept by the next backup.
+TEST(Crash, KilledDuringANativeBackupKeepsThePreviousFiles) {
+  fs::path five = five_year_data_set();
+  TempDir home;
+  fs::copy(five / "com.orventa.sorvane-pro", home.path() / "com.orventa.sorvane-pro", fs::copy_options::recursive);
+  fs::path data = home.path() / "com.orventa.sorvane-pro";
+  fs::path folder = data / "Backups";
+  fs::create_directories(folder);
+  const std::vector<std::string> complete = {R"({"app":"sorvane-pro","data":{"n":1}})", R"({"app":"sorvane-pro","data":{"n":2}})"};
+  std::ofstream(folder / "sorvane_pro_backup_1700000000.json") << complete[0];
+  std::ofstream(folder / "sorvane_pro_backup_1700000100.json") << complete[1];
+  const fs::path manual = data / "manual.json";
+  std::ofstream(manual) << "the previous manual backup";
+
+  auto unfinished = [](const fs::path& dir, const std::string& prefix) {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  struct Case {
+    std::string request;
+    fs::path dir;
+    std::string temporary;
+  };
+  const std::vector<Case> cases = {
+      {R"({"id":1,"cmd":"export_auto_backup","args":{"keep":5,"exportedAt":"2025-11-30T10:00:00.000Z"}})", folder,
+       ".sorvane_pro_backup_"},
+      {R"({"id":1,"cmd":"export_backup","args":{"filePath":")" + manual.string() +
+           R"(","exportedAt":"2025-11-30T10:00:00.000Z"}})",
+       data, ".manual.json.tmp-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    Victim victim(home.path(), home.path() / "answers");
+    victim.write(c.request + "\n");
+    bool caught = wait_for([&] { return unfinished(c.dir, c.temporary) || !victim.running(); }, std::chrono::seconds(600));
+    victim.kill();
+    ASSERT_TRUE(caught);
+    EXPECT_TRUE(unfinished(c.dir, c.temporary)) << "killed while the backup was being written";
+  }
+  EXPECT_EQ(read_file(manual), "the previous manual backup");
+  int backups = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("sorvane_pro_backup_", 0) != 0 || e.path().extension() != ".json") continue;
+    ++backups;
+    EXPECT_TRUE(std::find(complete.begin(), complete.end(), read_file(e.path())) != complete.end()) << name;
+  }
+  EXPECT_EQ(backups, 2);
+
+  Devhost host(home.path());
+  Reply r = host.call("export_auto_backup", {{"keep", 5}, {"exportedAt", "2025-11-30T10:00:00.000Z"}});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, 3u);
+  EXPECT_FALSE(unfinished(folder, ".sorvane_pro_backup_"));
+}

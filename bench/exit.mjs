@@ -6,54 +6,24 @@
 // Printed: best and median from the close request to the end and of its parts, the files written,
 // and the program's and its web process's resident memory before the close and their peaks during
 // it (VmHWM, reset through /proc/PID/clear_refs at the close request). Asserts nothing.
+// BENCH_SHOTS=DIR saves the screen with the save dialog open and the window while the backup is
+// written (the shots are taken inside the timed span: use that run for the pictures, not the times).
 //
 //   bench/exit [DATA_FOLDER ...] [--runs 3]       (default bench/out/salon-5y)
 import { spawnSync } from "node:child_process";
-import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import path from "node:path";
-import { logIn, makeHome, repo, sleep, startProgram, waitFor, x11 } from "../tests/desktop/support/program.mjs";
+import { logIn, makeHome, repo, screenPng, sleep, startProgram, waitFor, x11 } from "../tests/desktop/support/program.mjs";
+import { benchArgs, statusMb, webProcesses } from "./real-program.mjs";
 
-const args = process.argv.slice(2);
-let runs = 3;
-const folders = [];
-for (let i = 0; i < args.length; i++) {
-  if (args[i] === "--runs") runs = Number(args[++i]);
-  else folders.push(args[i]);
-}
+const { runs, folders } = benchArgs(process.argv.slice(2));
 if (folders.length === 0) folders.push(path.join(repo, "bench", "out", "salon-5y"));
 
 const appId = "com.orventa.sorvane-pro";
 const mainTitle = "سورفان برو 2027 — Sorvane Pro 2027";
 const saveTitle = "حفظ نسخة احتياطية";
 const backupButton = "💾 نسخ احتياطي ثم إغلاق";
-
-/** Fields of /proc/PID/status in MB; null once the process is gone. */
-function statusMb(pid, ...fields) {
-  try {
-    const text = readFileSync(`/proc/${pid}/status`, "utf8");
-    return fields.map((f) => Number(new RegExp(`${f}:\\s+(\\d+)`).exec(text)?.[1] ?? 0) / 1024);
-  } catch {
-    return null;
-  }
-}
-
-/** The program's web processes: its children running WebKitWebProcess (the command line, as /proc/PID/stat cuts names). */
-function webProcesses(pid) {
-  const found = [];
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      const command = readFileSync(`/proc/${name}/cmdline`, "utf8").split("\0")[0];
-      if (ppid === pid && /WebKitWebProcess$/.test(command)) found.push(Number(name));
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return found;
-}
 
 /**
  * Watches a process's memory from now until it ends: resident before, its peak since (VmHWM, whose
@@ -94,10 +64,20 @@ async function oneExit(home, run) {
   const clicked = Date.now();
   x11("wait", saveTitle, 20000);
   const chooser = Date.now();
+  const shots = process.env.BENCH_SHOTS;
+  if (shots) {
+    mkdirSync(shots, { recursive: true });
+    await sleep(500); // mapped is not yet painted
+    screenPng(path.join(shots, `exit-save-dialog-${run}.png`));
+  }
   x11("key", saveTitle, "Control_L+a");
   x11("type", saveTitle, manual);
   x11("key", saveTitle, "Return");
   const answered = Date.now();
+  if (shots) {
+    await sleep(700);
+    screenPng(path.join(shots, `exit-writing-${run}.png`), mainTitle);
+  }
   let written = null;
   let auto = null;
   await waitFor(

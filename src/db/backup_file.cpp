@@ -1,6 +1,7 @@
 #include "db/backup_file.hpp"
 
 #include "db/collections.hpp"
+#include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
 #include "util/text.hpp"
 
@@ -38,21 +39,34 @@ bool walk_object(std::string_view text, const std::function<void(const char*)>& 
   return s.at_end();
 }
 
-// Calls `each` with every element of the list `text`; false as walk_object.
+// How a row of a table's list was found.
+enum class RowCheck { Plain, Other, NotObject, NotJson };
+
+// Checks every element of the list `text`, each an object of valid JSON text; `each` is told
+// the plain rows' members (read_flat_row) or the text of any other row. Answers the first
+// fault, or Plain when all were rows.
 template <typename Each>
-bool walk_list(std::string_view text, const std::function<void(const char*)>& passed, Each each) {
+RowCheck check_rows(std::string_view text, const std::function<void(const char*)>& passed, Each each) {
   Scanner s(text, &passed);
-  if (!s.take('[')) return false;
-  if (s.take(']')) return s.at_end();
+  std::vector<FlatMember> members;
+  if (!s.take('[')) return RowCheck::NotObject;
+  if (s.take(']')) return s.at_end() ? RowCheck::Plain : RowCheck::NotJson;
   while (true) {
-    std::string_view element;
-    if (!s.value(&element) || !each(element)) return false;
-    if (passed) passed(element.data() + element.size());
+    if (s.peek() != '{') return RowCheck::NotObject;
+    size_t count = 0;
+    if (size_t taken = read_flat_row(s.rest(), members, &count); taken > 0) {
+      each(&members, count, std::string_view());
+      s.skip(taken);
+    } else {
+      std::string_view element;
+      if (!s.value(&element) || !check_json(element).ok()) return RowCheck::NotJson;
+      each(nullptr, 0, element);
+    }
     if (s.take(',')) continue;
     if (s.take(']')) break;
-    return false;
+    return RowCheck::NotJson;
   }
-  return s.at_end();
+  return s.at_end() ? RowCheck::Plain : RowCheck::NotJson;
 }
 
 std::optional<std::string> salon_name_of(std::string_view row_text) {
@@ -69,6 +83,21 @@ std::optional<std::string> salon_name_of(std::string_view row_text) {
   }
 }
 
+// The same of a plain row: its last "key" and "value" members.
+std::optional<std::string> salon_name_of(const std::vector<FlatMember>& members, size_t count) {
+  const FlatValue* key = nullptr;
+  const FlatValue* value = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    if (members[i].key == "key") key = &members[i].value;
+    if (members[i].key == "value") value = &members[i].value;
+  }
+  if (!key || !value || key->kind != FlatValue::Text || key->text != "salon_name" || value->kind != FlatValue::Text)
+    return std::nullopt;
+  std::string name = trim_unicode_space(value->text);
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
 }  // namespace
 
 BackupLook look_over_backup(std::string_view text, const std::function<void(const char*)>& passed) {
@@ -79,10 +108,6 @@ BackupLook look_over_backup(std::string_view text, const std::function<void(cons
     look.counts.clear();
     return look;
   };
-  if (!json_nesting_error(text, passed).empty()) {
-    look.verdict = BackupVerdict::NotJson;
-    return look;
-  }
   bool not_json = false;
   std::optional<std::string_view> data;
   bool walked = walk_object(text, passed, [&](const Member& m) {
@@ -115,18 +140,14 @@ BackupLook look_over_backup(std::string_view text, const std::function<void(cons
     if (!is_allowed_collection(m.key) || m.value.front() != '[') return false;
     const bool settings = m.key == "application_settings";
     std::uint64_t rows = 0;
-    bool listed = walk_list(m.value, passed, [&](std::string_view row) {
-      if (row.front() != '{') return false;
-      if (!check_json(row).ok()) {
-        not_json = true;
-        return false;
-      }
-      if (settings)
-        if (std::optional<std::string> name = salon_name_of(row)) look.salon_name = std::move(name);
+    RowCheck listed = check_rows(m.value, passed, [&](const std::vector<FlatMember>* plain, size_t count, std::string_view other) {
       ++rows;
-      return true;
+      if (!settings) return;
+      std::optional<std::string> name = plain ? salon_name_of(*plain, count) : salon_name_of(other);
+      if (name) look.salon_name = std::move(name);
     });
-    if (!listed) return false;
+    if (listed == RowCheck::NotJson) not_json = true;
+    if (listed != RowCheck::Plain) return false;
     // A table named twice keeps its last list, as the JSON reader keeps the last member.
     std::erase_if(look.counts, [&](const auto& c) { return c.first == m.key; });
     look.counts.emplace_back(m.key, rows);

@@ -33,6 +33,12 @@ class Scanner {
     return true;
   }
   bool at_end() { return peek() == '\0' && pos_ == t_.size(); }
+  // The text from the current position on, and a step over `n` of its bytes.
+  std::string_view rest() const { return t_.substr(pos_); }
+  void skip(size_t n) {
+    pos_ += n;
+    if (passed_ && pos_ >= told_ + kTellStep) tell();
+  }
   // Skips the value at the current position and gives its text; false when the text
   // ends before the value does.
   bool value(std::string_view* out) {

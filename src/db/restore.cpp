@@ -6,10 +6,13 @@
 #include "db/binding.hpp"
 #include "db/record_columns.hpp"
 #include "db/sql_text.hpp"
+#include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -26,17 +29,193 @@ const char* const kRestoreTableOrder[26] = {
 
 namespace {
 
-struct Members {
-  std::map<std::string, std::string_view, std::less<>> tables;  // the last value of each table name
-  std::vector<std::string_view> others;                          // every other member value
-  std::vector<std::string> unknown;                              // names that are no table
-};
+// One prepared INSERT per distinct set of row keys, reused for the rows that share it.
+using InsertCache = std::unordered_map<std::string, Statement>;
 
-// Walks the data object's members; fails with the first failure.
-Status index_members(std::string_view text, Members& members, const std::function<void(const char*)>& passed) {
-  Scanner s(text, &passed);
+template <typename Keys>
+std::string key_signature(const Keys& keys) {
+  std::string signature;
+  for (std::string_view key : keys) {
+    signature.append(std::to_string(key.size()));
+    signature.push_back(':');
+    signature.append(key);
+  }
+  return signature;
+}
+
+// The statement for rows of these keys (in ascending byte order), checked against the
+// table's columns when first met; `as_record` gives the keys as a record for that check.
+Result<sqlite3_stmt*> insert_statement(const Connection& db, const char* table, std::string signature,
+                                       const std::function<Json()>& as_record, InsertCache& cache) {
+  auto found = cache.find(signature);
+  if (found == cache.end()) {
+    Result<RecordColumns> columns = record_columns(db, table, as_record(), ColumnUse::Insert);
+    if (!columns.ok()) return columns.status();
+    Result<Statement> prepared = db.prepare(insert_sql("INSERT OR REPLACE", table, columns->columns));
+    if (!prepared.ok()) return prepared.status();
+    found = cache.emplace(std::move(signature), std::move(prepared).value()).first;
+  }
+  return found->second.get();
+}
+
+Status run_insert(const Connection& db, sqlite3_stmt* stmt) {
+  Status inserted = execute(db, stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return inserted;
+}
+
+Status insert_row(const Connection& db, const char* table, const Json& row, InsertCache& cache) {
+  std::vector<std::string_view> keys;
+  for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
+  Result<sqlite3_stmt*> prepared = insert_statement(db, table, key_signature(keys), [&] { return row; }, cache);
+  if (!prepared.ok()) return prepared.status();
+  sqlite3_stmt* stmt = prepared.value();
+  int index = 1;
+  for (auto it = row.begin(); it != row.end(); ++it, ++index)
+    if (Status bound = bind_json(stmt, index, *it); !bound.ok()) return bound;
+  return run_insert(db, stmt);
+}
+
+// A plain row read by read_flat_row: its members in ascending byte order of their keys, a
+// key named twice keeping its last value, as the JSON reader keeps them.
+Status insert_flat_row(const Connection& db, const char* table, std::vector<FlatMember>& members, size_t count,
+                       std::vector<const FlatMember*>& order, InsertCache& cache) {
+  order.clear();
+  for (size_t i = 0; i < count; ++i) order.push_back(&members[i]);
+  std::stable_sort(order.begin(), order.end(), [](const FlatMember* a, const FlatMember* b) { return a->key < b->key; });
+  // Of equal keys keep the last (stable sort keeps text order among them).
+  size_t kept = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i + 1 < order.size() && order[i + 1]->key == order[i]->key) continue;
+    order[kept++] = order[i];
+  }
+  order.resize(kept);
+  std::vector<std::string_view> keys;
+  keys.reserve(order.size());
+  for (const FlatMember* m : order) keys.push_back(m->key);
+  auto as_record = [&] {
+    Json record = Json::object();
+    for (std::string_view key : keys) record[std::string(key)] = nullptr;
+    return record;
+  };
+  Result<sqlite3_stmt*> prepared = insert_statement(db, table, key_signature(keys), as_record, cache);
+  if (!prepared.ok()) return prepared.status();
+  sqlite3_stmt* stmt = prepared.value();
+  int index = 1;
+  for (const FlatMember* m : order) {
+    const FlatValue& v = m->value;
+    int rc = SQLITE_OK;
+    switch (v.kind) {
+      case FlatValue::Null: rc = sqlite3_bind_null(stmt, index); break;
+      case FlatValue::Integer: rc = sqlite3_bind_int64(stmt, index, v.integer); break;
+      case FlatValue::Real: rc = sqlite3_bind_double(stmt, index, v.real); break;
+      case FlatValue::Text:
+        rc = sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+        break;
+    }
+    if (rc != SQLITE_OK) return Status::failure(db.error());
+    ++index;
+  }
+  return run_insert(db, stmt);
+}
+
+// Refills one table from the text of its member, an array of row objects. Plain rows are
+// read straight from the text; any other is found by the scanner and read by the JSON
+// reader (after the nesting check), which also words every fault.
+// `value` starts at the list and may run on past it: `*taken` receives the list's length.
+Status refill_table(const Connection& db, const char* table, std::string_view value, ProgressReport& progress,
+                    std::uint64_t before, const std::function<void(const char*)>& passed, size_t* taken_out) {
+  InsertCache cache;
+  std::vector<FlatMember> members;
+  std::vector<const FlatMember*> order;
+  Scanner s(value);
+  s.take('[');
+  auto finished = [&] {
+    *taken_out = static_cast<size_t>(s.rest().data() - value.data());
+    return Status::success();
+  };
+  if (s.take(']')) return finished();
+  while (true) {
+    if (s.peek() != '{') {
+      std::string_view element;
+      if (!s.value(&element)) return Status::failure(kUnreadable);
+      return Status::failure("Expected JSON object");
+    }
+    const char* end = nullptr;
+    size_t count = 0;
+    if (size_t taken = read_flat_row(s.rest(), members, &count); taken > 0) {
+      end = s.rest().data() + taken;
+      s.skip(taken);
+      if (count > 0)
+        if (Status inserted = insert_flat_row(db, table, members, count, order, cache); !inserted.ok()) return inserted;
+    } else {
+      std::string_view element;
+      if (!s.value(&element)) return Status::failure(kUnreadable);
+      // The reader builds a document: nothing nested too deep may reach it.
+      if (std::string error = json_nesting_error(element); !error.empty()) return Status::failure(std::move(error));
+      Json row;
+      try {
+        row = Json::parse(element);
+      } catch (const Json::exception& e) {
+        return Status::failure(reader_message(e));
+      }
+      if (!row.empty())
+        if (Status inserted = insert_row(db, table, row, cache); !inserted.ok()) return inserted;
+      end = element.data() + element.size();
+    }
+    progress.advance(before + static_cast<std::uint64_t>(end - value.data()));
+    if (passed) passed(end);
+    if (s.take(',')) continue;
+    if (s.take(']')) break;
+    return Status::failure(kUnreadable);
+  }
+  return finished();
+}
+
+// The indexes besides the tables' own keys, as made: dropped while the rows go in and made
+// again afterwards, which sorts each once instead of placing every row's entry on its own.
+// Unique ones stay (they decide which row an INSERT OR REPLACE replaces).
+Result<std::vector<std::string>> secondary_indexes(const Connection& db) {
+  Result<Statement> stmt = db.prepare(
+      "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+      "AND upper(sql) NOT LIKE 'CREATE UNIQUE%'");
+  if (!stmt.ok()) return stmt.status();
+  std::vector<std::string> made;
+  int rc;
+  while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
+    made.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 1)));
+  if (rc != SQLITE_DONE) return Status::failure(db.error());
+  return made;
+}
+
+Status drop_indexes(const Connection& db) {
+  Result<Statement> stmt = db.prepare(
+      "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND upper(sql) NOT LIKE 'CREATE UNIQUE%'");
+  if (!stmt.ok()) return stmt.status();
+  std::vector<std::string> names;
+  int rc;
+  while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0)));
+  if (rc != SQLITE_DONE) return Status::failure(db.error());
+  for (const std::string& name : names) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += '"';
+    if (Status dropped = db.exec(("DROP INDEX " + quoted).c_str()); !dropped.ok()) return dropped;
+  }
+  return Status::success();
+}
+
+// Walks the data object in one pass, refilling each table as its member comes (foreign keys
+// are off, so the order of the tables does not matter; a table named twice keeps its last
+// list, as the JSON reader keeps the last member). Fails with the first failure.
+Status refill_members(const Connection& db, std::string_view text, const RestoreOptions& options, ProgressReport& progress) {
+  Scanner s(text, &options.passed);
   if (s.peek() != '{') return Status::failure("Expected JSON object");
   s.take('{');
+  std::set<std::string, std::less<>> seen;
+  bool any_table = false;
   if (!s.take('}')) {
     while (true) {
       std::string_view key_text, value;
@@ -47,127 +226,60 @@ Status index_members(std::string_view text, Members& members, const std::functio
       } catch (const Json::exception& e) {
         return Status::failure(reader_message(e));
       }
-      if (!s.take(':') || !s.value(&value)) return Status::failure(kUnreadable);
-      if (is_allowed_collection(key)) {
-        auto [it, inserted] = members.tables.try_emplace(key, value);
-        if (!inserted) {
-          members.others.push_back(it->second);  // a repeated name keeps its last value, as the reader does
-          it->second = value;
-        }
+      if (!s.take(':')) return Status::failure(kUnreadable);
+      // Text that is no data object of ours (another program's file, a whole backup file
+      // instead of its data) would otherwise empty every table.
+      if (!is_allowed_collection(key))
+        return Status::failure("the backup holds a member that is none of the program's tables: " + echoed(key));
+      if (s.peek() != '[') return Status::failure("the backup's table " + key + " is not a list of rows");
+      any_table = true;
+      const bool kept = options.keep_users && key == "users";
+      if (kept) {
+        if (!s.value(&value)) return Status::failure(kUnreadable);
+        if (Status checked = check_json(value); !checked.ok()) return checked;
       } else {
-        members.others.push_back(value);
-        members.unknown.push_back(std::move(key));
+        value = s.rest();
+        if (!seen.insert(key).second)
+          if (Status emptied = db.exec(("DELETE FROM " + key).c_str()); !emptied.ok()) return emptied;
+        const char* table = nullptr;
+        for (const char* t : kRestoreTableOrder)
+          if (key == t) table = t;
+        const auto before = static_cast<std::uint64_t>(value.data() - text.data());
+        size_t taken = 0;
+        if (Status refilled = refill_table(db, table, value, progress, before, options.passed, &taken); !refilled.ok())
+          return refilled;
+        s.skip(taken);
       }
       if (s.take(',')) continue;
       if (s.take('}')) break;
       return Status::failure(kUnreadable);
     }
   }
-  return s.at_end() ? Status::success() : Status::failure(kUnreadable);
-}
-
-// One prepared INSERT per distinct set of row keys, reused for the rows that share it.
-using InsertCache = std::unordered_map<std::string, Statement>;
-
-std::string key_signature(const Json& row) {
-  std::string signature;
-  for (auto it = row.begin(); it != row.end(); ++it) {
-    signature.append(std::to_string(it.key().size()));
-    signature.push_back(':');
-    signature.append(it.key());
-  }
-  return signature;
-}
-
-Status insert_row(const Connection& db, const char* table, const Json& row, InsertCache& cache) {
-  std::string signature = key_signature(row);
-  auto found = cache.find(signature);
-  if (found == cache.end()) {
-    Result<RecordColumns> columns = record_columns(db, table, row, ColumnUse::Insert);
-    if (!columns.ok()) return columns.status();
-    Result<Statement> prepared = db.prepare(insert_sql("INSERT OR REPLACE", table, columns->columns));
-    if (!prepared.ok()) return prepared.status();
-    found = cache.emplace(std::move(signature), std::move(prepared).value()).first;
-  }
-  sqlite3_stmt* stmt = found->second.get();
-  int index = 1;
-  for (auto it = row.begin(); it != row.end(); ++it, ++index)
-    if (Status bound = bind_json(stmt, index, *it); !bound.ok()) return bound;
-  Status inserted = execute(db, stmt);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  return inserted;
-}
-
-// Refills one table from the text of its member, an array of row objects.
-Status refill_table(const Connection& db, const char* table, std::string_view value, ProgressReport& progress,
-                    std::uint64_t before, const std::function<void(const char*)>& passed) {
-  InsertCache cache;
-  Scanner s(value);
-  s.take('[');
-  if (s.take(']')) return s.at_end() ? Status::success() : Status::failure(kUnreadable);
-  while (true) {
-    std::string_view element;
-    if (!s.value(&element)) return Status::failure(kUnreadable);
-    if (element.front() != '{') return Status::failure("Expected JSON object");
-    Json row;
-    try {
-      row = Json::parse(element);
-    } catch (const Json::exception& e) {
-      return Status::failure(reader_message(e));
-    }
-    if (!row.empty())
-      if (Status inserted = insert_row(db, table, row, cache); !inserted.ok()) return inserted;
-    progress.advance(before + static_cast<std::uint64_t>(element.data() + element.size() - value.data()));
-    if (passed) passed(element.data() + element.size());
-    if (s.take(',')) continue;
-    if (s.take(']')) break;
-    return Status::failure(kUnreadable);
-  }
-  return s.at_end() ? Status::success() : Status::failure(kUnreadable);
+  if (!s.at_end()) return Status::failure(kUnreadable);
+  if (!any_table) return Status::failure("the backup holds none of the program's tables");
+  return Status::success();
 }
 
 // The restore proper; fails with the first failure, the transaction rolled back.
 Status replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
-  Members members;
-  if (Status indexed = index_members(text, members, options.passed); !indexed.ok()) return indexed;
-  // What is not read row by row must still be JSON.
-  for (std::string_view value : members.others)
-    if (Status checked = check_json(value); !checked.ok()) return checked;
-  if (options.keep_users)
-    if (auto users = members.tables.find("users"); users != members.tables.end())
-      if (Status checked = check_json(users->second); !checked.ok()) return checked;
-  // Text that is no data object of ours (another program's file, a whole backup file
-  // instead of its data, an empty object) would otherwise empty every table.
-  if (!members.unknown.empty())
-    return Status::failure("the backup holds a member that is none of the program's tables: " +
-                           echoed(members.unknown.front()));
-  if (members.tables.empty()) return Status::failure("the backup holds none of the program's tables");
-  for (const auto& [table, value] : members.tables)
-    if (value.front() != '[') return Status::failure("the backup's table " + table + " is not a list of rows");
-
-  auto refilled = [&](const char* table) {
-    return !(options.keep_users && std::strcmp(table, "users") == 0) && members.tables.count(table) > 0;
-  };
-  std::uint64_t total = 0;
-  for (const char* table : kRestoreTableOrder)
-    if (refilled(table)) total += members.tables.find(table)->second.size();
-  ProgressReport progress(options.progress, total);
+  ProgressReport progress(options.progress, text.size());
   progress.start();
-
   Status step = db.exec("BEGIN DEFERRED");
   if (!step.ok()) return step;
-  std::uint64_t done = 0;
+  Result<std::vector<std::string>> indexes = secondary_indexes(db);
+  if (!indexes.ok()) step = indexes.status();
   for (const char* table : kRestoreTableOrder) {
-    if (options.keep_users && std::strcmp(table, "users") == 0) continue;
+    if (!step.ok() || (options.keep_users && std::strcmp(table, "users") == 0)) continue;
     step = db.exec((std::string("DELETE FROM ") + table).c_str());
-    if (!step.ok()) break;
-    if (!refilled(table)) continue;
-    std::string_view rows = members.tables.find(table)->second;
-    step = refill_table(db, table, rows, progress, done, options.passed);
-    if (!step.ok()) break;
-    done += rows.size();
   }
+  if (step.ok()) step = drop_indexes(db);
+  if (step.ok()) step = refill_members(db, text, options, progress);
+  // Each index sorts its table once; the sort takes memory of its own sized by the page cache,
+  // so the cache is made small meanwhile to keep the restore's memory where it was.
+  if (step.ok()) db.exec("PRAGMA cache_size=-8192").ignore("a larger cache only costs memory");
+  if (step.ok())
+    for (const std::string& sql : indexes.value())
+      if (step = db.exec(sql.c_str()); !step.ok()) break;
   if (step.ok()) step = db.exec("COMMIT");
   if (!step.ok()) return db.rolled_back(step);
   progress.finish();
@@ -183,9 +295,6 @@ Status check_data_object(std::string_view text) {
 }
 
 Status restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
-  // Before anything is copied or written: a row nested too deep would overflow the stack.
-  if (std::string error = json_nesting_error(text, options.passed); !error.empty())
-    return Status::failure(std::move(error));
   // Random ids put every insert on another index page; with a page cache of 64 MiB for
   // the transaction they stay in memory instead of being read back from the log (a
   // five-year restore takes about two thirds of the time). The setting is put back.

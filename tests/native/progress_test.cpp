@@ -66,11 +66,11 @@ const std::string kUsers = R"([{"id":"u-1","username":"admin","display_name":"x"
 
 }  // namespace
 
-TEST_F(Progress, ARestoreTellsTheBytesOfItsRowsWrittenFromNothingToAll) {
+TEST_F(Progress, ARestoreTellsTheBytesOfItsDataReadFromNothingToAll) {
   std::string rows = customers(3000);
   std::string text = R"({"users":)" + kUsers + R"(,"customers":)" + rows + R"(,"leaves":[]})";
   ASSERT_TRUE(call("restore_backup", {{"json", text}}).ok);
-  const std::uint64_t total = kUsers.size() + rows.size() + 2;  // the three lists' texts
+  const std::uint64_t total = text.size();  // read in one pass, table by table as they come
   std::vector<std::uint64_t> done = done_of({{"work", "restore"}, {"unit", "bytes"}}, total);
   expect_rising_from_nothing_to(done, total);
   EXPECT_GE(done.size(), 50u);  // thousands of rows are told in many steps

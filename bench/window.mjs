@@ -7,48 +7,16 @@
 //
 //   bench/window [DATA_FOLDER ...] [--runs 3]
 import { spawnSync } from "node:child_process";
-import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { makeHome, repo, sleep, startProgram } from "../tests/desktop/support/program.mjs";
+import { benchArgs, peakMb, webProcesses } from "./real-program.mjs";
 
-const args = process.argv.slice(2);
-let runs = 3;
-const folders = [];
-for (let i = 0; i < args.length; i++) {
-  if (args[i] === "--runs") runs = Number(args[++i]);
-  else folders.push(args[i]);
-}
+const { runs, folders } = benchArgs(process.argv.slice(2));
 if (folders.length === 0) {
   folders.push("(empty)");
   const out = path.join(repo, "bench", "out");
   if (existsSync(out)) for (const name of readdirSync(out).sort()) folders.push(path.join(out, name));
-}
-
-function peakMb(pid) {
-  try {
-    const kb = Number(/VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
-    return kb / 1024;
-  } catch {
-    return 0;
-  }
-}
-
-/** The program's web processes: its children running WebKitWebProcess (a name that /proc/PID/stat
- * cuts to 15 characters, so the command line is read). */
-function webProcesses(pid) {
-  const found = [];
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      const command = readFileSync(`/proc/${name}/cmdline`, "utf8").split("\0")[0];
-      if (ppid === pid && /WebKitWebProcess$/.test(command)) found.push(Number(name));
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return found;
 }
 
 // When the page was ready for the login, in the clock of Date.now(): its performance mark (set by

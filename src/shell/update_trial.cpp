@@ -2,6 +2,7 @@
 #include "shell/update_trial.hpp"
 
 #include "lib/update_install.hpp"
+#include "lib/update_version.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,8 +50,10 @@ void start_current_again(const fs::path& root) {
 }  // namespace
 
 bool request_trial(const fs::path& root, const std::string& running) {
+  // A trial left from an earlier installation that is not newer (another version was
+  // installed by hand since) is no update any more.
   std::optional<std::string> version = trial_version(root);
-  if (!version || *version == running) return false;
+  if (!version || !is_newer_version(*version, running)) return false;
   pending() = Trial{root, *version};
   return true;
 }

@@ -14,7 +14,7 @@ namespace sorvane::shell {
 // The variable that tells a program it runs as the trial of its version.
 inline constexpr const char* kTrialVariable = "SORVANE_UPDATE_TRIAL";
 
-// Asked by a restart while root/trial names a version other than `running`: the window then
+// Asked by a restart while root/trial names a version newer than `running`: the window then
 // closes, and once the event loop has ended run_requested_trial takes over. False when
 // there is no such trial (an ordinary restart).
 bool request_trial(const std::filesystem::path& root, const std::string& running);

@@ -184,12 +184,22 @@ TEST(UpdateSignature, KeysAreReadInTheirTextForms) {
     EXPECT_FALSE(parse_signing_key(bad)) << bad;
 }
 
+namespace {
+
+// The user install of make_user_install with 2.5.0 installed beside 2.4.0 from dir/p.tar.gz.
+fs::path install_next(const fs::path& dir) {
+  fs::path root = make_user_install(dir);
+  write_package(dir / "p.tar.gz", version_members("2.5.0"));
+  EXPECT_EQ(install_package(root, dir / "p.tar.gz", "2.5.0", "2.4.0"), "");
+  return root;
+}
+
+}  // namespace
+
 TEST(UpdateInstall, APackageInstallsBesideThePreviousVersion) {
   TempDir dir;
-  fs::path root = make_user_install(dir.path());
+  fs::path root = install_next(dir.path());
   fs::path package = dir.path() / "p.tar.gz";
-  write_package(package, version_members("2.5.0"));
-  ASSERT_EQ(install_package(root, package, "2.5.0", "2.4.0"), "");
   // Current stays on the running version until the new one has started once.
   EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");
   EXPECT_EQ(trial_version(root), "2.5.0");
@@ -211,10 +221,8 @@ TEST(UpdateInstall, APackageInstallsBesideThePreviousVersion) {
 
 TEST(UpdateInstall, ATrialThatEndsBeforeItsLoginIsSetAsideAndSaidOnce) {
   TempDir dir;
-  fs::path root = make_user_install(dir.path());
+  fs::path root = install_next(dir.path());
   fs::path package = dir.path() / "p.tar.gz";
-  write_package(package, version_members("2.5.0"));
-  ASSERT_EQ(install_package(root, package, "2.5.0", "2.4.0"), "");
   EXPECT_NE(set_aside_trial(root, "2.6.0"), "");
   ASSERT_EQ(set_aside_trial(root, "2.5.0"), "");
   EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");

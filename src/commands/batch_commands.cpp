@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace sorvane {
 namespace {
@@ -59,18 +61,23 @@ std::string read_write(const Json& element, Write& out) {
     if (it->empty()) return kRecordWithoutFields;
     out.record = &*it;
   }
+  // The id rule goes by the column a key names: record keys match columns without regard
+  // to ASCII case, so "ID" is the id too.
+  const Json* record_id = nullptr;
+  if (out.record)
+    for (auto it = out.record->begin(); it != out.record->end(); ++it)
+      if (same_column_name(it.key(), "id")) {
+        if (record_id) return column_named_twice("id");
+        record_id = &*it;
+      }
   if (out.op == Op::Insert) {
-    auto id = out.record->find("id");
-    if (id == out.record->end() || !id->is_string()) return "an inserted record needs its id as a string";
-    out.id = &id->get_ref<const std::string&>();
+    if (!record_id || !record_id->is_string()) return "an inserted record needs its id as a string";
+    out.id = &record_id->get_ref<const std::string&>();
     return "";
   }
   if (auto e = member_text(element, "id", &out.id); !e.empty()) return e;
-  if (out.op == Op::Update) {
-    auto id = out.record->find("id");
-    if (id != out.record->end() && !(id->is_string() && id->get_ref<const std::string&>() == *out.id))
-      return "the record's id differs from the row's id";
-  }
+  if (record_id && !(record_id->is_string() && record_id->get_ref<const std::string&>() == *out.id))
+    return "the record's id differs from the row's id";
   return "";
 }
 
@@ -94,6 +101,22 @@ Status apply(const Connection& db, const Write& w, ColumnsByTable& columns) {
   return Status::success();
 }
 
+// Each collection's ids in the order of their first write, each once.
+Json changed_ids(const std::vector<Write>& writes) {
+  struct Seen {
+    Json ids = Json::array();
+    std::unordered_set<std::string_view> known;
+  };
+  std::unordered_map<std::string_view, Seen> by_collection;
+  for (const Write& w : writes) {
+    Seen& seen = by_collection[*w.collection];
+    if (seen.known.insert(*w.id).second) seen.ids.push_back(*w.id);
+  }
+  Json changed = Json::object();
+  for (auto& [collection, seen] : by_collection) changed[std::string(collection)] = std::move(seen.ids);
+  return changed;
+}
+
 std::string indexed(size_t index, const std::string& message) {
   return "write " + std::to_string(index) + ": " + message;
 }
@@ -109,25 +132,19 @@ CommandResult apply_writes(const CallArgs& args, CommandContext& ctx) {
   for (size_t i = 0; i < writes.size(); ++i)
     if (auto e = read_write(list.value()[i], writes[i]); !e.empty()) return CommandResult::failure(indexed(i, e));
 
-  auto guard = ctx.db->lock();
-  const Connection& db = guard.connection();
-  if (Status begun = db.exec("BEGIN IMMEDIATE"); !begun.ok()) return CommandResult::failure(begun.message());
-  Status done;
-  ColumnsByTable columns;
-  for (size_t i = 0; i < writes.size() && done.ok(); ++i)
-    if (Status applied = apply(db, writes[i], columns); !applied.ok())
-      done = Status::failure(indexed(i, applied.message()));
-  if (done.ok()) done = db.exec("COMMIT");
-  if (!done.ok()) return CommandResult::from_status(db.rolled_back(done));
-
-  // Each collection's ids in the order of their first write.
-  Json changed = Json::object();
-  for (const Write& w : writes) {
-    Json& ids = changed[*w.collection];
-    if (ids.is_null()) ids = Json::array();
-    if (std::find(ids.begin(), ids.end(), *w.id) == ids.end()) ids.push_back(*w.id);
+  {  // the lock is held for the transaction alone
+    auto guard = ctx.db->lock();
+    const Connection& db = guard.connection();
+    if (Status begun = db.exec("BEGIN IMMEDIATE"); !begun.ok()) return CommandResult::failure(begun.message());
+    Status done;
+    ColumnsByTable columns;
+    for (size_t i = 0; i < writes.size() && done.ok(); ++i)
+      if (Status applied = apply(db, writes[i], columns); !applied.ok())
+        done = Status::failure(indexed(i, applied.message()));
+    if (done.ok()) done = db.exec("COMMIT");
+    if (!done.ok()) return CommandResult::from_status(db.rolled_back(done));
   }
-  return CommandResult::text(to_json_text(Json{{"changed", std::move(changed)}}));
+  return CommandResult::text(to_json_text(Json{{"changed", changed_ids(writes)}}));
 }
 
 }  // namespace

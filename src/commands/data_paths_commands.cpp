@@ -109,6 +109,9 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
   fs::path target(target_text);
   // The next start ignores a location file that does not hold an absolute path.
   if (!target.is_absolute()) return CommandResult::failure("المجلد الجديد ليس مساراً كاملاً: " + target_text);
+  // The system reads a name up to its first NUL: the folder made would be another one.
+  if (target_text.find('\0') != std::string::npos)
+    return CommandResult::failure("اسم المجلد الجديد يحوي محرفاً غير صالح");
   std::error_code ec;
   fs::create_directories(target, ec);
   if (ec) return CommandResult::failure("تعذر إنشاء المجلد الجديد: " + ec.message());

@@ -53,8 +53,10 @@ Result<Connection> open_database(const std::filesystem::path& path) {
   Result<Connection> opened = open_plain(path);
   if (!opened.ok()) return opened;
   // On a failure the connection is closed as `opened` goes out of scope.
-  if (Status set = opened->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"); !set.ok()) return set;
+  if (Status set = set_database_modes(opened.value()); !set.ok()) return set;
   return opened;
 }
+
+Status set_database_modes(const Connection& db) { return db.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"); }
 
 }  // namespace sorvane

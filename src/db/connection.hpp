@@ -86,7 +86,11 @@ class Connection {
 // connections that check copies of a database file.
 Result<Connection> open_plain(const std::filesystem::path& path);
 
-// The long-lived connection: open_plain plus WAL journal mode and foreign keys on.
+// The long-lived connection's modes: WAL journal and foreign keys on. The first writes
+// the file's header when it was in another journal mode.
+Status set_database_modes(const Connection& db);
+
+// The long-lived connection: open_plain plus set_database_modes.
 Result<Connection> open_database(const std::filesystem::path& path);
 
 // The program's one connection behind one mutex. A command locks it only after its

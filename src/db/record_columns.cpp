@@ -18,8 +18,6 @@ std::vector<std::string> table_columns(const Connection& db, std::string_view ta
   return columns;
 }
 
-namespace {
-
 bool same_column_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -31,12 +29,14 @@ bool same_column_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
-
 const std::string* find_column(const std::vector<std::string>& existing, std::string_view name) {
   auto found = std::find_if(existing.begin(), existing.end(),
                             [&](const std::string& c) { return same_column_name(c, name); });
   return found == existing.end() ? nullptr : &*found;
+}
+
+std::string column_named_twice(std::string_view column) {
+  return "the record names the column " + std::string(column) + " twice";
 }
 
 Result<RecordColumns> record_columns(const Connection& db, std::string_view table, const Json& record,
@@ -61,6 +61,11 @@ Result<RecordColumns> record_columns(const std::vector<std::string>& existing, s
       return Status::failure(use == ColumnUse::Insert
                                  ? "table " + std::string(table) + " has no column named " + echoed(key)
                                  : "no such column: " + echoed(key));
+    // Two keys of one column ("id" and "ID") would set it twice and leave the row with
+    // whichever comes last, whatever the other checks judged.
+    if (use != ColumnUse::Filter &&
+        std::find(result.columns.begin(), result.columns.end(), *found) != result.columns.end())
+      return Status::failure(column_named_twice(*found));
     result.keys.push_back(&key);
     result.columns.push_back(*found);
   }

@@ -22,7 +22,8 @@ inline constexpr const char* kRecordWithoutFields = "the record has no fields";
 // database's wording: "table T has no column named K" for inserts, else
 // "no such column: K" (the key cut short when long). A record without keys is
 // refused with kRecordWithoutFields for inserts and updates; as a filter it matches
-// every row.
+// every row. A written record whose keys name one column twice ("id" and "ID") is
+// refused with column_named_twice.
 struct RecordColumns {
   std::vector<const std::string*> keys;
   std::vector<std::string> columns;
@@ -38,6 +39,12 @@ Result<RecordColumns> record_columns(const std::vector<std::string>& existing, s
 // The table's own spelling of the column `name` (compared as SQLite compares names), or
 // null when `existing` has no such column.
 const std::string* find_column(const std::vector<std::string>& existing, std::string_view name);
+
+// Whether two names are one column's (SQLite compares names without regard to ASCII case).
+bool same_column_name(std::string_view a, std::string_view b);
+
+// "the record names the column C twice".
+std::string column_named_twice(std::string_view column);
 
 // The table's column names in declaration order (empty when the table is missing).
 std::vector<std::string> table_columns(const Connection& db, std::string_view table);

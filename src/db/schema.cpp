@@ -496,6 +496,19 @@ Status run_migrations(const Connection& db, std::span<const MigrationStep> steps
   return Status::success();
 }
 
+Status refuse_newer_database(const Connection& db, std::string_view program_version) {
+  // A version that cannot be read is left to the opening's own checks, which report it.
+  Result<int> version = user_version(db);
+  if (!version.ok()) return Status::success();
+  const size_t known = std::size(kMigrationSteps);
+  if (version.value() <= 0 || static_cast<size_t>(version.value()) <= known) return Status::success();
+  return Status::failure("هذه البيانات من إصدار أحدث من البرنامج: صيغة ملفها رقم " + std::to_string(version.value()) +
+                         "، وهذا الإصدار (" + std::string(program_version) + ") يقرأ حتى الصيغة رقم " +
+                         std::to_string(known) +
+                         ". لم يُغيَّر شيء في الملف. شغّلي الإصدار الأحدث من البرنامج — يحتفظ به المحدّث "
+                         "بجانب هذا الإصدار.");
+}
+
 Status init_schema(const Connection& db) {
   Status migrated = run_migrations(db, kMigrationSteps);
   if (!migrated.ok()) return migrated;

@@ -7,6 +7,7 @@
 #include "util/status.hpp"
 
 #include <span>
+#include <string_view>
 
 namespace sorvane {
 
@@ -30,6 +31,12 @@ std::span<const MigrationStep> migration_steps();
 // number; the first failure stops here with its message and leaves the file at the
 // last step that succeeded. A file already past these steps is left alone.
 Status run_migrations(const Connection& db, std::span<const MigrationStep> steps);
+
+// A file whose PRAGMA user_version is past the program's steps was written by a newer
+// version (an older one started after an update, or a copy from a newer install): it is
+// refused with an Arabic message naming both, to be shown before anything is written.
+// Success for a file the program knows (or a new, empty one).
+Status refuse_newer_database(const Connection& db, std::string_view program_version);
 
 // Creates what is missing and brings an older file up to date; then the marker
 // migrations. The caller holds the database lock.

@@ -1,6 +1,9 @@
 // The setup hook shared by the desktop program and the devhost.
 #include "lib/setup.hpp"
 
+#include "db/schema.hpp"
+#include "lib/app_config.hpp"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,18 +38,24 @@ ManagedStates run_setup(const LocationOptions& options) {
   if (Status migrated = migrate_legacy_database(*paths); !migrated.ok())
     std::cerr << "portable legacy data migration failed: " << migrated.message() << "\n";
 
-  Result<Connection> opened = open_database(paths->db_path);
-  if (!opened.ok()) {
+  Result<Connection> opened = open_plain(paths->db_path);
+  // A file from a newer version is only read, its journal mode included: every write,
+  // init_db first, answers why, and the page shows it.
+  Status newer = opened.ok() ? refuse_newer_database(opened.value(), app_config().package.version) : Status::success();
+  Status ready = !opened.ok() ? opened.status() : newer.ok() ? set_database_modes(opened.value()) : Status::success();
+  if (!ready.ok()) {
     // SQLite says only "unable to open database file" when it cannot make its files.
     fs::path folder = paths->db_path.parent_path();
     if (::access(folder.c_str(), W_OK) != 0)
       fatal_stop("failed to open database",
                  "the data folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")");
-    fatal_stop("failed to open database", opened.message());
+    fatal_stop("failed to open database", ready.message());
   }
+  if (!newer.ok()) std::cerr << newer.message() << "\n";
 
   ManagedStates states;
   states.db = std::make_unique<DbState>(std::move(opened).value());
+  if (!newer.ok()) states.db->set_write_refusal(newer.message());
   states.paths = std::move(paths);
   return states;
 }

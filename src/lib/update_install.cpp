@@ -2,6 +2,7 @@
 #include "lib/update_install.hpp"
 
 #include "lib/update_version.hpp"
+#include "util/atomic_file.hpp"
 #include "util/whole_file.hpp"
 
 #include <archive.h>
@@ -42,10 +43,11 @@ std::vector<std::string> member_parts(const std::string& name) {
   return parts;
 }
 
-// Whether a link at `parts` (inside the tree) to `target` stays inside it.
+// Whether a link at `parts` to `target` stays inside the package's top folder, judged by
+// the names alone (a link at the top would lead beside the version's folder).
 bool link_stays_inside(const std::vector<std::string>& parts, const std::string& target) {
-  if (target.empty() || target[0] == '/') return false;
-  long depth = static_cast<long>(parts.size()) - 1;  // folders above the link
+  if (target.empty() || target[0] == '/' || parts.size() < 2) return false;
+  long depth = static_cast<long>(parts.size()) - 2;  // folders between the top folder and the link
   size_t start = 0;
   while (start <= target.size()) {
     size_t end = target.find('/', start);
@@ -59,6 +61,36 @@ bool link_stays_inside(const std::vector<std::string>& parts, const std::string&
     start = end + 1;
   }
   return true;
+}
+
+// Whether the walk from a link's folder along its target passes through another link
+// before its last name. Judged by the names, "b/.." is the link's own folder, but where b
+// leads to a folder above, the system goes further up: a chain of such links reaches
+// anything. A last name that is a link is that link's own business, checked in its turn.
+bool passes_through_link(const fs::path& dest, const std::vector<std::string>& parts, const std::string& target) {
+  std::vector<std::string> at(parts.begin(), parts.end() - 1);
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= target.size()) {
+    size_t end = target.find('/', start);
+    if (end == std::string::npos) end = target.size();
+    std::string part = target.substr(start, end - start);
+    if (!part.empty() && part != ".") names.push_back(part);
+    start = end + 1;
+  }
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    if (names[i] == "..") {
+      if (at.size() <= 1) return true;  // above the top folder: never here after link_stays_inside
+      at.pop_back();
+      continue;
+    }
+    at.push_back(names[i]);
+    fs::path walked = dest;
+    for (const std::string& name : at) walked /= name;
+    struct stat st;
+    if (lstat(walked.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
 }
 
 // Makes the folders of `parts` below `dest` (all but the last when `leaf_is_file`),
@@ -80,6 +112,27 @@ std::string make_folders(const fs::path& dest, const std::vector<std::string>& p
 struct ArchiveCloser {
   void operator()(archive* a) const { archive_read_free(a); }
 };
+
+// Renames a new link to `target` over root/name.
+std::string replace_link(const fs::path& root, const std::string& name, const std::string& target) {
+  std::random_device random;
+  fs::path temporary = root / ("." + name + ".tmp-" + std::to_string(random()));
+  if (symlink(target.c_str(), temporary.c_str()) != 0) return "cannot make the new link: " + errno_text();
+  if (rename(temporary.c_str(), (root / name).c_str()) != 0) {
+    std::string e = "cannot switch to the new version: " + errno_text();
+    unlink(temporary.c_str());
+    return e;
+  }
+  int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return "";
+}
+
+constexpr const char* kTrialLink = "trial";
+constexpr const char* kFailedMarker = ".update-failed";
 
 }  // namespace
 
@@ -121,6 +174,9 @@ std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
     return std::string("the package cannot be read: ") + archive_error_string(reader.get());
   if (mkdir(dest.c_str(), 0755) != 0) return "cannot make the version folder: " + errno_text();
   std::uint64_t bytes = 0, members = 0;
+  // Every link, judged again once the whole tree stands: a link made later can change
+  // where an earlier one leads.
+  std::vector<std::pair<std::vector<std::string>, std::string>> links;
   archive_entry* entry = nullptr;
   int status;
   while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
@@ -146,6 +202,7 @@ std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
       std::string to = link ? link : "";
       if (!link_stays_inside(parts, to)) return "the package holds a link that leaves its folder: " + name;
       if (symlink(to.c_str(), target.c_str()) != 0) return "cannot make a link: " + errno_text();
+      links.emplace_back(std::move(parts), std::move(to));
       continue;
     }
     if (type != AE_IFREG) return "the package holds a member that is no file, folder or link: " + name;
@@ -186,25 +243,17 @@ std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
     if (!failure.empty()) return failure;
   }
   if (status != ARCHIVE_EOF) return std::string("the package is damaged: ") + archive_error_string(reader.get());
+  for (const auto& [parts, to] : links)
+    if (passes_through_link(dest, parts, to)) {
+      std::string name;
+      for (const std::string& part : parts) name += (name.empty() ? "" : "/") + part;
+      return "the package holds a link that goes through another link: " + name;
+    }
   return "";
 }
 
 std::string switch_current(const fs::path& root, const std::string& version) {
-  std::random_device random;
-  fs::path temporary = root / (".current.tmp-" + std::to_string(random()));
-  std::string target = "versions/" + version;
-  if (symlink(target.c_str(), temporary.c_str()) != 0) return "cannot make the new link: " + errno_text();
-  if (rename(temporary.c_str(), (root / "current").c_str()) != 0) {
-    std::string e = "cannot switch to the new version: " + errno_text();
-    unlink(temporary.c_str());
-    return e;
-  }
-  int dir = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return "";
+  return replace_link(root, "current", "versions/" + version);
 }
 
 std::string install_package(const fs::path& root, const fs::path& package, const std::string& version,
@@ -254,8 +303,53 @@ std::string install_package(const fs::path& root, const fs::path& package, const
   }
   fs::remove_all(unpacked, ec);
   fs::remove_all(replaced, ec);
-  if (std::string e = switch_current(root, version); !e.empty()) return failed + e;
+  if (std::string e = stage_trial(root, version); !e.empty()) return failed + e;
   return "";
+}
+
+std::string stage_trial(const fs::path& root, const std::string& version) {
+  return replace_link(root, kTrialLink, "versions/" + version);
+}
+
+std::optional<std::string> trial_version(const fs::path& root) {
+  std::error_code ec;
+  fs::path target = fs::read_symlink(root / kTrialLink, ec);
+  if (ec || target.parent_path() != "versions") return std::nullopt;
+  std::string version = target.filename().string();
+  if (!is_version_number(version)) return std::nullopt;
+  return version;
+}
+
+std::string confirm_trial(const fs::path& root, const std::string& version) {
+  if (trial_version(root) != version) return "no trial of version " + version;
+  if (std::string e = switch_current(root, version); !e.empty()) return e;
+  if (unlink((root / kTrialLink).c_str()) != 0 && errno != ENOENT) return "cannot remove the trial link: " + errno_text();
+  return "";
+}
+
+std::string set_aside_trial(const fs::path& root, const std::string& version) {
+  if (trial_version(root) != version) return "no trial of version " + version;
+  // The link goes first: from then on nothing starts that version.
+  if (unlink((root / kTrialLink).c_str()) != 0) return "cannot remove the trial link: " + errno_text();
+  fs::path folder = root / "versions" / version, aside = root / "versions" / (version + ".failed");
+  std::error_code ec;
+  fs::remove_all(aside, ec);
+  std::string failure;
+  if (rename(folder.c_str(), aside.c_str()) != 0) failure = "cannot set the version aside: " + errno_text();
+  Status marked = write_file_atomically(root / kFailedMarker, version + "\n", 0600);
+  if (failure.empty() && !marked.ok()) failure = marked.message();
+  return failure;
+}
+
+std::optional<std::string> take_failed_update(const fs::path& root) {
+  fs::path marker = root / kFailedMarker;
+  Result<std::string> text = read_file_bytes(marker);
+  if (!text.ok()) return std::nullopt;
+  unlink(marker.c_str());
+  std::string version = text.value();
+  while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
+  if (!is_version_number(version)) return std::nullopt;
+  return version;
 }
 
 }  // namespace sorvane

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace sorvane {
@@ -39,13 +40,27 @@ inline constexpr std::uint64_t kMaxPackageMembers = 100000;
 std::string unpack_package(const std::filesystem::path& archive, const std::filesystem::path& dest);
 
 // Unpacks the verified `package` into root/versions/<version>.tmp, checks that its VERSION
-// is `version` and newer than `running`, moves it to root/versions/<version> and switches
-// root/current to it; the previous version stays. On any failure `current` is untouched.
+// is `version` and newer than `running`, moves it to root/versions/<version> and makes it
+// the trial (stage_trial). `current` stays on the running version until the new one has
+// started and reached its login screen (confirm_trial); the previous version stays.
 // "" or "install failed: " and the reason.
 std::string install_package(const std::filesystem::path& root, const std::filesystem::path& package,
                             const std::string& version, const std::string& running);
 
 // Points root/current at versions/<version> by renaming a new link over it.
 std::string switch_current(const std::filesystem::path& root, const std::string& version);
+
+// An installed version's first start is a trial: root/trial links to its folder until it
+// has reached its login screen (confirm_trial: `current` switches to it, the link goes) or
+// has ended before that (set_aside_trial). "" or the reason.
+std::string stage_trial(const std::filesystem::path& root, const std::string& version);
+// The version root/trial links to, if any.
+std::optional<std::string> trial_version(const std::filesystem::path& root);
+std::string confirm_trial(const std::filesystem::path& root, const std::string& version);
+// Removes the trial link, moves versions/<version> to versions/<version>.failed and leaves
+// a mark that take_failed_update reads at the previous version's next start.
+std::string set_aside_trial(const std::filesystem::path& root, const std::string& version);
+// The version whose trial failed, once: the mark is removed.
+std::optional<std::string> take_failed_update(const std::filesystem::path& root);
 
 }  // namespace sorvane

@@ -8,7 +8,9 @@
 #include "shell/page_scripts.hpp"
 #include "shell/print.hpp"
 #include "shell/script_dialogs.hpp"
+#include "shell/update_trial.hpp"
 #include "shell/view_policy.hpp"
+#include "lib/update_install.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +34,17 @@ Plugin dialog_plugin() {
 
 Plugin updater_plugin() {
   return {"updater", "", [](App& app) {
-            fs::path restart_program;
-            app.set_updater(make_native_updater(restart_program));
-            // A user install restarts into its current version, which an update switched.
-            if (!restart_program.empty()) app.platform().set_restart_program(restart_program);
+            fs::path root;
+            app.set_updater(make_native_updater(root));
+            if (root.empty()) return;
+            const std::string& running = app.context().package.version;
+            // A user install restarts into its current version; right after an installation,
+            // into the new version's first start, which this process watches.
+            app.platform().set_restart_program(current_program(root));
+            app.platform().set_restart_handover([root, running] { return request_trial(root, running); });
+            const char* trial = std::getenv(kTrialVariable);
+            if (trial && running == trial) confirm_at_login(app.view(), root, running);
+            else show_failed_update(app.window(), app.context().config->product_name, root, running);
           }};
 }
 
@@ -71,17 +80,71 @@ int AppBuilder::run(AppContext context, int argc, char** argv) {
   g_set_application_name(context.config->product_name.c_str());
   gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);
 
-  App app(std::move(context), std::move(plugins_), std::move(setup_), dispatcher_, automation);
-  g_idle_add_full(
-      G_PRIORITY_HIGH,
-      [](gpointer data) {
-        static_cast<App*>(data)->start();
-        return G_SOURCE_REMOVE;
-      },
-      &app, nullptr);
-  gtk_main();
-  return 0;
+  // One program per salon and desktop session: the first start claims the application id
+  // on the session bus; a second one asks it to bring its window to the front and ends.
+  // Without a session bus every start runs on its own.
+  wait_for_replaced_process();
+  GObjectPtr<GApplication> instance(g_application_new(context.config->identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GErrorHolder registration;
+  if (!g_application_register(instance.get(), nullptr, registration.out())) {
+    std::cerr << "running without the single-instance check: " << registration.message() << "\n";
+  } else if (g_application_get_is_remote(instance.get())) {
+    g_application_activate(instance.get());
+    if (GDBusConnection* bus = g_application_get_dbus_connection(instance.get()))
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    return 0;
+  }
+
+  {
+    App app(std::move(context), std::move(plugins_), std::move(setup_), dispatcher_, automation);
+    g_signal_connect(instance.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
+                       static_cast<App*>(self)->present();
+                     }),
+                     &app);
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) {
+          static_cast<App*>(data)->start();
+          return G_SOURCE_REMOVE;
+        },
+        &app, nullptr);
+    gtk_main();
+    g_signal_handlers_disconnect_by_data(instance.get(), &app);
+  }
+  if (!trial_requested()) return 0;
+  // The window and the database are closed; the new version claims the id as it starts.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(instance.get()))
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+  return run_requested_trial();
 }
+
+void App::present() {
+  if (window_) gtk_window_present(window_);
+}
+
+namespace {
+
+// A restart's new process waits for the one it replaces (named in kReplacesVariable), which
+// still holds the application id until it has ended, at most a minute.
+void wait_for_replaced_process_impl() {
+  const char* replaced = std::getenv(kReplacesVariable);
+  if (!replaced) return;
+  std::string stat = std::string("/proc/") + replaced + "/stat";
+  g_unsetenv(kReplacesVariable);
+  for (int i = 0; i < 1200; ++i) {
+    gchar* contents = nullptr;
+    if (!g_file_get_contents(stat.c_str(), &contents, nullptr, nullptr)) return;
+    std::string text = contents;
+    g_free(contents);
+    auto end = text.rfind(')');
+    if (end == std::string::npos || end + 2 >= text.size() || text[end + 2] == 'Z') return;  // gone, or a zombie
+    g_usleep(50 * 1000);
+  }
+}
+
+}  // namespace
+
+void AppBuilder::wait_for_replaced_process() { wait_for_replaced_process_impl(); }
 
 App::App(AppContext context, std::vector<Plugin> plugins, SetupHook setup, const Dispatcher* dispatcher,
          bool automation)

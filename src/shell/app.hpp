@@ -52,6 +52,8 @@ class AppBuilder {
   int run(AppContext context, int argc, char** argv);
 
  private:
+  static void wait_for_replaced_process();
+
   std::vector<Plugin> plugins_;
   SetupHook setup_;
   const Dispatcher* dispatcher_ = nullptr;
@@ -79,6 +81,8 @@ class App {
 
   // Closes the window once the current callback has returned; the loop then ends.
   void close_soon();
+  // Brings the window to the front: a second start of the program asked for it.
+  void present();
 
  private:
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);

@@ -7,6 +7,7 @@
 #include "shell/gobject.hpp"
 
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <stdexcept>
@@ -89,6 +90,10 @@ bool GtkPlatform::has_scheme_handler(const std::string& scheme) {
 }
 
 void GtkPlatform::restart() {
+  if (handover_ && handover_()) {
+    if (quit_) quit_();
+    return;
+  }
   fs::path exe = restart_program_.empty() ? program_file() : restart_program_;
   if (exe.empty()) throw std::runtime_error("the program file is unknown");
   std::string program = exe.string();
@@ -96,6 +101,7 @@ void GtkPlatform::restart() {
   // The new process is an ordinary start: no test automation carried over.
   gchar** env = g_get_environ();
   env = g_environ_unsetenv(env, "WEBKIT_INSPECTOR_SERVER");
+  env = g_environ_setenv(env, kReplacesVariable, std::to_string(getpid()).c_str(), TRUE);
   GErrorHolder error;
   gboolean started = g_spawn_async(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, error.out());
   g_strfreev(env);

@@ -18,6 +18,9 @@ class GtkPlatform : public Platform {
   void set_quit(std::function<void()> quit) { quit_ = std::move(quit); }
   // What a restart starts instead of the running program file.
   void set_restart_program(std::filesystem::path program) { restart_program_ = std::move(program); }
+  // Asked first by a restart: true when it has arranged what starts next itself (an
+  // update's first start), so that the restart only ends the event loop.
+  void set_restart_handover(std::function<bool()> handover) { handover_ = std::move(handover); }
 
   std::string local_today() override;
   // <prefix>/share/sorvane-pro when installed, else the folder "resources" beside the
@@ -37,6 +40,11 @@ class GtkPlatform : public Platform {
   std::function<void()> quit_;
   std::filesystem::path resource_dir_;
   std::filesystem::path restart_program_;
+  std::function<bool()> handover_;
 };
+
+// The variable a restarted program finds the process it replaces in: it waits for that
+// one to end before it claims the application id.
+inline constexpr const char* kReplacesVariable = "SORVANE_REPLACES";
 
 }  // namespace sorvane::shell

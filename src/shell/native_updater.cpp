@@ -259,7 +259,7 @@ void NativeUpdater::install_downloaded(UpdateManifest manifest, fs::path package
   });
 }
 
-std::unique_ptr<Updater> make_native_updater(fs::path& restart_program) {
+std::unique_ptr<Updater> make_native_updater(fs::path& user_install_root) {
   UpdaterSettings settings;
   const AppConfig& config = app_config();
   settings.running_version = config.package.version;
@@ -277,7 +277,7 @@ std::unique_ptr<Updater> make_native_updater(fs::path& restart_program) {
   settings.install = detect_install(exe, !exe_dir.empty() && fs::exists(exe_dir / kPortableFlag, ec));
   if (settings.install.kind == InstallKind::User) {
     settings.temporary_dir = settings.install.root / "versions";
-    restart_program = current_program(settings.install.root);
+    user_install_root = settings.install.root;
   }
   return std::make_unique<NativeUpdater>(std::move(settings));
 }

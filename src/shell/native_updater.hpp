@@ -50,7 +50,7 @@ class NativeUpdater : public Updater {
 };
 
 // The updater of this run, from the program file's place and the build's settings;
-// `restart_program` receives the program a restart starts (a user install's current one).
-std::unique_ptr<Updater> make_native_updater(std::filesystem::path& restart_program);
+// `user_install_root` receives a user install's folder (left empty for the other kinds).
+std::unique_ptr<Updater> make_native_updater(std::filesystem::path& user_install_root);
 
 }  // namespace sorvane::shell

@@ -13,8 +13,9 @@ namespace {
 
 // Replaces window.print in the program's pages. A call while a print is still being
 // made is ignored, as in Chromium.
-// The key stands for "__SORVANE_PRINT_KEY__": the one only the program's own page holds.
-const char* const kPrintScript = R"JS((function () {
+// Called with the key, the one only the program's own page holds, as its one argument:
+// the page can read back the source of window.print, which names the key but not its value.
+const char* const kPrintScript = R"JS((function (key) {
   "use strict";
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.sorvanePrint;
@@ -43,14 +44,14 @@ const char* const kPrintScript = R"JS((function () {
       job.ended = true;
       window.dispatchEvent(new Event("afterprint"));
     }
-    channel.postMessage(__SORVANE_PRINT_KEY__).then(end, function (e) {
+    channel.postMessage(key).then(end, function (e) {
       console.error("print: " + (e && e.message ? e.message : String(e)));
       end();
     });
   }
 
   Object.defineProperty(window, "print", { value: print, enumerable: true, configurable: false, writable: false });
-})();)JS";
+}))JS";
 
 // WebKit refuses to print a document without height ("Invalid page range") where
 // Chromium prints one sheet; an isolated print whose area is fixed over a layout that
@@ -198,9 +199,7 @@ void install_printing(WebKitWebView* view, GtkWindow* parent, WebKitUserContentM
                       const std::string& document_origin, const std::string& key) {
   std::string pattern = document_origin + "/*";
   const gchar* allow[] = {pattern.c_str(), nullptr};
-  std::string source = kPrintScript;
-  const std::string placeholder = "__SORVANE_PRINT_KEY__";
-  source.replace(source.rfind(placeholder), placeholder.size(), to_json_text(key));
+  std::string source = std::string(kPrintScript) + "(" + to_json_text(Json(key)) + ");";
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);

@@ -27,4 +27,11 @@ bool is_pin_hash(std::string_view value) {
   return true;
 }
 
+bool is_four_digit_pin(std::string_view pin) {
+  if (pin.size() != 4) return false;
+  for (char c : pin)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 }  // namespace sorvane

@@ -13,6 +13,9 @@ inline constexpr std::string_view kPinHashPrefix = "sorvane-pro:pin:v1::";
 
 std::string hash_pin(std::string_view pin);
 
+// Exactly four ASCII digits: the only PIN the login accepts.
+bool is_four_digit_pin(std::string_view pin);
+
 // Exactly 64 characters "0"-"9" and "a"-"f".
 bool is_pin_hash(std::string_view value);
 

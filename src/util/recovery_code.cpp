@@ -104,8 +104,11 @@ Result<std::string> verify_recovery_code(std::string_view code, std::string_view
   if (*last_day < *now) return refuse("انتهت صلاحية هذا الكود");
 
   // The maker's tool sends a digest; anything else is taken as a PIN and stored only
-  // as its digest.
-  return is_pin_hash(new_pin) ? new_pin : hash_pin(new_pin);
+  // as its digest. The login's keypad types exactly four digits, so any other PIN would
+  // lock the owner out.
+  if (is_pin_hash(new_pin)) return new_pin;
+  if (!is_four_digit_pin(new_pin)) return refuse("رقم السر في الكود يجب أن يكون 4 أرقام بالضبط");
+  return hash_pin(new_pin);
 }
 
 }  // namespace sorvane

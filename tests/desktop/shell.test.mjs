@@ -96,6 +96,14 @@ describe("one running program", () => {
     assert.ok(seen.images.length > 0 && seen.images.every(Boolean), JSON.stringify(seen.images));
   });
 
+  test("the page cannot read the channels' key back from the shell's functions", async () => {
+    // The key is 32 hexadecimal digits; the page may read any function's source.
+    const sources = await app.session.execute(`return [window.print, window.__SORVANE_SHELL__.invoke,
+      window.__SORVANE_SHELL__.listen].map((f) => Function.prototype.toString.call(f));`);
+    assert.match(sources[0], /postMessage\(key\)/, "the shell's own print");
+    for (const source of sources) assert.doesNotMatch(source, /[0-9a-f]{32}/);
+  });
+
   test("init_db through the bridge gives the data file its 26 tables", async () => {
     assert.deepEqual(await app.invoke("init_db"), { ok: null });
     const tables = sqlite(home.dbPath, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");

@@ -7,9 +7,9 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { createServer as createTlsServer } from "node:https";
-import { mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { buildDir, endProcesses, makeHome, programProcesses, repo, startProgram, waitFor } from "./support/program.mjs";
+import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, resultsDir, screenPng, startProgram, waitFor, x11 } from "./support/program.mjs";
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: "utf8", ...options });
@@ -59,46 +59,51 @@ function updateHost() {
   return host;
 }
 
+/**
+ * This build installed by its install.sh --user in the test's home, and `newerProgram` packaged as
+ * the next version, signed with a key made now and served by `host`; the program under test gets
+ * the key's public half and the host's address in `home.env`.
+ */
+async function installWithUpdate(home, host, newerProgram) {
+  const work = join(home.root, "work");
+  mkdirSync(work, { recursive: true });
+  mkdirSync(join(home.root, "home"), { recursive: true });
+  const current = run(join(repo, "scripts", "package"), ["--build", buildDir, join(work, "current")]);
+  const newer = run(join(repo, "scripts", "package"), ["--build", buildDir, "--program", newerProgram, "--version", next, join(work, "next")]);
+  run("tar", ["-C", work, "-xzf", current]);
+  run(join(work, `sorvane-pro-${running}`, "install.sh"), ["--user"], { env: { ...process.env, HOME: join(home.root, "home"), XDG_DATA_HOME: home.data } });
+
+  run("minisign", ["-G", "-W", "-p", join(work, "k.pub"), "-s", join(work, "k.key")]);
+  run("minisign", ["-S", "-W", "-s", join(work, "k.key"), "-m", newer, "-x", join(work, "p.minisig"), "-t", `sorvane-pro ${next}`]);
+  host.package = readFileSync(newer);
+  host.tampered = Buffer.from(host.package);
+  host.tampered[host.tampered.length >> 1] ^= 0xff;
+  await new Promise((done) => host.server.listen(0, "127.0.0.1", done));
+  const base = `http://127.0.0.1:${host.server.address().port}`;
+  host.manifest = {
+    version: next,
+    notes: "تحسينات",
+    pub_date: "2026-12-01",
+    platforms: { "linux-x86_64": { url: `${base}/package.tar.gz`, signature: readFileSync(join(work, "p.minisig"), "utf8") } },
+  };
+  Object.assign(home.env, {
+    HOME: join(home.root, "home"),
+    SORVANE_UPDATE_ENDPOINT: `${base}/latest.json`,
+    SORVANE_UPDATE_PUBLIC_KEY: readFileSync(join(work, "k.pub"), "utf8"),
+  });
+  return work;
+}
+
 describe("the updater of a user install", () => {
   const home = makeHome();
   const host = updateHost();
   const installRoot = join(home.root, "home", ".local", "opt", "sorvane-pro");
-  let base;
 
   before(async () => {
-    const work = join(home.root, "work");
-    mkdirSync(work, { recursive: true });
-    mkdirSync(join(home.root, "home"), { recursive: true });
-    // The release packages: this build, and the same program reporting the next version.
-    const current = run(join(repo, "scripts", "package"), ["--build", buildDir, join(work, "current")]);
-    const newer = run(join(repo, "scripts", "package"), [
-      "--build", buildDir, "--program", join(buildDir, "tests", "desktop", "sorvane-pro-next"), "--version", next, join(work, "next"),
-    ]);
-    run("tar", ["-C", work, "-xzf", current]);
-    run(join(work, `sorvane-pro-${running}`, "install.sh"), ["--user"], { env: { ...process.env, HOME: join(home.root, "home"), XDG_DATA_HOME: home.data } });
-
-    // A key pair made now; the program under test is given its public half.
-    run("minisign", ["-G", "-W", "-p", join(work, "k.pub"), "-s", join(work, "k.key")]);
-    run("minisign", ["-S", "-W", "-s", join(work, "k.key"), "-m", newer, "-x", join(work, "p.minisig"), "-t", `sorvane-pro ${next}`]);
-    host.package = readFileSync(newer);
-    host.tampered = Buffer.from(host.package);
-    host.tampered[host.tampered.length >> 1] ^= 0xff;
-    await new Promise((done) => host.server.listen(0, "127.0.0.1", done));
+    const work = await installWithUpdate(home, host, join(buildDir, "tests", "desktop", "sorvane-pro-next"));
     run("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", join(work, "tls.key"), "-out", join(work, "tls.crt"),
       "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"]);
     await host.startTls(readFileSync(join(work, "tls.key")), readFileSync(join(work, "tls.crt")));
-    base = `http://127.0.0.1:${host.server.address().port}`;
-    host.manifest = {
-      version: next,
-      notes: "تحسينات",
-      pub_date: "2026-12-01",
-      platforms: { "linux-x86_64": { url: `${base}/package.tar.gz`, signature: readFileSync(join(work, "p.minisig"), "utf8") } },
-    };
-    Object.assign(home.env, {
-      HOME: join(home.root, "home"),
-      SORVANE_UPDATE_ENDPOINT: `${base}/latest.json`,
-      SORVANE_UPDATE_PUBLIC_KEY: readFileSync(join(work, "k.pub"), "utf8"),
-    });
   });
 
   after(async () => {
@@ -177,17 +182,25 @@ describe("the updater of a user install", () => {
       assert.deepEqual(seen[0], { event: "Started", content_length: host.package.length });
       assert.deepEqual(seen.at(-1), { event: "Finished" });
       assert.equal(seen.filter((e) => e.event === "Progress").reduce((n, e) => n + e.chunk_length, 0), host.package.length);
-      assert.equal(readlinkSync(join(installRoot, "current")), `versions/${next}`);
+      // Beside the running version, which stays current until the new one has started once.
+      assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
+      assert.equal(readlinkSync(join(installRoot, "trial")), `versions/${next}`);
       assert.equal(readFileSync(join(installRoot, "versions", running, "VERSION"), "utf8").trim(), running, "the previous version stays");
 
-      // The restart starts the new current version.
+      // The restart starts the new version, watched by this process; at its login screen it becomes current.
       await app.session.execute("window.__SORVANE_SHELL__.invoke('restart_app', {}); return null;").catch(() => {});
-      await app.exited;
       const newProgram = realpathSync(join(installRoot, "versions", next, "bin", "sorvane-pro"));
       restarted = await waitFor(() => {
         const pids = programProcesses(app.tag, newProgram);
         return pids.length ? pids : null;
-      }, { what: "the restarted program", timeout: 30000 });
+      }, { what: "the restarted program", timeout: 30000 }).catch((e) => {
+        throw new Error(`${e.message}: ${app.output.stderr.slice(-3000)}`);
+      });
+      await waitFor(() => readlinkSync(join(installRoot, "current")) === `versions/${next}`, {
+        what: "the new version made current at its login screen",
+        timeout: 60000,
+      });
+      assert.equal(existsSync(join(installRoot, "trial")), false);
     } finally {
       endProcesses(restarted);
       await app.stop();
@@ -200,6 +213,57 @@ describe("the updater of a user install", () => {
       assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: next } });
       host.mode = "newer";
       assert.deepEqual(await again.invoke("updater.check"), { ok: null });
+    } finally {
+      await again.stop();
+    }
+  });
+});
+
+describe("a release that cannot start", () => {
+  const home = makeHome();
+  const host = updateHost();
+  const installRoot = join(home.root, "home", ".local", "opt", "sorvane-pro");
+
+  before(async () => {
+    const broken = join(home.root, "exits-at-once");
+    writeFileSync(broken, "#!/bin/sh\nexit 1\n");
+    chmodSync(broken, 0o755);
+    await installWithUpdate(home, host, broken);
+  });
+
+  after(async () => {
+    await new Promise((done) => host.server.close(done));
+    home.remove();
+  });
+
+  test("is set aside at its first start, and the previous version starts again and says so", async () => {
+    const app = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+    try {
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+      assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
+      await app.session.execute("window.__SORVANE_SHELL__.invoke('restart_app', {}); return null;").catch(() => {});
+
+      // The new program ends at once; this process starts the previous version again in its place.
+      const line = `تعذّر تشغيل الإصدار الجديد ${next} بعد التحديث، فبقي الإصدار ${running} يعمل كما كان. بياناتك كما هي.`;
+      await waitFor(() => app.output.stderr.includes(line), { what: "the line that the update could not start", timeout: 60000 });
+      x11("wait", boxTitle, 30000);
+      x11("wait", mainTitle, 30000);
+      mkdirSync(resultsDir, { recursive: true });
+      screenPng(join(resultsDir, "update-could-not-start.png"));
+      assert.equal(readlinkSync(`/proc/${app.pid}/exe`), realpathSync(join(installRoot, "versions", running, "bin", "sorvane-pro")));
+      assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
+      assert.equal(existsSync(join(installRoot, "trial")), false);
+      assert.equal(existsSync(join(installRoot, "versions", next)), false, "the new version is set aside");
+      assert.equal(existsSync(join(installRoot, "versions", `${next}.failed`, "VERSION")), true);
+    } finally {
+      await app.stop();
+    }
+
+    // Later starts run the previous version, without the line.
+    const again = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+    try {
+      assert.deepEqual(await again.invoke("app.version"), { ok: running });
+      assert.equal(again.output.stderr.includes("تعذّر تشغيل الإصدار الجديد"), false);
     } finally {
       await again.stop();
     }

@@ -3,6 +3,7 @@
  *   sorvane-x11-helper wait TITLE [MS]   waits until a mapped window has exactly this title
  *   sorvane-x11-helper count TITLE       prints how many mapped windows have it
  *   sorvane-x11-helper close TITLE       asks that window to close, as its title bar's button does
+ *   sorvane-x11-helper unmap TITLE       takes that window off the screen, as minimising it would
  *   sorvane-x11-helper key TITLE KEYS    gives it the keyboard and presses the key (Escape, Return),
  *                                        or a chord with modifiers first (Control_L+l)
  *   sorvane-x11-helper type TITLE TEXT   gives it the keyboard and types the text (printable ASCII:
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
   }
   if (strcmp(command, "wait") == 0) return 0;
 
+  if (strcmp(command, "unmap") == 0) {
+    XUnmapWindow(d, w);
+    XSync(d, False);
+    return 0;
+  }
   if (strcmp(command, "close") == 0) {
     XEvent e;
     memset(&e, 0, sizeof e);

@@ -47,6 +47,14 @@ TEST_F(Batch, AppliesEveryWriteInOrderAndAnswersWhatChanged) {
   EXPECT_EQ(sqlite(db, "SELECT id, amount, notes FROM payments ORDER BY id; SELECT status FROM appointments; "
                        "SELECT count(*) FROM cash_transactions"),
             "p1|1500.0|أول\np2|200.0|\ncompleted\n0\n");
+  // An id under another case is the id: stored and answered alike.
+  Json upper = payment("p4", "a1", 1);
+  upper["record"].erase("id");
+  upper["record"]["ID"] = "p4";
+  r = apply(Json::array({upper, {{"op", "update"}, {"collection", "payments"}, {"id", "p4"}, {"record", {{"Id", "p4"}}}}}));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, R"({"changed":{"payments":["p4"]}})");
+  EXPECT_EQ(sqlite(db, "SELECT id FROM payments WHERE amount = 1"), "p4\n");
   // A later write sees an earlier one of the same batch.
   r = apply(Json::array({payment("p3", "a1", 1), {{"op", "delete"}, {"collection", "payments"}, {"id", "p3"}}}));
   ASSERT_TRUE(r.ok) << r.error;
@@ -90,6 +98,19 @@ TEST_F(Batch, TheFirstFailureIsTheAnswerAndNothingIsWritten) {
        "write 2: an inserted record needs its id as a string"},
       {list({{"op", "update"}, {"collection", "payments"}, {"id", "p1"}, {"record", {{"id", "p7"}}}}),
        "write 2: the record's id differs from the row's id"},
+      // The id rule goes by the column a key names, whatever its case.
+      {list({{"op", "update"}, {"collection", "payments"}, {"id", "p1"}, {"record", {{"ID", "p7"}}}}),
+       "write 2: the record's id differs from the row's id"},
+      {list({{"op", "update"}, {"collection", "payments"}, {"id", "p1"}, {"record", {{"Id", 7}}}}),
+       "write 2: the record's id differs from the row's id"},
+      {list({{"op", "update"}, {"collection", "payments"}, {"id", "p1"}, {"record", {{"id", "p1"}, {"ID", "p7"}}}}),
+       "write 2: the record names the column id twice"},
+      {list({{"op", "insert"}, {"collection", "payments"}, {"record", {{"id", "p2"}, {"ID", "p3"}}}}),
+       "write 2: the record names the column id twice"},
+      {list({{"op", "insert"}, {"collection", "payments"}, {"record", {{"ID", 2}}}}),
+       "write 2: an inserted record needs its id as a string"},
+      {list({{"op", "update"}, {"collection", "payments"}, {"id", "p1"}, {"record", {{"notes", "a"}, {"Notes", "b"}}}}),
+       "write 2: the record names the column notes twice"},
       // Refused by the database or by the row's absence: the earlier writes are rolled back.
       {list({{"op", "insert"}, {"collection", "payments"}, {"record", {{"id", "p2"}, {"amount; DROP TABLE payments", 1}}}}),
        "write 2: table payments has no column named amount; DROP TABLE payments"},

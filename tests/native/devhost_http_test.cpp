@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -205,6 +206,38 @@ TEST(DevhostHttp, IdleConnectionsAreClosedAndCapped) {
   }
   EXPECT_EQ(answer_of(fd).substr(0, 12), "HTTP/1.1 200");
   close(fd);
+}
+
+TEST(DevhostHttp, SlowHeadsAreCutAtOneDeadlineAndServingGoesOn) {
+  TempDir home;
+  HttpDevhost host(home.path());
+  ASSERT_GT(host.port, 0);
+  const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port) + "\r\n\r\n";
+  // Every slot taken by a client that sends one byte of its head every 4 s, well inside the
+  // time-out of each read; each stops once the server has closed its connection.
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> slow;
+  std::vector<double> closed_after(32, -1);
+  for (int i = 0; i < 32; ++i)
+    slow.emplace_back([&, i] {
+      int fd = connect_to(host.port);
+      if (fd < 0) return;
+      const std::string head = "GET / HTTP/1.1\r\nX-Slow: " + std::string(20, 'a');
+      for (char c : head) {
+        if (send(fd, &c, 1, MSG_NOSIGNAL) != 1) break;
+        pollfd closed{fd, POLLIN, 0};
+        if (poll(&closed, 1, 4000) > 0) break;  // the server closed it (or answered)
+      }
+      closed_after[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      close(fd);
+    });
+  // A real request made meanwhile is answered once their heads' time is up.
+  EXPECT_EQ(exchange(host.port, get).substr(0, 12), "HTTP/1.1 200");
+  for (std::thread& t : slow) t.join();
+  for (double seconds : closed_after) {
+    EXPECT_GT(seconds, 0) << "every slow client got a connection";
+    EXPECT_LT(seconds, 40) << "a head trickled in for 80 s was cut at its deadline";
+  }
 }
 
 TEST(DevhostHttp, AtTheDescriptorLimitTheAcceptLoopWaitsInsteadOfSpinning) {

@@ -136,6 +136,8 @@ TEST_F(DataPaths, MoveChecksComeInTheirOrderWithTheirTexts) {
       {root.string() + "/./", "المجلد الجديد هو نفسه المجلد الحالي — اختر مكاناً آخر."},
       {" " + taken.string() + " ", "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات."},
       {logged.string(), "يوجد ملف قاعدة بيانات بالفعل في المجلد الجديد. اختر مجلداً فارغاً حفاظاً على البيانات."},
+      // Refused before any folder is made: the system would make "cut" and move there.
+      {(elsewhere.path() / "cut").string() + std::string("\0", 1) + "/rest", "اسم المجلد الجديد يحوي محرفاً غير صالح"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir);
@@ -145,6 +147,7 @@ TEST_F(DataPaths, MoveChecksComeInTheirOrderWithTheirTexts) {
     EXPECT_FALSE(fs::exists(location_file));
     EXPECT_TRUE(write_something().ok) << "a refused move changes nothing";
   }
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "cut"));
   EXPECT_EQ(read_file(taken / "sorvane_pro.db"), "someone else's data");
   EXPECT_EQ(std::distance(fs::directory_iterator(taken), fs::directory_iterator()), 1) << "nothing copied beside it";
 
@@ -216,6 +219,7 @@ TEST_F(DataPaths, MoveAnswersTheEarliestOfSeveralFailedChecks) {
   }
   EXPECT_FALSE(fs::exists(location_file));
   EXPECT_FALSE(fs::exists(elsewhere.path() / "fresh")) << "a refused folder is not created";
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "cut"));
   EXPECT_EQ(read_file(taken / "sorvane_pro.db"), "someone else's data");
   EXPECT_EQ(std::distance(fs::directory_iterator(taken), fs::directory_iterator()), 1);
 }

@@ -55,6 +55,7 @@ std::string code_for(const KeyPair& key, const std::string& payload) {
 
 const std::string kInstallation = "K7M2Q-9XD4H";
 const std::string kToday = "2025-06-15";
+const std::string kPinNotFourDigits = "رقم السر في الكود يجب أن يكون 4 أرقام بالضبط";
 
 }  // namespace
 
@@ -113,8 +114,14 @@ TEST(RecoveryCode, ChecksInOrderWithTheirTexts) {
       // A PIN is stored only as its digest.
       {"a plain PIN", code_for(key, payload("1234", "2025-06-20")), kDigest1234},
       {"a digest with blanks around it", code_for(key, payload("  " + digest + " ", "2025-06-20")), digest},
-      {"upper-case hexadecimal is a PIN, as the interface reads it",
-       code_for(key, payload(std::string(64, 'A'), "2025-06-20")), sorvane::hash_pin(std::string(64, 'A'))},
+      // Any other PIN than four digits would lock the owner out: the keypad types four.
+      {"upper-case hexadecimal is a PIN, and no PIN of four digits",
+       code_for(key, payload(std::string(64, 'A'), "2025-06-20")), kPinNotFourDigits},
+      {"three digits", code_for(key, payload("123", "2025-06-20")), kPinNotFourDigits},
+      {"five digits", code_for(key, payload("12345", "2025-06-20")), kPinNotFourDigits},
+      {"Arabic-Indic digits", code_for(key, payload("١٢٣٤", "2025-06-20")), kPinNotFourDigits},
+      {"letters", code_for(key, payload("12a4", "2025-06-20")), kPinNotFourDigits},
+      {"a short digest", code_for(key, payload(digest.substr(1), "2025-06-20")), kPinNotFourDigits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

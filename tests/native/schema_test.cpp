@@ -4,6 +4,8 @@
 #include "db/schema.hpp"
 #include "support.hpp"
 
+#include <fstream>
+
 using namespace sorvane::test;
 
 namespace {
@@ -200,6 +202,43 @@ TEST(Schema, AFileThatCannotBeWrittenFailsInitWhenItNeedsTheUpdateOnly) {
   sorvane::Status status = sorvane::init_schema(db);
   EXPECT_TRUE(status.ok()) << status.message();
   EXPECT_EQ(dump(current), before);
+}
+
+TEST(Schema, AFileFromANewerVersionIsRefusedAndNeverWritten) {
+  TempDir home;
+  auto db = db_path_for(home.path());
+  {
+    Devhost host(home.path());
+    ASSERT_TRUE(host.call("init_db").ok);
+  }
+  // Two steps past the program's, and in the rollback journal, so that even opening it in
+  // the program's own journal mode would change its bytes.
+  const size_t known = sorvane::migration_steps().size();
+  sqlite(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=" + std::to_string(known + 2));
+  auto bytes = [&] {
+    std::ifstream in(db, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+
+  Devhost host(home.path());
+  Reply init = host.call("init_db");
+  EXPECT_FALSE(init.ok);
+  EXPECT_NE(init.error.find("صيغة ملفها رقم " + std::to_string(known + 2)), std::string::npos) << init.error;
+  EXPECT_NE(init.error.find("يقرأ حتى الصيغة رقم " + std::to_string(known)), std::string::npos) << init.error;
+  EXPECT_NE(init.error.find("شغّلي الإصدار الأحدث"), std::string::npos) << init.error;
+  // Every write answers the same; reads go on.
+  for (const auto& [cmd, args] : std::vector<std::pair<std::string, Json>>{
+           {"insert_row", {{"collection", "customers"}, {"json", R"({"id":"c","name":"n","created_at":"t"})"}}},
+           {"set_setting", {{"key", "k"}, {"value", "v"}}},
+           {"apply_writes", {{"json", R"([{"op":"delete","collection":"customers","id":"walk_in"}])"}}}}) {
+    Reply r = host.call(cmd, args);
+    EXPECT_EQ(r.error, init.error) << cmd;
+  }
+  EXPECT_EQ(host.read("get_all", {{"collection", "customers"}}).size(), 1u);
+  EXPECT_EQ(host.close(), 0);
+  EXPECT_TRUE(bytes() == before) << "the file is unchanged byte for byte";
+  EXPECT_FALSE(std::filesystem::exists(db.string() + "-wal"));
 }
 
 TEST(Schema, MarkerMigrationsRunOnce) {

@@ -166,6 +166,39 @@ TEST_F(Store, WritesChangeExactlyWhatTheyName) {
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings"), "0\n");
 }
 
+TEST_F(Store, AWrittenRecordNamesEachColumnOnce) {
+  // Keys match columns without regard to ASCII case: "id" and "ID" would set one column
+  // twice, the row keeping whichever came last.
+  ASSERT_TRUE(insert("customers", {{"id", "c1"}, {"name", "Hala"}, {"created_at", "t"}}).ok);
+  const std::string before = dump(db);
+  struct Case {
+    std::string command;
+    Json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"insert_row", {{"collection", "customers"}, {"json", R"({"id":"a","ID":"b","name":"n","created_at":"t"})"}},
+       "the record names the column id twice"},
+      {"insert_row", {{"collection", "customers"}, {"json", R"({"id":"a","name":"n","Name":"m","created_at":"t"})"}},
+       "the record names the column name twice"},
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"notes":"a","NOTES":"b"})"}},
+       "the record names the column notes twice"},
+      {"bulk_insert",
+       {{"collection", "customers"}, {"json", R"([{"id":"a","iD":"b","name":"n","created_at":"t"}])"}},
+       "the record names the column id twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    Reply r = host->call(c.command, c.args);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+  }
+  EXPECT_EQ(dump(db), before);
+  // A filter may name a column twice: both conditions hold or the row is not read.
+  Json found = host->read("query_rows", {{"collection", "customers"}, {"filter", R"({"name":"Hala","NAME":"Hala"})"}});
+  EXPECT_EQ(found.size(), 1u);
+}
+
 TEST_F(Store, BulkInsertSkipsExistingIdsAndStopsAtTheFirstBadElement) {
   ASSERT_TRUE(insert("customers", {{"id", "b"}, {"name", "old"}, {"created_at", "t"}}).ok);
   Json three = Json::array({{{"id", "a"}, {"name", "A"}, {"created_at", "t"}},

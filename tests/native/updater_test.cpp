@@ -101,7 +101,8 @@ std::vector<Member> version_members(const std::string& version) {
           {top + "install.sh", AE_IFREG, "#!/bin/sh\n", 0755},
           {top + "share/sorvane-pro/help", AE_IFDIR},
           {top + "share/sorvane-pro/help/index.html", AE_IFREG, "<p>"},
-          {top + "share/sorvane-pro/help/start.html", AE_IFLNK, "index.html"}};
+          {top + "share/sorvane-pro/help/start.html", AE_IFLNK, "index.html"},
+          {top + "share/sorvane-pro/help/first.html", AE_IFLNK, "./start.html"}};
 }
 
 // A user install of 2.4.0 under dir/opt: versions/2.4.0 and `current` linking to it.
@@ -183,21 +184,56 @@ TEST(UpdateSignature, KeysAreReadInTheirTextForms) {
     EXPECT_FALSE(parse_signing_key(bad)) << bad;
 }
 
+namespace {
+
+// The user install of make_user_install with 2.5.0 installed beside 2.4.0 from dir/p.tar.gz.
+fs::path install_next(const fs::path& dir) {
+  fs::path root = make_user_install(dir);
+  write_package(dir / "p.tar.gz", version_members("2.5.0"));
+  EXPECT_EQ(install_package(root, dir / "p.tar.gz", "2.5.0", "2.4.0"), "");
+  return root;
+}
+
+}  // namespace
+
 TEST(UpdateInstall, APackageInstallsBesideThePreviousVersion) {
   TempDir dir;
-  fs::path root = make_user_install(dir.path());
+  fs::path root = install_next(dir.path());
   fs::path package = dir.path() / "p.tar.gz";
-  write_package(package, version_members("2.5.0"));
-  ASSERT_EQ(install_package(root, package, "2.5.0", "2.4.0"), "");
-  EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.5.0");
-  EXPECT_EQ(file_text(root / "current/VERSION"), "2.5.0\n");
+  // Current stays on the running version until the new one has started once.
+  EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");
+  EXPECT_EQ(trial_version(root), "2.5.0");
+  EXPECT_EQ(file_text(root / "trial/VERSION"), "2.5.0\n");
   EXPECT_EQ(file_text(root / "versions/2.4.0/bin/sorvane-pro"), "old");
-  EXPECT_EQ(fs::read_symlink(root / "current/share/sorvane-pro/help/start.html"), "index.html");
-  EXPECT_EQ(fs::status(current_program(root)).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  EXPECT_EQ(fs::read_symlink(root / "trial/share/sorvane-pro/help/start.html"), "index.html");
+  EXPECT_EQ(file_text(root / "trial/share/sorvane-pro/help/first.html"), "<p>") << "a link to a link";
   EXPECT_FALSE(fs::exists(root / "versions/2.5.0.tmp"));
-  // The same version again replaces its folder and keeps `current` on it.
+  EXPECT_NE(confirm_trial(root, "2.6.0"), "") << "only the trial's own version is confirmed";
+  ASSERT_EQ(confirm_trial(root, "2.5.0"), "");
+  EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.5.0");
+  EXPECT_FALSE(trial_version(root));
+  EXPECT_EQ(fs::status(current_program(root)).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  // The same version again replaces its folder, `current` staying on it.
   ASSERT_EQ(install_package(root, package, "2.5.0", "2.4.0"), "");
   EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.5.0");
+  EXPECT_EQ(trial_version(root), "2.5.0");
+}
+
+TEST(UpdateInstall, ATrialThatEndsBeforeItsLoginIsSetAsideAndSaidOnce) {
+  TempDir dir;
+  fs::path root = install_next(dir.path());
+  fs::path package = dir.path() / "p.tar.gz";
+  EXPECT_NE(set_aside_trial(root, "2.6.0"), "");
+  ASSERT_EQ(set_aside_trial(root, "2.5.0"), "");
+  EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");
+  EXPECT_FALSE(trial_version(root));
+  EXPECT_FALSE(fs::exists(root / "versions/2.5.0"));
+  EXPECT_EQ(file_text(root / "versions/2.5.0.failed/VERSION"), "2.5.0\n");
+  EXPECT_EQ(take_failed_update(root), "2.5.0");
+  EXPECT_FALSE(take_failed_update(root)) << "the line is shown once";
+  // Installed again (a mended package of that version), it is a trial again.
+  ASSERT_EQ(install_package(root, package, "2.5.0", "2.4.0"), "");
+  EXPECT_EQ(trial_version(root), "2.5.0");
 }
 
 TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {
@@ -220,6 +256,19 @@ TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {
        "2.4.0", "install failed: the package holds a link that leaves its folder: " + top + "bin/out"},
       {"an absolute link", with(version_members("2.5.0"), {top + "etc", AE_IFLNK, "/etc"}), "2.5.0", "2.4.0",
        "install failed: the package holds a link that leaves its folder: " + top + "etc"},
+      {"a link at the top, beside the version's folder", with(version_members("2.5.0"), {top + "up", AE_IFLNK, ".."}),
+       "2.5.0", "2.4.0", "install failed: the package holds a link that leaves its folder: " + top + "up"},
+      // Judged by its names alone, "escape" stays inside; through b (the folder itself) it
+      // climbs four folders. Refused whichever of the two comes first.
+      {"a chain of links", with(with(version_members("2.5.0"), {top + "b", AE_IFLNK, "."}),
+                                {top + "escape", AE_IFLNK, "b/b/b/b/../../../.."}),
+       "2.5.0", "2.4.0", "install failed: the package holds a link that goes through another link: " + top + "escape"},
+      {"a chain of links, the used one later", with(with(version_members("2.5.0"), {top + "escape", AE_IFLNK, "b/b/../.."}),
+                                                     {top + "b", AE_IFLNK, "."}),
+       "2.5.0", "2.4.0", "install failed: the package holds a link that goes through another link: " + top + "escape"},
+      {"a link through a link into a folder", with(with(version_members("2.5.0"), {top + "share/up", AE_IFLNK, ".."}),
+                                                    {top + "bin/x", AE_IFLNK, "../share/up/share/../VERSION"}),
+       "2.5.0", "2.4.0", "install failed: the package holds a link that goes through another link: " + top + "bin/x"},
       {"a write through a link", with(with(version_members("2.5.0"), {top + "up", AE_IFLNK, "."}), {top + "up/f", AE_IFREG, "x"}),
        "2.5.0", "2.4.0", "install failed: a member goes through something that is not a folder: up"},
       {"a device", with(version_members("2.5.0"), {top + "dev", AE_IFCHR, ""}), "2.5.0", "2.4.0",
@@ -243,6 +292,7 @@ TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {
     write_package(package, c.members);
     EXPECT_EQ(install_package(root, package, c.version, c.running), c.error) << c.what;
     EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0") << c.what;
+    EXPECT_FALSE(trial_version(root)) << c.what;
     EXPECT_EQ(file_text(current_program(root)), "old") << c.what;
     EXPECT_FALSE(fs::exists(root / "versions" / c.version)) << c.what;
     EXPECT_FALSE(fs::exists(root / "versions" / (c.version + ".tmp"))) << c.what;

@@ -6,10 +6,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <charconv>
@@ -22,7 +24,8 @@
 namespace sorvane::devhost {
 namespace {
 
-// A connection that sends nothing for this long is closed.
+// A request's head must have come whole within this time, however the client spreads
+// its bytes; a body's reads each wait at most this long.
 constexpr int kReadTimeoutSeconds = 10;
 // A reply that the client does not take for this long is given up.
 constexpr int kSendTimeoutSeconds = 60;
@@ -46,9 +49,18 @@ bool read_head(int fd, Request& req) {
   std::string data;
   char buf[65536];
   size_t header_end = std::string::npos;
+  // One deadline for the whole head: a client sending a byte now and then would otherwise
+  // hold its connection, and with 32 of them every one, for ever.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadTimeoutSeconds);
   while (header_end == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
     ssize_t n = recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) return false;  // closed, failed, or silent beyond the time-out
+    if (n <= 0) return false;  // closed or failed
     data.append(buf, static_cast<size_t>(n));
     header_end = data.find("\r\n\r\n");
     if (data.size() > kMaxHeaderBytes && header_end == std::string::npos) return false;

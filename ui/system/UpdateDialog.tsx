@@ -11,7 +11,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { ProgressBar } from "../frame/widgets/ProgressBar";
 import { openProductLink } from "./content/openLinks";
 import { buttonClass } from "./SettingsCard";
-import { downloadFigures, installErrorText, installRoute } from "./updateRules";
+import { downloadFigures, installErrorText, installFailureText, installRoute } from "./updateRules";
 
 export type UpdatePhase = "info" | "backup" | "downloading" | "installing" | "restart-by-hand" | "error";
 type FailedStage = "check" | "backup" | "download" | null;
@@ -20,6 +20,9 @@ type FailedStage = "check" | "backup" | "download" | null;
 export const restartWaitMs = 10_000;
 
 export const withdrawnUpdateText = "لم يعد هذا التحديث متاحاً الآن — أعِد الفحص من الإعدادات.";
+
+const backupAdvice = "لم يُثبَّت أي شيء وبياناتك كما هي. أعِد المحاولة، أو احفظ نسخة احتياطية يدوياً من صفحة الإعدادات ثم حدّث.";
+const checkAdvice = "تحقق من اتصال الإنترنت ثم أعد المحاولة — بياناتك لم تتأثر بشيء.";
 
 const delay = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
@@ -59,6 +62,7 @@ export function UpdateDialog() {
   const [downloaded, setDownloaded] = useState(0);
   const [total, setTotal] = useState<number | null>(null);
   const [errorText, setErrorText] = useState("");
+  const [errorAdvice, setErrorAdvice] = useState("");
   const [failedStage, setFailedStage] = useState<FailedStage>(null);
   const installing = useRef(false);
   const mounted = useRef(true);
@@ -90,21 +94,23 @@ export function UpdateDialog() {
     if (mounted.current) setPhase("restart-by-hand");
   }
 
-  async function install() {
+  /** `again`: a retry, which fetches the manifest and its signature anew instead of the failed ones. */
+  async function install(again: boolean) {
     if (installing.current) return;
     installing.current = true;
     let stage: FailedStage = null;
     setFailedStage(null);
     try {
-      let raw = appStore.getState().updateRaw;
+      let raw = again ? null : appStore.getState().updateRaw;
       if (raw === null) {
-        // Remembered from an earlier run: this run's updater must find it again before installing.
+        // Remembered from an earlier run, or a retry: the updater must find it again before installing.
         setPhase("backup");
         const outcome = await appStore.getState().checkForUpdates(true);
         raw = appStore.getState().updateRaw;
         if (outcome !== "available" || raw === null) {
           setFailedStage("check");
           setErrorText(outcome === "failed" ? updateFailureText(appStore.getState().updateFailureKind ?? "unknown") : withdrawnUpdateText);
+          setErrorAdvice(checkAdvice);
           setPhase("error");
           return;
         }
@@ -125,7 +131,16 @@ export function UpdateDialog() {
       setPhase("installing");
     } catch (error) {
       setFailedStage(stage);
-      setErrorText(installErrorText(error));
+      if (stage === "download") {
+        // The updater's reason is English and technical: its kind's own line and advice are shown.
+        console.error("update:", error);
+        const { line, advice } = installFailureText(error);
+        setErrorText(line);
+        setErrorAdvice(advice);
+      } else {
+        setErrorText(installErrorText(error));
+        setErrorAdvice(stage === "backup" ? backupAdvice : checkAdvice);
+      }
       setPhase("error");
       return;
     } finally {
@@ -172,7 +187,7 @@ export function UpdateDialog() {
             )}
             <div className="flex flex-wrap gap-2">
               {route === "self" ? (
-                <button type="button" className={buttonClass.primary} onClick={() => void install()}>
+                <button type="button" className={buttonClass.primary} onClick={() => void install(false)}>
                   ⬇️ تنزيل وتثبيت
                 </button>
               ) : (
@@ -232,17 +247,15 @@ export function UpdateDialog() {
               <p className="font-bold">
                 {failedStage === "backup" ? "تعذر حفظ النسخة الاحتياطية، فأوقفنا التحديث حمايةً لبياناتك:" : "تعذر تنزيل التحديث أو تثبيته:"}
               </p>
-              <p dir={failedStage === "check" ? "rtl" : "ltr"} data-testid="update-error" className="mt-1 break-all text-start">
+              <p dir="auto" data-testid="update-error" className="mt-1 break-words text-start">
                 {errorText}
               </p>
             </div>
-            <p className="leading-relaxed text-slate-600">
-              {failedStage === "backup"
-                ? "لم يُثبَّت أي شيء وبياناتك كما هي. أعِد المحاولة، أو احفظ نسخة احتياطية يدوياً من صفحة الإعدادات ثم حدّث."
-                : "تحقق من اتصال الإنترنت ثم أعد المحاولة — بياناتك لم تتأثر بشيء."}
+            <p data-testid="update-advice" className="leading-relaxed text-slate-600">
+              {errorAdvice}
             </p>
             <div className="flex flex-wrap gap-2">
-              <button type="button" className={buttonClass.primary} onClick={() => void install()}>
+              <button type="button" className={buttonClass.primary} onClick={() => void install(true)}>
                 إعادة المحاولة
               </button>
               <button type="button" className={buttonClass.plain} onClick={close}>

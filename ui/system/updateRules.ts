@@ -1,6 +1,6 @@
 // What the update screens decide without drawing: how this installation gets a new version, the
 // download's progress line, and the text of a failure.
-import { downloadPercent, formatByteSize, type UpdaterSupport } from "../core/updates";
+import { classifyUpdateFailure, downloadPercent, formatByteSize, type UpdaterSupport } from "../core/updates";
 
 /** "self": it updates itself; "portable": the folder is replaced by hand; "manual": installed by hand; "preview": a browser. */
 export type InstallRoute = "self" | "portable" | "manual" | "preview";
@@ -33,4 +33,59 @@ export function installErrorText(error: unknown): string {
   if (error instanceof Error) return error.message || unknownErrorText;
   if (typeof error === "string" && error !== "") return error;
   return unknownErrorText;
+}
+
+/** What went wrong with a download and installation, as the updater's message tells it. */
+export type InstallFailureKind = "network" | "server" | "signature" | "package" | "disk" | "unknown";
+
+const installFailureLines: Record<Exclude<InstallFailureKind, "unknown">, { line: string; advice: string }> = {
+  network: {
+    line: "انقطع الاتصال بخادم التحديث أو تعذّر الوصول إليه.",
+    advice: "تحقق من اتصال الإنترنت ثم أعد المحاولة — بياناتك لم تتأثر بشيء.",
+  },
+  server: {
+    line: "أعاد خادم التحديث استجابة غير متوقعة.",
+    advice: "قد يكون الخادم مشغولاً أو قيد الصيانة — أعد المحاولة بعد قليل، بياناتك لم تتأثر بشيء.",
+  },
+  signature: {
+    line: "تعذّر التحقق من توقيع حزمة التحديث، فلم تُثبَّت.",
+    advice: "قد تكون الحزمة تالفة أو غير صادرة عن الشركة. أعد المحاولة لتنزيلها من جديد، وإن تكرر ذلك فتواصل مع الدعم — بياناتك لم تتأثر بشيء.",
+  },
+  package: {
+    line: "حزمة التحديث غير صالحة للتثبيت.",
+    advice: "أعد المحاولة لتنزيلها من جديد، وإن تكرر ذلك فتواصل مع الدعم — لم يتغيّر شيء في البرنامج ولا في بياناتك.",
+  },
+  disk: {
+    line: "تعذّر حفظ التحديث على هذا الجهاز.",
+    advice: "تأكد من وجود مساحة فارغة كافية على القرص ثم أعد المحاولة — بياناتك لم تتأثر بشيء.",
+  },
+};
+
+/** The updater's own words for a file it could not write or move: the disk, not the package. */
+const diskWords = ["cannot be stored", "cannot write", "cannot make", "cannot move", "cannot switch", "cannot set", "no space"];
+
+/**
+ * The kind of a failed download and installation. The updater names the kind first
+ * ("signature verification failed: …", "install failed: …", "http status 404", "network error: …").
+ */
+export function installFailureKind(error: unknown): InstallFailureKind {
+  const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
+  const lower = message.toLowerCase();
+  if (lower.startsWith("signature verification failed")) return "signature";
+  if (lower.startsWith("install failed:")) return diskWords.some((w) => lower.includes(w)) ? "disk" : "package";
+  const kind = classifyUpdateFailure(message);
+  if (kind === "timeout" || kind === "tls" || kind === "network") return "network";
+  if (kind === "http" || kind === "parse") return "server";
+  if (kind === "signature") return "signature";
+  return "unknown";
+}
+
+/**
+ * The error phase's line and advice for a failed download and installation: the kind's own, or
+ * for a failure of no known kind its message with the general advice.
+ */
+export function installFailureText(error: unknown): { line: string; advice: string } {
+  const kind = installFailureKind(error);
+  if (kind !== "unknown") return installFailureLines[kind];
+  return { line: installErrorText(error), advice: "تحقق من اتصال الإنترنت ثم أعد المحاولة — بياناتك لم تتأثر بشيء." };
 }

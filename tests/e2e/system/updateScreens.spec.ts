@@ -65,7 +65,7 @@ for (const theme of ["light", "dark"] as const) {
     await dialog.expectPhase("backup");
     await shot("update-backup");
     backup.release();
-    await expect(dialog.body.getByTestId("update-error")).toHaveText("signature verification failed");
+    await expect(dialog.body.getByTestId("update-error")).toHaveText("تعذّر التحقق من توقيع حزمة التحديث، فلم تُثبَّت.");
     await shot("update-error-download");
 
     // The restart kept unanswered, as the program's is until it goes: the installation's line stays up.

@@ -94,7 +94,7 @@ test.describe("an update found at start", () => {
     await expect(mark).toBeVisible();
   });
 
-  test("the dialog: the notes, a refused package with its retry, then backup, download, installation and the restart", async ({ page, devhost }) => {
+  test("the dialog: the notes, a refused package with its retry, then backup, download, installation and the restart", async ({ page, devhost, updater }) => {
     await openAsOwner(page, devhost);
     await new UpdateBanner(page).button("التفاصيل والتثبيت").click();
     const dialog = new UpdateDialog(page);
@@ -108,9 +108,18 @@ test.describe("an update found at start", () => {
     await dialog.button("⬇️ تنزيل وتثبيت").click();
     await dialog.expectPhase("error");
     await expect(dialog.error).toContainText("تعذر تنزيل التحديث أو تثبيته:");
-    await expect(dialog.body.getByTestId("update-error")).toHaveText("signature verification failed");
-    await expect(dialog.root).toContainText("تحقق من اتصال الإنترنت ثم أعد المحاولة — بياناتك لم تتأثر بشيء.");
+    // The kind's own Arabic line and advice, not the updater's English reason.
+    await expect(dialog.body.getByTestId("update-error")).toHaveText("تعذّر التحقق من توقيع حزمة التحديث، فلم تُثبَّت.");
+    await expect(dialog.body.getByTestId("update-advice")).toHaveText(
+      "قد تكون الحزمة تالفة أو غير صادرة عن الشركة. أعد المحاولة لتنزيلها من جديد، وإن تكرر ذلك فتواصل مع الدعم — بياناتك لم تتأثر بشيء.",
+    );
 
+    // A retry fetches the manifest and its signature again: here the server fails that check.
+    await updater.set({ supported: userInstall, check: [{ error: "http status 503" }], install: [fullInstall] });
+    await dialog.button("إعادة المحاولة").click();
+    await dialog.expectPhase("error", { timeout: 60_000 });
+    await expect(dialog.body.getByTestId("update-error")).toHaveText("أعاد خادم التحديث استجابة غير متوقعة.");
+    await updater.set({ supported: userInstall, check: [{ answer: found }], install: [fullInstall] });
     await dialog.button("إعادة المحاولة").click();
     await dialog.expectPhase("restart-by-hand", { timeout: 60_000 });
     await expect(dialog.root).toContainText("اكتمل تثبيت الإصدار الجديد، لكن تعذّرت إعادة تشغيل التطبيق تلقائياً.");
@@ -121,7 +130,7 @@ test.describe("an update found at start", () => {
     const shown = seen.map((entry) => entry.split(" ")[0]).filter((p, i, all) => p !== all[i - 1]);
     // A refusal that comes at once may replace the download's phase before it is drawn.
     expect(shown.slice(0, 2)).toEqual(["info", "backup"]);
-    expect(shown.slice(shown.indexOf("error"))).toEqual(["error", "backup", "downloading", "installing", "restart-by-hand"]);
+    expect(shown.slice(shown.indexOf("error"))).toEqual(["error", "backup", "error", "backup", "downloading", "installing", "restart-by-hand"]);
     expect(await phases.textOf("installing")).toContain("اكتمل التنزيل — يبدأ التثبيت الآن ويُعاد تشغيل التطبيق...");
     // Events may arrive together on a loaded machine; those shown come in order and the whole is shown.
     const lines = seen.filter((entry) => entry.startsWith("downloading ")).map((entry) => entry.slice("downloading ".length));

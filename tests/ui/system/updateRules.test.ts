@@ -1,7 +1,7 @@
 // The update screens' rules: which way a new version is installed, the download's line, error texts.
 import { describe, expect, it } from "vitest";
 import type { UpdaterSupport } from "../../../ui/core/updates";
-import { downloadFigures, installErrorText, installRoute } from "../../../ui/system/updateRules";
+import { downloadFigures, installErrorText, installFailureKind, installFailureText, installRoute } from "../../../ui/system/updateRules";
 
 describe("installRoute", () => {
   const user: UpdaterSupport = { supported: true, kind: "user", version: "2.4.0" };
@@ -31,5 +31,43 @@ describe("the download's line and the error text", () => {
     expect(installErrorText(new Error("signature verification failed"))).toBe("signature verification failed");
     expect(installErrorText("http status 404")).toBe("http status 404");
     for (const other of [new Error(""), { message: 3 }, undefined]) expect(installErrorText(other)).toBe("خطأ غير معروف");
+  });
+});
+
+describe("a failed download and installation", () => {
+  it("tells each kind by the updater's own words", () => {
+    const cases: [string, string][] = [
+      ["network error: Could not connect to 127.0.0.1: Connection refused", "network"],
+      ["network error: the connection ended early", "network"],
+      ["timed out", "network"],
+      ["update-download timed out after 605000ms", "network"],
+      ["tls certificate not accepted: Unacceptable TLS certificate", "network"],
+      ["http status 404", "server"],
+      ["http status 503", "server"],
+      ["json parse error: unexpected end of input", "server"],
+      ["signature verification failed: the signature does not match the file", "signature"],
+      ["signature verification failed: this build has no update key", "signature"],
+      ["install failed: the package holds a link that leaves its folder: sorvane-pro-2.5.0/etc", "package"],
+      ["install failed: the package is damaged: truncated gzip input", "package"],
+      ["install failed: the package holds version 2.6.0, not 2.5.0", "package"],
+      ["install failed: the package cannot be stored", "disk"],
+      ["install failed: cannot write sorvane-pro-2.5.0/bin/sorvane-pro: No space left on device", "disk"],
+      ["install failed: cannot make the version folder: Permission denied", "disk"],
+      ["install failed: cannot switch to the new version: Read-only file system", "disk"],
+      ["an update is already being installed", "unknown"],
+    ];
+    for (const [message, kind] of cases) expect(installFailureKind(new Error(message)), message).toBe(kind);
+  });
+
+  it("gives every kind its own Arabic line and advice, never the English reason", () => {
+    const kinds = ["network error: x", "http status 500", "signature verification failed: x", "install failed: the package is damaged", "install failed: the package cannot be stored"];
+    const texts = kinds.map((m) => installFailureText(new Error(m)));
+    expect(new Set(texts.map((t) => t.line)).size).toBe(kinds.length);
+    expect(new Set(texts.map((t) => t.advice)).size).toBe(kinds.length);
+    for (const t of texts) expect(t.line + t.advice).not.toMatch(/[A-Za-z]/);
+    // Only the signature's advice is about the package's origin, only the network's about the connection.
+    expect(texts[2]?.advice).not.toContain("الإنترنت");
+    // A failure of no known kind still shows its message.
+    expect(installFailureText(new Error("an update is already being installed")).line).toBe("an update is already being installed");
   });
 });

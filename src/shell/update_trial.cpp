@@ -1,0 +1,159 @@
+// The watched first start of an installed version.
+#include "shell/update_trial.hpp"
+
+#include "lib/update_install.hpp"
+#include "lib/update_version.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+namespace sorvane::shell {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Trial {
+  fs::path root;
+  std::string version;
+};
+
+std::optional<Trial>& pending() {
+  static std::optional<Trial> trial;
+  return trial;
+}
+
+// The environment a started program gets: no test automation, and the trial variable
+// only when given.
+gchar** program_environment(const std::string& trial_version) {
+  gchar** env = g_get_environ();
+  env = g_environ_unsetenv(env, "WEBKIT_INSPECTOR_SERVER");
+  env = trial_version.empty() ? g_environ_unsetenv(env, kTrialVariable)
+                              : g_environ_setenv(env, kTrialVariable, trial_version.c_str(), TRUE);
+  return env;
+}
+
+// Replaces this process with the current version; returns only when that fails.
+void start_current_again(const fs::path& root) {
+  std::string program = current_program(root).string();
+  char* argv[] = {program.data(), nullptr};
+  gchar** env = program_environment("");
+  execve(program.c_str(), argv, env);
+  std::cerr << "the previous version cannot be started again: " << std::strerror(errno) << "\n";
+  g_strfreev(env);
+}
+
+}  // namespace
+
+bool request_trial(const fs::path& root, const std::string& running) {
+  // A trial left from an earlier installation that is not newer (another version was
+  // installed by hand since) is no update any more.
+  std::optional<std::string> version = trial_version(root);
+  if (!version || !is_newer_version(*version, running)) return false;
+  pending() = Trial{root, *version};
+  return true;
+}
+
+bool trial_requested() { return pending().has_value(); }
+
+int run_requested_trial() {
+  const Trial trial = *pending();
+  std::string program = (trial.root / "versions" / trial.version / "bin" / "sorvane-pro").string();
+  gchar* argv[] = {program.data(), nullptr};
+  gchar** env = program_environment(trial.version);
+  GPid pid = 0;
+  GError* error = nullptr;
+  gboolean started = g_spawn_async(nullptr, argv, env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, &error);
+  g_strfreev(env);
+  int status = 0;
+  if (!started) {
+    std::cerr << "the new version cannot be started: " << (error ? error->message : "") << "\n";
+    g_clear_error(&error);
+  } else {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  // Still the trial: it ended (or never began) before its login screen.
+  if (trial_version(trial.root) == trial.version) {
+    if (std::string e = set_aside_trial(trial.root, trial.version); !e.empty())
+      std::cerr << "the new version cannot be set aside: " << e << "\n";
+    start_current_again(trial.root);
+    return 1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+namespace {
+
+struct LoginWatch {
+  WebKitWebView* view;
+  fs::path root;
+  std::string version;
+  bool asking = false;
+};
+
+void on_login_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* watch = static_cast<LoginWatch*>(data);
+  watch->asking = false;
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  g_clear_error(&error);
+  if (!value) return;
+  bool shown = jsc_value_to_boolean(value);
+  g_object_unref(value);
+  if (!shown || watch->version.empty()) return;
+  if (std::string e = confirm_trial(watch->root, watch->version); !e.empty())
+    std::cerr << "the new version cannot be made current: " << e << "\n";
+  watch->version.clear();
+}
+
+}  // namespace
+
+void confirm_at_login(WebKitWebView* view, const fs::path& root, const std::string& version) {
+  g_unsetenv(kTrialVariable);  // a later restart of this program is an ordinary one
+  auto* watch = new LoginWatch{WEBKIT_WEB_VIEW(g_object_ref(view)), root, version};
+  g_timeout_add(
+      250,
+      [](gpointer data) -> gboolean {
+        auto* w = static_cast<LoginWatch*>(data);
+        if (w->version.empty()) {
+          g_object_unref(w->view);
+          delete w;
+          return G_SOURCE_REMOVE;
+        }
+        if (!w->asking) {
+          w->asking = true;
+          // The interface marks the moment its login screen shows.
+          const char* script = "performance.getEntriesByName('login-ready').length > 0";
+          webkit_web_view_evaluate_javascript(w->view, script, -1, nullptr, nullptr, nullptr, on_login_answer, w);
+        }
+        return G_SOURCE_CONTINUE;
+      },
+      watch);
+}
+
+void show_failed_update(GtkWindow* window, const std::string& title, const fs::path& root, const std::string& running) {
+  std::optional<std::string> failed = take_failed_update(root);
+  if (!failed) return;
+  std::string line = "تعذّر تشغيل الإصدار الجديد " + *failed + " بعد التحديث، فبقي الإصدار " + running +
+                     " يعمل كما كان. بياناتك كما هي.";
+  std::cerr << line << "\n";
+  GtkWidget* box = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
+                                          GTK_BUTTONS_NONE, "%s", line.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), title.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(box), "حسناً", GTK_RESPONSE_OK);
+  g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  // After the window is shown, so that the box stands over it.
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        gtk_widget_show(GTK_WIDGET(data));
+        return G_SOURCE_REMOVE;
+      },
+      box);
+}
+
+}  // namespace sorvane::shell

@@ -1,0 +1,37 @@
+// A newly installed version's first start, watched by the version before it: the new one
+// becomes current only once it has reached its login screen; one that ends before that
+// is set aside and the previous version starts again, saying why.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <string>
+
+namespace sorvane::shell {
+
+// The variable that tells a program it runs as the trial of its version.
+inline constexpr const char* kTrialVariable = "SORVANE_UPDATE_TRIAL";
+
+// Asked by a restart while root/trial names a version newer than `running`: the window then
+// closes, and once the event loop has ended run_requested_trial takes over. False when
+// there is no such trial (an ordinary restart).
+bool request_trial(const std::filesystem::path& root, const std::string& running);
+bool trial_requested();
+
+// After the event loop, in the process of the previous version: starts the trial and waits
+// for it. When it ends without having reached its login screen, its version is set aside
+// and the current (previous) version is started in this process again. The exit code.
+int run_requested_trial();
+
+// In the trial's own process: once the page has shown its login screen, the version
+// becomes current.
+void confirm_at_login(WebKitWebView* view, const std::filesystem::path& root, const std::string& version);
+
+// At start: the line about a trial that failed, once, in a box over the window and on
+// standard error.
+void show_failed_update(GtkWindow* window, const std::string& title, const std::filesystem::path& root,
+                        const std::string& running);
+
+}  // namespace sorvane::shell

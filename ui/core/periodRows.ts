@@ -61,11 +61,6 @@ export interface PeriodRows {
 }
 
 /**
- * What the period's profit needs: the barbers whose pay it counts (`withBarbersAtWork`), the range's visits with the service rows of its completed ones,
- * its expenses, debts, payables and attendance, and the collections of checkouts' debts made in the
- * range with the rewards they paid. The partners' distribution reads the same.
- */
-/**
  * The barbers a range's pay counts: the given (active) ones and every other who did a completed
  * visit or a service of one, or has attendance, in the range. A barber made inactive since still
  * earned her wage and commission there, and the profit must not hand them to the partners.
@@ -90,6 +85,12 @@ async function withBarbersAtWork(
   return [...barbers, ...others.map(normalizeBarber)];
 }
 
+/**
+ * What the period's profit needs: the range's visits with the service rows of its completed ones,
+ * its expenses, debts, payables and attendance, the barbers whose pay it counts
+ * (`withBarbersAtWork`), and the collections of checkouts' debts made in the range with the
+ * rewards they paid. The partners' distribution reads the same.
+ */
 export async function readPeriodRows(reads: Reads, barbers: readonly NamedBarber[], range: DateRange): Promise<PeriodRows> {
   const [appointments, expenses, debts, payables, attendance, collections, collectionRewards] = await Promise.all([
     reads.selectRows("appointments", { where: dated(range) }),

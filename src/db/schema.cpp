@@ -404,6 +404,9 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr,
      "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber_work "
      "ON appointment_services(barber_id, appointment_id, price_at_time, commission_amount)"},
+    // An advance paid by card or transfer keeps its method and leaves the drawer untouched;
+    // advances recorded before were all paid in cash.
+    {StepKind::AddColumn, "advances", "method", "TEXT NOT NULL DEFAULT 'cash'"},
 };
 
 struct MarkerMigration {

@@ -136,7 +136,8 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
     if (!step.pick || step.busy) return;
     setStep((s) => ({ ...s, busy: true, error: null }));
     try {
-      await appStore.getState().assignBarber(visit.id, step.pick);
+      // The visit is being completed: the barber who did it is credited whatever else she has booked.
+      await appStore.getState().assignBarber(visit.id, step.pick, { atCheckout: true });
     } catch (error) {
       setStep((s) => ({ ...s, busy: false, error: `تعذّر إسناد الصانعة: ${failureReason(error, bookingRefusalLines)}` }));
       return;

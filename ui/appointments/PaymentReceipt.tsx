@@ -1,5 +1,5 @@
 // The receipt of a visit as the checkout stored it, shown right after the checkout and printed on an
-// 80 mm roll: the salon, the customer and the executing barber, the services, the totals, the
+// 80 mm roll: the salon, the customer and the barbers of its services, the services, the totals, the
 // payments. It reads the store, which reloads the visit after every checkout.
 import { paymentMethodLabels, type PaymentMethod } from "../core/domain";
 import { formatDateLabel } from "../core/time";
@@ -8,7 +8,7 @@ import { CancelButton } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useDayNames } from "./appointmentReads";
-import { receiptTotals } from "./receipt";
+import { receiptBarberIds, receiptTotals } from "./receipt";
 
 const mmPerPx = 25.4 / 96;
 
@@ -35,7 +35,7 @@ export function PaymentReceipt({ appointmentId, onClose }: { appointmentId: stri
   const lines = dayServices.filter((r) => r.appointment_id === appointmentId);
   const payments = dayPayments.filter((p) => p.appointment_id === appointmentId);
   const customer = customers.find((c) => c.id === visit.customer_id);
-  const executing = names.barberName(visit.actual_barber_id);
+  const barbersNamed = receiptBarberIds(visit, lines).map((id) => names.barberName(id) ?? "").filter(Boolean).join("، ");
   const multiBarber = new Set(lines.map((l) => l.barber_id).filter(Boolean)).size > 1;
   const time = clock.now().toLocaleTimeString("ar-SY");
 
@@ -57,7 +57,7 @@ export function PaymentReceipt({ appointmentId, onClose }: { appointmentId: stri
         </div>
         <div className="py-1.5">
           <Row label="الزبونة:" value={customer?.name ?? ""} />
-          {executing && <Row label="الصانعة:" value={executing} />}
+          {barbersNamed && <Row label="الصانعة:" value={barbersNamed} />}
         </div>
         <div className={`${rule} py-1.5`}>
           {lines.map((line) => {

@@ -1,7 +1,7 @@
 // The money of one checkout: what the visit cost, what was paid and in which way, and how the
 // barbers' commissions, a debt for an unpaid rest and store credit follow from it. Pure: the
 // checkout dialog previews these figures and the store writes them.
-import { exact, paymentSyp, percentOf, sumAmounts, type Exact } from "./money";
+import { amountFault, exact, paymentSyp, percentOf, sumAmounts, type AmountFault, type Exact } from "./money";
 import type { PaymentMethod } from "./domain";
 
 export interface PaymentInput {
@@ -156,6 +156,18 @@ export function checkoutDetails(f: CheckoutFigures): string {
 /** A usable amount: a finite number, not below 0. */
 function isAmount(value: unknown): boolean {
   return typeof value === "number" && Number.isFinite(value) && value >= 0;
+}
+
+/**
+ * What keeps a valid checkout's amounts out of the books (`amountFault`): the discount and the
+ * credit figures are lira, each payment is in its own currency; null when none does.
+ */
+export function checkoutAmountFault(input: CheckoutInput): AmountFault | null {
+  // The credit figures are rounded where they are booked, so only their size can keep them out.
+  const credit = [input.credit_grant_syp ?? 0, input.credit_used_syp ?? 0].map((n) => amountFault(Math.round(n)));
+  const lira = [amountFault(input.discount), ...credit];
+  const paid = input.payments.map((p) => amountFault(p.amount, p.currency, p.exchange_rate));
+  return [...lira, ...paid].find((fault) => fault !== null) ?? null;
 }
 
 /** Whether a checkout's input can be booked: amounts finite and not negative, rates above 0. */

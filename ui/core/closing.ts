@@ -53,18 +53,20 @@ export interface AfterClosingRows {
   visits: readonly Pick<AppointmentRow, "id" | "status">[];
   payments: readonly Pick<PaymentRow, "appointment_id" | "created_at">[];
   activity: readonly Pick<ActivityRow, "action" | "entity_id" | "created_at">[];
-  /** The day's expenses and the day's cash rows. */
+  /** The day's expenses. */
   expenses: readonly Pick<ExpenseRow, "created_at">[];
-  cash: readonly Pick<CashTransactionRow, "type" | "created_at">[];
+  /** The drawer's rows dated on or before the day (those written after the closing will do). */
+  cash: readonly Pick<CashTransactionRow, "type" | "ref_id" | "date" | "created_at">[];
 }
 
 /**
- * Whether money moved after the closing written at `closedAt`: a payment of a completed visit of
- * the day, a correction or undone checkout of one of its visits, an expense of the day, or any
- * other drawer row of the day (an entry by hand, a collection, an advance), written later than the
- * closing. Times are ISO texts.
+ * Whether money moved after the closing of `date` written at `closedAt`: a payment of a completed
+ * visit of the day, a correction or undone checkout of one of its visits, an expense of the day, or
+ * any drawer row dated on or before the day (an entry by hand, a collection, an advance, an
+ * earlier day's closing) other than the day's own closing row, written later than the closing:
+ * each changes the drawer's balance the day was compared against. Times are ISO texts.
  */
-export function movedAfterClosing(closedAt: string, rows: AfterClosingRows): boolean {
+export function movedAfterClosing(date: string, closedAt: string, rows: AfterClosingRows): boolean {
   const later = (at: string | null | undefined) => typeof at === "string" && at > closedAt;
   const completed = new Set(rows.visits.filter((v) => v.status === "completed").map((v) => v.id));
   const dayVisits = new Set(rows.visits.map((v) => v.id));
@@ -72,6 +74,6 @@ export function movedAfterClosing(closedAt: string, rows: AfterClosingRows): boo
     rows.payments.some((p) => completed.has(p.appointment_id) && later(p.created_at)) ||
     rows.activity.some((a) => (a.action === "correct" || a.action === "undo_complete") && dayVisits.has(a.entity_id ?? "") && later(a.created_at)) ||
     rows.expenses.some((e) => later(e.created_at)) ||
-    rows.cash.some((c) => c.type !== "closing" && later(c.created_at))
+    rows.cash.some((c) => c.date <= date && !(c.type === "closing" && c.ref_id === date) && later(c.created_at))
   );
 }

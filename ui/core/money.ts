@@ -116,6 +116,27 @@ export function isAmount(value: unknown): value is number {
   return typeof value === "number" && Number.isFinite(value);
 }
 
+/**
+ * The largest amount, and SYP value of an amount, that the books take: 10^12. Whole lira up to it
+ * add up exactly in binary floating point (and in the database's sums) over more than 9,000 such
+ * amounts (2^53 is about 9 x 10^15), where a salon's largest figure is far below it.
+ */
+export const largestAmount = 1_000_000_000_000;
+
+/** What is wrong with an amount as money: above `largestAmount`, or lira that are not whole. */
+export type AmountFault = "AMOUNT_TOO_LARGE" | "AMOUNT_NOT_WHOLE";
+
+/**
+ * Why an amount in `currency` (at `rate` SYP per unit) cannot be booked, or null: its size or its
+ * SYP value above `largestAmount`, or an SYP amount with a fraction (foreign amounts keep theirs).
+ * No currency means SYP.
+ */
+export function amountFault(amount: number, currency: string | null | undefined = baseCurrency, rate = 1): AmountFault | null {
+  if (!(Math.abs(amount) <= largestAmount)) return "AMOUNT_TOO_LARGE";
+  if (!currency || currency === baseCurrency) return Number.isInteger(amount) ? null : "AMOUNT_NOT_WHOLE";
+  return Math.abs(roundProduct(amount, rate)) <= largestAmount ? null : "AMOUNT_TOO_LARGE";
+}
+
 /** Shorthand for `Exact.of`. */
 export function exact(value: Operand): Exact {
   return Exact.of(value);

@@ -5,6 +5,7 @@ import type { Condition, RowQuery, SumQuery, SumRow } from "./adapter";
 import type { CollectionName } from "./collections";
 import type { PayBarber } from "./pay";
 import type { PeriodProfitInput } from "./profit";
+import { normalizeBarber } from "./store/normalize";
 import type { AppointmentRow, AppointmentServiceRow, ExpenseRow, PayableRow, RowOf } from "./records";
 
 /** A range of local year-month-day dates, both ends included. */
@@ -46,8 +47,13 @@ export function byIds<C extends CollectionName>(
   return inIdParts(ids, (part) => reads.selectRows(collection, { where: [[column, "in", part] as Condition<C>, ...extra] }));
 }
 
+/** A barber as pay needs her, with her name for the report's table. */
+export type NamedBarber = PayBarber & { name: string };
+
 export interface PeriodRows {
   profitInput: PeriodProfitInput;
+  /** The barbers the profit counted (`withBarbersAtWork`). */
+  barbers: NamedBarber[];
   appointments: AppointmentRow[];
   appointmentServices: AppointmentServiceRow[];
   expenses: ExpenseRow[];
@@ -55,11 +61,37 @@ export interface PeriodRows {
 }
 
 /**
- * What the period's profit needs: the range's visits with the service rows of its completed ones,
- * its expenses, debts, payables and attendance, and the collections of checkouts' debts made in the
- * range with the rewards they paid. The partners' distribution reads the same.
+ * The barbers a range's pay counts: the given (active) ones and every other who did a completed
+ * visit or a service of one, or has attendance, in the range. A barber made inactive since still
+ * earned her wage and commission there, and the profit must not hand them to the partners.
  */
-export async function readPeriodRows(reads: Reads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodRows> {
+async function withBarbersAtWork(
+  reads: Reads,
+  barbers: readonly NamedBarber[],
+  appointments: readonly AppointmentRow[],
+  services: readonly AppointmentServiceRow[],
+  attendance: readonly { barber_id: string }[],
+): Promise<NamedBarber[]> {
+  const known = new Set(barbers.map((b) => b.id));
+  const atWork = new Set<string>();
+  const add = (id: string | null | undefined) => {
+    if (id && !known.has(id)) atWork.add(id);
+  };
+  for (const visit of appointments) if (visit.status === "completed") add(visit.actual_barber_id ?? visit.barber_id);
+  for (const line of services) add(line.barber_id);
+  for (const day of attendance) add(day.barber_id);
+  if (atWork.size === 0) return [...barbers];
+  const others = await byIds(reads, "barbers", "id", [...atWork]);
+  return [...barbers, ...others.map(normalizeBarber)];
+}
+
+/**
+ * What the period's profit needs: the range's visits with the service rows of its completed ones,
+ * its expenses, debts, payables and attendance, the barbers whose pay it counts
+ * (`withBarbersAtWork`), and the collections of checkouts' debts made in the range with the
+ * rewards they paid. The partners' distribution reads the same.
+ */
+export async function readPeriodRows(reads: Reads, barbers: readonly NamedBarber[], range: DateRange): Promise<PeriodRows> {
   const [appointments, expenses, debts, payables, attendance, collections, collectionRewards] = await Promise.all([
     reads.selectRows("appointments", { where: dated(range) }),
     reads.selectRows("expenses", { where: dated(range) }),
@@ -78,6 +110,7 @@ export async function readPeriodRows(reads: Reads, barbers: readonly PayBarber[]
     byIds(reads, "debts", "id", debtIds, [["appointment_id", "is not null"]]),
   ]);
   const fromCheckout = new Set(checkoutDebts.map((d) => d.id));
+  const counted = await withBarbersAtWork(reads, barbers, appointments, appointmentServices, attendance);
   return {
     profitInput: {
       appointments,
@@ -85,13 +118,14 @@ export async function readPeriodRows(reads: Reads, barbers: readonly PayBarber[]
       expenses,
       debts,
       payables,
-      barbers,
+      barbers: counted,
       attendance,
       debtCollections: collections.filter((c) => c.ref_id && fromCheckout.has(c.ref_id)),
       collectionRewards,
       from: range.from,
       to: range.to,
     },
+    barbers: counted,
     appointments,
     appointmentServices,
     expenses,

@@ -28,7 +28,7 @@ export interface PeriodProfitInput {
   debts: readonly DebtRow[];
   /** The payables dated in the range, open or paid. */
   payables: readonly PayableRow[];
-  /** The active barbers, normalised. */
+  /** The barbers of the range's pay, active or not (`readPeriodRows`), normalised. */
   barbers: readonly PayBarber[];
   /** Every attendance row, unfiltered. */
   attendance: readonly AttendanceRow[];

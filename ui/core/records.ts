@@ -216,6 +216,8 @@ export interface AdvanceRow {
   approved_by?: string | null;
   notes?: string | null;
   created_at: string;
+  /** How it was paid out: only one in cash leaves the drawer. Older rows are cash. */
+  method?: string | null;
 }
 
 export interface AdvanceInstallmentRow {

@@ -8,7 +8,7 @@ import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
 import { DateField, MoneyAmountField } from "./MoneyParts";
-import { checkAdvance, deductionLabels, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
+import { checkAdvance, deductionLabels, editRate, expenseMethods, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
 
 export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: AdvanceRow; onClose: () => void; onSaved: () => void }) {
   const { barbers, clock } = useAppStore((s) => ({ barbers: s.barbers, clock: s.clock }));
@@ -20,11 +20,10 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
     reason: advance?.reason ?? "",
     deduction: advance?.deduction_type === "installments" ? "installments" : "full",
     count: advance && advance.deduction_type === "installments" ? numberText(advance.installments_count) : "4",
+    method: advance?.method ?? "cash",
   }));
-  const current = useRate(v.currency);
   // The same sum in the same currency keeps the rate it was booked at.
-  const unchanged = advance !== undefined && parseTypedNumber(v.amount) === advance.amount && v.currency === advance.currency;
-  const rate = unchanged ? advance.exchange_rate : current;
+  const rate = editRate(advance, parseTypedNumber(v.amount), v.currency, useRate(v.currency));
   const save = useSave(moneyRefusalLines);
   const set = <K extends keyof AdvanceValues>(key: K, value: AdvanceValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
@@ -52,6 +51,7 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
         />
         <MoneyAmountField amount={v.amount} currency={v.currency} rate={rate} onAmount={(t) => set("amount", t)} onCurrency={(c) => set("currency", c)} />
         <DateField label="التاريخ" value={v.date} onChange={(d) => set("date", d)} />
+        <SelectField label="طريقة الدفع" value={v.method} onChange={(m) => set("method", m)} options={expenseMethods} />
         <TextField label="سبب السلفة" value={v.reason} placeholder="اختياري" onChange={(t) => set("reason", t)} />
         <div>
           <SelectField

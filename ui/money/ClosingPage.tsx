@@ -151,6 +151,7 @@ export function ClosingPage() {
       {closing ? (
         <section className="rounded-2xl border border-emerald-300 bg-emerald-50 p-4 text-sm" data-testid="closed-card">
           <h2 className="mb-1 font-bold text-emerald-800">✓ تمّ إغلاق هذا اليوم</h2>
+          <p data-testid="closed-expected">النقد المتوقع عند الإغلاق: {formatMoney(closing.cash_expected ?? 0)}</p>
           <p>النقد الفعلي: {formatMoney(closing.cash_actual ?? 0)}</p>
           <p>
             الفرق: {formatMoney(closing.difference ?? 0)}

@@ -1,4 +1,4 @@
-// Recording a debt by hand and correcting one on which nothing was paid.
+// Recording a debt by hand and correcting one (once something was paid, its currency and rate stay).
 import { useState } from "react";
 import { walkInCustomerId } from "../core/domain";
 import type { DebtRow } from "../core/records";

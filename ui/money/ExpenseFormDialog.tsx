@@ -2,11 +2,11 @@
 import { useState } from "react";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, numberText, SaveButton, useRate, useSave } from "../frame/kit";
+import { FormMessage, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
 import { MoneyAmountField } from "./MoneyParts";
-import { checkExpense, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
+import { checkExpense, editRate, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
 
 export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense?: ExpenseRow; date: string; onClose: () => void; onSaved: () => void }) {
   const categories = useAppStore((s) => s.expenseCategories);
@@ -18,7 +18,8 @@ export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense
     beneficiary: expense?.beneficiary ?? "",
     notes: expense?.notes ?? "",
   }));
-  const rate = useRate(v.currency);
+  // The stored rate and value until the amount or the currency changes: what the save will keep.
+  const rate = editRate(expense, parseTypedNumber(v.amount), v.currency, useRate(v.currency));
   const save = useSave(moneyRefusalLines);
   const set = <K extends keyof ExpenseValues>(key: K, value: ExpenseValues[K]) => setV((old) => ({ ...old, [key]: value }));
 

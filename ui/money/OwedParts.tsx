@@ -90,7 +90,8 @@ export function ofAmount(row: DebtRow | PayableRow): string {
 export function OwedLineEnd({ kind, row, onPay, onEdit, onDelete }: { kind: OwedKind; row: DebtRow | PayableRow; onPay: () => void; onEdit: () => void; onDelete: () => void }) {
   const f = owedFigures(row);
   const paid = row.status === "paid";
-  const editable = (row.paid_amount ?? 0) === 0;
+  // Something paid locks the currency and rate only: the amount, date and notes stay editable.
+  const somethingPaid = (row.paid_amount ?? 0) > 0;
   return (
     <div className="flex shrink-0 flex-col items-end gap-1 text-left">
       <div className={`text-sm font-bold ${paid ? "text-emerald-600" : openTone[kind]}`} data-testid="owed-rest">
@@ -105,9 +106,8 @@ export function OwedLineEnd({ kind, row, onPay, onEdit, onDelete }: { kind: Owed
         )}
         <button
           type="button"
-          className="rounded-lg px-1.5 py-1 hover:bg-slate-100 disabled:cursor-not-allowed disabled:opacity-40"
-          disabled={!editable}
-          title={editable ? "تعديل" : owedTexts[kind].editLocked}
+          className="rounded-lg px-1.5 py-1 hover:bg-slate-100"
+          title={somethingPaid ? owedTexts[kind].editPaid : "تعديل"}
           aria-label="تعديل"
           onClick={onEdit}
         >
@@ -149,7 +149,7 @@ export function DeleteOwedDialog({ kind, row, party, onClose, onDeleted }: { kin
       <div className="flex flex-col gap-4 text-sm">
         {locked ? (
           <p role="alert" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 leading-relaxed text-amber-800">
-            {deleteLockedText[kind]}
+            {deleteLockedText(kind, row.status !== "paid")}
           </p>
         ) : (
           <p className="leading-relaxed text-slate-700">{deleteQuestion(kind, ofAmount(row), party)}</p>

@@ -82,9 +82,10 @@ export async function readClosingDay(
   if (closing) {
     const [activity, cash] = await Promise.all([
       adapter.selectRows("activity_log", { where: [["created_at", ">", closing.created_at], ["action", "in", ["correct", "undo_complete"]]] }),
-      adapter.selectRows("cash_transactions", { where: [["date", "=", date], ["created_at", ">", closing.created_at]] }),
+      // Any drawer row up to the day moves the balance the closing was compared against.
+      adapter.selectRows("cash_transactions", { where: [["date", "<=", date], ["created_at", ">", closing.created_at]] }),
     ]);
-    movedAfter = movedAfterClosing(closing.created_at, { visits: day.visits, payments: day.payments, activity, expenses, cash });
+    movedAfter = movedAfterClosing(date, closing.created_at, { visits: day.visits, payments: day.payments, activity, expenses, cash });
   }
   return { closing, expenses, expected, movedAfter };
 }

@@ -27,6 +27,7 @@ export const moneyRefusalLines: RefusalLines = {
   DERIVED_CASH_ROW_PROTECTED: "سطر مشتقّ — يُدار من شاشة مصدره",
   ALREADY_PAID: "هذا القسط أو هذه السلفة مُحصَّلة من قبل — لم يُحصَّل شيء مرة ثانية.",
   NOT_FOUND: "لم يعد هذا السجل موجوداً — حدّثي الصفحة.",
+  AMOUNT_BELOW_PAID: "لا يمكن أن يقل المبلغ عمّا سُدِّد منه — ما سُدِّد يبقى محسوباً.",
   BARBER_CONFLICT: "للصانعة موعد آخر في هذا الوقت.",
   APPOINTMENT_NOT_OPEN: "لم يعد هذا الموعد مفتوحاً.",
 };
@@ -176,11 +177,13 @@ export interface AdvanceValues {
   reason: string;
   deduction: "full" | "installments";
   count: string;
+  /** One of the expenses' methods; only cash leaves the drawer. */
+  method: string;
 }
 
 /** The advance's record fields, or the line that stops the save (barber, amount, count 2-12, rate). */
 export function checkAdvance(v: AdvanceValues, rate: number | null): Checked<{
-  barber_id: string; amount: number; currency: string; exchange_rate: number; date: string; reason: string | null; deduction_type: string; installments_count: number;
+  barber_id: string; amount: number; currency: string; exchange_rate: number; date: string; reason: string | null; deduction_type: string; installments_count: number; method: string;
 }> {
   if (v.barberId === "") return { ok: false, message: barberRequiredText };
   const amount = readPositiveAmount(v.amount);
@@ -197,7 +200,7 @@ export function checkAdvance(v: AdvanceValues, rate: number | null): Checked<{
     ok: true,
     value: {
       barber_id: v.barberId, amount: amount.value, currency: v.currency, exchange_rate: rate, date: v.date,
-      reason: reason === "" ? null : reason, deduction_type: v.deduction, installments_count: count,
+      reason: reason === "" ? null : reason, deduction_type: v.deduction, installments_count: count, method: v.method,
     },
   };
 }
@@ -213,6 +216,20 @@ export function liveDifference(counted: number | null, expected: number): { text
   if (counted === null || !(counted > 0)) return null;
   const difference = exact(counted).minus(expected).toNumber();
   return { text: `الفرق: ${formatMoney(difference)}${difference === 0 ? " — مطابق ✓" : ""}`, even: difference === 0 };
+}
+
+/**
+ * The rate an edited expense or advance is valued at, shown and saved alike: the rate it was booked
+ * at while the typed amount and the currency are as stored (the store keeps its SYP value then),
+ * else the current rate (`current`, null when the currency has none). A new one takes the current.
+ */
+export function editRate(
+  stored: { amount: number; currency: string; exchange_rate: number } | undefined,
+  amount: number | null,
+  currency: string,
+  current: number | null,
+): number | null {
+  return stored !== undefined && stored.amount === amount && stored.currency === currency ? stored.exchange_rate : current;
 }
 
 export interface ExpenseValues {
@@ -233,8 +250,7 @@ export function checkExpense(v: ExpenseValues, rate: number | null, stored?: { a
 }> {
   const amount = readPositiveAmount(v.amount);
   if (!amount.ok) return amount;
-  const unchanged = stored !== undefined && stored.amount === amount.value && stored.currency === v.currency;
-  const used = unchanged ? stored.exchange_rate : rate;
+  const used = editRate(stored, amount.value, v.currency, rate);
   if (used === null) return { ok: false, message: missingRateText };
   const text = (t: string) => (t.trim() === "" ? null : t.trim());
   return {

@@ -41,14 +41,14 @@ export const owedTexts = {
     payTitle: "سداد الدين",
     totalLabel: "إجمالي الدين: ",
     sypLabel: "المقبوض بالليرة: ",
-    editLocked: "لا يمكن تعديل دين سُدد جزء منه — استخدم السداد أو الحذف",
+    editPaid: "تعديل المبلغ (لا يقل عن المسدَّد) والتاريخ والملاحظات — العملة وسعر الصرف مثبّتان بعد السداد",
     deleteTitle: "حذف الدين",
   },
   payable: {
     payTitle: "سداد الالتزام",
     totalLabel: "إجمالي الالتزام: ",
     sypLabel: "المدفوع بالليرة: ",
-    editLocked: "لا يمكن تعديل التزام سُدد جزء منه — استخدم السداد أو الحذف",
+    editPaid: "تعديل المبلغ (لا يقل عن المسدَّد) والتاريخ والملاحظات — العملة وسعر الصرف مثبّتان بعد السداد",
     deleteTitle: "حذف الالتزام",
   },
 } as const;
@@ -59,18 +59,26 @@ export function owedRefusalLines(kind: OwedKind): RefusalLines {
   return {
     ALREADY_PAID: `${row} مسدَّد بالكامل — لم يُسجَّل أي سداد.`,
     NOT_FOUND: `لم يعد ${row} موجوداً — حدّثي الصفحة.`,
-    DEBT_HAS_REPAYMENTS: deleteLockedText.debt,
-    PAYABLE_HAS_PAYMENTS: deleteLockedText.payable,
+    DEBT_HAS_REPAYMENTS: deleteLockedText("debt"),
+    PAYABLE_HAS_PAYMENTS: deleteLockedText("payable"),
     PAID_TERMS_LOCKED: "لا يمكن تغيير العملة أو سعر الصرف بعد سداد جزء من المبلغ.",
     WALK_IN_PROTECTED: "لا يُسجَّل دين على الزبونة غير الدائمة — اختاري زبونة مسجّلة.",
   };
 }
 
-/** Why a row of which something was paid is not deleted. */
-export const deleteLockedText: Readonly<Record<OwedKind, string>> = {
-  debt: "لا يمكن حذف دين سُدد جزء منه: دفعاته دخلت الصندوق وحصص الصانعات منها محسوبة. يمكن إكمال سداده.",
-  payable: "لا يمكن حذف التزام سُدد جزء منه: دفعاته خرجت من الصندوق. يمكن إكمال سداده.",
-};
+/**
+ * Why a row of which something was paid is not deleted, and what can be done instead: its amount
+ * (not below what was paid), date and notes can be edited, and, while something is left, it can
+ * be paid to the end. `open` unknown: the edit only.
+ */
+export function deleteLockedText(kind: OwedKind, open?: boolean): string {
+  const why =
+    kind === "debt"
+      ? "لا يمكن حذف دين سُدِّد منه شيء: دفعاته دخلت الصندوق وحصص الصانعات منها محسوبة."
+      : "لا يمكن حذف التزام سُدِّد منه شيء: دفعاته خرجت من الصندوق.";
+  const instead = open ? "يمكن إكمال سداده، أو تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته." : "يمكن تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته.";
+  return `${why} ${instead}`;
+}
 
 /** The delete question, with the amount as the list's "من" line shows it. */
 export function deleteQuestion(kind: OwedKind, amount: string, party?: string): string {

@@ -14,8 +14,7 @@ import { readPeriodRows } from "./reportReads";
 const noData = "لا توجد بيانات لهذه الفترة";
 
 export function ReportsPage() {
-  const { barbers, services, categories, selectedDate, salonName, clock } = useAppStore((s) => ({
-    barbers: s.barbers,
+  const { services, categories, selectedDate, salonName, clock } = useAppStore((s) => ({
     services: s.services,
     categories: s.expenseCategories,
     selectedDate: s.selectedDate,
@@ -48,7 +47,6 @@ export function ReportsPage() {
           rows={load.data}
           range={range}
           salonName={salonName}
-          barbers={barbers}
           services={services}
           categories={sortedCategories}
         />
@@ -63,20 +61,19 @@ function Report({
   rows,
   range,
   salonName,
-  barbers,
   services,
   categories,
 }: {
   rows: Rows;
   range: { from: string; to: string };
   salonName: string;
-  barbers: readonly { id: string; name: string }[];
   services: readonly { id: string; name: string }[];
   categories: readonly { id: string; name: string }[];
 }) {
   const profit = computePeriodProfit(rows.profitInput);
   const completed = rows.appointments.filter((a) => a.status === "completed");
-  const byBarber = barberPerformance(barbers, completed, rows.appointmentServices);
+  // Every barber who worked in the period, one made inactive since included.
+  const byBarber = barberPerformance(rows.barbers, completed, rows.appointmentServices);
   const byService = topServices(services, completed, rows.appointmentServices);
   const byCategory = expensesByCategory(categories, rows.expenses, true);
   const payables = payablesOfPeriod(rows.payables);

@@ -25,7 +25,7 @@ export interface BarberLine {
   commission: number;
 }
 
-/** Active barbers with at least one completed visit of theirs (as performed), by revenue. */
+/** The barbers with at least one completed visit of theirs (as performed), by revenue. */
 export function barberPerformance(
   barbers: readonly Named[],
   completed: readonly AppointmentRow[],

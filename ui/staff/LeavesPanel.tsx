@@ -1,6 +1,7 @@
 // Leaves: each barber's balance for the year, the entry card, and the record of leaves.
 import { useState } from "react";
 import type { LeaveRow } from "../core/records";
+import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { fieldClass, FormMessage, NumberField, parseTypedNumber, SaveButton, useSave } from "../frame/kit";
@@ -9,7 +10,7 @@ import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
 import { BarberChoice, deleteAfterYes, HrCard, useBarberName } from "./AdjustmentsPanel";
 import { addReady, checkLeave, leaveBalance, leaveBalanceQuestion, leaveDaysField, leaveLastDayLabel, type LeaveBalance } from "./hrRules";
-import { hrRefusalLines } from "./hrTexts";
+import { hrRefusalLines, leaveOverlapLine } from "./hrTexts";
 import { hrPageSize, readLeaves, readPaidLeavesOfYear, useAreaRows } from "./staffReads";
 import { CardButton } from "./StaffParts";
 
@@ -40,7 +41,12 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
         if (!check.ok) return check.message;
         const question = balance ? leaveBalanceQuestion(kind, balance.rest, check.days, figure) : null;
         if (question && !askYesNo(question)) return;
-        await appStore.getState().addLeave({ barber_id: barberId, kind, from_date: from, to_date: to, days: check.days, reason: reason.trim() || undefined });
+        try {
+          await appStore.getState().addLeave({ barber_id: barberId, kind, from_date: from, to_date: to, days: check.days, reason: reason.trim() || undefined });
+        } catch (error) {
+          if (isRefusal(error, "LEAVE_OVERLAPS") && error.detail && "from_date" in error.detail) return leaveOverlapLine(error.detail);
+          throw error;
+        }
         setReason("");
       })
       .then((done) => done && onAdded());

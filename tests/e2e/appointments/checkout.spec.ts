@@ -6,6 +6,7 @@ import type { Page } from "@playwright/test";
 import { AppointmentsScreen, catalogue, salonToday, visitRows, type VisitSpec } from "../pages/booking";
 import { CheckoutDialogPage } from "../pages/checkout";
 import { openAs, openPage } from "../pages/staff";
+import { StatementScreen } from "../pages/statements";
 import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
 
@@ -155,6 +156,31 @@ test.describe("checkout", () => {
       "b-lama 50 300\nb-lama 20 80",
     );
     expect(await db(devhost, "select details from activity_log where entity_id='v1' order by created_at")).toBe("إسناد إلى صانعة: لمى\nمقبوض 1000");
+  });
+
+  test("a visit served by a barber who is booked at the same time: the step credits her, and her statement shows it", async ({ page, devhost }) => {
+    // لمى has ريما booked 10:00-11:00; نور's cut of 600, without a barber, was done by her at 10:30.
+    const busy: VisitSpec = { id: "v-busy", customer_id: "c-rima", barber_id: "b-lama", start_time: "10:00", services: [{ service_id: "s-dye", price: 500, rate: 50 }] };
+    const served = pair("v1", { barber_id: null, start_time: "10:30", services: [{ service_id: "s-cut", barber_id: null, price: 600 }] });
+    const screen = await openDay(page, devhost, [busy, served]);
+    const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+    await dialog.confirmButton.click();
+    await dialog.barberStep.getByLabel("إسناد الصانعة المنفّذة").selectOption("b-lama");
+    await dialog.barberStep.getByRole("button", { name: "✓ إسناد الصانعة ومتابعة القبض" }).click();
+    // It was refused as a booking conflict, and the visit was paid with no barber.
+    const receipt = page.getByRole("dialog", { name: "إيصال قبض" });
+    await expect(receipt).toBeVisible();
+    await expect(receipt).toContainText("الصانعة:لمى");
+    expect(await db(devhost, "select barber_id||' '||actual_barber_id||' '||status from appointments where id='v1'")).toBe("b-lama b-lama completed");
+    // 600 at her 50 %.
+    expect(await db(devhost, "select barber_id||' '||cast(commission_rate as int)||' '||cast(commission_amount as int) from appointment_services where appointment_id='v1'")).toBe("b-lama 50 300");
+    await receipt.getByRole("button", { name: "تم" }).click();
+
+    await openPage(page, "barber_statement");
+    const statement = new StatementScreen(page, "barber_statement");
+    await statement.choose("لمى");
+    expect(await statement.figures()).toContainEqual(["إجمالي العمولات", "٣٠٠ ل.س"]);
+    expect(await statement.rows("tasks")).toContainEqual(expect.arrayContaining(["نور", "قص وتسريح", "٣٠٠ ل.س"]));
   });
 
   test("a quick service goes straight to its checkout; the walk-in customer is offered no credit", async ({ page, devhost }) => {

@@ -90,8 +90,11 @@ for (const theme of ["light", "dark"]) {
     await dialog.confirmButton.click();
     await expect(dialog.failure).toBeVisible();
     await shot("checkout-refused", dialog);
-    await dialog.fill({ amount: "120000", discount: "0" });
+    // 5,000 over the due, 4,000 of it kept: the receipt's own credit line, and both barbers named.
+    await dialog.fill({ amount: "130000", discount: "0" });
+    await dialog.fill({ keep: "4000" });
     const receipt = await dialog.confirm();
+    await expect(receipt.totals).toContainText("حُفظ رصيداً دائناً للزيارة القادمة:");
     await page.screenshot({ path: `${out}/receipt-${theme}.png` });
     await receipt.done();
 

@@ -2,7 +2,7 @@
 // own balance and whose closing leaves the box at the count (checked from the database), a count of
 // 0 asked about, the closed card, the warning after the closing, and reopening.
 import { nextNativeBox } from "../pages/dialogs";
-import { ClosingScreen, salonToday } from "../pages/money";
+import { CashBoxScreen, ClosingScreen, salonToday } from "../pages/money";
 import { openAs, openPage } from "../pages/staff";
 import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
@@ -112,4 +112,34 @@ test("a mixed day closes to the drawer's own balance and leaves the box at the c
   await box;
   await expect(closing.closed).toBeVisible();
   expect(await sqlite(devhost.dbPath, balance)).toBe("0.0");
+});
+
+test("a withdrawal dated the day before, entered after the day was closed, warns on the closed day", async ({ page, devhost }) => {
+  await openAs(page, devhost, { rows: example });
+  await openPage(page, "closing");
+  const closing = new ClosingScreen(page);
+  await closing.counted.fill("42000");
+  await closing.closeButton.click();
+  await expect(closing.closed).toContainText("النقد المتوقع عند الإغلاق: ٤٢٬٠٠٠ ل.س");
+  await expect(closing.closed).toContainText("الفرق: ٠ ل.س (مطابق)");
+  await expect(closing.root.getByTestId("moved-after")).toHaveCount(0);
+
+  // Yesterday's withdrawal of 1,000, entered now: the drawer held 1,000 less when today was closed.
+  await openPage(page, "cash_box");
+  const screen = new CashBoxScreen(page);
+  const entry = await screen.openEntry();
+  await entry.amount.fill("1000");
+  const [y, m, d] = yesterday.split("-");
+  await entry.field("التاريخ").fill(`${d}/${m}/${y}`);
+  await entry.button("تسجيل الحركة").click();
+  await expect(entry.root).toBeHidden();
+  await expect(screen.figure("cash-balance")).toContainText("٤١٬٠٠٠ ل.س");
+  expect(await sqlite(devhost.dbPath, "select date, direction, cast(amount_syp as int) from cash_transactions where type = 'owner_withdrawal'")).toBe(`${yesterday}|out|1000`);
+
+  // It used to change the closed day silently: no warning, and nothing said what the count was against.
+  await openPage(page, "closing");
+  await expect(closing.root.getByTestId("moved-after")).toContainText("⚠️ توجد حركات بعد الإغلاق (قبض أو تصحيحات)");
+  await expect(closing.root.getByTestId("closed-expected")).toHaveText("النقد المتوقع عند الإغلاق: ٤٢٬٠٠٠ ل.س");
+  await expect(closing.expected).toContainText("٤١٬٠٠٠ ل.س");
+  expect(await sqlite(devhost.dbPath, "select cast(cash_expected as int), cast(cash_actual as int), cast(difference as int) from daily_closings")).toBe("42000|42000|0");
 });

@@ -29,8 +29,9 @@ test("a USD debt of 50 at 120 with 20 paid: repaid 10 at 130 (+100) and 10 at 11
   await expect(line.rest).toHaveText("الباقي: ٣٬٦٠٠ ل.س (٣٠٫٠٠ $)");
   await expect(line.of).toHaveText("من ٦٬٠٠٠ ل.س (٥٠٫٠٠ $)");
   await expect(line.pendingShare).toHaveText("عمولة صانعة معلّقة: ١٬٠٨٠ ل.س (هبة، لمى) — تُسترد عند السداد");
-  await expect(line.editButton).toBeDisabled();
-  await expect(line.editButton).toHaveAttribute("title", "لا يمكن تعديل دين سُدد جزء منه — استخدم السداد أو الحذف");
+  // Something paid locks the currency and rate only; the button says what can still be edited.
+  await expect(line.editButton).toBeEnabled();
+  await expect(line.editButton).toHaveAttribute("title", "تعديل المبلغ (لا يقل عن المسدَّد) والتاريخ والملاحظات — العملة وسعر الصرف مثبّتان بعد السداد");
 
   let pay = await line.pay("سداد الدين");
   await expect(pay.summary).toContainText("المدفوع سابقاً: ٢٬٤٠٠ ل.س (٢٠٫٠٠ $)");
@@ -81,7 +82,7 @@ test("a USD debt of 50 at 120 with 20 paid: repaid 10 at 130 (+100) and 10 at 11
 
   // Partly repaid: the deletion is refused with its reason, and nothing is offered to delete.
   const remove = await line.delete("حذف الدين");
-  await expect(remove.root).toContainText("لا يمكن حذف دين سُدد جزء منه");
+  await expect(remove.root).toContainText("لا يمكن حذف دين سُدِّد منه شيء: دفعاته دخلت الصندوق وحصص الصانعات منها محسوبة. يمكن إكمال سداده، أو تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته.");
   await expect(remove.button("نعم، احذف")).toHaveCount(0);
   await remove.close();
 
@@ -151,9 +152,9 @@ test("a USD payable of 100 at 120 paid 40 at 110: +400, then kept; its due date 
   expect(await sqlite(devhost.dbPath, "select type, direction, amount, currency, exchange_rate, amount_syp, party_name, ref_type, ref_id from cash_transactions")).toBe(
     "supplier_payment|out|40.0|USD|110.0|4400.0|مستودع الأمل|payable|q1",
   );
-  await expect(line.editButton).toBeDisabled();
+  await expect(line.editButton).toBeEnabled();
   const remove = await line.delete("حذف الالتزام");
-  await expect(remove.root).toContainText("لا يمكن حذف التزام سُدد جزء منه");
+  await expect(remove.root).toContainText("لا يمكن حذف التزام سُدِّد منه شيء");
   await remove.close();
 
   // The unpaid one: its due date emptied and saved is cleared.

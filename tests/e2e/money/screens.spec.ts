@@ -1,6 +1,7 @@
 // The money pages and their dialogs, light and dark, at the window's smallest size. The screenshots
 // are kept to be looked at; nothing may be wider than the window.
 import type { Page } from "@playwright/test";
+import { invokeNative } from "../pages/app";
 import { salonToday, usdRate } from "../pages/money";
 import { openAs, openPage } from "../pages/staff";
 import { expect, test } from "../support/fixtures";
@@ -109,6 +110,7 @@ const shots: Shot[] = [
       ["add", (p) => button(p, "+ تسجيل دين")],
       ["pay", (p) => p.locator('[data-owed="سلمى الخطيب"]').first().getByRole("button", { name: "سداد", exact: true }).click()],
       ["edit", (p) => p.locator('[data-owed="سلمى الخطيب"]').nth(1).getByRole("button", { name: "تعديل", exact: true }).click()],
+      ["edit-paid", (p) => p.locator('[data-owed="سلمى الخطيب"]').first().getByRole("button", { name: "تعديل", exact: true }).click()],
       ["delete", (p) => p.locator('[data-owed="سلمى الخطيب"]').nth(1).getByRole("button", { name: "حذف", exact: true }).click()],
       ["delete-refused", (p) => p.locator('[data-owed="سلمى الخطيب"]').first().getByRole("button", { name: "حذف", exact: true }).click()],
     ],
@@ -156,6 +158,17 @@ for (const theme of ["light", "dark"] as const) {
     await page.getByRole("button", { name: "تأكيد إغلاق اليوم" }).click();
     await expect(page.getByTestId("closed-card")).toBeVisible();
     await page.screenshot({ path: testInfo.outputPath(`closing-closed-${theme}.png`), fullPage: true });
+    // A withdrawal dated the day before, entered after the closing: the warning beside the expected cash.
+    const dayBefore = new Date(Date.parse(`${today}T12:00:00Z`) - 86_400_000).toISOString().slice(0, 10);
+    await invokeNative(page, "insert_row", {
+      collection: "cash_transactions",
+      json: JSON.stringify({ id: "k5", type: "owner_withdrawal", direction: "out", amount: 1000, currency: "SYP", exchange_rate: 1, amount_syp: 1000, date: dayBefore, created_at: new Date(Date.now() + 60_000).toISOString() }),
+    });
+    await openPage(page, "cash_box");
+    await openPage(page, "closing");
+    await page.getByTestId("moved-after").scrollIntoViewIfNeeded();
+    expect(await overflowing(page)).toEqual([]);
+    await page.screenshot({ path: testInfo.outputPath(`closing-moved-${theme}.png`) });
     await page.getByRole("button", { name: "🔓 إعادة فتح اليوم" }).click();
     await expect(page.getByRole("dialog")).toBeVisible();
     await page.screenshot({ path: testInfo.outputPath(`closing-reopen-${theme}.png`) });

@@ -34,9 +34,11 @@ test("the month to the selected day, tile by tile and table by table", async ({ 
     ["صافي الخسارة", m(2600 - 7200 - 600 - 10967 + 20)],
   ]);
   await expect(screen.root.getByTestId("period-line")).toHaveText("الفترة: السبت 1 آذار 2025 — الأربعاء 12 آذار 2025 · 3 موعد مكتمل");
+  // رنا, made inactive since, did a5 in the month: her work stays in the table.
   expect(await screen.rows("barbers-table")).toEqual([
     ["هبة", "1", m(1000), m(240)],
     ["لمى", "1", m(400), m(240)],
+    ["رنا", "1", m(300), m(30)],
   ]);
   expect(await screen.rows("services-table")).toEqual([
     ["صبغة", "2", m(800)],

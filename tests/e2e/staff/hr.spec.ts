@@ -119,6 +119,14 @@ test("a leave over the end of February, ranges refused on save with the field's 
   // An unpaid leave leaves the balance as it was.
   await expect(leaves.balance("هبة")).toContainText("المستحق: ١٤ · المستخدم: ٠ · المتبقي: ١٤");
 
+  // A second leave sharing 1 March with it would count that day twice: refused with its days named.
+  await leaves.from().fill("01/03/2028");
+  await leaves.to().fill("02/03/2028");
+  await leaves.add().click();
+  await expect(leaves.alert()).toHaveText("تتداخل هذه الإجازة مع إجازة مسجّلة للصانعة من 28/02/2028 إلى 01/03/2028 — اختاري أياماً غير محجوزة.");
+  expect(await sqlite(devhost.dbPath, "select count(*) from leaves")).toBe("1");
+  await page.screenshot({ path: test.info().outputPath("hr-leave-overlap.png") });
+
   const box = nextNativeBox(page, true);
   await leaves.rows().first().getByRole("button", { name: "حذف" }).click();
   expect(await box).toBe("حذف هذه الإجازة؟");

@@ -2,7 +2,7 @@
 // and the receipt's totals.
 import { describe, expect, it } from "vitest";
 import { checkoutPreview, checkoutRate } from "../../../ui/appointments/checkoutPreview";
-import { receiptTotals } from "../../../ui/appointments/receipt";
+import { receiptBarberIds, receiptTotals } from "../../../ui/appointments/receipt";
 import type { AppointmentRow } from "../../../ui/core/records";
 import { defaultChoices, previewCases, usdAt130 } from "../fixtures/checkoutCases";
 
@@ -72,10 +72,23 @@ describe("receiptTotals", () => {
   it.each<[string, Partial<AppointmentRow>, string[]]>([
     ["paid in full", {}, ["الإجمالي: 100000", "المدفوع فعلياً: 100000"]],
     ["a discount and a debt", { discount: 10000, final_amount: 90000, paid_amount_syp: 50000 }, ["الإجمالي: 100000", "الخصم: -10000", "المستحق: 90000", "المدفوع فعلياً: 50000", "الباقي ديناً: 40000"]],
-    ["60,000 in cash and 40,000 of credit", { paid_amount_syp: 60000, credit_used_syp: 40000 }, ["الإجمالي: 100000", "المدفوع فعلياً: 100000"]],
-    ["10,000 over, 4,000 of it kept", { paid_amount_syp: 110000, credit_granted_syp: 4000 }, ["الإجمالي: 100000", "المستحق: 100000", "المدفوع فعلياً: 106000", "منها إكرامية: +6000"]],
+    ["60,000 in cash and 40,000 of credit", { paid_amount_syp: 60000, credit_used_syp: 40000 }, ["الإجمالي: 100000", "المدفوع فعلياً: 100000", "منها من الرصيد الدائن: 40000"]],
+    ["10,000 over, 4,000 of it kept", { paid_amount_syp: 110000, credit_granted_syp: 4000 }, ["الإجمالي: 100000", "المستحق: 100000", "المدفوع فعلياً: 106000", "منها إكرامية: +6000", "حُفظ رصيداً دائناً للزيارة القادمة: +4000"]],
+    // Cash 2,500 = paid 2,200 (of which a tip of 200) + 300 kept.
+    ["2,500 on 2,000 with 300 kept", { total_amount: 2000, final_amount: 2000, paid_amount_syp: 2500, credit_granted_syp: 300 }, ["الإجمالي: 2000", "المستحق: 2000", "المدفوع فعلياً: 2200", "منها إكرامية: +200", "حُفظ رصيداً دائناً للزيارة القادمة: +300"]],
     ["a forgiven rest", { paid_amount_syp: 70000, forgiven_amount_syp: 30000 }, ["الإجمالي: 100000", "المستحق: 100000", "المدفوع فعلياً: 70000", "إعفاء: 30000"]],
   ])("%s", (_name, fields, lines) => {
     expect(text(visit(fields))).toEqual(lines);
+  });
+});
+
+describe("receiptBarberIds", () => {
+  it.each<[string, { barber_id: string | null; actual_barber_id: string | null }, (string | null)[], string[]]>([
+    ["a booked visit names the barbers of its lines", { barber_id: null, actual_barber_id: null }, ["hiba", "lama", "hiba"], ["hiba", "lama"]],
+    ["lines without a barber fall back to the executing barber", { barber_id: "hiba", actual_barber_id: "lama" }, [null], ["lama"]],
+    ["then to the booked one", { barber_id: "hiba", actual_barber_id: null }, [null], ["hiba"]],
+    ["no barber anywhere", { barber_id: null, actual_barber_id: null }, [null], []],
+  ])("%s", (_name, visit, lineBarbers, expected) => {
+    expect(receiptBarberIds(visit, lineBarbers.map((barber_id) => ({ barber_id })))).toEqual(expected);
   });
 });

@@ -34,6 +34,7 @@ describe("the expected drawer", () => {
 });
 
 describe("money moved after the closing", () => {
+  const day = "2025-03-01";
   const closedAt = "2025-03-01T18:00:00.000Z";
   const later = "2025-03-01T19:00:00.000Z";
   const earlier = "2025-03-01T17:00:00.000Z";
@@ -42,7 +43,7 @@ describe("money moved after the closing", () => {
     payments: [{ appointment_id: "v1", created_at: earlier }],
     activity: [{ action: "correct", entity_id: "v1", created_at: earlier }],
     expenses: [{ created_at: earlier }],
-    cash: [{ type: "closing", created_at: closedAt }],
+    cash: [{ type: "closing", ref_id: day, date: day, created_at: closedAt }],
   };
   it.each([
     ["nothing after", {}, false],
@@ -51,9 +52,15 @@ describe("money moved after the closing", () => {
     ["a later correction of one of the day's visits", { activity: [{ action: "correct", entity_id: "v1", created_at: later }] }, true],
     ["a later correction of another day's visit", { activity: [{ action: "undo_complete", entity_id: "v9", created_at: later }] }, false],
     ["a later expense", { expenses: [{ created_at: later }] }, true],
-    ["a later entry by hand", { cash: [{ type: "owner_withdrawal", created_at: later }] }, true],
-    ["the closing's own row", { cash: [{ type: "closing", created_at: later }] }, false],
+    ["a later entry by hand", { cash: [{ type: "owner_withdrawal", ref_id: null, date: day, created_at: later }] }, true],
+    // Dated before the closed day but written after its closing: the balance it was compared against moved.
+    ["a later entry dated the day before", { cash: [{ type: "other_in", ref_id: null, date: "2025-02-28", created_at: later }] }, true],
+    ["a later advance dated a week before", { cash: [{ type: "advance_payment", ref_id: "a1", date: "2025-02-22", created_at: later }] }, true],
+    ["a later closing row of an earlier day", { cash: [{ type: "closing", ref_id: "2025-02-28", date: "2025-02-28", created_at: later }] }, true],
+    ["a later entry dated the next day", { cash: [{ type: "other_in", ref_id: null, date: "2025-03-02", created_at: later }] }, false],
+    ["an entry before the closing dated the day before", { cash: [{ type: "other_in", ref_id: null, date: "2025-02-28", created_at: earlier }] }, false],
+    ["the closing's own row", { cash: [{ type: "closing", ref_id: day, date: day, created_at: later }] }, false],
   ] as const)("%s: %s", (_name, extra, moved) => {
-    expect(movedAfterClosing(closedAt, { ...quiet, ...extra })).toBe(moved);
+    expect(movedAfterClosing(day, closedAt, { ...quiet, ...extra })).toBe(moved);
   });
 });

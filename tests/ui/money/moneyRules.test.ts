@@ -2,7 +2,7 @@
 // forms' lines in order, the wizard's steps, the conversion line and the closing's live difference.
 import { describe, expect, it } from "vitest";
 import {
-  advancesShown, checkAdvance, checkCashEntry, checkExpense, conversionLine, liveDifference, openingSteps,
+  advancesShown, checkAdvance, checkCashEntry, checkExpense, conversionLine, editRate, liveDifference, openingSteps,
   type AdvanceValues, type CashEntryValues, type OpeningItem,
 } from "../../../ui/money/moneyRules";
 import type { AdvanceRow } from "../../../ui/core/records";
@@ -75,6 +75,23 @@ describe("the expense form", () => {
     });
   });
 
+  // 10 USD booked at 130 (1,300) while the rate is 140 now: the form showed 1,400 and saved 1,300.
+  it.each([
+    ["the stored sum shows its booked rate", 10, "USD", 130],
+    ["another sum shows today's rate", 12, "USD", 140],
+    ["another currency shows its own rate", 10, "EUR", 150],
+    ["an emptied amount shows today's rate", null, "USD", 140],
+  ] as const)("an edit's line: %s", (_name, amount, currency, shown) => {
+    const stored = { amount: 10, currency: "USD", exchange_rate: 130 };
+    const current = currency === "EUR" ? 150 : 140;
+    const rate = editRate(stored, amount, currency, current);
+    expect(rate).toBe(shown);
+    if (amount !== null) {
+      const saved = checkExpense({ ...values, amount: String(amount), currency }, rate, stored);
+      expect(saved).toMatchObject({ ok: true, value: { exchange_rate: shown } });
+    }
+  });
+
   it("refuses a foreign amount without a rate and an amount of 0", () => {
     expect(checkExpense(values, null)).toEqual({ ok: false, message: "حدّد سعر الصرف أولاً" });
     expect(checkExpense({ ...values, amount: "0" }, 140)).toEqual({ ok: false, message: "أدخلي مبلغاً صحيحاً أكبر من صفر" });
@@ -83,7 +100,7 @@ describe("the expense form", () => {
 
 describe("the advance form", () => {
   const v = (extra: Partial<AdvanceValues> = {}): AdvanceValues => ({
-    barberId: "b1", amount: "100000", currency: "SYP", date: "2025-03-01", reason: " ", deduction: "installments", count: "3", ...extra,
+    barberId: "b1", amount: "100000", currency: "SYP", date: "2025-03-01", reason: " ", deduction: "installments", count: "3", method: "cash", ...extra,
   });
   it.each([
     ["no barber", v({ barberId: "" }), "اختاري صانعة"],

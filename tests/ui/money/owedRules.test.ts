@@ -3,7 +3,8 @@
 // text, and the add and edit dialogs' terms.
 import { describe, expect, it } from "vitest";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
-import { capToRest, checkTerms, differenceText, newestFirst, openTotal, owedEmptyText, readRepayment } from "../../../ui/money/owedRules";
+import type { OwedKind } from "../../../ui/money/debtFigures";
+import { capToRest, checkTerms, deleteLockedText, differenceText, newestFirst, openTotal, owedEmptyText, readRepayment } from "../../../ui/money/owedRules";
 
 describe("the list", () => {
   it.each([
@@ -71,5 +72,19 @@ describe("the add and edit dialogs' terms", () => {
     ["a negative amount", { amount: "-5", currency: "SYP", rate: "1" }, 1, { ok: false, message: "أدخل مبلغاً صحيحاً" }],
   ] as const)("%s", (_name, terms, rate, expected) => {
     expect(checkTerms(terms, rate)).toEqual(expected);
+  });
+});
+
+describe("what a row with something paid still allows", () => {
+  // A fully paid debt was told to "complete its payment"; it can only be edited now.
+  it.each<[string, OwedKind, boolean | undefined, string]>([
+    ["an open debt", "debt", true, "يمكن إكمال سداده، أو تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته."],
+    ["a paid debt", "debt", false, "دفعاته دخلت الصندوق وحصص الصانعات منها محسوبة. يمكن تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته."],
+    ["a paid payable", "payable", false, "دفعاته خرجت من الصندوق. يمكن تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته."],
+    ["the store's refusal, which knows no status", "debt", undefined, "يمكن تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته."],
+  ])("%s", (_name, kind, open, ending) => {
+    const text = deleteLockedText(kind, open);
+    expect(text.endsWith(ending)).toBe(true);
+    if (open !== true) expect(text).not.toContain("إكمال سداده");
   });
 });

@@ -126,6 +126,63 @@ describe("advances", () => {
     expect(Math.max(...amounts)).toBeLessThanOrEqual(13);
   });
 
+  // 1000 in 3 (333, 333, 334) with the first 333 repaid: the edit keeps the 333 and spreads the rest.
+  it.each<[string, number, { remaining: number; open: number[] } | "AMOUNT_BELOW_PAID"]>([
+    ["lowered to what was repaid", 333, { remaining: 0, open: [] }],
+    ["lowered to 600", 600, { remaining: 267, open: [89, 89, 89] }],
+    ["lowered below what was repaid", 200, "AMOUNT_BELOW_PAID"],
+    ["lowered to 332", 332, "AMOUNT_BELOW_PAID"],
+  ])("an advance with 333 repaid %s", async (_name, amount, expected) => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon));
+    await h.state().payInstallment(h.state().openAdvanceInstallments[0]?.id ?? "");
+    const id = h.state().openAdvances[0]?.id ?? "";
+    const edit = h.state().updateAdvance(id, form(salon, { amount }));
+    if (expected === "AMOUNT_BELOW_PAID") {
+      // It used to keep a remaining of 0, so raising it again to 1000 left 800 owed where 667 was.
+      await expect(edit).rejects.toThrow(/^AMOUNT_BELOW_PAID$/);
+      expect(await advanceRow()).toMatchObject({ amount: 1000, remaining: 667 });
+      expect((await schedule()).map(([a]) => a)).toEqual([333, 333, 334]);
+      return;
+    }
+    await edit;
+    expect(await advanceRow()).toMatchObject({ amount, remaining: expected.remaining });
+    const rows = await h.rows("advance_installments");
+    expect(rows.filter((r) => r.paid).map((r) => r.amount)).toEqual([333]);
+    expect(rows.filter((r) => !r.paid).map((r) => r.amount)).toEqual(expected.open);
+  });
+
+  // Only an advance paid in cash leaves the drawer; older rows have no method and count as cash.
+  it.each<[string, string | undefined, string[], number]>([
+    ["paid in cash", "cash", ["advance_payment"], -1000],
+    ["with no method given", undefined, ["advance_payment"], -1000],
+    ["paid by card", "card", [], 0],
+    ["paid by transfer", "transfer", [], 0],
+  ])("an advance %s", async (_name, method, types, drawer) => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon, method ? { method } : {}));
+    expect(await advanceRow()).toMatchObject({ method: method ?? "cash", amount_syp: 1000, remaining: 1000 });
+    const cash = await h.rows("cash_transactions");
+    expect(cash.map((r) => r.type)).toEqual(types);
+    expect(cash.reduce((sum, r) => sum + (r.direction === "in" ? r.amount_syp : -r.amount_syp), 0)).toBe(drawer);
+  });
+
+  it("adds or removes the drawer row when its method is edited, and keeps an opening one without", async () => {
+    const salon = await openSalon(h);
+    await h.state().addAdvance(form(salon, { method: "card" }));
+    const id = h.state().openAdvances[0]?.id ?? "";
+    const types = async () => (await h.rows("cash_transactions")).map((r) => [r.type, r.amount_syp]);
+    await h.state().updateAdvance(id, form(salon, { method: "cash" }));
+    expect(await types()).toEqual([["advance_payment", 1000]]);
+    await h.state().updateAdvance(id, form(salon, { method: "transfer" }));
+    expect(await types()).toEqual([]);
+    await h.state().deleteAdvance(id);
+    // One from before the salon used the program stays out of the drawer when edited in cash.
+    await h.state().addAdvance(form(salon, { is_opening: true }));
+    await h.state().updateAdvance(h.state().openAdvances[0]?.id ?? "", form(salon, { amount: 1200 }));
+    expect(await types()).toEqual([]);
+  });
+
   it("refuses an amount that is not a number or below 0", async () => {
     const salon = await openSalon(h);
     await expect(h.state().addAdvance(form(salon, { amount: -100 }))).rejects.toThrow("INVALID_AMOUNT");

@@ -232,6 +232,19 @@ describe("status, assignment and carrying over", () => {
     expect((await h.rows("appointments")).filter((r) => r.barber_id === salon.hiba).length).toBe(1);
   });
 
+  it("credits the barber who did a visit at its checkout, even when she has an overlapping booking", async () => {
+    // هبة is booked 10:00-11:30; a walk-in cut (600) served at 10:30 without a barber is hers at 40 %.
+    const salon = await hibaBusyAtTen();
+    const served = await bookVisit(h, salon, { start: "10:30", services: [{ service_id: salon.cut }] });
+    await h.state().assignBarber(served.id, salon.hiba, { atCheckout: true });
+    await h.state().completeAppointment(checkout(served.id, syp(600)));
+    expect((await h.rows("appointments")).find((r) => r.id === served.id)).toMatchObject({ barber_id: salon.hiba, actual_barber_id: salon.hiba, status: "completed" });
+    expect((await serviceRows(served.id)).map((r) => [r.barber_id, r.commission_rate, r.commission_amount])).toEqual([[salon.hiba, 40, 240]]);
+    // Before the visit the card's assignment still keeps her day free of overlaps.
+    const later = await bookVisit(h, salon, { start: "11:00", services: [{ service_id: salon.cut }] });
+    await expect(h.state().assignBarber(later.id, salon.hiba)).rejects.toMatchObject({ code: "BARBER_CONFLICT" });
+  });
+
   it("assigns the first barber who works that day, in her hours, and is free", async () => {
     const salon = await openSalon(h);
     // 2025-03-01 is a Saturday (6): هبة works Sunday to Thursday only.

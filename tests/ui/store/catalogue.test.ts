@@ -120,6 +120,30 @@ describe("HR", () => {
     expect(await h.rows("leaves")).toEqual([]);
   });
 
+  // هبة has 20-22 December. A leave sharing a day with it would count that day twice
+  // (20-22 and 21-23 gave 6 days used where she was away 4).
+  it.each<[string, string, string, boolean]>([
+    ["overlaps its end", "2025-12-21", "2025-12-23", false],
+    ["lies inside it", "2025-12-21", "2025-12-21", false],
+    ["covers it", "2025-12-19", "2025-12-24", false],
+    ["starts the day after", "2025-12-23", "2025-12-24", true],
+    ["ends the day before", "2025-12-18", "2025-12-19", true],
+  ])("a second leave that %s is %s", async (_name, from, to, accepted) => {
+    await h.startAsOwner();
+    const barber = await addBarber("هبة");
+    const other = await addBarber("لمى");
+    await h.state().addLeave({ barber_id: barber, kind: "paid", from_date: "2025-12-20", to_date: "2025-12-22", days: 3 });
+    const first = (await h.rows("leaves"))[0];
+    const days = Math.round((Date.parse(to) - Date.parse(from)) / 86400000) + 1;
+    const second = h.state().addLeave({ barber_id: barber, kind: "unpaid", from_date: from, to_date: to, days });
+    if (accepted) await expect(second).resolves.toBeUndefined();
+    else await expect(second).rejects.toMatchObject({ code: "LEAVE_OVERLAPS", detail: { leave_id: first?.id, from_date: "2025-12-20", to_date: "2025-12-22" } });
+    // Another barber's leave on the same days is hers alone.
+    await h.state().addLeave({ barber_id: other, kind: "paid", from_date: "2025-12-21", to_date: "2025-12-23", days: 3 });
+    const hers = (await h.rows("leaves")).filter((l) => l.barber_id === barber);
+    expect(hers.reduce((sum, l) => sum + l.days, 0)).toBe(accepted ? 3 + days : 3);
+  });
+
   it("keeps rewards, penalties and leaves from a reception user, deletions too", async () => {
     await h.startAsOwner("1234");
     const barber = await addBarber("هبة");

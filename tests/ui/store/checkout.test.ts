@@ -4,12 +4,13 @@
 // undos with their refusals, the refused second checkout, and the bulk close.
 import { describe, expect, it, vi } from "vitest";
 import { checkoutPreview } from "../../../ui/appointments/checkoutPreview";
+import { receiptTotals } from "../../../ui/appointments/receipt";
 import { BusinessRefusal } from "../../../ui/core/store/refusals";
 import type { CheckoutInput } from "../../../ui/core/checkout";
 import { availableCredit } from "../../../ui/core/creditLedger";
 import { walkInCustomerId } from "../../../ui/core/domain";
 import { defaultChoices, previewCases } from "../fixtures/checkoutCases";
-import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
+import { bookVisit, bothServices, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -384,6 +385,27 @@ describe("store credit", () => {
     const salon = await openSalon(h);
     const visit = await bookVisit(h, salon, { customer: walkInCustomerId });
     await expect(h.state().completeAppointment(checkout(visit.id, syp(500), { credit_used_syp: 500 }))).rejects.toThrow(/^CREDIT_BEYOND_BALANCE:0$/);
+  });
+});
+
+describe("the receipt of a stored checkout", () => {
+  // 2,000 (the cut 600 and the colour 400, twice) paid 2,500 in cash with 300 kept as credit: the
+  // receipt printed cash 2,500, paid 2,200 and a tip of 200, and never the 300.
+  it.each<[string, { amount: number; keep: number; use: number }, string[]]>([
+    ["300 of 500 over kept as credit", { amount: 2500, keep: 300, use: 0 }, ["الإجمالي: 2000", "المستحق: 2000", "المدفوع فعلياً: 2200", "منها إكرامية: +200", "حُفظ رصيداً دائناً للزيارة القادمة: +300"]],
+    ["the 300 spent on the next visit", { amount: 1700, keep: 0, use: 300 }, ["الإجمالي: 2000", "المدفوع فعلياً: 2000", "منها من الرصيد الدائن: 300"]],
+  ])("%s", async (_name, paid, lines) => {
+    const salon = await openSalon(h);
+    const services = [...bothServices(salon), ...bothServices(salon)];
+    if (paid.use > 0) {
+      const earlier = await bookVisit(h, salon, { start: "08:00", services: [{ service_id: salon.cut, barber_id: salon.hiba }] });
+      await h.state().completeAppointment(checkout(earlier.id, syp(900), { credit_grant_syp: 300 }));
+    }
+    const visit = await bookVisit(h, salon, { services });
+    await h.state().completeAppointment(checkout(visit.id, syp(paid.amount), { credit_grant_syp: paid.keep, credit_used_syp: paid.use }));
+    const stored = (await h.rows("appointments")).find((a) => a.id === visit.id);
+    if (!stored) throw new Error("the visit is gone");
+    expect(receiptTotals(stored).map((l) => `${l.label} ${l.sign ?? ""}${l.amount}`)).toEqual(lines);
   });
 });
 

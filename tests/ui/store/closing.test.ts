@@ -1,7 +1,9 @@
 // Expenses, exchange rates, the daily closing, reopening and the partners' distribution against
 // the real core.
 import { describe, expect, it } from "vitest";
+import { DesktopAdapter } from "../../../ui/core/adapter";
 import { cashBalance } from "../../../ui/core/cashBox";
+import { readClosingDay } from "../../../ui/money/moneyReads";
 import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -154,6 +156,31 @@ describe("the daily closing", () => {
     await s().closeDay({ cash_actual: 6550 });
     expect((await h.rows("daily_closings"))[0]).toMatchObject({ cash_expected: 6500, difference: 50 });
     expect(cashBalance((await h.rows("cash_transactions")).filter((r) => r.date <= today))).toBe(6550);
+  });
+
+  // The day closed at 6,000 counted against 6,000 expected; then, an hour later, a movement dated
+  // on or before it is entered. The box's balance at the day moves with it, so the closed day must
+  // say so (it stayed silent for any row not dated the day itself).
+  it.each<[string, string, number, number, boolean]>([
+    ["a withdrawal dated the day itself", today, -500, 5500, true],
+    ["a withdrawal dated the day before", "2025-02-28", -500, 5500, true],
+    ["an entry in dated a week before", "2025-02-22", 300, 6300, true],
+    ["an entry dated the next day", "2025-03-02", 300, 6000, false],
+  ])("after the closing, %s", async (_name, date, amount, expectedNow, moved) => {
+    await openSalon(h);
+    const s = h.state;
+    await s().addCashTransaction({ type: "opening_cash", amount: 6000, currency: "SYP", exchange_rate: 1, date: "2025-02-20" });
+    await s().closeDay({ date: today, cash_actual: 6000 });
+    const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
+    const quiet = await readClosingDay(adapter, today, { visits: [], payments: [] });
+    expect([quiet.closing?.cash_expected, quiet.expected, quiet.movedAfter]).toEqual([6000, 6000, false]);
+
+    h.clock.advance(3600_000);
+    const type = amount < 0 ? "owner_withdrawal" : "other_in";
+    await s().addCashTransaction({ type, amount: Math.abs(amount), currency: "SYP", exchange_rate: 1, date });
+    const after = await readClosingDay(adapter, today, { visits: [], payments: [] });
+    // The closed card keeps the 6,000 it was compared against; the page's figure is the box now.
+    expect([after.closing?.cash_expected, after.expected, after.movedAfter]).toEqual([6000, expectedNow, moved]);
   });
 
   it("carries the open visits over: one whose barber is busy the next day moves without her and is listed", async () => {

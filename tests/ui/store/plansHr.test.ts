@@ -128,7 +128,7 @@ describe("planAddLeave", () => {
   const form: LeaveForm = { barber_id: "a", kind: "paid", from_date: "2024-02-28", to_date: "2024-03-01", days: 3, reason: "" };
 
   it("stores the typed days as they are, the reason left out when empty", () => {
-    const [row] = inserted(planAddLeave({ ...form, days: 2 }, known, stamp()), "leaves");
+    const [row] = inserted(planAddLeave({ ...form, days: 2 }, known, [], stamp()), "leaves");
     expect(row).toMatchObject({ barber_id: "a", kind: "paid", from_date: "2024-02-28", to_date: "2024-03-01", days: 2, created_by: "u1" });
     expect(row).not.toHaveProperty("reason");
   });
@@ -140,6 +140,6 @@ describe("planAddLeave", () => {
     ["a kind that is neither", { kind: "sick" as "paid" }, /^INVALID_CHOICE$/],
     ["a barber not stored", { barber_id: "ghost" }, /^NOT_FOUND$/],
   ])("refuses %s", (_name, change, refusal) => {
-    expect(() => planAddLeave({ ...form, ...change }, known, stamp())).toThrow(refusal);
+    expect(() => planAddLeave({ ...form, ...change }, known, [], stamp())).toThrow(refusal);
   });
 });

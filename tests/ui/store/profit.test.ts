@@ -3,6 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { computeBarberPay } from "../../../ui/core/pay";
 import { computePeriodProfit } from "../../../ui/core/profit";
+import { barberPerformance } from "../../../ui/reports/reportFigures";
 import { readPeriodRows } from "../../../ui/reports/reportReads";
 import { bookVisit, bothServices, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
@@ -75,5 +76,32 @@ describe("pay and profit over the store's own rows", () => {
     expect(await profitOf("2025-03-09", "2025-03-09")).toMatchObject({ revenue: 500, commissions: 220 });
     // The month: as if the visit had been paid in full at once.
     expect(await profitOf("2025-03-01", "2025-03-31")).toMatchObject({ revenue: 1000, commissions: 440, netProfit: 560 });
+  });
+});
+
+describe("barbers made inactive", () => {
+  // رنا, paid 100 a day, was present on the 1st and the 2nd, and did a colour (400) at 25 % on the 1st.
+  // Made inactive afterwards, her 200 of wages and her commission still cost March: the
+  // partners were paid them when only the active barbers counted.
+  it.each<[string, boolean, { baseWages: number; commissions: number; netProfit: number; table: string[] }]>([
+    ["while she is active", true, { baseWages: 200, commissions: 100, netProfit: 400 - 100 - 200, table: ["رنا"] }],
+    ["after she was made inactive", false, { baseWages: 200, commissions: 100, netProfit: 400 - 100 - 200, table: ["رنا"] }],
+  ])("March's profit %s", async (_name, active, expected) => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().addBarber({ name: "رنا", commission_rate: 25, pay_model: "daily", fixed_wage: 100, is_active: true });
+    const rana = s().barbers.find((b) => b.name === "رنا")?.id ?? "";
+    await s().saveAttendanceDay(today, [{ barber_id: rana, status: "present" }]);
+    await s().saveAttendanceDay("2025-03-02", [{ barber_id: rana, status: "present" }]);
+    const visit = await bookVisit(h, salon, { barber: rana, services: [{ service_id: salon.colour }] });
+    await s().completeAppointment(checkout(visit.id, syp(400)));
+    if (!active) await s().deleteBarber(rana);
+    expect(s().barbers.some((b) => b.id === rana)).toBe(active);
+
+    const rows = await readPeriodRows(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" });
+    expect(computePeriodProfit(rows.profitInput)).toMatchObject({ revenue: 400, baseWages: expected.baseWages, commissions: expected.commissions, netProfit: expected.netProfit });
+    expect(barberPerformance(rows.barbers, rows.appointments.filter((a) => a.status === "completed"), rows.appointmentServices).map((l) => l.name)).toEqual(expected.table);
+    await s().addPartner({ name: "سارة", share_percent: 100 });
+    expect(await s().distributeProfits({ period_from: "2025-03-01", period_to: "2025-03-31", date: today })).toMatchObject({ total: 100 });
   });
 });

@@ -1,5 +1,5 @@
 // Money advanced to barbers and its repayment, in full or in weekly installments. An advance paid
-// out of the drawer owns one advance_payment cash row; what is not yet repaid (`remaining`, SYP)
+// out of the drawer in cash owns one advance_payment cash row (one by card or transfer none); what is not yet repaid (`remaining`, SYP)
 // comes off the barber's dues. Each action is planned from the rows as the database holds them and
 // applied in one batch with its activity row.
 import type { AdvanceRow } from "../records";
@@ -26,7 +26,10 @@ export interface AdvanceActions {
   payInstallment(id: string): Promise<void>;
   /** Collects the whole remaining at once; refuses ALREADY_PAID when nothing remains. */
   settleAdvance(id: string): Promise<void>;
-  /** Keeps what was repaid and the stored rate for the same sum, and plans the rest again. */
+  /**
+   * Keeps what was repaid and the stored rate for the same sum, and plans the rest again; refuses
+   * AMOUNT_BELOW_PAID for an amount below what was repaid. Its method adds or removes its drawer row.
+   */
   updateAdvance(id: string, form: AdvanceForm): Promise<void>;
   deleteAdvance(id: string): Promise<void>;
 }

@@ -69,9 +69,10 @@ export interface BookingActions {
   updateAppointmentStatus(id: string, status: string, reason?: string): Promise<void>;
   /**
    * Makes the barber the visit's, and hers every service row without one at her rate; refuses
-   * NOT_FOUND, COMPLETED_APPOINTMENT, BARBER_CONFLICT. Logged.
+   * NOT_FOUND, COMPLETED_APPOINTMENT, BARBER_CONFLICT. Logged. At the checkout (`atCheckout`) the
+   * visit is being completed by the barber who did it, so her other bookings do not refuse it.
    */
-  assignBarber(id: string, barberId: string): Promise<void>;
+  assignBarber(id: string, barberId: string, options?: { atCheckout?: boolean }): Promise<void>;
   /** The first barber free for the visit, assigned as by hand; refuses NO_BARBER_FREE when none fits. */
   autoAssignBarber(id: string): Promise<string | null>;
   /** Refuses NOT_FOUND, COMPLETED_APPOINTMENT, then HAS_PAYMENTS, then HAS_DEBTS. */
@@ -250,12 +251,14 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
         await commitWrites(ctx, set, get, planStatus(stored, status, reason, stampNow(ctx, state)));
       }),
 
-    assignBarber: (id, barberId) =>
+    assignBarber: (id, barberId, options) =>
       queue.run(async () => {
         requirePage(get(), "appointments");
         const visit = await dayVisit(id);
         const barber = found(get().barbers.find((b) => b.id === barberId));
-        const clash = findClash(await busyDay(ctx, visit.date), [barber.id], get().barbers, visit.start_time, visit.duration_minutes, id);
+        const clash = options?.atCheckout
+          ? undefined
+          : findClash(await busyDay(ctx, visit.date), [barber.id], get().barbers, visit.start_time, visit.duration_minutes, id);
         await assign(visit, barber, `${assignNote}: ${barber.name}`, clash);
       }),
 

@@ -11,6 +11,7 @@ import type { Stamp } from "./plans/stamp";
 import { refuse } from "./refusals";
 import type { DataAdapter } from "../adapter";
 import { drawerTotals, expectedDrawer, type DrawerTotals } from "../cashBox";
+import { amountFault } from "../money";
 
 /** A movement of the drawer as an action describes it. */
 export interface CashMovement {
@@ -86,11 +87,23 @@ export function deleteWrites(collection: Write["collection"], rows: readonly { i
 
 /**
  * Refuses INVALID_AMOUNT for an amount that is not a number or a rate that is not a number above 0:
- * a foreign amount is never valued at a rate of 0 (or 1 for want of one).
+ * a foreign amount is never valued at a rate of 0 (or 1 for want of one); then, for an amount in
+ * `currency` (SYP when not given), AMOUNT_TOO_LARGE or AMOUNT_NOT_WHOLE (`requireBookable`).
  */
-export function requireAmountAndRate(amount: unknown, rate: unknown): void {
+export function requireAmountAndRate(amount: unknown, rate: unknown, currency?: string | null): asserts amount is number {
   if (typeof amount !== "number" || !Number.isFinite(amount)) refuse("INVALID_AMOUNT");
   if (typeof rate !== "number" || !Number.isFinite(rate) || rate <= 0) refuse("INVALID_AMOUNT");
+  requireBookable(amount, currency, rate);
+}
+
+/**
+ * Refuses AMOUNT_TOO_LARGE for an amount (or its SYP value) above `largestAmount`, and
+ * AMOUNT_NOT_WHOLE for lira with a fraction: every sum of the books then stays exact and a count of
+ * the drawer can match it. No currency means SYP.
+ */
+export function requireBookable(amount: number, currency?: string | null, rate = 1): void {
+  const fault = amountFault(amount, currency, rate);
+  if (fault) refuse(fault);
 }
 
 /** The drawer's totals over every row, or over the rows dated up to and including `upTo`. */

@@ -4,7 +4,7 @@
 // second checkout of the same visit can never double its money; corrections and undos are the
 // owner's alone. Each action reads the rows it needs, plans its writes (plans/checkoutPlan) and
 // applies them in one batch: a failure leaves none of them.
-import { creditSyp, isValidCheckoutInput, type CheckoutInput } from "../checkout";
+import { checkoutAmountFault, creditSyp, isValidCheckoutInput, type CheckoutInput } from "../checkout";
 import { availableCredit } from "../creditLedger";
 import { openAppointmentStatuses, walkInCustomerId } from "../domain";
 import type { AppointmentRow } from "../records";
@@ -80,6 +80,13 @@ async function completionRows(ctx: StoreContext, visit: AppointmentRow): Promise
   return { ...base, payments, debts, debtCash, debtRewards, customerVisits, dayClosed: closings.length > 0 };
 }
 
+/** Refuses INVALID_AMOUNT for amounts or rates that are not usable, then AMOUNT_TOO_LARGE or AMOUNT_NOT_WHOLE. */
+function requireCheckoutAmounts(input: CheckoutInput): void {
+  if (!isValidCheckoutInput(input)) refuse("INVALID_AMOUNT");
+  const fault = checkoutAmountFault(input);
+  if (fault) refuse(fault);
+}
+
 export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (set, get) => {
   const { adapter, queue } = ctx;
 
@@ -94,7 +101,7 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (se
   return {
     completeAppointment: (input) =>
       queue.run(async () => {
-        if (!isValidCheckoutInput(input)) refuse("INVALID_AMOUNT");
+        requireCheckoutAmounts(input);
         // Judged by the row as stored now: a second checkout of the same visit is refused.
         const visit = await adapter.getById("appointments", input.appointment_id);
         if (!visit || !openAppointmentStatuses.has(visit.status)) refuse("APPOINTMENT_NOT_OPEN");
@@ -106,7 +113,7 @@ export const createCheckoutActions: SliceCreator<CheckoutActions> = (ctx) => (se
       queue.run(async () => {
         requireOwner(get());
         const checkout: CheckoutInput = { ...input, appointment_id: id };
-        if (!isValidCheckoutInput(checkout)) refuse("INVALID_AMOUNT");
+        requireCheckoutAmounts(checkout);
         const visit = await completedVisit(id);
         const writes = planCorrection(await completionRows(ctx, visit), checkout, reason, stampNow(ctx, get()));
         await commitWrites(ctx, set, get, writes);

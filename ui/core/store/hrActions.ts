@@ -25,6 +25,7 @@ export interface HrActions {
   saveAttendanceDay(date: string, entries: AttendanceEntry[]): Promise<void>;
   addAdjustment(form: AdjustmentForm): Promise<void>;
   deleteAdjustment(id: string): Promise<void>;
+  /** Refuses LEAVE_OVERLAPS (with that leave's days) when she already has a leave on one of its days. */
   addLeave(form: LeaveForm): Promise<void>;
   deleteLeave(id: string): Promise<void>;
 }
@@ -72,8 +73,14 @@ export const createHrActions: SliceCreator<HrActions> = (ctx) => (set, get) => {
     addLeave: (form) =>
       queue.run(async () => {
         requireHrManager(get());
-        const known = await storedBarbers(ctx, [form.barber_id]);
-        await commitWrites(ctx, set, get, planAddLeave(form, known, stampNow(ctx, get())));
+        const [known, hers] = await Promise.all([
+          storedBarbers(ctx, [form.barber_id]),
+          adapter.selectRows("leaves", {
+            where: [["barber_id", "=", form.barber_id], ["from_date", "<=", form.to_date], ["to_date", ">=", form.from_date]],
+            order: [["from_date", "asc"]],
+          }),
+        ]);
+        await commitWrites(ctx, set, get, planAddLeave(form, known, hers, stampNow(ctx, get())));
       }),
 
     deleteLeave: (id) =>

@@ -38,6 +38,10 @@ export const refusalCodes = [
   "CUSTOMER_HAS_DEBTS",
   /** An amount or rate that is not a usable number (not finite, below 0, a rate of 0). */
   "INVALID_AMOUNT",
+  /** An amount, or its SYP value, above the largest the books take (`largestAmount`). */
+  "AMOUNT_TOO_LARGE",
+  /** An SYP amount with a fraction of a lira. */
+  "AMOUNT_NOT_WHOLE",
   /** No user is logged in. */
   "NOT_LOGGED_IN",
   /** The action is the salon owner's alone. */
@@ -58,6 +62,8 @@ export const refusalCodes = [
   "INVALID_DATES",
   /** A whole number of days from 1 on was expected. */
   "INVALID_DAYS",
+  /** A leave that shares a day with another of the same barber. Detail: that leave's days. */
+  "LEAVE_OVERLAPS",
   /** A status or kind that is not one of its listed values. */
   "INVALID_CHOICE",
   /** Detail: how many visits a bulk close left completed before it failed, and why it failed. */
@@ -96,6 +102,7 @@ export interface RefusalDetails {
   BULK_CLOSE_INCOMPLETE: BulkCloseDetail;
   SHARES_OVER_100: { sum: number };
   PERIOD_OVERLAPS: { partner_name: string; period_from: string; period_to: string };
+  LEAVE_OVERLAPS: { leave_id: string; from_date: string; to_date: string };
 }
 
 export type RefusalDetail = RefusalDetails[keyof RefusalDetails];

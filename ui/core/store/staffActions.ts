@@ -1,6 +1,8 @@
 // The salon's workers, services, service categories and packages. None of them is deleted: they
 // are deactivated and leave the store's active lists. Each action is planned from the rows as
 // stored and applied in one batch (a package with its services and its activity row).
+import { baseCurrency } from "../money";
+import { requireBookable } from "./cashRows";
 import { commitWrites, stampNow } from "./commit";
 import { requirePage } from "./guards";
 import {
@@ -34,6 +36,23 @@ export interface StaffActions {
   deletePackage(id: string): Promise<void>;
 }
 
+// A wage or a price is money the books add up: refused above the largest amount, and in lira with
+// a fraction (AMOUNT_TOO_LARGE, AMOUNT_NOT_WHOLE), like any amount.
+function bookableWage<T extends { fixed_wage?: number | null }>(record: T): T {
+  if (typeof record.fixed_wage === "number") requireBookable(record.fixed_wage);
+  return record;
+}
+
+function bookablePrice<T extends { price?: number | null; currency?: string | null }>(record: T): T {
+  if (typeof record.price === "number") requireBookable(record.price, record.currency ?? baseCurrency);
+  return record;
+}
+
+function bookablePackage(form: PackageForm): PackageForm {
+  requireBookable(form.price, form.currency, form.exchange_rate);
+  return form;
+}
+
 export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (set, get) => {
   const { adapter, queue } = ctx;
   // Each action is refused to a user whose role does not open its page.
@@ -51,20 +70,21 @@ export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (set, get
   };
 
   return {
-    addBarber: (form) => run("barbers", async () => planInsert("barbers", form, stamp())),
-    updateBarber: (id, patch) => run("barbers", async () => planPatch("barbers", await storedBarber(id), patch)),
+    addBarber: (form) => run("barbers", async () => planInsert("barbers", bookableWage(form), stamp())),
+    updateBarber: (id, patch) => run("barbers", async () => planPatch("barbers", await storedBarber(id), bookableWage(patch))),
     deleteBarber: (id) => run("barbers", async () => planPatch("barbers", await storedBarber(id), { is_active: false })),
 
-    addService: (form) => run("services", async () => planInsert("services", form, stamp())),
-    updateService: (id, patch) => run("services", async () => planPatch("services", await storedService(id), patch)),
+    addService: (form) => run("services", async () => planInsert("services", bookablePrice(form), stamp())),
+    updateService: (id, patch) => run("services", async () => planPatch("services", await storedService(id), bookablePrice(patch))),
     deleteService: (id) => run("services", async () => planPatch("services", await storedService(id), { is_active: false })),
 
     addCategory: (name) =>
       run("services", async () => planInsert("service_categories", { name, sort_order: nextSortOrder(get().serviceCategories) }, stamp())),
 
-    addPackage: (form) => run("packages", async () => planAddPackage(form, stamp())),
+    addPackage: (form) => run("packages", async () => planAddPackage(bookablePackage(form), stamp())),
     updatePackage: (id, form) =>
       run("packages", async () => {
+        bookablePackage(form);
         const { row, items } = await storedPackage(id);
         return planUpdatePackage(row, items, form, stamp());
       }),

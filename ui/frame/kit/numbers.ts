@@ -2,6 +2,7 @@
 // the field's range and whole-number rules are checked then, whatever way the text got there.
 // Arabic-Indic and Eastern Arabic digits and the Arabic decimal sign are accepted.
 import { foldArabicDigits } from "../../customers/contacts";
+import { largestAmount } from "../../core/money";
 
 export interface NumberRule {
   /** The field's label as the form shows it, named in the refusal line. */
@@ -49,6 +50,8 @@ export function readNumber(text: string, rule: NumberRule): NumberReading {
     if (min !== undefined) return { ok: false, message: `${label}: يجب ألا تقل القيمة عن ${figures.format(min)}` };
     return { ok: false, message: `${label}: يجب ألا تزيد القيمة عن ${figures.format(max ?? 0)}` };
   }
+  // No field takes a figure the books could not add up exactly.
+  if (Math.abs(value) > largestAmount) return { ok: false, message: `${label}: يجب ألا تزيد القيمة عن ${figures.format(largestAmount)}` };
   if (rule.whole && !Number.isInteger(value)) return { ok: false, message: `${label}: أدخلي عدداً صحيحاً بلا كسور` };
   return { ok: true, value };
 }

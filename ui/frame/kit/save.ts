@@ -7,6 +7,8 @@ export const commonRefusalLines: Readonly<Record<string, string>> = {
   OWNER_ONLY: "هذه العملية لصاحبة الصالون فقط.",
   ACCESS_DENIED: "ليست لديكِ صلاحية لهذه العملية.",
   INVALID_AMOUNT: "المبلغ أو السعر غير صالح.",
+  AMOUNT_TOO_LARGE: "المبلغ أكبر من الحد المسموح (١٬٠٠٠٬٠٠٠٬٠٠٠٬٠٠٠ ل.س) — راجعي الرقم.",
+  AMOUNT_NOT_WHOLE: "المبالغ بالليرة السورية تُسجَّل بلا كسور — أدخلي عدداً صحيحاً.",
 };
 
 export type RefusalLines = Readonly<Record<string, string>>;

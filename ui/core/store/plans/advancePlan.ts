@@ -1,8 +1,10 @@
 // The writes of a barber's advance, planned from the rows as stored: the advance, its
-// advance_payment cash row (none for one from before the salon used the program), its weekly
+// advance_payment cash row (only one paid in cash owns one, and none from before the salon used
+// the program: one paid by card or transfer keeps its method and leaves the drawer), its weekly
 // installments, their collection and the whole rest collected at once (the one of these that
 // writes an activity row), each for one batch.
 import type { Write } from "../../adapter";
+import { movesDrawer } from "../../cashBox";
 import { installmentPlan } from "../../installments";
 import { exact, sypValue } from "../../money";
 import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, RecordOf } from "../../records";
@@ -20,13 +22,15 @@ export interface AdvanceForm {
   deduction_type: "full" | "installments" | string;
   installments_count: number;
   notes?: string | null;
+  /** How it was paid out (an expense's methods); cash when not given. */
+  method?: string | null;
   /** An advance from before the salon used the program: no cash row. Not stored. */
   is_opening?: boolean;
 }
 
 /** Refuses INVALID_AMOUNT for an amount below 0 or that is not a number, or a rate not above 0. */
 function checkForm(form: AdvanceForm): void {
-  requireAmountAndRate(form.amount, form.exchange_rate);
+  requireAmountAndRate(form.amount, form.exchange_rate, form.currency);
   if (form.amount < 0) refuse("INVALID_AMOUNT");
 }
 
@@ -46,6 +50,7 @@ function formFields(form: AdvanceForm) {
     deduction_type: form.deduction_type,
     installments_count: form.installments_count,
     notes: form.notes ?? null,
+    method: form.method ? form.method : "cash",
   };
 }
 
@@ -83,7 +88,7 @@ export function planAddAdvance(form: AdvanceForm, barberName: string | undefined
   const id = String(record.id);
   return [
     { op: "insert", collection: "advances", record },
-    ...(form.is_opening ? [] : cashWrites({ ...fields, id }, [], barberName, stamp)),
+    ...(form.is_opening || !movesDrawer(fields.method) ? [] : cashWrites({ ...fields, id }, [], barberName, stamp)),
     ...scheduleWrites(id, total, form, stamp),
   ];
 }
@@ -96,9 +101,19 @@ export interface StoredAdvance {
 }
 
 /**
- * An edit keeps what was already repaid, keeps the stored rate unless the amount or currency
- * changed, rewrites the cash row (an advance that never had one gets none) and plans the rest again
- * in new open installments; paid ones stay.
+ * Whether the edited advance owns a drawer row: only one paid in cash, and of those one that had a
+ * row or is switched to cash now (one kept in cash without a row dates from before the salon used
+ * the program and gets none).
+ */
+function keepsDrawerRow(stored: StoredAdvance, method: string): boolean {
+  if (!movesDrawer(method)) return false;
+  return stored.cash.length > 0 || !movesDrawer(stored.advance.method);
+}
+
+/**
+ * An edit keeps what was already repaid (an amount below it is refused, AMOUNT_BELOW_PAID), keeps
+ * the stored rate unless the amount or currency changed, rewrites, adds or removes the cash row by
+ * the method, and plans the rest again in new open installments; paid ones stay.
  */
 export function planUpdateAdvance(stored: StoredAdvance, form: AdvanceForm, barberName: string | undefined, stamp: Stamp): Write[] {
   const { advance } = stored;
@@ -107,12 +122,16 @@ export function planUpdateAdvance(stored: StoredAdvance, form: AdvanceForm, barb
   checkForm(kept);
   const total = revalued ? sypValue(kept.amount, kept.currency, kept.exchange_rate) : advance.amount_syp;
   const repaid = Math.max(0, exact(advance.amount_syp).minus(advance.remaining).toNumber());
-  const remaining = Math.max(0, exact(total).minus(repaid).toNumber());
+  // What was repaid is real money: below it, the repayment would be lost.
+  if (total < repaid) refuse("AMOUNT_BELOW_PAID");
+  const remaining = exact(total).minus(repaid).toNumber();
   const fields = formFields(kept);
   const open = stored.installments.filter((i) => !i.paid);
   return [
     { op: "update", collection: "advances", id: advance.id, record: { ...fields, amount_syp: total, remaining } },
-    ...(stored.cash.length > 0 ? cashWrites({ ...fields, id: advance.id }, stored.cash, barberName, stamp) : []),
+    ...(keepsDrawerRow(stored, fields.method)
+      ? cashWrites({ ...fields, id: advance.id }, stored.cash, barberName, stamp)
+      : deleteWrites("cash_transactions", stored.cash)),
     ...deleteWrites("advance_installments", open),
     ...scheduleWrites(advance.id, remaining, kept, stamp),
   ];

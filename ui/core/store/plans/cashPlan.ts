@@ -23,7 +23,7 @@ export function cashTypeLabel(type: string): string {
 
 /** The row of an entry and its writes; refuses INVALID_AMOUNT for an amount or rate that cannot be valued. */
 export function planCashEntry(entry: CashEntry, stamp: Stamp): { row: CashTransactionRow; writes: Write[] } {
-  requireAmountAndRate(entry.amount, entry.exchange_rate);
+  requireAmountAndRate(entry.amount, entry.exchange_rate, entry.currency);
   const { amount, amount_syp } = unsignedAmounts(entry.amount, entry.currency, entry.exchange_rate);
   const row: CashTransactionRow & RecordOf<"cash_transactions"> = {
     id: entry.id ?? stamp.newId(),

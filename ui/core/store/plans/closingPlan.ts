@@ -16,7 +16,7 @@ import type {
   PaymentRow,
   RecordOf,
 } from "../../records";
-import { deleteWrites, derivedCashWrites } from "../cashRows";
+import { deleteWrites, derivedCashWrites, requireBookable } from "../cashRows";
 import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
 
@@ -33,10 +33,11 @@ export interface ClosingRows {
   drawer: DrawerTotals;
 }
 
-/** Refuses INVALID_AMOUNT for a count that is not a number of 0 or more. */
+/** Refuses INVALID_AMOUNT for a count that is not a number of 0 or more, then AMOUNT_TOO_LARGE, AMOUNT_NOT_WHOLE. */
 export function planCloseDay(rows: ClosingRows, counted: { cash_actual: number; notes?: string | null }, stamp: Stamp): Write[] {
   const { date } = rows;
   if (typeof counted.cash_actual !== "number" || !Number.isFinite(counted.cash_actual) || counted.cash_actual < 0) refuse("INVALID_AMOUNT");
+  requireBookable(counted.cash_actual);
   const expected = expectedDrawer(rows.drawer, rows.closingCash);
   const figures = dayClosingFigures(date, rows.visits, rows.payments, rows.expenses, rows.services, expected);
   const difference = exact(counted.cash_actual).minus(figures.cash_expected).toNumber();

@@ -41,7 +41,7 @@ function drawerWrites(expense: ExpenseRow, existing: readonly CashTransactionRow
 }
 
 export function planAddExpense(form: ExpenseForm, stamp: Stamp): Write[] {
-  requireAmountAndRate(form.amount, form.exchange_rate);
+  requireAmountAndRate(form.amount, form.exchange_rate, form.currency);
   const record: RecordOf<"expenses"> = {
     ...form,
     id: stamp.newId(),
@@ -62,7 +62,7 @@ export function planUpdateExpense(stored: ExpenseRow, patch: ExpensePatch, cash:
   const merged = { ...stored, ...given, id: stored.id } as ExpenseRow;
   const revalued = merged.amount !== stored.amount || merged.currency !== stored.currency;
   if (revalued) {
-    requireAmountAndRate(merged.amount, merged.exchange_rate);
+    requireAmountAndRate(merged.amount, merged.exchange_rate, merged.currency);
     merged.amount_syp = sypValue(merged.amount, merged.currency, merged.exchange_rate);
   } else {
     // The same sum at the same currency keeps the value it was booked at.

@@ -3,7 +3,8 @@
 // the deletion of either.
 import type { Write } from "../../adapter";
 import { attendanceStatuses } from "../../domain";
-import type { AttendanceRow, PayAdjustmentRow, RecordOf } from "../../records";
+import type { AttendanceRow, LeaveRow, PayAdjustmentRow, RecordOf } from "../../records";
+import { requireBookable } from "../cashRows";
 import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
 
@@ -97,6 +98,7 @@ export function planAddAdjustment(form: AdjustmentForm, known: ReadonlySet<strin
   if (!known.has(form.barber_id)) refuse("NOT_FOUND");
   if (form.kind !== "reward" && form.kind !== "penalty") refuse("INVALID_CHOICE");
   if (typeof form.amount !== "number" || !Number.isFinite(form.amount) || form.amount <= 0) refuse("INVALID_AMOUNT");
+  requireBookable(form.amount);
   requireDay(form.date);
   const record: RecordOf<"pay_adjustments"> = { ...signed(stamp), barber_id: form.barber_id, kind: form.kind, amount: form.amount, date: form.date };
   const reason = textOrAbsent(form.reason);
@@ -111,14 +113,24 @@ export function planDeleteAdjustment(row: Pick<PayAdjustmentRow, "id" | "ref_typ
   return [{ op: "delete", collection: "pay_adjustments", id: row.id }];
 }
 
-/** A leave: whole days from 1 on, a last day not before the first, a known barber. */
-export function planAddLeave(form: LeaveForm, known: ReadonlySet<string>, stamp: Stamp): Write[] {
+/**
+ * A leave: whole days from 1 on, a last day not before the first, a known barber, and no day she
+ * already has on leave (`hers`: her leaves as stored; a day taken twice would be counted twice).
+ */
+export function planAddLeave(
+  form: LeaveForm,
+  known: ReadonlySet<string>,
+  hers: readonly Pick<LeaveRow, "id" | "barber_id" | "from_date" | "to_date">[],
+  stamp: Stamp,
+): Write[] {
   if (!known.has(form.barber_id)) refuse("NOT_FOUND");
   if (form.kind !== "paid" && form.kind !== "unpaid") refuse("INVALID_CHOICE");
   if (!Number.isInteger(form.days) || form.days < 1) refuse("INVALID_DAYS");
   requireDay(form.from_date);
   requireDay(form.to_date);
   if (form.to_date < form.from_date) refuse("INVALID_DATES");
+  const taken = hers.find((l) => l.barber_id === form.barber_id && l.from_date <= form.to_date && l.to_date >= form.from_date);
+  if (taken) refuse("LEAVE_OVERLAPS", { leave_id: taken.id, from_date: taken.from_date, to_date: taken.to_date });
   const record: RecordOf<"leaves"> = {
     ...signed(stamp),
     barber_id: form.barber_id,

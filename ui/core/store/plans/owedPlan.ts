@@ -7,6 +7,7 @@ import type { Write } from "../../adapter";
 import { parseJsonArray, walkInCustomerId } from "../../domain";
 import { baseCurrency, exact, isAmount, sypValue } from "../../money";
 import type { DebtRow, JsonValue, PayableRow, RecordOf } from "../../records";
+import { requireBookable } from "../cashRows";
 import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
 
@@ -50,6 +51,7 @@ function newOwed(form: Pick<DebtForm, "amount" | "currency" | "exchange_rate" | 
   requireAmount(form.amount, form.exchange_rate);
   if (form.amount <= 0) refuse("INVALID_AMOUNT");
   const rate = bookedRate(form.currency, form.exchange_rate);
+  requireBookable(form.amount, form.currency, rate);
   return {
     id: stamp.newId(),
     ...(stamp.actor ? { created_by: stamp.actor.id } : {}),
@@ -112,6 +114,7 @@ export function owedAmountEdit<P extends Partial<OwedAmount>>(
   const rate = bookedRate(currency, patch.exchange_rate ?? stored.exchange_rate);
   requireAmount(amount, rate);
   if (amount <= 0) refuse("INVALID_AMOUNT");
+  requireBookable(amount, currency, rate);
   const paid = stored.paid_amount ?? 0;
   if (paid > 0 && (currency !== stored.currency || rate !== bookedRate(stored.currency, stored.exchange_rate))) refuse("PAID_TERMS_LOCKED");
   if (amount < paid) refuse("AMOUNT_BELOW_PAID");

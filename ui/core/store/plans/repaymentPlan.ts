@@ -6,6 +6,7 @@
 import type { Write } from "../../adapter";
 import { exact, isAmount as finite, roundProduct } from "../../money";
 import type { BarberRow, DebtRow, PayableRow, RecordOf } from "../../records";
+import { requireBookable } from "../cashRows";
 import { refuse } from "../refusals";
 import { bookedRate } from "./owedPlan";
 import { activityWrite, type Stamp } from "./stamp";
@@ -73,6 +74,7 @@ export function planDebtRepayment(
 ): Write[] {
   if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
   const total = debt.amount ?? debt.amount_syp;
+  requireBookable(pay.amount, debt.currency, pay.rate);
   const { newPaid, step } = repaymentStep(total, debt.paid_amount ?? 0, pay.amount);
   const debtRate = bookedRate(debt.currency, debt.exchange_rate ? debt.exchange_rate : 1);
   const rate = bookedRate(debt.currency, pay.rate);
@@ -121,6 +123,7 @@ export function planDebtRepayment(
 /** A payable's repayment; paying at a higher rate than recorded costs more SYP: a loss, negative. */
 export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp: Stamp): Write[] {
   if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
+  requireBookable(pay.amount, payable.currency, pay.rate);
   const { newPaid, step } = repaymentStep(payable.amount, payable.paid_amount ?? 0, pay.amount);
   const recordedRate = bookedRate(payable.currency, payable.exchange_rate ? payable.exchange_rate : 1);
   const rate = bookedRate(payable.currency, pay.rate);

@@ -156,7 +156,13 @@ CommandResult prune_auto_backups(const fs::path& folder, const std::string& writ
   }
   // A listing that broke off part-way must not decide what to delete.
   if (ec) return CommandResult::failure(ec.message());
-  std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) {
+  // A name from the future (written while the clock was far ahead) is no newer than the one just
+  // written: it goes first, or it would keep a place in the rotation for ever.
+  const std::string now = auto_backup_time(written);
+  auto from_future = [&](const std::string& time) { return !now.empty() && earlier(now, time); };
+  std::sort(others.begin(), others.end(), [&](const auto& a, const auto& b) {
+    bool fa = from_future(a.first), fb = from_future(b.first);
+    if (fa != fb) return fa;
     return earlier(a.first, b.first) || (a.first == b.first && a.second < b.second);
   });
   std::uint64_t limit = (keep == 0 ? 1 : keep) - (found_written ? 1 : 0);

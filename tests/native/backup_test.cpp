@@ -247,10 +247,13 @@ TEST_F(AutoBackup, NamingKeepAndPruning) {
        {}, 1, 1,
        {"sorvane_pro_backup_1.JSON", "backup.json", "sorvane_pro_backup_2.json.bak", "notes.txt",
         "sorvane_pro_backup_12a.json", "sorvane_pro_backup_.json"}},
-      // Made while the clock was ahead: later than the new one, yet the new one stays.
+      // Made while the clock was ahead: later than the new one, yet the new one stays, and a
+      // name from the future is no newer than it, so it goes before any other.
       {"keep 1 keeps the one just written", {old1, "sorvane_pro_backup_9999999999.json"}, {}, 1, 1, {}},
-      {"keep 2 keeps the newest other one besides it", {"sorvane_pro_backup_9999999999.json", old3}, {}, 2, 2,
-       {"sorvane_pro_backup_9999999999.json"}},
+      {"a name from the future goes first", {"sorvane_pro_backup_9999999999.json", old3}, {}, 2, 2, {old3}},
+      {"names from the future go oldest of them first",
+       {"sorvane_pro_backup_99999999999.json", "sorvane_pro_backup_9999999999.json", old1, old2}, {}, 4, 4,
+       {"sorvane_pro_backup_99999999999.json", old1, old2}},
       // By the time in the name, not by the name: 999 seconds is older than 1000000000.
       {"the time is compared as a number", {"sorvane_pro_backup_999.json", old1}, {}, 2, 2, {old1}},
       {"a sub-folder is counted but never deleted", {}, {old1}, 1, 1, {old1}},

@@ -1,12 +1,12 @@
 // The report pages' reads: only the rows of the chosen period, and totals over all history from the
 // database's sums. Every read of the reports goes through here; the period profit's rows are read
-// by the core's `readPeriodRows`, which the partners' distribution shares.
+// by the core's `readPeriodReport`, whose sums the partners' distribution shares.
 import type { SumRow } from "../core/adapter";
 import { dated, type Reads } from "../core/periodRows";
 import type { AdvanceRow, AttendanceRow, DebtRow, ExpenseRow, LeaveRow, PayableRow, PayAdjustmentRow } from "../core/records";
 import type { DateRange } from "./period";
 
-export { byIds, dated, inIdParts, readPeriodRows, type PeriodRows, type Reads } from "../core/periodRows";
+export { byIds, dated, inIdParts, readPeriodReport, readPeriodSums, type PeriodReport, type Reads } from "../core/periodRows";
 
 const newestFirst = <T extends { date: string }>(rows: T[]): T[] =>
   rows.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));

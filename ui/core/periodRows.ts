@@ -110,6 +110,66 @@ async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGro
   return [...groups.values()];
 }
 
+/** The range's completed visits, for a condition that matches a visit's id against them. */
+export const completedVisits = completedRead;
+
+const serviceSums = ["price_at_time", "commission_amount"] as const;
+
+/**
+ * The service rows of the range's completed visits, summed by `group` (price, commission, count).
+ * A range holding fewer completed visits than the rest of the history (a month) is summed over its
+ * visits; a longer one (a year, all time) as the sums of every row less those over the visits it
+ * leaves out (not completed, or completed before or after it), so that no range costs more than
+ * the history beside it.
+ */
+export async function readServiceSums(
+  reads: Reads,
+  range: DateRange,
+  group: ("barber_id" | "service_id")[],
+): Promise<SumRow[]> {
+  const query: SumQuery<"appointment_services"> = { group, sum: [...serviceSums], count: true };
+  const of = (where: Condition<"appointments">[]): Condition<"appointment_services"> => ["appointment_id", "in", { collection: "appointments", where }];
+  const [inside, all] = await Promise.all([
+    reads.sumRows("appointments", { where: completedIn(range), count: true }),
+    reads.sumRows("appointments", { count: true }),
+  ]);
+  const insideCount = num(inside[0]?.count);
+  if (insideCount <= num(all[0]?.count) - insideCount) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
+  const outside: Condition<"appointments">[][] = [
+    [["status", "!=", "completed"]],
+    [["status", "=", "completed"], ["date", "<", range.from]],
+    [["status", "=", "completed"], ["date", ">", range.to]],
+  ];
+  const [total, ...left] = await Promise.all([
+    reads.sumRows("appointment_services", query),
+    ...outside.map((where) => reads.sumRows("appointment_services", { ...query, where: [of(where)] })),
+  ]);
+  const keyOf = (row: SumRow) => JSON.stringify(group.map((g) => row[g] ?? null));
+  const groups = new Map(total.map((row) => [keyOf(row), { ...row }]));
+  for (const row of left.flat()) {
+    const kept = groups.get(keyOf(row));
+    if (!kept) continue;
+    for (const column of ["count", ...serviceSums.map((c) => `sum_${c}`)])
+      kept[column] = exact(num(kept[column])).minus(num(row[column])).toNumber();
+  }
+  return [...groups.values()].filter((row) => num(row.count) > 0);
+}
+
+/** For each barber named, the days of the range on which she completed a service. */
+export async function readWorkDays(reads: Reads, range: DateRange, barberIds: readonly string[]): Promise<Map<string, number>> {
+  const days = await Promise.all(
+    barberIds.map(async (id) => {
+      const dates = await reads.sumRows("appointments", {
+        where: [...completedIn(range), ["id", "in", { collection: "appointment_services", column: "appointment_id", where: [["barber_id", "=", id]] }]],
+        group: ["date"],
+        count: true,
+      });
+      return [id, dates.length] as const;
+    }),
+  );
+  return new Map(days);
+}
+
 /**
  * The period's totals for its profit and its report, summed by the database: the range's completed
  * visits by walk-in flag and barbers, their service rows by barber and service, the expenses by
@@ -120,12 +180,7 @@ async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGro
 export async function readPeriodSums(reads: Reads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodSums> {
   const [visits, services, expenses, debtDiff, payables, attendance, collections, rewards] = await Promise.all([
     readVisitGroups(reads, range),
-    reads.sumRows("appointment_services", {
-      where: [["appointment_id", "in", completedRead(range)]],
-      group: ["barber_id", "service_id"],
-      sum: ["price_at_time", "commission_amount"],
-      count: true,
-    }),
+    readServiceSums(reads, range, ["barber_id", "service_id"]),
     reads.sumRows("expenses", { where: dated(range), group: ["category_id"], sum: ["amount_syp"], count: true }),
     reads.sumRows("debts", { where: dated(range), sum: ["exchange_diff_syp"] }),
     reads.sumRows("payables", { where: dated(range), sum: ["exchange_diff_syp"] }),
@@ -148,18 +203,10 @@ export async function readPeriodSums(reads: Reads, barbers: readonly PayBarber[]
   for (const barber of barbers)
     attendanceOf.set(barber.id, countsOfStatuses(attendance.filter((g) => g.barber_id === barber.id).map((g) => ({ status: textOrNull(g.status), count: num(g.count) }))));
   // A daily wage without attendance is paid for the days she completed a service.
-  const workDays = new Map<string, number>();
-  await Promise.all(
-    barbers
-      .filter((b) => b.pay_model === "daily" && !attendanceOf.get(b.id)?.any)
-      .map(async (b) => {
-        const days = await reads.sumRows("appointments", {
-          where: [...completedIn(range), ["id", "in", { collection: "appointment_services", column: "appointment_id", where: [["barber_id", "=", b.id]] }]],
-          group: ["date"],
-          count: true,
-        });
-        workDays.set(b.id, days.length);
-      }),
+  const workDays = await readWorkDays(
+    reads,
+    range,
+    barbers.filter((b) => b.pay_model === "daily" && !attendanceOf.get(b.id)?.any).map((b) => b.id),
   );
   return {
     visits,

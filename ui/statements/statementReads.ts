@@ -89,17 +89,24 @@ export async function readCustomerRows(reads: Reads, customerId: string, range: 
 /** The columns of a visit her statement's figures and lines use. */
 const visitColumns = ["id", "date", "status", "customer_id", "paid_amount_syp", "final_amount", "total_amount"] as const;
 
-/** The columns of a service row her figures and lines use. */
-const serviceColumns = ["id", "appointment_id", "service_id", "barber_id", "price_at_time", "commission_rate", "commission_amount", "created_at"] as const;
+/** The columns of a service row her figures and lines use (the barber is hers). */
+const serviceColumns = ["id", "appointment_id", "service_id", "price_at_time", "commission_rate", "commission_amount"] as const;
 
 /**
- * Her service rows of the period's completed visits, and those visits: each read once, matched in
- * the database against the other (no list of ids goes back and forth), and only the columns her
- * figures and lines use.
+ * Her service rows of the period's completed visits, and those visits, only the columns her figures
+ * and lines use. The visits are matched in the database against her rows; her rows of a short
+ * period against its completed visits, of a long one (where those are most of the history) read
+ * whole and kept here by the visits read.
  */
 async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
   const hers: Condition<"appointment_services"> = ["barber_id", "=", barberId];
-  const [appointments, appointmentServices] = await Promise.all([
+  const [inside, all] = await Promise.all([
+    reads.sumRows("appointments", { where: completedIn(range), count: true }),
+    reads.sumRows("appointments", { count: true }),
+  ]);
+  const insideCount = Number(inside[0]?.count ?? 0);
+  const short = insideCount <= Number(all[0]?.count ?? 0) - insideCount;
+  const [appointments, rows] = await Promise.all([
     allPages(reads, "appointments", {
       columns: [...visitColumns],
       where: [...completedIn(range), ["id", "in", { collection: "appointment_services", column: "appointment_id", where: [hers] }]],
@@ -107,10 +114,12 @@ async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
     }) as Promise<PayVisit[]>,
     allPages(reads, "appointment_services", {
       columns: [...serviceColumns],
-      where: [hers, ["appointment_id", "in", completedVisits(range)]],
+      where: short ? [hers, ["appointment_id", "in", completedVisits(range)]] : [hers],
       order: [["created_at", "asc"]],
     }),
   ]);
+  const kept = new Set(appointments.map((a) => a.id));
+  const appointmentServices = rows.filter((r) => kept.has(r.appointment_id)).map((r) => ({ ...r, barber_id: barberId }));
   return { appointments, appointmentServices };
 }
 

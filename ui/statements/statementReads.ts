@@ -76,10 +76,16 @@ export async function readCustomerRows(reads: Reads, customerId: string, range: 
     reads.selectRows("appointments", { where: [hers, ["status", "=", "completed"], ["credit_used_syp", ">", 0]] }),
     reads.selectRows("debts", { where: [["customer_id", "=", customerId]] }),
   ]);
-  const visitIds = visits.map((v) => v.id);
   const debtVisits = [...new Set(debts.flatMap((d) => (d.appointment_id ? [d.appointment_id] : [])))];
+  // Her visits' service rows, matched in the database, with only what her lines name.
   const [visitServices, debtVisitRows] = await Promise.all([
-    byIds(reads, "appointment_services", "appointment_id", visitIds),
+    visits.length === 0
+      ? []
+      : (allPages(reads, "appointment_services", {
+          columns: ["id", "appointment_id", "service_id"],
+          where: [["appointment_id", "in", { collection: "appointments", where: [hers, ...dated<"appointments">(range)] }]],
+          order: [["created_at", "asc"]],
+        }) as Promise<AppointmentServiceRow[]>),
     byIds(reads, "appointments", "id", debtVisits),
   ]);
   const creditVisits = [...new Map([...granted, ...used].map((v) => [v.id, v])).values()];

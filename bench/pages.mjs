@@ -171,13 +171,23 @@ async function measure(page, home) {
     await sidebar("appointments").click();
     await root("appointments").waitFor();
     await page.getByRole("button", { name: "› اليوم السابق" }).click();
-    runs["the appointments page on the busiest day"].push(
-      await timed(watch, async () => {
-        await dayField.fill(`${d}/${m}/${y}`);
-        await dayField.press("Enter");
-        await page.waitForFunction((n) => document.querySelectorAll('[data-page-id="appointments"] article[data-appointment]').length === n, Number(busiest.visits));
-      }),
-    );
+    try {
+      runs["the appointments page on the busiest day"].push(
+        await timed(watch, async () => {
+          await dayField.fill(`${d}/${m}/${y}`);
+          await dayField.press("Enter");
+          await page.waitForFunction(
+            (n) => document.querySelectorAll('[data-page-id="appointments"] article[data-appointment]').length === n,
+            Number(busiest.visits),
+            { timeout: 60_000 },
+          );
+        }),
+      );
+    } catch (error) {
+      // A run that never showed the day is told and left out, so the other pages' figures stand.
+      const shown = await page.locator('[data-page-id="appointments"] article[data-appointment]').count();
+      console.log(`  the busiest day ${busiest.date} showed ${shown} of ${busiest.visits} visits: ${String(error).split("\n")[0]}`);
+    }
   }
   return runs;
 }
@@ -201,6 +211,10 @@ console.log(`| item | ${names.join(" | ")} | ${names[last]} / ${names[0]} | ${na
 console.log(`|---|${names.map(() => "---|").join("")}---|---|---|`);
 for (const item of items) {
   const sets = results[item];
+  if (sets.some((list) => list.length === 0)) {
+    console.log(`| ${item} | ${sets.map((list) => (list.length ? `${best(list).toFixed(0)} / ${median(list).ms.toFixed(0)}` : "failed")).join(" | ")} | | | |`);
+    continue;
+  }
   const cells = sets.map((list) => `${best(list).toFixed(0)} / ${median(list).ms.toFixed(0)}`);
   const ratio = (a, b) => (best(sets[a]) / best(sets[b])).toFixed(2);
   const m = median(sets[last]);

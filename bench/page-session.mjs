@@ -166,6 +166,24 @@ export async function timed(watch, action) {
   return { ms, ...(await watch.stop()) };
 }
 
+/**
+ * Times `click` until the page's `area` (a summary, a statement) shows figures or rows, and is not
+ * the element that was there before the click: the pages drop it while they read.
+ */
+export async function untilShown(page, watch, pageId, area, click) {
+  const selector = `[data-page-id="${pageId}"] [data-testid="${area}"]`;
+  await page.evaluate((sel) => {
+    window.__benchBefore = document.querySelector(sel);
+  }, selector);
+  return timed(watch, async () => {
+    await click();
+    await page.waitForFunction((sel) => {
+      const shown = document.querySelector(sel);
+      return shown !== null && shown !== window.__benchBefore && shown.querySelector('[data-testid="figure-value"], tbody td') !== null;
+    }, selector);
+  });
+}
+
 /** Best and median of timed runs, and the kB the core answered (the median run's). */
 export function runStats(runs) {
   const sorted = [...runs].sort((a, b) => a.ms - b.ms);

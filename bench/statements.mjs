@@ -17,7 +17,7 @@
 //
 //     node bench/statements.mjs [DATA_FOLDER] [--day YYYY-MM-DD] [--trace]   (default bench/out/salon-5y, 2025-11-30)
 import { execFileSync } from "node:child_process";
-import { dataSet, dbIn, printCommands, runStats, timed, watchCommands, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, dbIn, printCommands, runStats, timed, watchCommands, untilShown as shownAfter, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -52,23 +52,7 @@ await withLoggedInPage(source, "statements", async (page, home) => {
     await page.locator('[data-page-id="dashboard"]').waitFor();
   };
 
-  /**
-   * Times `click` until the page's `area` (summary or statement) shows figures, and is not the
-   * element that was there before the click: the pages drop it while they read.
-   */
-  const untilShown = async (pageId, area, click) => {
-    const selector = `[data-page-id="${pageId}"] [data-testid="${area}"]`;
-    await page.evaluate((sel) => {
-      window.__benchBefore = document.querySelector(sel);
-    }, selector);
-    return timed(watch, async () => {
-      await click();
-      await page.waitForFunction((sel) => {
-        const shown = document.querySelector(sel);
-        return shown !== null && shown !== window.__benchBefore && shown.querySelector('[data-testid="figure-value"], tbody td') !== null;
-      }, selector);
-    });
-  };
+  const untilShown = (pageId, area, click) => shownAfter(page, watch, pageId, area, click);
 
   const figures = async (pageId, area) =>
     (await page.locator(`[data-page-id="${pageId}"] [data-testid="${area}"] [data-testid="figure"]`).allInnerTexts())

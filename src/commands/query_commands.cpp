@@ -15,7 +15,8 @@ CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ct
   if (!query.ok()) return CommandResult::failure(query.message());
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
-  Result<BuiltQuery> built = build_query(kind, collection, table_columns(db, collection), query.value());
+  Result<BuiltQuery> built = build_query(kind, collection, table_columns(db, collection), query.value(),
+                                           [&db](std::string_view other) { return table_columns(db, other); });
   if (!built.ok()) return CommandResult::failure(built.message());
   Result<Statement> prepared = db.prepare(built->sql);
   if (!prepared.ok()) return CommandResult::failure(prepared.message());

@@ -2,6 +2,7 @@
 #include "db/query_builder.hpp"
 
 #include "db/binding.hpp"
+#include "db/collections.hpp"
 #include "db/record_columns.hpp"
 
 #include <algorithm>
@@ -36,7 +37,8 @@ std::string numbered(const std::string& what, size_t index, const std::string& m
 
 class Builder {
  public:
-  Builder(const std::vector<std::string>& columns, BuiltQuery& out) : columns_(columns), out_(out) {}
+  Builder(const std::vector<std::string>& columns, BuiltQuery& out, const ColumnsOf& columns_of, bool nested = false)
+      : columns_(columns), out_(out), columns_of_(columns_of), nested_(nested) {}
 
   // The first refusal met so far; the fragments built after one are not used.
   bool failed() const { return !error_.empty(); }
@@ -83,8 +85,14 @@ class Builder {
         sql.append(placeholder(value));
         continue;
       }
+      if (value.is_object()) {
+        std::string inner = sub_read(value);
+        if (failed()) return fail(numbered("condition", i, error_));
+        sql.append(inner);
+        continue;
+      }
       if (!value.is_array() || value.empty() || !std::all_of(value.begin(), value.end(), is_scalar))
-        return fail(numbered("condition", i, "in needs a non-empty list of texts, numbers or booleans"));
+        return fail(numbered("condition", i, "in needs a non-empty list of texts, numbers or booleans, or a read"));
       sql.push_back('(');
       for (size_t k = 0; k < value.size(); ++k) sql.append(k ? ", " : "").append(placeholder(value[k]));
       sql.push_back(')');
@@ -92,6 +100,30 @@ class Builder {
     if (out_.params.size() > kMaxWhereValues)
       return fail("where holds more than " + std::to_string(kMaxWhereValues) + " values");
     return sql;
+  }
+
+  // "(SELECT k FROM c WHERE ...)" of an in-condition's read: an allowed collection, one of its
+  // own columns, and a where built by the same rules, binding into the same list.
+  std::string sub_read(const Json& read) {
+    if (nested_) return fail("a read inside a read is not allowed");
+    for (auto it = read.begin(); it != read.end(); ++it)
+      if (it.key() != "collection" && it.key() != "column" && it.key() != "where")
+        return fail("unknown read member: " + it.key());
+    auto collection = read.find("collection");
+    if (collection == read.end() || !collection->is_string()) return fail("a read names its collection");
+    const std::string& name = collection->get_ref<const std::string&>();
+    if (Status allowed = check_collection(name); !allowed.ok()) return fail(allowed.message());
+    std::vector<std::string> columns = columns_of_ ? columns_of_(name) : std::vector<std::string>{};
+    if (columns.empty()) return fail("no such table: " + name);
+    Builder inner(columns, out_, columns_of_, true);
+    const std::string* key = nullptr;
+    static const Json kId = "id";
+    auto column = read.find("column");
+    key = inner.column(column == read.end() ? kId : *column, "read column", 0);
+    if (!key) return fail(inner.error_);
+    std::string where = inner.where(read);
+    if (inner.failed()) return fail(inner.error_);
+    return "(SELECT " + *key + " FROM " + name + where + ")";
   }
 
   // " ORDER BY a ASC, b DESC, rowid DESC" or "": ties end in storage order, in the
@@ -166,6 +198,8 @@ class Builder {
 
   const std::vector<std::string>& columns_;
   BuiltQuery& out_;
+  const ColumnsOf& columns_of_;
+  bool nested_;
   std::string error_;
 };
 
@@ -179,14 +213,14 @@ Status check_members(const Json& query, std::initializer_list<std::string_view> 
 }  // namespace
 
 Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
-                               const Json& query) {
+                               const Json& query, const ColumnsOf& columns_of) {
   if (!query.is_object()) return Status::failure("Expected JSON object");
   if (columns.empty()) return Status::failure("no such table: " + std::string(table));
-  Status members = kind == QueryKind::Select ? check_members(query, {"where", "order", "limit", "offset"})
+  Status members = kind == QueryKind::Select ? check_members(query, {"columns", "where", "order", "limit", "offset"})
                                              : check_members(query, {"where", "group", "sum", "count"});
   if (!members.ok()) return members;
   BuiltQuery out;
-  Builder b(columns, out);
+  Builder b(columns, out, columns_of);
   std::string where = b.where(query);
   if (b.failed()) return b.failure();
 
@@ -195,7 +229,15 @@ Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std
     if (b.failed()) return b.failure();
     std::string limit = b.limit(query);
     if (b.failed()) return b.failure();
-    out.sql = "SELECT * FROM " + std::string(table) + where + order + limit;
+    std::string select = "*";
+    if (query.contains("columns")) {
+      std::vector<std::string> chosen;
+      if (!b.column_list(query, "columns", chosen)) return b.failure();
+      if (chosen.empty()) return Status::failure("columns must name at least one column");
+      select.clear();
+      for (const std::string& c : chosen) select.append(select.empty() ? "" : ", ").append(c);
+    }
+    out.sql = "SELECT " + select + " FROM " + std::string(table) + where + order + limit;
     return out;
   }
 

@@ -8,6 +8,7 @@
 #include "util/status.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,18 @@ struct BuiltQuery {
   bool capped = false;              // no limit was given: one row past the cap is read to tell
 };
 
-// select_rows: {"where":[...], "order":[[column, "asc"|"desc"], ...], "limit":n, "offset":n}
+// The columns of another allowed collection's table (empty when it has none), for the
+// conditions that match against a read of that table.
+using ColumnsOf = std::function<std::vector<std::string>(std::string_view collection)>;
+
+// select_rows: {"columns":[column, ...], "where":[...], "order":[[column, "asc"|"desc"], ...],
+//               "limit":n, "offset":n}
 // sum_rows:    {"where":[...], "group":[column, ...], "sum":[column, ...], "count":bool}
+// A condition [column, "in", {"collection":C, "column":K, "where":[...]}] keeps the rows whose
+// column is among K (default "id") of C's rows that match that where (itself without such reads).
 // `columns` are the table's (table_columns); `query` must outlive the result.
 Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
-                               const Json& query);
+                               const Json& query, const ColumnsOf& columns_of = {});
 
 // Binds the built query's parameters; fails with the first failure's message.
 Status bind_query(sqlite3_stmt* stmt, const BuiltQuery& query);

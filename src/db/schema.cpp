@@ -407,6 +407,16 @@ const MigrationStep kMigrationSteps[] = {
     // An advance paid by card or transfer keeps its method and leaves the drawer untouched;
     // advances recorded before were all paid in cash.
     {StepKind::AddColumn, "advances", "method", "TEXT NOT NULL DEFAULT 'cash'"},
+    // The period's totals from the indexes alone: the completed visits of a range with what their
+    // value is summed from, and the service rows' sums by barber and service (of all time, less
+    // those of the visits a long range leaves out).
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_appointments_status_date_sums "
+     "ON appointments(status, date, is_walk_in, barber_id, actual_barber_id, paid_amount_syp, final_amount, "
+     "credit_used_syp, credit_granted_syp, id)"},
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber_service_sums "
+     "ON appointment_services(barber_id, service_id, price_at_time, commission_amount)"},
 };
 
 struct MarkerMigration {

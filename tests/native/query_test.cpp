@@ -108,6 +108,37 @@ TEST_F(Query, SumsByGroupWithCounts) {
   }
 }
 
+TEST_F(Query, ReadsChosenColumnsAndMatchesAgainstAnotherTable) {
+  struct Case {
+    const char* cmd;
+    const char* collection;
+    const char* query;
+    const char* answer;
+  };
+  const Case cases[] = {
+      // Only the columns asked for, in the order asked.
+      {"select_rows", "payments", R"({"columns":["amount_syp","id"],"where":[["currency","=","USD"]],"order":[["id","asc"]]})",
+       R"([{"amount_syp":1300.0,"id":"p2"},{"amount_syp":650.0,"id":"p4"}])"},
+      // Payments of the completed visits of January, with values bound inside the read too.
+      {"sum_rows", "payments",
+       R"({"where":[["appointment_id","in",{"collection":"appointments","where":[["status","=","completed"],)"
+       R"(["date",">=","2025-01-01"],["date","<=","2025-01-31"]]}]],"sum":["amount_syp"],"count":true})",
+       R"([{"count":3,"sum_amount_syp":2800.0}])"},
+      {"sum_rows", "payments", R"({"where":[["appointment_id","in",{"collection":"appointments","where":[["status","=","none"]]}]],"count":true})",
+       R"([{"count":0}])"},
+      // Visits that some payment in dollars paid, by the read's own column.
+      {"select_rows", "appointments",
+       R"({"columns":["id"],"where":[["id","in",{"collection":"payments","column":"appointment_id","where":[["currency","=","USD"]]}]],)"
+       R"("order":[["id","asc"]]})",
+       R"([{"id":"a1"},{"id":"a5"}])"},
+  };
+  for (const Case& c : cases) {
+    Reply r = ask(c.cmd, c.collection, c.query);
+    ASSERT_TRUE(r.ok) << c.query << ": " << r.error;
+    EXPECT_EQ(r.value, c.answer) << c.query;
+  }
+}
+
 TEST_F(Query, RefusesWhatIsNotAColumnAnOperatorOrAValue) {
   std::string many_values = R"({"where":[["id","in",[)";
   for (int i = 0; i <= 10000; ++i) many_values += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
@@ -119,7 +150,7 @@ TEST_F(Query, RefusesWhatIsNotAColumnAnOperatorOrAValue) {
     const char* cmd;
     std::string collection, query, error;
   };
-  const char* list = "condition 0: in needs a non-empty list of texts, numbers or booleans";
+  const char* list = "condition 0: in needs a non-empty list of texts, numbers or booleans, or a read";
   const char* one = "condition 0: = needs a text, number or boolean (null is matched with is null)";
   const char* limit = "limit must be a whole number from 0 to 20000";
   const Case cases[] = {
@@ -152,6 +183,23 @@ TEST_F(Query, RefusesWhatIsNotAColumnAnOperatorOrAValue) {
       {"select_rows", "payments", many_values, "where holds more than 10000 values"},
       {"select_rows", "payments", many_conditions, "where holds more than 64 conditions"},
       {"sum_rows", "payments", R"({"where":[["nope","=",1]],"count":true})", "condition 0: no such column: nope"},
+      // Reads inside a condition, and the columns of a select.
+      {"select_rows", "payments", R"({"where":[["id","in",{"collection":"sqlite_master"}]]})",
+       "condition 0: Collection not allowed: sqlite_master"},
+      {"select_rows", "payments", R"({"where":[["id","in",{"where":[]}]]})", "condition 0: a read names its collection"},
+      {"select_rows", "payments", R"({"where":[["id","in",{"collection":"appointments","limit":1}]]})",
+       "condition 0: unknown read member: limit"},
+      {"select_rows", "payments", R"({"where":[["id","in",{"collection":"appointments","column":"rowid"}]]})",
+       "condition 0: read column 0: no such column: rowid"},
+      {"select_rows", "payments", R"({"where":[["id","in",{"collection":"appointments","where":[["nope","=",1]]}]]})",
+       "condition 0: condition 0: no such column: nope"},
+      {"select_rows", "payments",
+       R"({"where":[["id","in",{"collection":"appointments","where":[["id","in",{"collection":"customers"}]]}]]})",
+       "condition 0: condition 0: a read inside a read is not allowed"},
+      {"select_rows", "payments", R"({"columns":[]})", "columns must name at least one column"},
+      {"select_rows", "payments", R"({"columns":"id"})", "columns must be a list of columns"},
+      {"select_rows", "payments", R"({"columns":["id","amount) FROM users --"]})", "columns 1: no such column: amount) FROM users --"},
+      {"sum_rows", "payments", R"({"columns":["id"],"count":true})", "unknown query member: columns"},
       // Order and pages.
       {"select_rows", "payments", R"({"order":"created_at"})", "order must be a list of [column, direction] pairs"},
       {"select_rows", "payments", R"({"order":[["created_at"]]})", "order 0: expected [column, direction]"},

@@ -25,7 +25,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "33\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "35\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -87,6 +87,22 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   EXPECT_NE(balance.find("USING COVERING INDEX idx_cash_transactions_date_direction_amount"), std::string::npos)
       << balance;
 
+  // The period's totals from the indexes alone: the range's completed visits, and the service
+  // rows' sums of all time by barber and service.
+  const char* const sums[][2] = {
+      {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments "
+       "WHERE status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
+       "USING COVERING INDEX idx_appointments_status_date_sums"},
+      {"SELECT id FROM appointments WHERE status = 'completed' AND date >= 'a' AND date <= 'b'",
+       "USING COVERING INDEX idx_appointments_status_date_sums"},
+      {"SELECT barber_id, service_id, sum(price_at_time), sum(commission_amount) FROM appointment_services GROUP BY 1, 2",
+       "USING COVERING INDEX idx_appointment_services_barber_service_sums"},
+  };
+  for (const auto& [sum, index] : sums) {
+    std::string plan = sqlite(db, std::string("EXPLAIN QUERY PLAN ") + sum);
+    EXPECT_NE(plan.find(index), std::string::npos) << sum << "\n" << plan;
+  }
+
   // A second run changes nothing at all.
   std::string before = dump(db);
   ASSERT_TRUE(host.call("init_db").ok);
@@ -124,7 +140,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "33\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "35\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import type { PayBarber } from "../../ui/core/pay";
 import { wageForDays } from "../../ui/core/pay";
-import { computePeriodProfit, type PeriodProfitInput } from "../../ui/core/profit";
+import { computePeriodProfit as profitOfSums, sumPeriodRows, type PeriodProfitInput } from "../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, ExpenseRow, PayableRow } from "../../ui/core/records";
 
 function visit(id: string, status: string, money: Partial<AppointmentRow>): AppointmentRow {
@@ -60,20 +60,24 @@ const input: PeriodProfitInput = {
   ],
   // Collected on checkouts' debts in the range, and the rewards those collections paid.
   debtCollections: [{ amount_syp: 600 }, { amount_syp: 300 }],
-  collectionRewards: [{ amount: 120 }, { amount: 60 }],
+  collectionRewards: [{ amount: 120, barber_id: "A" }, { amount: 60, barber_id: "X" }],
 };
+
+const computePeriodProfit = (rows: PeriodProfitInput) => profitOfSums(sumPeriodRows(rows));
 
 describe("period profit", () => {
   it("adds up a month by hand", () => {
     // Wages: D 3 days x 500; W 7000 x 31 / 7; M the whole month's 30000 less 1000 for a day absent.
-    // Collections 900 are revenue of the range, their rewards 180 commissions.
+    // Collections 900 are revenue of the range and their rewards 180 a cost, each beside the visits'.
     expect(computePeriodProfit(input)).toEqual({
       revenue: 1000 + 800 + 0 + 1000 + 300 + 900,
+      visitRevenue: 3100,
       walkInRevenue: 800,
-      bookedRevenue: 3200,
+      bookedRevenue: 2300,
       walkInCount: 1,
+      completedCount: 5,
       totalExpenses: 3000,
-      commissions: 240 + 100 + 200 + 180,
+      commissions: 240 + 100 + 200,
       baseWages: 1500 + 31000 + 29000,
       debtCollections: 900,
       collectionRewards: 180,

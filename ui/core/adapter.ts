@@ -18,13 +18,24 @@ export type Changed = Partial<Record<CollectionName, string[]>>;
 
 export type Operator = "=" | "!=" | "<" | "<=" | ">" | ">=" | "in" | "is null" | "is not null";
 
-/** One condition on a column: [column, operator, value]; "in" takes a list; the null tests take none. */
+/**
+ * One condition on a column: [column, operator, value]; "in" takes a list, or a read of another
+ * table (the values of its `column`, "id" when not named, over the rows its `where` matches); the
+ * null tests take none.
+ */
 export type Condition<C extends CollectionName> =
   | [column: keyof RowOf<C> & string, op: Exclude<Operator, "in" | "is null" | "is not null">, value: JsonValue]
-  | [column: keyof RowOf<C> & string, op: "in", values: JsonValue[]]
+  | [column: keyof RowOf<C> & string, op: "in", values: JsonValue[] | InRead]
   | [column: keyof RowOf<C> & string, op: "is null" | "is not null"];
 
+/** The read inside an "in" condition; it may not hold another read. */
+export type InRead = {
+  [D in CollectionName]: { collection: D; column?: keyof RowOf<D> & string; where?: Condition<D>[] };
+}[CollectionName];
+
 export interface RowQuery<C extends CollectionName> {
+  /** Only these columns of each row (the rows then hold only them); every column when absent. */
+  columns?: (keyof RowOf<C> & string)[];
   /** All conditions must hold. */
   where?: Condition<C>[];
   order?: [column: keyof RowOf<C> & string, direction: "asc" | "desc"][];

@@ -47,6 +47,35 @@ export interface BarberPayInput {
    * by the weeks and months it touches (her statement's payout).
    */
   wageByDays?: boolean;
+  /** Her attendance of the period as counted by the database; when given, `attendance` is not read. */
+  attendanceCounts?: AttendanceCounts;
+}
+
+/** A barber's attendance of a period: whether she has any row, and her days by kind. */
+export interface AttendanceCounts {
+  any: boolean;
+  present: number;
+  paidLeave: number;
+  unpaid: number;
+}
+
+const presentStatuses = ["present", "late"];
+const unpaidStatuses = ["absent", "leave_unpaid"];
+
+/** Her attendance of from..to counted from the rows. */
+export function countAttendance(rows: readonly Pick<AttendanceRow, "barber_id" | "date" | "status">[], barberId: string, from: string, to: string): AttendanceCounts {
+  return countsOfStatuses(rows.filter((r) => r.barber_id === barberId && inPeriod(r.date, from, to)).map((r) => ({ status: r.status, count: 1 })));
+}
+
+/** Counts per attendance status (the database's groups, or one row each) as her attendance. */
+export function countsOfStatuses(groups: readonly { status: string | null | undefined; count: number }[]): AttendanceCounts {
+  const of = (statuses: string[]) => sum(groups.filter((g) => statuses.includes(g.status ?? "")).map((g) => g.count));
+  return {
+    any: groups.some((g) => g.count > 0),
+    present: of(presentStatuses),
+    paidLeave: of(["leave_paid"]),
+    unpaid: of(unpaidStatuses),
+  };
 }
 
 export interface BarberPay {
@@ -175,12 +204,11 @@ export function barberPayOfWork(
   const totalRevenue = work.revenue;
   const commissionDues = work.commission;
 
-  const days = input.attendance.filter((r) => r.barber_id === barber.id && inPeriod(r.date, from, to));
-  const hasAttendance = days.length > 0;
-  const count = (...statuses: string[]) => days.filter((r) => statuses.includes(r.status)).length;
-  const presentDays = count("present", "late");
-  const paidLeaveDays = count("leave_paid");
-  const unpaidDays = count("absent", "leave_unpaid");
+  const days = input.attendanceCounts ?? countAttendance(input.attendance, barber.id, from, to);
+  const hasAttendance = days.any;
+  const presentDays = days.present;
+  const paidLeaveDays = days.paidLeave;
+  const unpaidDays = days.unpaid;
 
   let wageDays = 0;
   let wageWeeks = 0;

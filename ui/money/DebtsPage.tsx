@@ -1,7 +1,7 @@
 // What customers owe the salon: the open debts (the store's) and the paid ones (read a page at a
 // time), a manual debt, a repayment at today's rate with its exchange difference, the correction
 // of a debt on which nothing was paid, and the deletion of one.
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import type { DebtRow } from "../core/records";
 import { useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
@@ -18,7 +18,8 @@ export function DebtsPage() {
   const list = useOwedList("debt", openDebts);
   const [dialog, setDialog] = useState<Dialog>(null);
   const header = openTotal(openDebts);
-  const customerName = (id: string) => customers.find((c) => c.id === id)?.name ?? "زبونة";
+  const customerNames = useMemo(() => new Map(customers.map((c) => [c.id, c.name])), [customers]);
+  const customerName = (id: string) => customerNames.get(id) ?? "زبونة";
   const barberName = (id: string) => barbers.find((b) => b.id === id && b.is_active)?.name ?? "صانعة";
   const close = () => setDialog(null);
 

@@ -28,7 +28,7 @@ export const openTone: Readonly<Record<OwedKind, string>> = { debt: "text-red-60
 const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 export const rateText = (rate: number) => rateFigures.format(rate);
 
-/** The filtered list: the store's open rows, the paid ones read newest first a page at a time. */
+/** The filtered list, newest first and a page at a time: the store's open rows, the paid ones read by pages. */
 export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowOf<K>[]) {
   const [filter, setFilterState] = useState<OwedFilter>("open");
   const [limit, setLimit] = useState(owedPageSize);
@@ -40,16 +40,19 @@ export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowO
   );
   const paidRows = (paid.value?.rows ?? []) as OwedRowOf<K>[];
   const shown = filter === "open" ? [...open] : filter === "paid" ? paidRows : [...open, ...paidRows];
+  // The open rows are drawn a page at a time as the paid ones are read: a salon with years of open
+  // debts would otherwise lay out every one of them before the page shows.
+  const sorted = newestFirst(shown);
   return {
     filter,
     setFilter: (next: OwedFilter) => {
       setFilterState(next);
       setLimit(owedPageSize);
     },
-    rows: newestFirst(shown),
+    rows: sorted.slice(0, limit),
     loaded: filter === "open" || paid.value !== null,
     failed: paid.failed,
-    more: filter !== "open" && (paid.value?.more ?? false),
+    more: sorted.length > limit || (filter !== "open" && (paid.value?.more ?? false)),
     showMore: () => setLimit((n) => n + owedPageSize),
     reload: () => setVersion((v) => v + 1),
   };

@@ -6,11 +6,11 @@ import { fieldClass } from "../frame/kit";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
-import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel } from "./hrFigures";
+import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
 import { useReportLoad } from "./loadGuard";
 import type { PeriodKey } from "./period";
 import { Badge, FailedLine, LoadingLine, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
-import { readHrRows } from "./reportReads";
+import { readHrRows, readHrTotals } from "./reportReads";
 
 type Mode = "aggregate" | "individual";
 
@@ -22,8 +22,15 @@ export function HrReportsPage() {
   const [mode, setMode] = useState<Mode>("aggregate");
   const { picker, period, range } = usePeriodChoice(today, today);
   const [chosenId, setChosenId] = useState("");
-  const load = useReportLoad(() => readHrRows(appStore.getState(), range), `${range.from}|${range.to}`);
   const barber = chosenBarber(barbers, chosenId);
+  // The aggregate reads the period's sums by barber; one barber's records are read for her alone.
+  const load = useReportLoad(
+    (): Promise<Loaded> =>
+      mode === "aggregate" || !barber
+        ? readHrTotals(appStore.getState(), range).then((totals) => ({ kind: "aggregate", totals }))
+        : readHrRows(appStore.getState(), range, barber.id).then((rows) => ({ kind: "individual", rows })),
+    `${mode}|${mode === "aggregate" ? "" : (barber?.id ?? "")}|${range.from}|${range.to}`,
+  );
   const reportTitle = mode === "aggregate" ? "تقرير الحضور التجميعي" : `تقرير الحضور: ${barber?.name ?? ""}`;
   const title = `${salonName} — ${reportTitle}`;
 
@@ -72,10 +79,10 @@ export function HrReportsPage() {
       {load.state === "ready" && (
         <div className="printable-report" data-testid="report">
           <PrintHeader title={title} range={range} all={period === "all"} />
-          {mode === "aggregate" ? (
-            <Aggregate rows={hrRowsOf(load.data, range)} barbers={barbers} period={period} />
+          {load.data.kind === "aggregate" ? (
+            <Aggregate totals={load.data.totals} barbers={barbers} period={period} />
           ) : (
-            barber && <Individual rows={hrRowsOf(load.data, range)} barber={barber} />
+            barber && <Individual rows={hrRowsOf(load.data.rows, range)} barber={barber} />
           )}
         </div>
       )}
@@ -84,9 +91,10 @@ export function HrReportsPage() {
 }
 
 type Rows = ReturnType<typeof hrRowsOf>;
+type Loaded = { kind: "aggregate"; totals: HrTotals } | { kind: "individual"; rows: Rows };
 
-function Aggregate({ rows, barbers, period }: { rows: Rows; barbers: readonly { id: string; name: string }[]; period: PeriodKey }) {
-  const lines = hrAggregate(barbers, rows);
+function Aggregate({ totals, barbers, period }: { totals: HrTotals; barbers: readonly { id: string; name: string }[]; period: PeriodKey }) {
+  const lines = hrAggregate(barbers, totals);
   return (
     <ReportTable
       testId="aggregate"

@@ -9,9 +9,15 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { useReportLoad } from "./loadGuard";
 import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
 import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
-import { readPeriodRows } from "./reportReads";
+import { readPeriodReport } from "./reportReads";
 
 const noData = "لا توجد بيانات لهذه الفترة";
+// Collections of checkouts' debts made in the period are revenue of the period, and the barbers'
+// rewards they paid a cost of it: shown as lines of their own, so the visits' figures stay those of
+// the visits and every tile and table adds up.
+const collectionsLabel = "تحصيل ديون الزيارات";
+const rewardsLabel = "مكافآت التحصيل";
+const collectionNote = "الإيرادات = إيراد الزيارات المكتملة + تحصيل ديون الزيارات في الفترة؛ وتُحسب مكافآت التحصيل مع التكاليف.";
 
 export function ReportsPage() {
   const { services, categories, selectedDate, salonName, clock } = useAppStore((s) => ({
@@ -22,7 +28,7 @@ export function ReportsPage() {
     clock: s.clock,
   }));
   const { picker, period, range } = usePeriodChoice(toLocalIsoDate(clock.now()), selectedDate);
-  const load = useReportLoad(() => readPeriodRows(appStore.getState(), appStore.getState().barbers, range), `${range.from}|${range.to}`);
+  const load = useReportLoad(() => readPeriodReport(appStore.getState(), appStore.getState().barbers, range), `${range.from}|${range.to}`);
 
   const sortedCategories = useMemo(
     () => [...categories].sort((a, b) => (a.sort_order ?? 0) - (b.sort_order ?? 0)),
@@ -55,7 +61,7 @@ export function ReportsPage() {
   );
 }
 
-type Rows = Awaited<ReturnType<typeof readPeriodRows>>;
+type Rows = Awaited<ReturnType<typeof readPeriodReport>>;
 
 function Report({
   rows,
@@ -70,21 +76,27 @@ function Report({
   services: readonly { id: string; name: string }[];
   categories: readonly { id: string; name: string }[];
 }) {
-  const profit = computePeriodProfit(rows.profitInput);
-  const completed = rows.appointments.filter((a) => a.status === "completed");
+  const profit = computePeriodProfit(rows.sums);
   // Every barber who worked in the period, one made inactive since included.
-  const byBarber = barberPerformance(rows.barbers, completed, rows.appointmentServices);
-  const byService = topServices(services, completed, rows.appointmentServices);
-  const byCategory = expensesByCategory(categories, rows.expenses, true);
+  const counted = rows.sums.barbers.map((b) => ({ id: b.id, name: "name" in b && typeof b.name === "string" ? b.name : "" }));
+  const byBarber = barberPerformance(counted, rows.sums.visits, rows.sums.services);
+  const byService = topServices(services, rows.sums.services);
+  const byCategory = expensesByCategory(categories, rows.sums.expenses, true);
   const payables = payablesOfPeriod(rows.payables);
   const net = profit.netProfit;
+  const collected = profit.debtCollections !== 0 || profit.collectionRewards !== 0;
 
   return (
     <div className="printable-report" data-testid="report">
       <PrintHeader title={`${salonName} — تقرير`} range={range} />
       <p className="no-print mb-4 text-sm text-slate-600" data-testid="period-line">
-        الفترة: {formatDateLabel(range.from)} — {formatDateLabel(range.to)} · {completed.length} موعد مكتمل
+        الفترة: {formatDateLabel(range.from)} — {formatDateLabel(range.to)} · {profit.completedCount} موعد مكتمل
       </p>
+      {collected && (
+        <p className="mb-4 text-sm text-slate-600" data-testid="revenue-note">
+          {collectionNote}
+        </p>
+      )}
       <div className="mb-6 grid grid-cols-2 gap-3 lg:grid-cols-5">
         <Tile label="الإيرادات" value={formatMoney(profit.revenue)} icon="💰" />
         {profit.walkInCount > 0 && (
@@ -93,8 +105,10 @@ function Report({
             <Tile label={`إيراد الزبونة المباشرة (${profit.walkInCount})`} value={formatMoney(profit.walkInRevenue)} icon="⚡" />
           </>
         )}
+        {collected && <Tile label={collectionsLabel} value={formatMoney(profit.debtCollections)} icon="📥" />}
         <Tile label="المصروفات" value={formatMoney(profit.totalExpenses)} icon="💸" />
         <Tile label="عمولات الصانعات" value={formatMoney(profit.commissions)} icon="💇" />
+        {collected && <Tile label={rewardsLabel} value={formatMoney(profit.collectionRewards)} icon="🎁" />}
         {profit.baseWages > 0 && <Tile label="الأجور الثابتة" value={formatMoney(profit.baseWages)} icon="🧾" />}
         {profit.exchangeDiff !== 0 && (
           <Tile
@@ -111,7 +125,10 @@ function Report({
         testId="barbers-table"
         title="أداء الصانعات"
         columns={["الصانعة", "مواعيد مكتملة", "الإيراد", "العمولة"]}
-        rows={byBarber.map((l) => [l.name, l.visits, formatMoney(l.revenue), formatMoney(l.commission)])}
+        rows={[
+          ...byBarber.map((l) => [l.name, l.visits, formatMoney(l.revenue), formatMoney(l.commission)]),
+          ...(collected ? [[collectionsLabel, "—", formatMoney(profit.debtCollections), formatMoney(profit.collectionRewards)]] : []),
+        ]}
         empty={noData}
       />
       <ReportTable

@@ -38,16 +38,42 @@ export function hrRowsOf(rows: HrInput, range: DateRange): HrInput {
   };
 }
 
-export function hrAggregate(barbers: readonly { id: string; name: string }[], rows: HrInput): HrLine[] {
+/** The period's attendance counted by barber and status, rewards and penalties summed by barber and kind, and who had a leave in it. */
+export interface HrTotals {
+  days: readonly { barberId: string; status: string; count: number }[];
+  amounts: readonly { barberId: string; kind: string; amount: number }[];
+  onLeave: ReadonlySet<string>;
+}
+
+/** The totals of the period's rows (the database sums the same in `readHrTotals`). */
+export function hrTotalsOf(rows: HrInput): HrTotals {
+  const days = new Map<string, { barberId: string; status: string; count: number }>();
+  for (const r of rows.attendance) {
+    const key = JSON.stringify([r.barber_id, r.status]);
+    const group = days.get(key) ?? { barberId: r.barber_id, status: r.status, count: 0 };
+    group.count += 1;
+    days.set(key, group);
+  }
+  const amounts = new Map<string, { barberId: string; kind: string; amount: number }>();
+  for (const r of rows.adjustments) {
+    const key = JSON.stringify([r.barber_id, r.kind]);
+    const group = amounts.get(key) ?? { barberId: r.barber_id, kind: r.kind, amount: 0 };
+    group.amount = sum([group.amount, r.amount]);
+    amounts.set(key, group);
+  }
+  return { days: [...days.values()], amounts: [...amounts.values()], onLeave: new Set(rows.leaves.map((l) => l.barber_id)) };
+}
+
+export function hrAggregate(barbers: readonly { id: string; name: string }[], totals: HrTotals): HrLine[] {
   const lines: HrLine[] = [];
   for (const barber of barbers) {
-    const days = rows.attendance.filter((r) => r.barber_id === barber.id);
-    const adjustments = rows.adjustments.filter((r) => r.barber_id === barber.id);
-    const hasLeave = rows.leaves.some((l) => l.barber_id === barber.id);
-    const rewards = sum(adjustments.filter((r) => r.kind === "reward").map((r) => r.amount));
-    const penalties = sum(adjustments.filter((r) => r.kind === "penalty").map((r) => r.amount));
-    if (days.length === 0 && rewards === 0 && penalties === 0 && !hasLeave) continue;
-    const count = (status: string) => days.filter((r) => r.status === status).length;
+    const days = totals.days.filter((g) => g.barberId === barber.id);
+    const amounts = totals.amounts.filter((g) => g.barberId === barber.id);
+    const rewards = sum(amounts.filter((g) => g.kind === "reward").map((g) => g.amount));
+    const penalties = sum(amounts.filter((g) => g.kind === "penalty").map((g) => g.amount));
+    const dayCount = sum(days.map((g) => g.count));
+    if (dayCount === 0 && rewards === 0 && penalties === 0 && !totals.onLeave.has(barber.id)) continue;
+    const count = (status: string) => sum(days.filter((g) => g.status === status).map((g) => g.count));
     lines.push({
       id: barber.id,
       name: barber.name,

@@ -1,16 +1,9 @@
-// The period report's tables, from the period's rows: the barbers' performance, the most requested
+// The period report's tables, from the period's totals: the barbers' performance, the most requested
 // services, the expenses by category and the salon's payables of the period. Pure.
-import { appointmentPaidValue } from "../core/domain";
 import { sumAmounts as sum } from "../core/money";
+import type { ExpenseGroup, ServiceGroup, VisitGroup } from "../core/profit";
 import { owedFigures } from "../money/debtFigures";
-import type {
-  AppointmentRow,
-  AppointmentServiceRow,
-  ExpenseCategoryRow,
-  ExpenseRow,
-  PayableRow,
-  ServiceRow,
-} from "../core/records";
+import type { ExpenseCategoryRow, PayableRow, ServiceRow } from "../core/records";
 
 export interface Named {
   id: string;
@@ -25,19 +18,19 @@ export interface BarberLine {
   commission: number;
 }
 
-/** The barbers with at least one completed visit of theirs (as performed), by revenue. */
-export function barberPerformance(
-  barbers: readonly Named[],
-  completed: readonly AppointmentRow[],
-  services: readonly AppointmentServiceRow[],
-): BarberLine[] {
-  const ids = new Set(completed.map((a) => a.id));
+/**
+ * The barbers with at least one completed visit of theirs (as performed: `actual_barber_id`, else
+ * `barber_id`), by revenue: the visits' number and paid value, and the commissions of her service
+ * rows on all the period's completed visits.
+ */
+export function barberPerformance(barbers: readonly Named[], visits: readonly VisitGroup[], services: readonly ServiceGroup[]): BarberLine[] {
   const lines: BarberLine[] = [];
   for (const barber of barbers) {
-    const theirs = completed.filter((a) => (a.actual_barber_id ?? a.barber_id) === barber.id);
-    if (theirs.length === 0) continue;
-    const commission = sum(services.filter((r) => ids.has(r.appointment_id) && r.barber_id === barber.id).map((r) => r.commission_amount));
-    lines.push({ id: barber.id, name: barber.name, visits: theirs.length, revenue: sum(theirs.map(appointmentPaidValue)), commission });
+    const theirs = visits.filter((g) => (g.actualBarberId ?? g.barberId) === barber.id);
+    const count = sum(theirs.map((g) => g.count));
+    if (count === 0) continue;
+    const commission = sum(services.filter((g) => g.barberId === barber.id).map((g) => g.commission));
+    lines.push({ id: barber.id, name: barber.name, visits: count, revenue: sum(theirs.map((g) => g.value)), commission });
   }
   return lines.sort((a, b) => b.revenue - a.revenue);
 }
@@ -50,17 +43,12 @@ export interface ServiceLine {
 }
 
 /** Active services done on the period's completed visits, by how often. */
-export function topServices(
-  services: readonly Pick<ServiceRow, "id" | "name">[],
-  completed: readonly AppointmentRow[],
-  rows: readonly AppointmentServiceRow[],
-): ServiceLine[] {
-  const ids = new Set(completed.map((a) => a.id));
-  const done = rows.filter((r) => ids.has(r.appointment_id));
+export function topServices(services: readonly Pick<ServiceRow, "id" | "name">[], groups: readonly ServiceGroup[]): ServiceLine[] {
   const lines: ServiceLine[] = [];
   for (const service of services) {
-    const mine = done.filter((r) => r.service_id === service.id);
-    if (mine.length > 0) lines.push({ id: service.id, name: service.name, count: mine.length, revenue: sum(mine.map((r) => r.price_at_time)) });
+    const mine = groups.filter((g) => g.serviceId === service.id);
+    const count = sum(mine.map((g) => g.count));
+    if (count > 0) lines.push({ id: service.id, name: service.name, count, revenue: sum(mine.map((g) => g.price)) });
   }
   return lines.sort((a, b) => b.count - a.count);
 }
@@ -82,20 +70,22 @@ export const noCategory = "بدون تصنيف";
  */
 export function expensesByCategory(
   categories: readonly Pick<ExpenseCategoryRow, "id" | "name">[],
-  expenses: readonly Pick<ExpenseRow, "category_id" | "amount_syp">[],
+  groups: readonly ExpenseGroup[],
   positiveOnly: boolean,
 ): CategoryLine[] {
   const known = new Set(categories.map((c) => c.id));
   const lines: CategoryLine[] = [];
   for (const category of categories) {
-    const mine = expenses.filter((e) => e.category_id === category.id);
-    const total = sum(mine.map((e) => e.amount_syp));
-    if (positiveOnly ? total > 0 : mine.length > 0) lines.push({ id: category.id, name: category.name, count: mine.length, total });
+    const mine = groups.filter((g) => g.categoryId === category.id);
+    const count = sum(mine.map((g) => g.count));
+    const total = sum(mine.map((g) => g.total));
+    if (positiveOnly ? total > 0 : count > 0) lines.push({ id: category.id, name: category.name, count, total });
   }
   lines.sort((a, b) => b.total - a.total);
-  const rest = expenses.filter((e) => !e.category_id || !known.has(e.category_id));
-  const restTotal = sum(rest.map((e) => e.amount_syp));
-  if (positiveOnly ? restTotal > 0 : rest.length > 0) lines.push({ id: null, name: noCategory, count: rest.length, total: restTotal });
+  const rest = groups.filter((g) => !g.categoryId || !known.has(g.categoryId));
+  const restCount = sum(rest.map((g) => g.count));
+  const restTotal = sum(rest.map((g) => g.total));
+  if (positiveOnly ? restTotal > 0 : restCount > 0) lines.push({ id: null, name: noCategory, count: restCount, total: restTotal });
   return lines;
 }
 

@@ -1,12 +1,14 @@
 // The report pages' reads: only the rows of the chosen period, and totals over all history from the
 // database's sums. Every read of the reports goes through here; the period profit's rows are read
-// by the core's `readPeriodRows`, which the partners' distribution shares.
-import type { SumRow } from "../core/adapter";
+// by the core's `readPeriodReport`, whose sums the partners' distribution shares.
+import type { Condition, SumRow } from "../core/adapter";
 import { dated, type Reads } from "../core/periodRows";
 import type { AdvanceRow, AttendanceRow, DebtRow, ExpenseRow, LeaveRow, PayableRow, PayAdjustmentRow } from "../core/records";
 import type { DateRange } from "./period";
+import type { HrTotals } from "./hrFigures";
+import { settled } from "../statements/barberFigures";
 
-export { byIds, dated, inIdParts, readPeriodRows, type PeriodRows, type Reads } from "../core/periodRows";
+export { byIds, dated, inIdParts, readPeriodReport, readPeriodSums, type PeriodReport, type Reads } from "../core/periodRows";
 
 const newestFirst = <T extends { date: string }>(rows: T[]): T[] =>
   rows.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
@@ -82,18 +84,31 @@ export interface HrRows {
   leaves: LeaveRow[];
 }
 
-/** The period's attendance and rewards or penalties (newest first) and the leaves that overlap it. */
-export async function readHrRows(reads: Reads, range: DateRange): Promise<HrRows> {
+const overlapping = (range: DateRange): Condition<"leaves">[] => [
+  ["to_date", ">=", range.from],
+  ["from_date", "<=", range.to],
+];
+
+/** One barber's attendance and rewards or penalties of the period (newest first) and her leaves that overlap it. */
+export async function readHrRows(reads: Reads, range: DateRange, barberId: string): Promise<HrRows> {
   const [attendance, adjustments, leaves] = await Promise.all([
-    reads.selectRows("attendance", { where: dated(range), order: [["date", "desc"]] }),
-    reads.selectRows("pay_adjustments", { where: dated(range), order: [["date", "desc"]] }),
-    reads.selectRows("leaves", {
-      where: [
-        ["to_date", ">=", range.from],
-        ["from_date", "<=", range.to],
-      ],
-      order: [["from_date", "desc"]],
-    }),
+    reads.selectRows("attendance", { where: [["barber_id", "=", barberId], ...dated<"attendance">(range)], order: [["date", "desc"]] }),
+    reads.selectRows("pay_adjustments", { where: [["barber_id", "=", barberId], ...dated<"pay_adjustments">(range)], order: [["date", "desc"]] }),
+    reads.selectRows("leaves", { where: [["barber_id", "=", barberId], ...overlapping(range)], order: [["from_date", "desc"]] }),
   ]);
   return { attendance: newestFirst(attendance), adjustments: newestFirst(adjustments), leaves };
+}
+
+/** Every barber's attendance, rewards and penalties of the period as the database's sums, and who had a leave overlapping it. */
+export async function readHrTotals(reads: Reads, range: DateRange): Promise<HrTotals> {
+  const [days, amounts, leaves] = await Promise.all([
+    reads.sumRows("attendance", { where: dated(range), group: ["barber_id", "status"], count: true }),
+    reads.sumRows("pay_adjustments", { where: dated(range), group: ["barber_id", "kind"], sum: ["amount"] }),
+    reads.sumRows("leaves", { where: overlapping(range), group: ["barber_id"], count: true }),
+  ]);
+  return {
+    days: days.map((g) => ({ barberId: String(g.barber_id ?? ""), status: String(g.status ?? ""), count: Number(g.count ?? 0) })),
+    amounts: amounts.map((g) => ({ barberId: String(g.barber_id ?? ""), kind: String(g.kind ?? ""), amount: settled(g.sum_amount) })),
+    onLeave: new Set(leaves.map((g) => String(g.barber_id ?? ""))),
+  };
 }

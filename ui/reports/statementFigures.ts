@@ -6,6 +6,7 @@ import type { AdvanceRow, ExpenseRow } from "../core/records";
 import { openForeignBalances } from "../frame/widgets/formatMoney";
 import type { BalanceGroup } from "./reportReads";
 import { owedFigures } from "../money/debtFigures";
+import { groupExpenses } from "../core/profit";
 import { expensesByCategory, type CategoryLine } from "./reportFigures";
 
 export type SectionKey = "expenses" | "advances" | "debts" | "payables";
@@ -36,7 +37,7 @@ export interface ExpenseStatement {
 
 export function expenseStatement(categories: readonly { id: string; name: string }[], rows: readonly ExpenseRow[]): ExpenseStatement {
   const total = sum(rows.map((r) => r.amount_syp));
-  const groups = expensesByCategory(categories, rows, false).map((g) => ({ ...g, percent: percentText(g.total, total) }));
+  const groups = expensesByCategory(categories, groupExpenses(rows), false).map((g) => ({ ...g, percent: percentText(g.total, total) }));
   return { total, count: rows.length, groups };
 }
 

@@ -8,6 +8,7 @@ import {
   computeBarberPay,
   requiredMinutes,
   workedMinutes,
+  type AttendanceCounts,
   type BarberPay,
   type BarberWork,
   type PayBarber,
@@ -32,7 +33,9 @@ export interface BarberPeriodRows {
  * What the summary computes every barber's pay from: each one's completed work of the period as
  * database sums, with the period's attendance, rewards and penalties, advances and payments.
  */
-export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "appointments" | "appointmentServices"> {
+export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "appointments" | "appointmentServices" | "attendance"> {
+  /** Each barber's attendance of the period, by barber id. */
+  attendance: ReadonlyMap<string, AttendanceCounts>;
   /** By barber id; a barber without completed services of the period has none. */
   work: ReadonlyMap<string, BarberWork>;
 }
@@ -45,7 +48,8 @@ function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTo
       barber,
       from: range.from,
       to: range.to,
-      attendance: totals.attendance,
+      attendance: [],
+      attendanceCounts: totals.attendance.get(barber.id),
       payAdjustments: totals.payAdjustments,
       advances: totals.advances,
       paidToBarber: totals.paid.get(barber.id) ?? 0,
@@ -70,20 +74,6 @@ function addGroup(into: Map<string, BarberWork>, group: WorkGroup, sign: 1 | -1)
     workDays: old.workDays,
   };
   into.set(group.barber_id, work);
-  return work;
-}
-
-/** Each barber's work from her service rows summed by barber and visit, with the visits' dates. */
-export function workOfGroups(groups: readonly WorkGroup[], dates: ReadonlyMap<string, string>): Map<string, BarberWork> {
-  const work = new Map<string, BarberWork>();
-  const days = new Map<string, Set<string>>();
-  for (const group of groups) {
-    const date = dates.get(String(group.appointment_id));
-    if (date === undefined || !addGroup(work, group, 1)) continue;
-    const barberId = String(group.barber_id);
-    days.set(barberId, (days.get(barberId) ?? new Set()).add(date));
-  }
-  for (const [barberId, set] of days) work.set(barberId, { ...(work.get(barberId) ?? noWork), workDays: set.size });
   return work;
 }
 

@@ -86,16 +86,30 @@ export function debtBalance(debt: DebtRow): { open: number; paid: number } {
 }
 
 /** Her visits of the period as the statement lists them, with the names of their services. */
+function groupBy<T>(rows: readonly T[], key: (row: T) => string): Map<string, T[]> {
+  const groups = new Map<string, T[]>();
+  for (const row of rows) {
+    const k = key(row);
+    const list = groups.get(k);
+    if (list) list.push(row);
+    else groups.set(k, [row]);
+  }
+  return groups;
+}
+
 export function visitLines(
   visits: readonly AppointmentRow[],
   serviceRows: readonly AppointmentServiceRow[],
   serviceName: (id: string) => string | undefined,
   debts: readonly DebtRow[],
 ): VisitLine[] {
+  // Each visit's rows and open debts by visit id: one pass over each list, not one per visit.
+  const rowsOf = groupBy(serviceRows, (r) => r.appointment_id);
+  const openOf = groupBy(debts.filter((d) => d.status === "open" && d.appointment_id), (d) => d.appointment_id ?? "");
   return visits.map((visit) => {
-    const names = serviceRows.filter((r) => r.appointment_id === visit.id).map((r) => serviceName(r.service_id) ?? "خدمة");
+    const names = (rowsOf.get(visit.id) ?? []).map((r) => serviceName(r.service_id) ?? "خدمة");
     const completed = visit.status === "completed";
-    const open = debts.filter((d) => d.appointment_id === visit.id && d.status === "open");
+    const open = openOf.get(visit.id) ?? [];
     return {
       id: visit.id,
       date: visit.date,

@@ -20,25 +20,31 @@ const open = (page: import("@playwright/test").Page) => openPage(page, "reports"
 test("the month to the selected day, tile by tile and table by table", async ({ page }) => {
   await open(page);
   const screen = new ReportScreen(page, "reports");
-  // Visits 1000 + 400 + 300 and the 900 collected on a4's debt; expenses 5000 + 700 + 1500;
-  // commissions 240 + 200 + 40 + 30 and the collection's reward 90 (not the rewards given by hand);
-  // لمى's 12 days of 31000 / 31 less round(31000 / 30) for her day absent; exchange differences -20 + 40.
+  // Visits 1000 + 400 + 300 and the 900 collected on a4's debt, each its own tile; expenses 5000 +
+  // 700 + 1500; commissions 240 + 200 + 40 + 30 and, beside them, the collection's reward 90 (not
+  // the rewards given by hand); لمى's 12 days of 31000 / 31 less round(31000 / 30) for her day
+  // absent; exchange differences -20 + 40.
   expect(await screen.tiles()).toEqual([
     ["الإيرادات", m(2600)],
-    ["إيراد الحجوزات المسبقة", m(2200)],
+    ["إيراد الحجوزات المسبقة", m(1300)],
     ["إيراد الزبونة المباشرة (1)", m(400)],
+    ["تحصيل ديون الزيارات", m(900)],
     ["المصروفات", m(7200)],
-    ["عمولات الصانعات", m(600)],
+    ["عمولات الصانعات", m(510)],
+    ["مكافآت التحصيل", m(90)],
     ["الأجور الثابتة", m(12000 - 1033)],
     ["فروقات أسعار الصرف", `+${m(20)}`],
     ["صافي الخسارة", m(2600 - 7200 - 600 - 10967 + 20)],
   ]);
+  await expect(screen.root.getByTestId("revenue-note")).toBeVisible();
   await expect(screen.root.getByTestId("period-line")).toHaveText("الفترة: السبت 1 آذار 2025 — الأربعاء 12 آذار 2025 · 3 موعد مكتمل");
-  // رنا, made inactive since, did a5 in the month: her work stays in the table.
+  // The visits' lines, رنا's too (made inactive since, she did a5 in the month: 1000 + 400 + 300 of
+  // the visits' 1700), then the collections' own: the 900 collected with its reward of 90.
   expect(await screen.rows("barbers-table")).toEqual([
     ["هبة", "1", m(1000), m(240)],
     ["لمى", "1", m(400), m(240)],
     ["رنا", "1", m(300), m(30)],
+    ["تحصيل ديون الزيارات", "—", m(900), m(90)],
   ]);
   expect(await screen.rows("services-table")).toEqual([
     ["صبغة", "2", m(800)],
@@ -107,8 +113,8 @@ test("a slower earlier load never replaces the report of the period chosen since
   await held;
   await screen.period("اليوم");
   expect((await screen.tiles())[1]).toEqual(["المصروفات", m(1500)]);
-  // The month's load goes on to its visits' service rows, which today's load has none to read.
-  const monthDone = page.waitForEvent("requestfinished", (r) => /appointment_services/.test(r.postData() ?? ""));
+  // The month's held read is the last it waits for: today's reads were all answered meanwhile.
+  const monthDone = page.waitForEvent("requestfinished", (r) => /select_rows/.test(r.postData() ?? ""));
   release();
   await monthDone;
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));

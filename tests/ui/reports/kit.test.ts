@@ -1,6 +1,6 @@
 // The report pages' periods, the newest-load-wins guard and the period report's tables.
 import { describe, expect, it } from "vitest";
-import { computePeriodProfit } from "../../../ui/core/profit";
+import { computePeriodProfit, groupExpenses, sumPeriodRows } from "../../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, PayableRow } from "../../../ui/core/records";
 import { createLoadGuard, loadFor } from "../../../ui/reports/loadGuard";
 import { allRange, periodRange, type PeriodKey } from "../../../ui/reports/period";
@@ -59,17 +59,20 @@ describe("the period report's tables", () => {
     line("5", "x", "A", "dye", 9999, 999),
     line("6", "v3", "C", "gone", 100, 10),
   ];
-  const completed = visits.filter((v) => v.status === "completed");
+  const sums = sumPeriodRows({
+    appointments: visits, appointmentServices: rows, expenses: [], debts: [], payables: [], barbers: [], attendance: [],
+    debtCollections: [], collectionRewards: [], from: "2025-03-01", to: "2025-03-31",
+  });
 
   it("lists barbers by the visits they performed, with the commissions of their own service rows", () => {
-    expect(barberPerformance(barbers, completed, rows)).toEqual([
+    expect(barberPerformance(barbers, sums.visits, sums.services)).toEqual([
       { id: "B", name: "بشرى", visits: 2, revenue: 1400, commission: 110 },
       { id: "A", name: "أمل", visits: 1, revenue: 300, commission: 30 },
     ]);
   });
 
   it("counts active services on completed visits only, most requested first", () => {
-    expect(topServices([{ id: "dye", name: "صبغة" }, { id: "cut", name: "قصة" }], completed, rows)).toEqual([
+    expect(topServices([{ id: "dye", name: "صبغة" }, { id: "cut", name: "قصة" }], sums.services)).toEqual([
       { id: "cut", name: "قصة", count: 3, revenue: 1100 },
       { id: "dye", name: "صبغة", count: 1, revenue: 600 },
     ]);
@@ -84,13 +87,13 @@ describe("the period report's tables", () => {
       { category_id: "removed", amount_syp: 50 },
       { category_id: "k3", amount_syp: 0 },
     ];
-    expect(expensesByCategory(categories, expenses, true).map((l) => [l.name, l.count, l.total])).toEqual([
+    expect(expensesByCategory(categories, groupExpenses(expenses), true).map((l) => [l.name, l.count, l.total])).toEqual([
       ["كهرباء", 1, 750],
       ["إيجار", 1, 250],
       ["بدون تصنيف", 2, 150],
     ]);
     // The statements list a category with an expense even when it sums to 0.
-    expect(expensesByCategory(categories, expenses, false).map((l) => l.name)).toEqual(["كهرباء", "إيجار", "فارغ", "بدون تصنيف"]);
+    expect(expensesByCategory(categories, groupExpenses(expenses), false).map((l) => l.name)).toEqual(["كهرباء", "إيجار", "فارغ", "بدون تصنيف"]);
   });
 
   it("values payables in SYP by their rate, a paid one with nothing left", () => {
@@ -111,10 +114,10 @@ describe("the period report's tables", () => {
 
   it("a reversed custom range finds nothing: zeros and the break-even label", () => {
     const range = periodRange("custom", "2025-03-20", "2025-03-10", "2025-03-25");
-    const profit = computePeriodProfit({
+    const profit = computePeriodProfit(sumPeriodRows({
       appointments: [], appointmentServices: [], expenses: [], debts: [], payables: [], attendance: [],
       debtCollections: [], collectionRewards: [], barbers: [{ id: "M", pay_model: "monthly", fixed_wage: 30000 }], ...range,
-    });
+    }));
     expect(profit).toMatchObject({ revenue: 0, totalExpenses: 0, commissions: 0, baseWages: 0, exchangeDiff: 0, netProfit: 0 });
     expect(netLabel(profit.netProfit)).toBe("التعادل المالي");
     expect([netLabel(1), netLabel(-1)]).toEqual(["صافي الربح", "صافي الخسارة"]);

@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import type { AdvanceRow, AttendanceRow, LeaveRow, PayAdjustmentRow } from "../../../ui/core/records";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
-import { chosenBarber, hrAggregate, hrRowsOf, overlaps } from "../../../ui/reports/hrFigures";
+import { chosenBarber, hrAggregate, hrRowsOf, hrTotalsOf, overlaps } from "../../../ui/reports/hrFigures";
 import type { BalanceGroup } from "../../../ui/reports/reportReads";
 import { advanceStatement, balanceStatement, expenseStatement, methodLabel, percentText } from "../../../ui/reports/statementFigures";
 
@@ -95,7 +95,7 @@ describe("the HR reports", () => {
     };
     const rows = hrRowsOf(all, { from: "2025-03-01", to: "2025-03-31" });
     const barbers = [{ id: "b1", name: "هبة" }, { id: "b2", name: "لمى" }, { id: "b3", name: "رنا" }, { id: "b4", name: "سمر" }];
-    expect(hrAggregate(barbers, rows).map((l) => [l.name, l.present, l.late, l.absent, l.paidLeave, l.unpaidLeave, l.rewards, l.penalties, l.net])).toEqual([
+    expect(hrAggregate(barbers, hrTotalsOf(rows)).map((l) => [l.name, l.present, l.late, l.absent, l.paidLeave, l.unpaidLeave, l.rewards, l.penalties, l.net])).toEqual([
       ["هبة", 1, 1, 1, 1, 1, 500, 200, 300],
       ["لمى", 0, 0, 0, 0, 0, 0, 300, -300],
       ["رنا", 0, 0, 0, 0, 0, 0, 0, 0],

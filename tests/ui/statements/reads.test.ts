@@ -34,8 +34,14 @@ const holds = (row: Row, [column, op, value]: [string, string, unknown?], list?:
 /** The core's select_rows and sum_rows over tables in memory, with what each answer held. */
 function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>) {
   const answered: { collection: string; rows: Row[] }[] = [];
-  const matching = (collection: string, where: Where = []) => {
-    const lists = where.map(([, op, value]) => (op === "in" ? new Set(value as unknown[]) : undefined));
+  const matching = (collection: string, where: Where = []): Row[] => {
+    // An "in" takes a list, or a read of another table whose column's values it matches.
+    const lists = where.map(([, op, value]) => {
+      if (op !== "in") return undefined;
+      if (Array.isArray(value)) return new Set(value);
+      const read = value as { collection: string; column?: string; where?: Where };
+      return new Set(matching(read.collection, read.where).map((row) => row[read.column ?? "id"]));
+    });
     return ((tables[collection as CollectionName] ?? []) as Row[]).filter((row) => where.every((c, i) => holds(row, c, lists[i])));
   };
   const reads: Reads = {
@@ -46,6 +52,8 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
       }
       const offset = query.offset ?? 0;
       rows = rows.slice(offset, query.limit === undefined ? undefined : offset + query.limit);
+      const columns = query.columns;
+      if (columns) rows = rows.map((row) => Object.fromEntries(columns.map((c) => [c, row[c]])));
       answered.push({ collection, rows });
       return rows as unknown as RowOf<C>[];
     },
@@ -161,8 +169,8 @@ describe("the barbers' summary from sums", () => {
 
 describe("one barber's statement from her rows", () => {
   it.each([
-    ["a month (the period's visits, then her rows of them)", march],
-    ["all time (her rows, then their visits)", allTime],
+    ["a month", march],
+    ["all time", allTime],
   ])("%s gives the figures and lines of every row", async (_name, range) => {
     const { reads } = memoryReads(salon);
     for (const barber of barbers) {

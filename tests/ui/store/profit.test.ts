@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { computeBarberPay } from "../../../ui/core/pay";
 import { computePeriodProfit } from "../../../ui/core/profit";
 import { barberPerformance } from "../../../ui/reports/reportFigures";
-import { readPeriodRows } from "../../../ui/reports/reportReads";
+import { readPeriodSums } from "../../../ui/reports/reportReads";
 import { bookVisit, bothServices, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -35,9 +35,9 @@ describe("pay and profit over the store's own rows", () => {
     const [appointments, appointmentServices, attendance, adjustments, advances] = await Promise.all([
       h.rows("appointments"), h.rows("appointment_services"), h.rows("attendance"), h.rows("pay_adjustments"), h.rows("advances"),
     ]);
-    const profit = computePeriodProfit((await readPeriodRows(s(), s().barbers, { from, to })).profitInput);
+    const profit = computePeriodProfit(await readPeriodSums(s(), s().barbers, { from, to }));
     expect(profit).toEqual({
-      revenue: 1500, walkInRevenue: 500, bookedRevenue: 1000, walkInCount: 1, totalExpenses: 650,
+      revenue: 1500, visitRevenue: 1500, walkInRevenue: 500, bookedRevenue: 1000, walkInCount: 1, completedCount: 2, totalExpenses: 650,
       commissions: 690, baseWages: 200, debtCollections: 0, collectionRewards: 0, exchangeDiff: 100,
       netProfit: 1500 - 650 - 690 - 200 + 100,
     });
@@ -66,16 +66,18 @@ describe("pay and profit over the store's own rows", () => {
     await s().payDebt(debt?.id ?? "", 400, 1, "2025-03-08");
     await s().payDebt(debt?.id ?? "", 500, 1, "2025-03-09");
 
-    const profitOf = async (from: string, to: string) => computePeriodProfit((await readPeriodRows(s(), s().barbers, { from, to })).profitInput);
+    const profitOf = async (from: string, to: string) => computePeriodProfit(await readPeriodSums(s(), s().barbers, { from, to }));
     // The checkout's day: the 100 paid and the commissions scaled to it, 24 + 20.
     expect(await profitOf("2025-03-01", "2025-03-07")).toMatchObject({ revenue: 100, commissions: 44, debtCollections: 0, netProfit: 56 });
-    // The week collected: 900 and the rewards 216 + 180 held back at checkout.
+    // The week collected: 900 and the rewards 216 + 180 held back at checkout, each its own line.
     expect(await profitOf("2025-03-08", "2025-03-14")).toMatchObject({
-      revenue: 900, debtCollections: 900, commissions: 396, collectionRewards: 396, netProfit: 504,
+      revenue: 900, visitRevenue: 0, debtCollections: 900, commissions: 0, collectionRewards: 396, netProfit: 504,
     });
-    expect(await profitOf("2025-03-09", "2025-03-09")).toMatchObject({ revenue: 500, commissions: 220 });
+    expect(await profitOf("2025-03-09", "2025-03-09")).toMatchObject({ revenue: 500, commissions: 0, collectionRewards: 220 });
     // The month: as if the visit had been paid in full at once.
-    expect(await profitOf("2025-03-01", "2025-03-31")).toMatchObject({ revenue: 1000, commissions: 440, netProfit: 560 });
+    expect(await profitOf("2025-03-01", "2025-03-31")).toMatchObject({
+      revenue: 1000, visitRevenue: 100, bookedRevenue: 100, debtCollections: 900, commissions: 44, collectionRewards: 396, netProfit: 560,
+    });
   });
 });
 
@@ -98,9 +100,10 @@ describe("barbers made inactive", () => {
     if (!active) await s().deleteBarber(rana);
     expect(s().barbers.some((b) => b.id === rana)).toBe(active);
 
-    const rows = await readPeriodRows(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" });
-    expect(computePeriodProfit(rows.profitInput)).toMatchObject({ revenue: 400, baseWages: expected.baseWages, commissions: expected.commissions, netProfit: expected.netProfit });
-    expect(barberPerformance(rows.barbers, rows.appointments.filter((a) => a.status === "completed"), rows.appointmentServices).map((l) => l.name)).toEqual(expected.table);
+    const sums = await readPeriodSums(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" });
+    expect(computePeriodProfit(sums)).toMatchObject({ revenue: 400, baseWages: expected.baseWages, commissions: expected.commissions, netProfit: expected.netProfit });
+    const named = sums.barbers.map((b) => ({ id: b.id, name: "name" in b && typeof b.name === "string" ? b.name : "" }));
+    expect(barberPerformance(named, sums.visits, sums.services).map((l) => l.name)).toEqual(expected.table);
     await s().addPartner({ name: "سارة", share_percent: 100 });
     expect(await s().distributeProfits({ period_from: "2025-03-01", period_to: "2025-03-31", date: today })).toMatchObject({ total: 100 });
   });

@@ -1,0 +1,156 @@
+// The period's totals as the database sums them, over a generated year of 25,000 completed visits (more than
+// one read may answer): the figures equal SQL over the same rows, and the same rule folded over
+// every row read whole, for barbers of every pay model, credit, debts and their collections.
+import { execFileSync } from "node:child_process";
+import { beforeAll, describe, expect, it } from "vitest";
+import { DesktopAdapter } from "../../../ui/core/adapter";
+import type { PayBarber } from "../../../ui/core/pay";
+import { readPeriodSums } from "../../../ui/core/periodRows";
+import { computePeriodProfit, sumPeriodRows } from "../../../ui/core/profit";
+import { barberPerformance, topServices } from "../../../ui/reports/reportFigures";
+import { useDevhost } from "../fixtures/devhost";
+
+const host = useDevhost();
+const adapter = new DesktopAdapter();
+
+const sql = (text: string) => execFileSync("sqlite3", ["-json", host.dbPath], { input: text }).toString();
+const one = (text: string): Record<string, number> => (JSON.parse(sql(text) || "[{}]") as Record<string, number>[])[0] ?? {};
+
+const barbers: (PayBarber & { name: string })[] = [
+  { id: "b1", name: "هبة", pay_model: "commission", fixed_wage: 0 },
+  { id: "b2", name: "لمى", pay_model: "weekly", fixed_wage: 70000, week_start_day: 6, work_days: [] },
+  // Paid by the day without attendance: the days she completed a service.
+  { id: "b3", name: "رنا", pay_model: "daily", fixed_wage: 5000 },
+  // Paid by the day with attendance.
+  { id: "b4", name: "نور", pay_model: "daily", fixed_wage: 6000 },
+  { id: "b5", name: "سمر", pay_model: "monthly", fixed_wage: 900000 },
+];
+
+// Visits i = 1..28000 over 2024 (25,200 completed), day by day; one or two service rows each; every few a walk-in, a
+// visit done by another barber, one without a recorded payment, credit used or granted (now and
+// then more than was paid), a debt collected later with its barber's reward.
+const fixture = `
+INSERT INTO barbers (id, name, pay_model, fixed_wage, commission_rate, is_active, created_at) VALUES
+  ('b1', 'هبة', 'commission', 0, 40, 1, 't'), ('b2', 'لمى', 'weekly', 70000, 10, 1, 't'),
+  ('b3', 'رنا', 'daily', 5000, 0, 1, 't'), ('b4', 'نور', 'daily', 6000, 0, 1, 't'), ('b5', 'سمر', 'monthly', 900000, 5, 1, 't');
+INSERT INTO services (id, name, price, currency, duration_minutes, is_active, created_at) VALUES
+  ('s1', 'قصة', 600, 'SYP', 30, 1, 't'), ('s2', 'صبغة', 1500, 'SYP', 60, 1, 't'), ('s3', 'تمليس', 900, 'SYP', 45, 0, 't');
+INSERT INTO customers (id, name, created_at) VALUES ('c1', 'سلمى', 't'), ('c2', 'هند', 't');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 28000)
+INSERT INTO appointments (id, customer_id, barber_id, actual_barber_id, date, start_time, duration_minutes, status,
+  is_walk_in, total_amount, final_amount, paid_amount_syp, credit_used_syp, credit_granted_syp, created_at)
+SELECT printf('a%05d', i), CASE WHEN i % 2 THEN 'c1' ELSE 'c2' END, 'b' || (1 + i % 5),
+  CASE WHEN i % 7 = 0 THEN 'b' || (1 + (i + 1) % 5) END,
+  date('2024-01-01', '+' || (i % 366) || ' days'), '10:00', 30,
+  CASE WHEN i % 20 = 0 THEN 'cancelled' WHEN i % 20 = 1 THEN 'booked' ELSE 'completed' END,
+  CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END, 1000 + i % 900, 1000 + i % 900,
+  CASE WHEN i % 11 = 0 THEN NULL ELSE 900 + i % 950 END,
+  CASE WHEN i % 13 = 0 THEN 150 END,
+  CASE WHEN i % 34 = 0 THEN 5000 WHEN i % 17 = 0 THEN 100 END, 't'
+FROM n;
+INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, commission_amount, created_at)
+SELECT 'r' || id, id, 's' || (1 + CAST(substr(id, 2) AS INTEGER) % 3), coalesce(actual_barber_id, barber_id),
+  600 + CAST(substr(id, 2) AS INTEGER) % 500, 40, 100 + CAST(substr(id, 2) AS INTEGER) % 97, 't' FROM appointments;
+INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, commission_amount, created_at)
+SELECT 'q' || id, id, 's2', 'b' || (1 + CAST(substr(id, 2) AS INTEGER) % 4), 1500, 10, 150, 't' FROM appointments
+WHERE CAST(substr(id, 2) AS INTEGER) % 4 = 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
+INSERT INTO expenses (id, category_id, amount, currency, exchange_rate, amount_syp, date, method, created_at)
+SELECT 'e' || i, CASE WHEN i % 4 THEN 'k' || (i % 4) END, 1000 * i, 'SYP', 1, 1000 * i, date('2024-01-01', '+' || i || ' days'), 'cash', 't' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 365)
+INSERT INTO attendance (id, barber_id, date, status, created_at)
+SELECT 'n' || i || b, b, date('2024-01-01', '+' || i || ' days'),
+  CASE WHEN i % 9 = 0 THEN 'absent' WHEN i % 11 = 0 THEN 'leave_paid' WHEN i % 13 = 0 THEN 'late' ELSE 'present' END, 't'
+FROM n, (SELECT 'b4' AS b UNION ALL SELECT 'b5') WHERE i % 2 = 0;
+INSERT INTO debts (id, customer_id, appointment_id, amount, currency, exchange_rate, amount_syp, paid_amount, exchange_diff_syp, status, date, created_at)
+SELECT 'd' || id, customer_id, id, 500, 'SYP', 1, 500, 500, (CAST(substr(id, 2) AS INTEGER) % 5) - 2, 'paid', date, 't'
+FROM appointments WHERE status = 'completed' AND CAST(substr(id, 2) AS INTEGER) % 19 = 0;
+INSERT INTO debts (id, customer_id, amount, currency, exchange_rate, amount_syp, paid_amount, status, date, created_at)
+VALUES ('manual', 'c1', 800, 'SYP', 1, 800, 800, 'paid', '2024-03-03', 't');
+INSERT INTO cash_transactions (id, type, direction, amount, currency, exchange_rate, amount_syp, ref_type, ref_id, date, created_at)
+SELECT 'x' || id, 'debt_collection', 'in', 500, 'SYP', 1, 500, 'debt', id, date(date, '+3 days'), 't' FROM debts;
+INSERT INTO pay_adjustments (id, barber_id, kind, amount, date, ref_type, ref_id, created_at)
+SELECT 'w' || d.id, coalesce(a.actual_barber_id, a.barber_id), 'reward', 60, date(d.date, '+3 days'), 'debt', d.id, 't'
+FROM debts d JOIN appointments a ON a.id = d.appointment_id;
+INSERT INTO payables (id, party_name, amount, currency, exchange_rate, amount_syp, paid_amount, exchange_diff_syp, status, date, created_at)
+VALUES ('p1', 'مورد', 100, 'USD', 130, 13000, 100, 250, 'paid', '2024-05-05', 't');
+`;
+
+// The rule in SQL: each completed visit's paid value, never below 0.
+const valueSql = `max(0, coalesce(paid_amount_syp, final_amount, 0) + max(0, coalesce(credit_used_syp, 0)) - max(0, coalesce(credit_granted_syp, 0)))`;
+
+beforeAll(async () => {
+  await adapter.initialize();
+  sql(fixture);
+});
+
+describe("the period's totals over 25,000 visits", () => {
+  const range = { from: "2024-01-01", to: "2024-12-31" };
+
+  it("equal SQL over the same rows, and the rule over every row", async () => {
+    const sums = await readPeriodSums(adapter, barbers, range);
+    const profit = computePeriodProfit(sums);
+
+    const visits = one(`SELECT count(*) AS n, sum(${valueSql}) AS value, sum(CASE WHEN is_walk_in THEN ${valueSql} ELSE 0 END) AS walkIn,
+      sum(is_walk_in) AS walkIns FROM appointments WHERE status = 'completed' AND date BETWEEN '${range.from}' AND '${range.to}'`);
+    expect(visits.n).toBeGreaterThan(25000);
+    const commissions = one(`SELECT sum(commission_amount) AS c FROM appointment_services WHERE appointment_id IN
+      (SELECT id FROM appointments WHERE status = 'completed' AND date BETWEEN '${range.from}' AND '${range.to}')`);
+    const collected = one(`SELECT sum(amount_syp) AS c FROM cash_transactions WHERE type = 'debt_collection'
+      AND date BETWEEN '${range.from}' AND '${range.to}' AND ref_id IN (SELECT id FROM debts WHERE appointment_id IS NOT NULL)`);
+    const rewards = one(`SELECT sum(amount) AS r FROM pay_adjustments WHERE kind = 'reward' AND ref_type = 'debt' AND date BETWEEN '${range.from}' AND '${range.to}'`);
+    const expenses = one(`SELECT sum(amount_syp) AS e FROM expenses WHERE date BETWEEN '${range.from}' AND '${range.to}'`);
+    const diff = one(`SELECT (SELECT sum(exchange_diff_syp) FROM debts WHERE date BETWEEN '${range.from}' AND '${range.to}')
+      + (SELECT sum(exchange_diff_syp) FROM payables WHERE date BETWEEN '${range.from}' AND '${range.to}') AS d`);
+    expect(profit).toMatchObject({
+      completedCount: visits.n,
+      visitRevenue: visits.value,
+      walkInRevenue: visits.walkIn,
+      walkInCount: visits.walkIns,
+      bookedRevenue: (visits.value ?? 0) - (visits.walkIn ?? 0),
+      commissions: commissions.c,
+      debtCollections: collected.c,
+      revenue: (visits.value ?? 0) + (collected.c ?? 0),
+      collectionRewards: rewards.r,
+      totalExpenses: expenses.e,
+      exchangeDiff: diff.d,
+    });
+
+    // The barbers' and the services' tables, from SQL by the performing barber and the service.
+    const byBarber = JSON.parse(sql(`SELECT coalesce(actual_barber_id, barber_id) AS id, count(*) AS visits, sum(${valueSql}) AS revenue
+      FROM appointments WHERE status = 'completed' AND date BETWEEN '${range.from}' AND '${range.to}' GROUP BY 1`)) as { id: string; visits: number; revenue: number }[];
+    const lines = barberPerformance(barbers, sums.visits, sums.services);
+    for (const row of byBarber) expect(lines.find((l) => l.id === row.id)).toMatchObject({ visits: row.visits, revenue: row.revenue });
+    const services = JSON.parse(sql(`SELECT service_id AS id, count(*) AS count, sum(price_at_time) AS revenue FROM appointment_services
+      WHERE appointment_id IN (SELECT id FROM appointments WHERE status = 'completed' AND date BETWEEN '${range.from}' AND '${range.to}')
+      AND service_id IN ('s1', 's2') GROUP BY 1 ORDER BY 2 DESC`)) as { id: string; count: number; revenue: number }[];
+    expect(topServices([{ id: "s1", name: "قصة" }, { id: "s2", name: "صبغة" }], sums.services).map(({ id, count, revenue }) => ({ id, count, revenue }))).toEqual(services);
+
+    // Everything, wages included, as the rule gives it over every row read whole.
+    const [appointments, appointmentServices, expenseRows, debts, payables, attendance, cash, adjustments] = await Promise.all([
+      adapter.getAll("appointments"), adapter.getAll("appointment_services"), adapter.getAll("expenses"), adapter.getAll("debts"),
+      adapter.getAll("payables"), adapter.getAll("attendance"), adapter.getAll("cash_transactions"), adapter.getAll("pay_adjustments"),
+    ]);
+    const inRange = <T extends { date: string }>(rows: T[]) => rows.filter((r) => range.from <= r.date && r.date <= range.to);
+    const fromCheckout = new Set(debts.filter((d) => d.appointment_id).map((d) => d.id));
+    const rows = sumPeriodRows({
+      appointments: inRange(appointments), appointmentServices, expenses: inRange(expenseRows), debts: inRange(debts), payables: inRange(payables),
+      barbers, attendance,
+      debtCollections: inRange(cash).filter((c) => c.type === "debt_collection" && c.ref_id && fromCheckout.has(c.ref_id)),
+      collectionRewards: inRange(adjustments).filter((r) => r.kind === "reward" && r.ref_type === "debt"),
+      ...range,
+    });
+    const byRule = computePeriodProfit(rows);
+    expect(profit).toEqual(byRule);
+    expect(profit.baseWages).toBeGreaterThan(0);
+    expect(sums.workDays.get("b3")).toBe(rows.workDays.get("b3"));
+    expect(sums.attendance.get("b4")).toEqual(rows.attendance.get("b4"));
+  });
+
+  it("over one month and one day as over the year", async () => {
+    for (const part of [{ from: "2024-02-01", to: "2024-02-29" }, { from: "2024-07-04", to: "2024-07-04" }]) {
+      const visits = one(`SELECT count(*) AS n, sum(${valueSql}) AS value FROM appointments WHERE status = 'completed' AND date BETWEEN '${part.from}' AND '${part.to}'`);
+      expect(computePeriodProfit(await readPeriodSums(adapter, barbers, part))).toMatchObject({ completedCount: visits.n, visitRevenue: visits.value });
+    }
+  });
+});

@@ -145,8 +145,10 @@ test.describe("the card", () => {
       ["v-done", []],
     ];
     for (const [id, buttons] of table) expect(await offered(id), id).toEqual(buttons);
-    await expect(screen.card("v-done")).toContainText("الإجمالي: ٦٠٬٠٠٠ ل.س (خصم: ٥٬٠٠٠ ل.س)");
-    await expect(screen.card("v-done")).toContainText("منه دين");
+    // The paid figure has its label, and a bar (not a dot that reads as a zero) stands between the two.
+    const money = screen.card("v-done").locator("[data-money]");
+    await expect(money).toHaveText("الإجمالي: ٦٠٬٠٠٠ ل.س (خصم: ٥٬٠٠٠ ل.س)|المدفوع: ٥٠٬٠٠٠ ل.س منه دين");
+    await expect(money.locator(":scope > span")).toHaveText(["الإجمالي: ٦٠٬٠٠٠ ل.س (خصم: ٥٬٠٠٠ ل.س)", "|", "المدفوع: ٥٠٬٠٠٠ ل.س منه دين"]);
 
     const clicks: [string, string, string, string][] = [
       ["v-booked", "تأكيد", "confirmed", "الحالة: مؤكد"],

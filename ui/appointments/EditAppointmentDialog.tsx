@@ -42,7 +42,7 @@ export function EditAppointmentDialog({ visit, onClose }: { visit: AppointmentRo
   const [status, setStatus] = useState(visit.status);
   const [chosen, setChosen] = useState<Chosen[]>(original.chosen);
   const [notes, setNotes] = useState(visit.notes ?? "");
-  const save = useSave();
+  const save = useSave(undefined, [customerId, barberId, date, time, status, chosen]);
 
   const offered = customers.filter((c) => !c.is_archived || c.id === visit.customer_id);
   const duration = chosenDuration(chosen, services);

@@ -42,7 +42,7 @@ export function NewBookingDialog({ onClose }: { onClose: () => void }) {
   const [packageId, setPackageId] = useState("");
   const [chosen, setChosen] = useState<Chosen[]>([]);
   const [notes, setNotes] = useState("");
-  const save = useSave();
+  const save = useSave(undefined, [customerId, barberId, date, time, chosen]);
 
   const chosenPackage = packages.find((p) => p.id === packageId);
   const duration = chosenDuration(chosen, services);

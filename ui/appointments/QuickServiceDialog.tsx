@@ -25,7 +25,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
   const [packageId, setPackageId] = useState("");
   const [chosen, setChosen] = useState<Chosen[]>([]);
   const [notes, setNotes] = useState("");
-  const save = useSave();
+  const save = useSave(undefined, [customerId, barberId, chosen]);
   const addCustomer = useSave();
 
   const chosenPackage = packages.find((p) => p.id === packageId);

@@ -25,7 +25,7 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
   // The same sum in the same currency keeps the rate it was booked at.
   const unchanged = advance !== undefined && parseTypedNumber(v.amount) === advance.amount && v.currency === advance.currency;
   const rate = unchanged ? advance.exchange_rate : current;
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [v, rate]);
   const set = <K extends keyof AdvanceValues>(key: K, value: AdvanceValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

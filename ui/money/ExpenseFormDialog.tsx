@@ -19,7 +19,7 @@ export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense
     notes: expense?.notes ?? "",
   }));
   const rate = useRate(v.currency);
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [v, rate]);
   const set = <K extends keyof ExpenseValues>(key: K, value: ExpenseValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

@@ -165,5 +165,7 @@ test.describe("opening the board and visits that meet", () => {
     }
     // A visit after the crowd has the whole column again.
     expect((await boxOf("v-f")).width).toBeGreaterThan(lama.width - 10);
+    await screen.block("v-a").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: "test-results/e2e/appointments/board-side-by-side-1366.png" });
   });
 });

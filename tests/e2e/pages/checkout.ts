@@ -154,18 +154,14 @@ export class Receipt {
     });
     await this.root.getByRole("button", { name: "🖨️ طباعة" }).click();
     // A refusal is reported by an event some time after its cause: a style element of the test's
-    // own, refused the same way, is waited for, so any refusal of the print came before it.
-    await this.page.evaluate(
-      () =>
-        new Promise<void>((done) => {
-          const control = "#print-policy-control{}";
-          document.addEventListener("securitypolicyviolation", (e) => e.sample.startsWith(control) && done());
-          const style = document.createElement("style");
-          style.textContent = control;
-          document.head.appendChild(style);
-          style.remove();
-        }),
-    );
+    // own, refused the same way, is waited for, so any refusal of the print came before it (the
+    // last report is the test's own).
+    await this.page.evaluate(() => {
+      const style = document.createElement("style");
+      style.textContent = "#print-policy-control{}";
+      document.head.appendChild(style);
+    });
+    await this.page.waitForFunction(() => ((window as unknown as { __refused: string[] }).__refused.length ?? 0) > 0);
     return this.page.evaluate(() => {
       const w = window as unknown as { __printState: PrintState; __refused: string[] };
       const rules = [...document.styleSheets, ...document.adoptedStyleSheets].flatMap((sheet) => [...sheet.cssRules]);
@@ -176,7 +172,7 @@ export class Receipt {
           isolated: document.body.classList.contains("printing-receipt"),
           pageRule: rules.find((r) => r instanceof CSSPageRule && r.style.getPropertyValue("size").startsWith("80mm"))?.cssText ?? null,
         },
-        refused: w.__refused.filter((line) => !line.includes("#print-policy-control")),
+        refused: w.__refused.slice(0, -1),
       };
     });
   }

@@ -1,7 +1,8 @@
 // The receipt printed from the real program: a visit checked out through the dialog, its receipt
 // printed with GTK's "Print to File", and the PDF read back: one page holding the receipt alone,
-// its amounts and the salon's lines inside the 80 mm of the roll. The PDF and a picture of it are
-// kept in test-results/desktop to be looked at.
+// its amounts and the salon's lines inside the 80 mm of the roll. While it prints, the 80 mm page
+// rule is in force among the page's style sheets and the page's policy refused nothing. The PDF
+// and a picture of it are kept in test-results/desktop to be looked at.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
@@ -77,16 +78,42 @@ describe("the receipt from the real program", () => {
     await waitFor(() => page(`return !!document.querySelector('[data-receipt="v1"]');`), { what: "the receipt" });
     await waitFor(() => page(`return document.querySelector('[data-testid="receipt-payments"]')?.textContent.includes("نقداً");`), { what: "the payment line" });
 
+    // The page rules in force: every rule of the document's and the adopted style sheets (WebKit
+    // lists the adopted ones among the document's too).
+    const pageRules = `return [...new Set([...document.styleSheets, ...document.adoptedStyleSheets])]
+      .filter((sheet) => !sheet.disabled)
+      .flatMap((sheet) => [...sheet.cssRules])
+      .filter((rule) => rule instanceof CSSPageRule)
+      .map((rule) => [rule.style.getPropertyValue("size"), rule.style.getPropertyValue("margin")]);`;
+    await page(`window.__refused = [];
+      document.addEventListener("securitypolicyviolation", (e) => window.__refused.push(e.violatedDirective + ": " + e.sample));`);
     const kept = join(resultsDir, "receipt-webkit.pdf");
+    let during;
     await printToFile(app, documents, kept, {
       start: async () => assert.ok(await click('[role="dialog"] button', "🖨️ طباعة")),
-      whileOpen: async () =>
-        assert.equal(await page(`return !!document.querySelector("style[data-print-page]") && document.body.classList.contains("printing-receipt");`), true),
+      whileOpen: async () => {
+        assert.equal(await page(`return document.body.classList.contains("printing-receipt");`), true);
+        during = await page(pageRules);
+      },
     });
-    assert.equal(await page(`return !!document.querySelector("style[data-print-page]") || document.body.classList.contains("printing-receipt");`), false);
+    // The receipt's own rule (80 mm by its length, no margin) beside the style sheet's 10 mm of
+    // every print, and gone again afterwards.
+    const roll = during.filter(([size]) => size.startsWith("80mm"));
+    assert.equal(roll.length, 1, JSON.stringify(during));
+    assert.match(roll[0][0], /^80mm \d+mm$/);
+    assert.match(roll[0][1], /^0(px)?$/);
+    assert.deepEqual((await page(pageRules)).filter(([size]) => size.startsWith("80mm")), []);
+    assert.equal(await page(`return document.body.classList.contains("printing-receipt");`), false);
+    // The page's policy (style-src 'self') refused nothing: a style element of the test's own is
+    // refused and its report waited for, so a refusal of the print would have come before it.
+    await page(`const style = document.createElement("style"); style.textContent = "#print-policy-control{}"; document.head.appendChild(style);`);
+    await waitFor(() => page(`return window.__refused.length > 0;`), { what: "the control's refusal" });
+    assert.equal((await page(`return window.__refused;`)).length, 1, "only the test's own style element was refused");
     pdfPictures(kept, 150);
     const info = pdfInfo(kept);
     assert.equal(info.pages, 1, "one page");
+    // What the paper became: WebKitGTK takes the print dialog's paper, whatever the page rule says.
+    console.log(`the receipt's PDF page: ${info.width} x ${info.height} pt; page rule ${roll[0][0]}`);
     const text = pdfText(kept, { layout: true });
     // (The paper's text loses the tanween of "شكراً" and moves the colon of the maker's line.)
     for (const words of ["صالون لمسة الجمال", "إيصال قبض", "نور الهدى عبد الرحمن", "لزيارتكم", "أورفينتا", "٢٬٢٣٧٬٦٥٤"]) {

@@ -96,12 +96,19 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
             {appointmentSourceLabels[visit.source as AppointmentSource] ?? visit.source ?? ""}
           </p>
           {completed && finance && (
-            <p className="text-sm font-bold text-emerald-700" data-money>
-              الإجمالي: {formatMoney(visit.total_amount ?? 0)}
-              {(visit.discount ?? 0) > 0 ? ` (خصم: ${formatMoney(visit.discount ?? 0)})` : ""}
-              {" · "}
-              {formatMoney(appointmentPaidValue(visit))}
-              {paidSuffix(visit)}
+            <p className="flex flex-wrap gap-x-2 text-sm font-bold text-emerald-700" data-money>
+              <span>
+                الإجمالي: {formatMoney(visit.total_amount ?? 0)}
+                {(visit.discount ?? 0) > 0 ? ` (خصم: ${formatMoney(visit.discount ?? 0)})` : ""}
+              </span>
+              {/* A bar, not a dot: beside Arabic-Indic digits a dot reads as a zero. */}
+              <span aria-hidden className="font-normal text-slate-400">
+                |
+              </span>
+              <span>
+                المدفوع: {formatMoney(appointmentPaidValue(visit))}
+                {paidSuffix(visit)}
+              </span>
             </p>
           )}
         </div>

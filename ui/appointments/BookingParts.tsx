@@ -3,13 +3,15 @@
 import { useState, type ReactNode } from "react";
 import { walkInCustomerId } from "../core/domain";
 import type { CustomerRow } from "../core/records";
-import { formatDuration } from "../core/time";
+import { formatDuration, localToday } from "../core/time";
+import { matchesNameOrPhone } from "../customers/customerRules";
 import { useAppStore } from "../frame/appStore";
 import { fieldClass } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { assignedBarbers, packageServices, toggleService, type Chosen } from "./bookingRules";
+import { useBarbersOnLeave, useDayClosed } from "./appointmentReads";
+import { assignedBarbers, dayWarnings, packageServices, toggleService, type Chosen } from "./bookingRules";
 
 export const labelClass = "mb-1 block text-sm font-bold text-slate-700";
 
@@ -62,7 +64,7 @@ export function CustomerPicker({ onPick, newLabel, onNew, choices, placeholder =
   const [search, setSearch] = useState("");
   const text = search.trim();
   const list = choices ?? bookableCustomers(customers);
-  const matches = text ? list.filter((c) => c.name.includes(text) || (c.phone ?? "").includes(text)) : list.slice(0, 20);
+  const matches = text ? list.filter((c) => matchesNameOrPhone(c, text)) : list.slice(0, 20);
   return (
     <div className="flex flex-col gap-2" data-testid="customer-picker">
       {!choices && (
@@ -302,6 +304,35 @@ export function DayAndTime({
         <span className={labelClass}>الوقت</span>
         <TimePicker value={time} onChange={onTime} />
       </div>
+    </>
+  );
+}
+
+const warningClass = "rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-800";
+
+/**
+ * A booking's warnings, none of which blocks it: outside the salon's hours (when the dialog asks),
+ * a past day already closed, and each of its barbers who is on leave that day.
+ */
+export function BookingWarnings({ date, barberIds, hours }: { date: string; barberIds: readonly (string | null | undefined)[]; hours?: string | null }) {
+  const { barbers, clock } = useAppStore((s) => ({ barbers: s.barbers, clock: s.clock }));
+  const closed = useDayClosed(date);
+  const away = useBarbersOnLeave(date);
+  const ids = [...new Set(barberIds.filter((id): id is string => !!id))];
+  const named = ids.flatMap((id) => barbers.filter((b) => b.id === id));
+  const lines = dayWarnings({ date, today: localToday(clock), closed, away }, named);
+  return (
+    <>
+      {hours && (
+        <p data-testid="hours-warning" className={warningClass}>
+          {hours}
+        </p>
+      )}
+      {lines.map((line) => (
+        <p key={line} data-testid="day-warning" className={warningClass}>
+          {line}
+        </p>
+      ))}
     </>
   );
 }

@@ -60,7 +60,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
   const [forgive, setForgive] = useState(correction && (visit.forgiven_amount_syp ?? 0) > 0);
   const [done, setDone] = useState(false);
   const [step, setStep] = useState<{ open: boolean; pick: string; busy: boolean; error: string | null }>({ open: false, pick: "", busy: false, error: null });
-  const save = useSave();
+  const save = useSave(undefined, [discountText, creditUseText, keepText, currency, method, amountText, forgive, exchangeRates]);
 
   // The customer's completed visits hold her store credit; the walk-in customer has none.
   const history = useAreaRows(

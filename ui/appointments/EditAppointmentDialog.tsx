@@ -8,7 +8,7 @@ import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { BarberSelect, DayAndTime, Distribution, Field, ServiceToggles, SummaryRow, TotalLine } from "./BookingParts";
+import { BarberSelect, BookingWarnings, DayAndTime, Distribution, Field, ServiceToggles, SummaryRow, TotalLine } from "./BookingParts";
 import {
   bookingFailureText,
   chosenDuration,
@@ -42,7 +42,7 @@ export function EditAppointmentDialog({ visit, onClose }: { visit: AppointmentRo
   const [status, setStatus] = useState(visit.status);
   const [chosen, setChosen] = useState<Chosen[]>(original.chosen);
   const [notes, setNotes] = useState(visit.notes ?? "");
-  const save = useSave();
+  const save = useSave(undefined, [customerId, barberId, date, time, status, chosen]);
 
   const offered = customers.filter((c) => !c.is_archived || c.id === visit.customer_id);
   const duration = chosenDuration(chosen, services);
@@ -106,6 +106,7 @@ export function EditAppointmentDialog({ visit, onClose }: { visit: AppointmentRo
           </Field>
           <DayAndTime date={date} time={time} onDate={setDate} onTime={setTime} />
         </div>
+        <BookingWarnings date={date} barberIds={[barberId, ...chosen.map((c) => c.barber_id)]} />
         <p className="text-xs text-slate-500">
           يمكن تصحيح الحالة هنا (مثلاً إعادة فتح موعد ملغى، أو تحويل "لم يحضر" إلى "حضر"). أما ضبط الحالة "مكتمل" فيتم عبر زر "إنهاء وقبض".
         </p>

@@ -1,5 +1,6 @@
 // Booking a visit for a day and time: the customer (or a walk-in), the barber, the services or a
-// package, a barber per service, the working-hours warning and the expected total.
+// package, a barber per service, the warnings (working hours, a closed day, a barber on leave) and
+// the expected total.
 import { useState } from "react";
 import { appointmentSources, appointmentSourceLabels, walkInCustomerId } from "../core/domain";
 import { formatDateLabel, formatDuration, localToday } from "../core/time";
@@ -9,6 +10,7 @@ import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import {
   BarberSelect,
+  BookingWarnings,
   ChosenCustomer,
   CustomerPicker,
   DayAndTime,
@@ -40,7 +42,7 @@ export function NewBookingDialog({ onClose }: { onClose: () => void }) {
   const [packageId, setPackageId] = useState("");
   const [chosen, setChosen] = useState<Chosen[]>([]);
   const [notes, setNotes] = useState("");
-  const save = useSave();
+  const save = useSave(undefined, [customerId, barberId, date, time, chosen]);
 
   const chosenPackage = packages.find((p) => p.id === packageId);
   const duration = chosenDuration(chosen, services);
@@ -114,11 +116,7 @@ export function NewBookingDialog({ onClose }: { onClose: () => void }) {
                 note={date > localToday(clock) && <p className="mt-1 text-xs font-bold text-sky-700">حجز مسبق ليوم قادم ✓</p>}
               />
             </div>
-            {warning && (
-              <p data-testid="hours-warning" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-800">
-                {warning}
-              </p>
-            )}
+            <BookingWarnings date={date} barberIds={[barberId, ...chosen.map((c) => c.barber_id)]} hours={warning} />
             <PackageAndServices label="الخدمات *" packageId={packageId} chosen={chosen} onPackage={setPackageId} onChosen={setChosen} />
             <Distribution chosen={chosen} mainBarberId={barberId} onChange={setChosen} />
             {chosen.length > 0 && (

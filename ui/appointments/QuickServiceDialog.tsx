@@ -3,19 +3,20 @@
 import { useState } from "react";
 import { walkInCustomerId } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
-import { formatDuration } from "../core/time";
+import { formatDuration, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { BarberSelect, ChosenCustomer, CustomerPicker, ErrorLine, Field, PackageAndServices, SummaryRow, TotalLine } from "./BookingParts";
+import { BarberSelect, BookingWarnings, ChosenCustomer, CustomerPicker, ErrorLine, Field, PackageAndServices, SummaryRow, TotalLine } from "./BookingParts";
 import { bookingLines, chosenDuration, listTotal, type Chosen } from "./bookingRules";
 import { noServiceText } from "./NewBookingDialog";
 
 export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void; onCreated: (visit: AppointmentRow) => void }) {
-  const { customers, services, packages } = useAppStore((s) => ({
+  const { customers, services, packages, clock } = useAppStore((s) => ({
     customers: s.customers,
     services: s.services,
     packages: s.packages,
+    clock: s.clock,
   }));
   const [customerId, setCustomerId] = useState<string | null>(walkInCustomerId);
   const [quick, setQuick] = useState<{ name: string; phone: string } | null>(null);
@@ -24,7 +25,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
   const [packageId, setPackageId] = useState("");
   const [chosen, setChosen] = useState<Chosen[]>([]);
   const [notes, setNotes] = useState("");
-  const save = useSave();
+  const save = useSave(undefined, [customerId, barberId, chosen]);
   const addCustomer = useSave();
 
   const chosenPackage = packages.find((p) => p.id === packageId);
@@ -114,6 +115,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
           <BarberSelect label="الصانعة المنفّذ" value={barberId} onChange={setBarberId} none="بدون صانعة (يُرحَّل المبلغ للصندوق دون عمولة)" />
           <p className="mt-1 text-xs text-slate-500">اختر من نفّذ الخدمة فعلياً لتُحسب عمولته أو أجره في كشفه — يمكن أيضاً الإسناد لاحقاً قبل القبض.</p>
         </div>
+        <BookingWarnings date={localToday(clock)} barberIds={[barberId]} />
         <PackageAndServices label="الخدمات المنفذة *" packageId={packageId} chosen={chosen} onPackage={setPackageId} onChosen={setChosen} />
         {chosen.length > 0 && (
           <div className="flex flex-col gap-1 rounded-lg bg-slate-50 p-2">

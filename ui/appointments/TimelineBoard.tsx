@@ -1,5 +1,8 @@
 // The day as a time grid: one column per active barber (and one for the visits waiting for a
-// barber), 48 px an hour, the salon's closed hours shaded and the red line of now.
+// barber), 48 px an hour, the salon's closed hours shaded and the red line of now. It opens on its
+// first columns (the waiting one and the first barber) and, on today, at the current time;
+// blocks of one column that meet stand side by side.
+import { useLayoutEffect, useRef } from "react";
 import { hasFinanceAccess } from "../core/access";
 import { appointmentPaidValue, appointmentStatusLabels, openAppointmentStatuses, type AppointmentStatus } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
@@ -13,7 +16,9 @@ import {
   columnOf,
   gridHeight,
   hourMarks,
+  laneLayout,
   nowLineTop,
+  pxPerMinute,
   shadedParts,
   splitPlaceable,
   unassignedColumn,
@@ -65,6 +70,21 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
     ...active.map((b) => ({ id: b.id, title: b.name, sub: b.specialty || "صانعة", amber: false })),
   ];
 
+  const blocks = placed.map((v) => ({ id: v.id, visit: v, column: columnOf(v, activeIds), ...blockOf(v.start_time, v.duration_minutes, range, finance) }));
+  const lanes = new Map(columns.flatMap((col) => [...laneLayout(blocks.filter((b) => b.column === col.id))]));
+
+  // Opening a day: the grid's left end (the time, the waiting column, the first barber: the box
+  // runs left to right, so it starts there) and, on today, an hour before now at the top.
+  const box = useRef<HTMLDivElement>(null);
+  const openedTop = useRef(nowTop);
+  openedTop.current = nowTop;
+  useLayoutEffect(() => {
+    const el = box.current;
+    if (!el) return;
+    el.scrollLeft = 0;
+    el.scrollTop = openedTop.current === null ? 0 : Math.max(0, openedTop.current - 60 * pxPerMinute);
+  }, [selectedDate]);
+
   const click = (v: AppointmentRow) => {
     if (openAppointmentStatuses.has(v.status)) onCheckout(v);
     else if (v.status === "completed" && owner) onCorrect(v);
@@ -72,8 +92,14 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
 
   return (
     <div data-testid="timeline-board" className="flex flex-col gap-3">
-      <div className="overflow-auto rounded-xl border border-slate-200 bg-white" style={{ maxHeight: "calc(100vh - 16rem)" }}>
-        <div dir="ltr" className="flex min-w-max">
+      <div
+        ref={box}
+        dir="ltr"
+        data-testid="board-scroll"
+        className="overflow-auto rounded-xl border border-slate-200 bg-white"
+        style={{ maxHeight: "calc(100vh - 16rem)" }}
+      >
+        <div className="flex min-w-max">
           <div className="sticky left-0 z-20 w-14 shrink-0 border-r border-slate-200 bg-white">
             <div className="h-12 border-b border-slate-200" />
             <div className="relative" style={{ height }}>
@@ -106,10 +132,11 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
                   </span>
                 )}
                 {nowTop !== null && <div data-now-line className="absolute inset-x-0 z-10 border-t-2 border-red-500" style={{ top: nowTop }} />}
-                {placed
-                  .filter((v) => columnOf(v, activeIds) === col.id)
-                  .map((v) => {
-                    const block = blockOf(v.start_time, v.duration_minutes, range, finance);
+                {blocks
+                  .filter((block) => block.column === col.id)
+                  .map((block) => {
+                    const v = block.visit;
+                    const { lane, lanes: shared } = lanes.get(v.id) ?? { lane: 0, lanes: 1 };
                     const status = v.status as AppointmentStatus;
                     const label = appointmentStatusLabels[status] ?? v.status;
                     const faded = v.status === "cancelled" || v.status === "no_show";
@@ -122,8 +149,16 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
                         data-block={v.id}
                         title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${nameOf(v)} · ${v.start_time} · ${label}`}
                         onClick={() => click(v)}
-                        className={`absolute inset-x-1 z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
-                        style={{ top: block.top, height: block.height, backgroundColor: blockColours[status] ?? "#6B7280", opacity: faded ? 0.6 : 1 }}
+                        className={`absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
+                        style={{
+                          top: block.top,
+                          height: block.height,
+                          // 4 px in from the column's sides, the lanes 2 px apart, the first on the right.
+                          right: `calc(4px + (100% - 8px) * ${lane / shared})`,
+                          width: `calc((100% - 8px) / ${shared} - ${shared > 1 ? 2 : 0}px)`,
+                          backgroundColor: blockColours[status] ?? "#6B7280",
+                          opacity: faded ? 0.6 : 1,
+                        }}
                       >
                         <span className="block truncate font-bold">
                           {v.is_walk_in ? "⚡ " : ""}

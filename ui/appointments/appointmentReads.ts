@@ -1,6 +1,7 @@
 // The appointments area's reads of rows the store does not hold: the names of barbers and services
-// deactivated since the day's visits were booked, so their cards and blocks still name them, and
-// whether the day has been closed.
+// deactivated since the day's visits were booked, so their cards and blocks still name them,
+// whether the day has been closed, and who is on leave that day.
+import { barbersOnLeave } from "../core/leaves";
 import { useAppStore } from "../frame/appStore";
 import { useAreaRows } from "../staff/staffReads";
 
@@ -51,5 +52,12 @@ export function useDayNames(): DayNames {
 export function useDayClosed(date: string): boolean | null {
   const selectRows = useAppStore((s) => s.selectRows);
   const read = useAreaRows(async () => [(await selectRows("daily_closings", { where: [["date", "=", date]], limit: 1 })).length > 0], date);
+  return read.rows?.[0] ?? null;
+}
+
+/** The barbers on leave on the day; null until it is read (or when the read failed). */
+export function useBarbersOnLeave(date: string): ReadonlySet<string> | null {
+  const selectRows = useAppStore((s) => s.selectRows);
+  const read = useAreaRows(async () => [await barbersOnLeave({ selectRows }, date)], date);
   return read.rows?.[0] ?? null;
 }

@@ -133,3 +133,42 @@ export function cellVisits<T extends Pick<AppointmentRow, "start_time" | "barber
     })
     .sort((a, b) => (a.start_time < b.start_time ? -1 : a.start_time > b.start_time ? 1 : 0));
 }
+
+export interface Lane {
+  /** 0 stands at the column's right, as an Arabic calendar reads. */
+  lane: number;
+  /** How many lanes share the column around this block. */
+  lanes: number;
+}
+
+/**
+ * Blocks of one column that would be drawn over each other stand side by side: each takes the
+ * first lane free at its top, and every block of a run of overlapping blocks shares the width
+ * by the most lanes that run needs (half each for two, a third for three). Blocks are judged by
+ * the space they take on the grid, so a short visit whose block is taller than its minutes counts
+ * with its whole block.
+ */
+export function laneLayout<T extends { id: string; top: number; height: number }>(blocks: readonly T[]): Map<string, Lane> {
+  const order = [...blocks].sort((a, b) => a.top - b.top || b.height - a.height);
+  const layout = new Map<string, Lane>();
+  let run: { id: string; lane: number }[] = [];
+  let runEnd = -Infinity;
+  let laneEnds: number[] = [];
+  const closeRun = () => {
+    const lanes = laneEnds.length;
+    for (const member of run) layout.set(member.id, { lane: member.lane, lanes });
+    run = [];
+    laneEnds = [];
+  };
+  for (const block of order) {
+    const end = block.top + block.height;
+    if (block.top >= runEnd) closeRun();
+    runEnd = run.length === 0 ? end : Math.max(runEnd, end);
+    let lane = laneEnds.findIndex((laneEnd) => laneEnd <= block.top);
+    if (lane === -1) lane = laneEnds.push(0) - 1;
+    laneEnds[lane] = end;
+    run.push({ id: block.id, lane });
+  }
+  closeRun();
+  return layout;
+}

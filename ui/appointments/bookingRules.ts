@@ -79,6 +79,33 @@ export function workingHoursWarning(workingHours: readonly unknown[], date: stri
   return null;
 }
 
+export const closedPastDayWarning =
+  "🔒 هذا اليوم أُغلق في الإغلاق اليومي. يمكنك المتابعة والحجز على أي حال — التنبيه للفت انتباهك فقط.";
+
+export function onLeaveWarning(name: string): string {
+  return `🏖️ الصانعة ${name} في إجازة في هذا اليوم. يمكنك المتابعة والحجز على أي حال — التنبيه للفت انتباهك فقط.`;
+}
+
+export interface DayFacts {
+  date: string;
+  today: string;
+  /** The day has its daily closing (null while unread). */
+  closed: boolean | null;
+  /** The barbers on leave that day (null while unread). */
+  away: ReadonlySet<string> | null;
+}
+
+/**
+ * The warnings of a booking besides the salon's hours (never a block): a past day already closed,
+ * then each barber of the booking who is on leave that day, in the order given.
+ */
+export function dayWarnings(facts: DayFacts, barbers: readonly { id: string; name: string }[]): string[] {
+  const lines: string[] = [];
+  if (facts.closed && facts.date < facts.today) lines.push(closedPastDayWarning);
+  for (const b of barbers) if (facts.away?.has(b.id)) lines.push(onLeaveWarning(b.name));
+  return lines;
+}
+
 /**
  * The main barber changed in the edit dialog: services that had the old one, or none, take the
  * new one (none for "any barber"); services of other barbers keep theirs.

@@ -30,7 +30,7 @@ export interface PeriodProfitInput {
   debts: readonly DebtRow[];
   /** The payables dated in the range, open or paid. */
   payables: readonly PayableRow[];
-  /** The barbers of the range's pay, active or not (`readPeriodRows`), normalised. */
+  /** The barbers of the range's pay, active or not (`readPeriodSums`), normalised. */
   barbers: readonly PayBarber[];
   /** Every attendance row, unfiltered. */
   attendance: readonly AttendanceRow[];

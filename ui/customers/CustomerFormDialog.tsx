@@ -26,7 +26,7 @@ export function CustomerFormDialog({ customer = null, onClose, onSaved }: Custom
     updateCustomer: s.updateCustomer,
   }));
   const [values, setValues] = useState<CustomerFormValues>(() => formValuesOf(customer));
-  const save = useSave();
+  const save = useSave(undefined, [values]);
   const editing = customer !== null;
   const set = <K extends keyof CustomerFormValues>(key: K, value: CustomerFormValues[K]) =>
     setValues((v) => ({ ...v, [key]: value }));

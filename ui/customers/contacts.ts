@@ -2,6 +2,7 @@
 // (CSV or TSV) and pasted chat notes, and the marking of contacts already among the customers.
 // Everything here works on decoded text and keeps no state; reading and decoding the file is the
 // native side's work.
+import { foldArabicDigits, phoneKey } from "../core/phones";
 
 export interface Contact {
   name: string;
@@ -40,23 +41,8 @@ export interface KnownCustomer {
 // ---------------------------------------------------------------------------------------------
 // Digits and phone keys
 
-/** Arabic-Indic and Eastern Arabic-Indic digits become ASCII digits; nothing else changes. */
-export function foldArabicDigits(value: unknown): string {
-  if (value === null || value === undefined) return "";
-  return String(value).replace(/[\u0660-\u0669\u06F0-\u06F9]/g, (ch) => {
-    const code = ch.charCodeAt(0);
-    return String(code >= 0x06f0 ? code - 0x06f0 : code - 0x0660);
-  });
-}
-
-/** The comparison key of a phone: its digits without the international prefix, country code or leading 0. */
-export function phoneKey(phone: unknown): string {
-  let digits = foldArabicDigits(phone).replace(/\D/g, "");
-  if (digits.startsWith("00")) digits = digits.slice(2);
-  if (digits.startsWith("963")) digits = digits.slice(3);
-  else if (digits.startsWith("0")) digits = digits.slice(1);
-  return digits;
-}
+// The digit folding and the phone key are the core's (`ui/core/phones`), re-exported here.
+export { foldArabicDigits, phoneKey };
 
 // ---------------------------------------------------------------------------------------------
 // Bounds: a file far too large, or a line of a million characters, is cut short or left out

@@ -3,6 +3,7 @@
 import { walkInCustomerId } from "../core/domain";
 import type { CustomerRow } from "../core/records";
 import type { CustomerForm } from "../core/store/customerActions";
+import { phoneContains, phoneKey } from "../core/phones";
 import type { TemplateValues } from "../core/templates";
 import { foldArabicDigits } from "./contacts";
 import { normalizeWhatsAppNumber } from "./whatsapp";
@@ -34,13 +35,13 @@ export function freeCustomers(registered: readonly CustomerRow[], linked: Readon
 export function matchesCustomerSearch(customer: CustomerRow, text: string): boolean {
   if (text === "") return true;
   if (customer.name.includes(text)) return true;
-  if ((customer.phone ?? "").includes(text)) return true;
+  if (phoneContains(customer.phone, text)) return true;
   return (customer.email ?? "").toLowerCase().includes(text.toLowerCase());
 }
 
 /** The custom delete's search: name or phone only. */
 export function matchesNameOrPhone(customer: CustomerRow, text: string): boolean {
-  return text === "" || customer.name.includes(text) || (customer.phone ?? "").includes(text);
+  return text === "" || customer.name.includes(text) || phoneContains(customer.phone, text);
 }
 
 export interface CustomersPage {
@@ -115,14 +116,19 @@ export function customerPatch(values: CustomerFormValues): (CustomerForm & Recor
   return patch;
 }
 
-/** Another customer whose phone is exactly the typed text, once it is 6 characters or more. */
+/**
+ * Another customer with the same number as the typed text (by the phone key the contact import
+ * uses, so "٠٩٣٣…", "0933…" and "+963 933…" agree), once the text is 6 characters or more.
+ */
 export function duplicatePhoneOwner(
   phone: string,
   customers: readonly CustomerRow[],
   editedId: string | null,
 ): CustomerRow | null {
   if (phone.length < 6) return null;
-  return customers.find((c) => c.id !== editedId && c.phone === phone) ?? null;
+  const key = phoneKey(phone);
+  if (key === "") return null;
+  return customers.find((c) => c.id !== editedId && phoneKey(c.phone) === key) ?? null;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,7 +24,7 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
   }));
   // The same sum in the same currency keeps the rate it was booked at.
   const rate = editRate(advance, parseTypedNumber(v.amount), v.currency, useRate(v.currency));
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [v, rate]);
   const set = <K extends keyof AdvanceValues>(key: K, value: AdvanceValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

@@ -17,7 +17,7 @@ export function CashEntryDialog({ onClose, onSaved }: { onClose: () => void; onS
     type: "owner_withdrawal", amount: "0", currency: "SYP", date: localToday(clock), name: "", notes: "", barberId: "", customerId: "",
   }));
   const rate = useRate(v.currency);
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [v, rate]);
   const set = <K extends keyof CashEntryValues>(key: K, value: CashEntryValues[K]) => setV((old) => ({ ...old, [key]: value }));
   const note = directionNote(v.type);
 

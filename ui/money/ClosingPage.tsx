@@ -40,7 +40,7 @@ export function ClosingPage() {
   const [carried, setCarried] = useState<string[]>([]);
   const [reopening, setReopening] = useState(false);
   const visitsSave = useSave(moneyRefusalLines);
-  const closeSave = useSave(moneyRefusalLines);
+  const closeSave = useSave(moneyRefusalLines, [counted, notes, carried]);
   const reopenSave = useSave(moneyRefusalLines);
   const difference = liveDifference(parseTypedNumber(counted), figures.cash_expected);
 

@@ -20,7 +20,7 @@ export function ManualDebtDialog({ onClose }: { onClose: () => void }) {
   const [terms, setTerms] = useState<OwedTerms>({ amount: "0", currency: "SYP", rate: "" });
   const [notes, setNotes] = useState("");
   const rate = useRate(terms.currency);
-  const save = useSave(lines);
+  const save = useSave(lines, [customerId, terms, rate]);
   // A debt is owed by someone the salon knows: never the walk-in customer.
   const choices = customers.filter((c) => c.id !== walkInCustomerId);
   const chosen = customers.find((c) => c.id === customerId);
@@ -55,9 +55,9 @@ export function ManualDebtDialog({ onClose }: { onClose: () => void }) {
 }
 
 export function EditDebtDialog({ debt, customer, onClose, onSaved }: { debt: DebtRow; customer: string; onClose: () => void; onSaved: () => void }) {
-  const edit = useOwedEdit("debt", debt, onSaved, onClose);
   const [date, setDate] = useState(debt.date);
   const [notes, setNotes] = useState(debt.notes ?? "");
+  const edit = useOwedEdit("debt", debt, onSaved, onClose, [date]);
   const submit = () => edit.submit(() => null, (terms) => appStore.getState().editDebt(debt.id, { ...terms, date, notes: trimmed(notes, null) }));
 
   return (

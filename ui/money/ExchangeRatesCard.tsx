@@ -13,7 +13,7 @@ const groupDigits = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 })
 export function ExchangeRatesCard({ title, hint, className }: { title: ReactNode; hint: ReactNode; className: string }) {
   const { currencies, rates } = useAppStore((s) => ({ currencies: s.currencies, rates: s.exchangeRates }));
   const [newRates, setNewRates] = useState<Record<string, string>>({});
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [newRates]);
 
   const update = (code: string) =>
     save.run(async () => {

@@ -20,7 +20,7 @@ export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense
   }));
   // The stored rate and value until the amount or the currency changes: what the save will keep.
   const rate = editRate(expense, parseTypedNumber(v.amount), v.currency, useRate(v.currency));
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [v, rate]);
   const set = <K extends keyof ExpenseValues>(key: K, value: ExpenseValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

@@ -46,7 +46,7 @@ export function OpeningBalancesDialog({ onClose, onSaved }: { onClose: () => voi
   const [cash, setCash] = useState({ amount: "0", currency: "SYP" });
   const [items, setItems] = useState<OpeningItem[]>([]);
   const nextKey = useRef(1);
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [date, cash, items, rates]);
   const rateOf = (code: string) => rateFor(code, rates);
   const cashValue = parseTypedNumber(cash.amount);
   const cashLine = cashValue !== null && cashValue > 0 ? conversionLine(cashValue, cash.currency, rateOf(cash.currency), false) : null;

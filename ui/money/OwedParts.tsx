@@ -188,7 +188,7 @@ export function PayOwedDialog({ kind, row, party, description, onClose, onPaid }
   const current = useRate(f.currency);
   const [amount, setAmount] = useState(() => numberText(f.rest));
   const [rate, setRate] = useState(() => numberText(current ?? f.rate));
-  const save = useSave(owedRefusalLines(kind));
+  const save = useSave(owedRefusalLines(kind), [amount, rate]);
   const foreign = f.currency !== baseCurrency;
   const typedAmount = parseTypedNumber(amount) ?? 0;
   const typedRate = parseTypedNumber(rate) ?? 0;
@@ -265,10 +265,10 @@ export function OwedDialogEnd({ save, label, busyLabel, onConfirm, onClose }: { 
  * part's text, and `submit`, which checks the terms, writes and closes; AMOUNT_BELOW_PAID answers
  * its line with the paid part.
  */
-export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: () => void, onClose: () => void) {
+export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: () => void, onClose: () => void, fields: readonly unknown[] = []) {
   const f = owedFigures(row);
   const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
-  const save = useSave(owedRefusalLines(kind));
+  const save = useSave(owedRefusalLines(kind), [terms, ...fields]);
   const paid = formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
   const submit = (check: () => string | null, write: (checked: { amount: number; currency: string; exchange_rate: number }) => Promise<void>) =>
     save.run(async () => {

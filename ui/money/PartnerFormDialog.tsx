@@ -10,7 +10,7 @@ import { checkPartner, partnerValues, type PartnerValues } from "./partnerRules"
 
 export function PartnerFormDialog({ partner, onClose }: { partner?: PartnerRow; onClose: () => void }) {
   const [v, setV] = useState<PartnerValues>(() => partnerValues(partner));
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [v]);
   const set = <K extends keyof PartnerValues>(key: K, value: PartnerValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

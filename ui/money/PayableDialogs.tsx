@@ -45,7 +45,7 @@ export function AddPayableDialog({ onClose }: { onClose: () => void }) {
   const [v, setV] = useState<PartyValues>(() => ({ party: "", description: "", date: localToday(clock), due: "", notes: "" }));
   const [terms, setTerms] = useState<OwedTerms>({ amount: "0", currency: "SYP", rate: "" });
   const rate = useRate(terms.currency);
-  const save = useSave(lines);
+  const save = useSave(lines, [v, terms, rate]);
   const set = (patch: Partial<PartyValues>) => setV((old) => ({ ...old, ...patch }));
 
   const submit = () =>
@@ -80,7 +80,6 @@ export function AddPayableDialog({ onClose }: { onClose: () => void }) {
 }
 
 export function EditPayableDialog({ payable, onClose, onSaved }: { payable: PayableRow; onClose: () => void; onSaved: () => void }) {
-  const edit = useOwedEdit("payable", payable, onSaved, onClose);
   const [v, setV] = useState<PartyValues>(() => ({
     party: payable.party_name,
     description: payable.description ?? "",
@@ -88,6 +87,7 @@ export function EditPayableDialog({ payable, onClose, onSaved }: { payable: Paya
     due: payable.due_date ?? "",
     notes: payable.notes ?? "",
   }));
+  const edit = useOwedEdit("payable", payable, onSaved, onClose, [v]);
   const set = (patch: Partial<PartyValues>) => setV((old) => ({ ...old, ...patch }));
   const submit = () =>
     edit.submit(

@@ -30,7 +30,7 @@ export function ProfitDistributionPanel() {
   const [result, setResult] = useState<{ text: string; done: boolean } | null>(null);
   const range = { from, to };
   const load = useReportLoad(() => readPeriod(range), `${from}|${to}|${version}`);
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(moneyRefusalLines, [from, to]);
 
   const netProfit = load.state === "ready" ? load.data.netProfit : 0;
   const payouts = load.state === "ready" ? load.data.payouts : [];

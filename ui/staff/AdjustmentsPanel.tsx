@@ -59,7 +59,7 @@ function AdjustmentEntry({ onAdded }: { onAdded: () => void }) {
   const [amount, setAmount] = useState("");
   const [date, setDate] = useState(() => localToday(appStore.getState().clock));
   const [reason, setReason] = useState("");
-  const save = useSave(hrRefusalLines);
+  const save = useSave(hrRefusalLines, [barberId, kind, amount, date]);
   const ready = addReady(barberId, parseTypedNumber(amount), amount);
 
   const onAdd = () =>

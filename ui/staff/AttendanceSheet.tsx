@@ -32,7 +32,7 @@ export function AttendanceSheet() {
   const [sheet, setSheet] = useState<Record<string, SheetEntry>>({});
   const [filledFor, setFilledFor] = useState<string | null>(null);
   const [savedShown, setSavedShown] = useState(0);
-  const save = useSave(hrRefusalLines);
+  const save = useSave(hrRefusalLines, [date, sheet]);
 
   // Refilled only when the day, its stored rows or the barbers' hours really change: a store
   // refresh that hands out equal rows leaves what was typed.

@@ -29,7 +29,7 @@ const wageNotes = {
 export function BarberFormDialog({ barber, onClose }: { barber?: Barber; onClose: () => void }) {
   const editing = barber !== undefined;
   const [v, setV] = useState<BarberFormValues>(() => barberFormValues(barber));
-  const save = useSave();
+  const save = useSave(undefined, [v]);
   const set = <K extends keyof BarberFormValues>(key: K, value: BarberFormValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

@@ -25,7 +25,7 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
   const [from, setFrom] = useState(today);
   const [to, setTo] = useState(today);
   const [reason, setReason] = useState("");
-  const save = useSave(hrRefusalLines);
+  const save = useSave(hrRefusalLines, [barberId, kind, days, from, to]);
   const balance = barberId ? balanceOf(barberId) : null;
 
   const changeDates = (first: string, last: string) => {

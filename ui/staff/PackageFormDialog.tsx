@@ -18,8 +18,8 @@ export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose:
   const [v, setV] = useState<PackageFormValues>(() =>
     packageFormValues(pkg, pkg ? items.filter((i) => i.package_id === pkg.id).map((i) => i.service_id) : []),
   );
-  const save = useSave();
   const rate = useRate(v.currency);
+  const save = useSave(undefined, [v, rate]);
   const set = <K extends keyof PackageFormValues>(key: K, value: PackageFormValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const activePrices = new Map(services.map((s) => [s.id, s.price]));

@@ -12,8 +12,8 @@ export function ServiceFormDialog({ service, onClose }: { service?: ServiceRow; 
   const categories = useAppStore((s) => s.serviceCategories);
   const [v, setV] = useState<ServiceFormValues>(() => serviceFormValues(service));
   const [newCategory, setNewCategory] = useState("");
-  const save = useSave();
-  const categorySave = useSave();
+  const save = useSave(undefined, [v]);
+  const categorySave = useSave(undefined, [newCategory]);
   const set = <K extends keyof ServiceFormValues>(key: K, value: ServiceFormValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

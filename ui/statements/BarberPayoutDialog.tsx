@@ -50,7 +50,7 @@ export function BarberPayoutDialog({ barber, outstanding, today, onClose, onPaid
     date: today,
     notes: "",
   }));
-  const save = useSave(payoutRefusalLines);
+  const save = useSave(payoutRefusalLines, [v, exchangeRates]);
   const suggested = rateFor(v.currency, exchangeRates);
   const syp = payoutSyp(v);
   const typedAmount = parseTypedNumber(v.amount) ?? 0;

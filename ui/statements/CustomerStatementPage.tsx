@@ -142,7 +142,7 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
               <span className="text-green-700">دائمون {summary.registeredShare}%</span>
               <span className="text-amber-700">غير دائمين {summary.casualShare}%</span>
             </div>
-            <div className="flex h-3 overflow-hidden rounded-full bg-slate-100">
+            <div className="share-track flex h-3 overflow-hidden rounded-full bg-slate-100">
               <div className="bg-green-500" style={{ width: `${summary.registeredShare}%` }} />
               <div className="bg-amber-400" style={{ width: `${summary.casualShare}%` }} />
             </div>

@@ -18,7 +18,11 @@ import { WorkingHoursEditor } from "./WorkingHoursEditor";
 
 export function SettingsPage() {
   const work = usePageWork();
-  const { isOwner, openOnboarding } = useAppStore((s) => ({ isOwner: s.currentUser?.role === "owner", openOnboarding: s.openOnboarding }));
+  const { isOwner, openOnboarding, settingsReads } = useAppStore((s) => ({
+    isOwner: s.currentUser?.role === "owner",
+    openOnboarding: s.openOnboarding,
+    settingsReads: s.settingsReads,
+  }));
   return (
     <div data-page-id="settings" className="mx-auto flex max-w-4xl flex-col gap-4">
       <div className="flex items-center gap-2">
@@ -26,7 +30,9 @@ export function SettingsPage() {
         <HelpButton section="settings" sectionLabel="إعدادات التطبيق" />
       </div>
       <PageMessageLine message={work.message} />
-      <SalonDataCard work={work} />
+      {/* Its fields start again from the store once the settings are read anew (a restore, the
+          demo, a wipe), so an old typed value is not saved over the new data. */}
+      <SalonDataCard key={settingsReads} work={work} />
       <DisplayPrefsCard work={work} />
       <WorkingHoursEditor />
       <WaTemplatesEditor />

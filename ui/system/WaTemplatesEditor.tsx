@@ -26,7 +26,7 @@ export function WaTemplatesEditor() {
   const [kind, setKind] = useState<WaTemplateKind>("reminder");
   const [texts, setTexts] = useState<WaTemplates>(() => ({ ...stored }));
   const [saved, showSaved, clearSaved] = useTimedFlag(savedNoteMs);
-  const save = useSave();
+  const save = useSave(undefined, [kind, texts]);
   const area = useRef<HTMLTextAreaElement>(null);
 
   const setText = (text: string) => {

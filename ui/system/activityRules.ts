@@ -11,6 +11,14 @@ export const activityActionLabels: Readonly<Record<string, string>> = {
   close_day: "إغلاق يومي",
   backup: "نسخ احتياطي",
   restore: "استعادة",
+  add: "إضافة",
+  correct: "تصحيح",
+  undo_complete: "تراجع عن الإكمال",
+  archive: "أرشفة",
+  unarchive: "إخراج من الأرشيف",
+  import: "استيراد",
+  export: "تصدير",
+  wipe: "تصفير",
 };
 
 const grey = "bg-slate-100 text-slate-700";
@@ -38,6 +46,11 @@ export const activityEntityLabels: Readonly<Record<string, string>> = {
   debt: "دين",
   user: "مستخدم",
   system: "النظام",
+  cash_transaction: "حركة صندوق",
+  payable: "التزام",
+  partner: "شريك",
+  partner_distribution: "توزيع أرباح",
+  attendance: "دوام",
 };
 
 /** An action's badge: its label and colour, or the stored name on grey. */

@@ -1,7 +1,8 @@
 // The board and its printed form: the hours a long day spans and where its blocks sit, the visits of
-// a deactivated barber and a start that cannot be read, and the printed board's foot by role.
+// a deactivated barber and a start that cannot be read, the printed board's foot by role, where the
+// board opens and visits of one barber that meet.
 import type { Page } from "@playwright/test";
-import { AppointmentsScreen, catalogue, visitRows } from "../pages/booking";
+import { AppointmentsScreen, catalogue, salonToday, visitRows } from "../pages/booking";
 import { openAs, openPage } from "../pages/staff";
 import { owner, type TestUser } from "../pages/users";
 import { expect, test } from "../support/fixtures";
@@ -85,3 +86,86 @@ for (const [user, money] of [[owner, true], [reception, false]] as const) {
     await page.pdf({ path: `test-results/e2e/appointments/printed-board-${user.role}.pdf`, format: "A4", landscape: true, printBackground: true });
   });
 }
+
+test.describe("opening the board and visits that meet", () => {
+  // Six barbers: the grid is wider than the window at both sizes.
+  const more = ["رنا", "سلاف", "غنى", "ميس"].map((name, i) => ({ id: `b-${i}`, name, commission_rate: 40, is_active: 1, work_days: "[]", start_time: "09:00", end_time: "21:00" }));
+  const rows = {
+    ...catalogue,
+    barbers: [...catalogue.barbers, ...more],
+    ...visitRows([
+      { id: "v-wait", barber_id: null, start_time: "15:00" },
+      { id: "v-a", barber_id: "b-hiba", start_time: "10:00", duration_minutes: 60 },
+      { id: "v-b", barber_id: "b-hiba", start_time: "10:30", duration_minutes: 60, customer_id: "c-rima" },
+      { id: "v-c", barber_id: "b-lama", start_time: "11:00", duration_minutes: 90 },
+      { id: "v-d", barber_id: "b-lama", start_time: "11:00", duration_minutes: 30, customer_id: "c-rima" },
+      { id: "v-e", barber_id: "b-lama", start_time: "11:15", duration_minutes: 45 },
+      { id: "v-f", barber_id: "b-lama", start_time: "14:00", duration_minutes: 30 },
+    ]),
+  };
+
+  for (const [width, height] of [[1024, 700], [1366, 768]] as const) {
+    test(`at ${width} x ${height} it opens on the waiting column, the first barber and the current time`, async ({ page, devhost }) => {
+      await page.setViewportSize({ width, height });
+      await page.clock.setFixedTime(new Date(`${salonToday()}T16:30:00+03:00`));
+      await openAs(page, devhost, { rows });
+      await openPage(page, "appointments");
+      const screen = new AppointmentsScreen(page);
+      await screen.showBoard();
+      await expect(screen.block("v-f")).toBeVisible();
+      const scroller = screen.board.getByTestId("board-scroll");
+      const view = (await scroller.boundingBox())!;
+      const within = async (locator: ReturnType<typeof screen.column>) => {
+        const b = (await locator.boundingBox())!;
+        return b.x >= view.x - 1 && b.x + b.width <= view.x + view.width + 1;
+      };
+      // The grid is wider than its box, and its first columns are the ones in sight.
+      expect(await scroller.evaluate((el) => el.scrollWidth > el.clientWidth)).toBe(true);
+      expect([await within(screen.column("unassigned")), await within(screen.column("b-hiba"))]).toEqual([true, true]);
+      expect(await within(screen.column("b-3"))).toBe(false);
+      // The red line of 16:30 is in sight below the column heads, an hour of the day above it.
+      const now = (await screen.board.locator("[data-now-line]").first().boundingBox())!;
+      expect(now.y).toBeGreaterThan(view.y + 48 + 40);
+      expect(now.y).toBeLessThan(view.y + view.height);
+      await expect(screen.block("v-wait")).toBeInViewport();
+      await page.screenshot({ path: `test-results/e2e/appointments/board-opened-${width}.png` });
+    });
+  }
+
+  test("blocks of one barber that meet stand side by side, half or a third of her column each", async ({ page, devhost }) => {
+    await page.setViewportSize({ width: 1366, height: 768 });
+    await openAs(page, devhost, { rows });
+    await openPage(page, "appointments");
+    const screen = new AppointmentsScreen(page);
+    await screen.showBoard();
+    const boxOf = async (id: string) => (await screen.block(id).boundingBox())!;
+    const column = async (id: string) => (await screen.column(id).boundingBox())!;
+    const overlapX = (a: { x: number; width: number }, b: { x: number; width: number }) => Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x);
+
+    const hiba = await column("b-hiba");
+    const [a, b] = [await boxOf("v-a"), await boxOf("v-b")];
+    expect(overlapX(a, b)).toBeLessThanOrEqual(0);
+    // The earlier visit stands on the right, each about half of the column.
+    expect(a.x).toBeGreaterThan(b.x);
+    for (const box of [a, b]) {
+      expect(box.width).toBeGreaterThan(hiba.width / 2 - 8);
+      expect(box.width).toBeLessThanOrEqual(hiba.width / 2);
+      expect(box.x).toBeGreaterThanOrEqual(hiba.x);
+      expect(box.x + box.width).toBeLessThanOrEqual(hiba.x + hiba.width);
+    }
+    // Names and times are not hidden under a neighbour.
+    await expect(screen.block("v-b")).toContainText("ريما");
+
+    const lama = await column("b-lama");
+    const three = [await boxOf("v-c"), await boxOf("v-d"), await boxOf("v-e")];
+    for (const [i, box] of three.entries()) {
+      expect(box.width).toBeLessThanOrEqual(lama.width / 3);
+      expect(box.width).toBeGreaterThan(lama.width / 3 - 8);
+      for (const other of three.slice(i + 1)) expect(overlapX(box, other)).toBeLessThanOrEqual(0);
+    }
+    // A visit after the crowd has the whole column again.
+    expect((await boxOf("v-f")).width).toBeGreaterThan(lama.width - 10);
+    await screen.block("v-a").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: "test-results/e2e/appointments/board-side-by-side-1366.png" });
+  });
+});

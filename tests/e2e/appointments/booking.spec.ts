@@ -1,5 +1,5 @@
 // Booking from the appointments page against the real core: the conflict lines, a package's price
-// spread, the working-hours warning, the quick service, the card's status buttons with their log
+// spread, the working-hours warning, a barber on leave and a closed day, the quick service, the card's status buttons with their log
 // lines and who sees money (an assignment from the card whose checkout pays the barber is in
 // checkout.spec.ts).
 import { AppointmentsScreen, catalogue, salonToday, visitRows } from "../pages/booking";
@@ -79,6 +79,40 @@ test.describe("booking dialogs", () => {
     await expect(screen.cards).toHaveCount(1);
   });
 
+  test("a barber on leave and a past day already closed are warned and still booked; auto-assignment passes over her", async ({ page, devhost }) => {
+    const yesterday = salonToday(-1);
+    const leave = { id: "l1", barber_id: "b-hiba", kind: "unpaid", from_date: yesterday, to_date: salonToday(), days: 2 };
+    const closing = { id: "dc1", date: yesterday, total_revenue: 0, cash_expected: 0, cash_actual: 0, difference: 0 };
+    const waiting = visitRows([{ id: "v-wait", barber_id: null, start_time: "11:00" }]);
+    await openAs(page, devhost, { rows: { ...catalogue, ...waiting, leaves: [leave], daily_closings: [closing] } });
+    await openPage(page, "appointments");
+    const screen = new AppointmentsScreen(page);
+    const leaveLine = "🏖️ الصانعة هبة في إجازة في هذا اليوم. يمكنك المتابعة والحجز على أي حال — التنبيه للفت انتباهك فقط.";
+    const closedLine = "🔒 هذا اليوم أُغلق في الإغلاق اليومي. يمكنك المتابعة والحجز على أي حال — التنبيه للفت انتباهك فقط.";
+
+    const booking = await screen.openNew();
+    const warnings = booking.root.getByTestId("day-warning");
+    await booking.service("قص وتسريح").click();
+    await expect(warnings).toHaveCount(0);
+    // Her leave is said as soon as she is the booking's, as its main barber or for one service.
+    await booking.field("الصانعة").selectOption("b-lama");
+    await booking.service("صبغة كاملة").click();
+    await booking.root.getByLabel("صانعة صبغة كاملة").selectOption("b-hiba");
+    await expect(warnings).toHaveText([leaveLine]);
+    // Yesterday was closed: both lines.
+    const [y, m, d] = yesterday.split("-");
+    await booking.root.getByPlaceholder("31/12/2026").fill(`${d}/${m}/${y}`);
+    await expect(warnings).toHaveText([closedLine, leaveLine]);
+    await booking.button("تأكيد الحجز").click();
+    await expect(booking.root).toBeHidden();
+    expect(await sqlite(devhost.dbPath, `select count(*) from appointments where date = '${yesterday}'`)).toBe("1");
+
+    // On her day off the waiting visit goes to لمى, the only one at work.
+    await screen.card("v-wait").getByRole("button", { name: "⚡ توزيع تلقائي" }).click();
+    await expect(screen.notice).toContainText("تم إسناد الموعد إلى لمى ✓");
+    expect(await sqlite(devhost.dbPath, "select barber_id from appointments where id = 'v-wait'")).toBe("b-lama");
+  });
+
   test("a new customer made inside the booking is its customer", async ({ page, devhost }) => {
     await openAs(page, devhost, { rows: catalogue });
     await openPage(page, "appointments");
@@ -145,8 +179,10 @@ test.describe("the card", () => {
       ["v-done", []],
     ];
     for (const [id, buttons] of table) expect(await offered(id), id).toEqual(buttons);
-    await expect(screen.card("v-done")).toContainText("الإجمالي: ٦٠٬٠٠٠ ل.س (خصم: ٥٬٠٠٠ ل.س)");
-    await expect(screen.card("v-done")).toContainText("منه دين");
+    // The paid figure has its label, and a bar (not a dot that reads as a zero) stands between the two.
+    const money = screen.card("v-done").locator("[data-money]");
+    await expect(money).toHaveText("الإجمالي: ٦٠٬٠٠٠ ل.س (خصم: ٥٬٠٠٠ ل.س)|المدفوع: ٥٠٬٠٠٠ ل.س منه دين");
+    await expect(money.locator(":scope > span")).toHaveText(["الإجمالي: ٦٠٬٠٠٠ ل.س (خصم: ٥٬٠٠٠ ل.س)", "|", "المدفوع: ٥٠٬٠٠٠ ل.س منه دين"]);
 
     const clicks: [string, string, string, string][] = [
       ["v-booked", "تأكيد", "confirmed", "الحالة: مؤكد"],

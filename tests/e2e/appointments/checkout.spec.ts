@@ -114,6 +114,19 @@ test.describe("checkout", () => {
     expect(await details(devhost, "v1")).toBe("مقبوض 0 · من الرصيد 1000");
   });
 
+  test("amounts typed as the program shows money are read: a discount of 1,00 is refused, ٢٬٠٥٠ paid and 1,000 kept", async ({ page, devhost }) => {
+    const screen = await openDay(page, devhost, [pair("v1")]);
+    const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+    await dialog.fill({ discount: "1,00" });
+    await dialog.confirmButton.click();
+    await expect(dialog.failure).toHaveText("⚠️ الخصم (ل.س): أدخلي رقماً");
+    await dialog.fill({ discount: "0", amount: "٢٬٠٥٠" });
+    await dialog.fill({ keep: "1,000" });
+    await dialog.confirm();
+    expect(await payments(devhost, "v1")).toBe("2050.0 SYP 1.0 2050.0 cash");
+    expect(await visitMoney(devhost, "v1")).toBe("1000|0|2050||1000|");
+  });
+
   test("a discount above the total is cut to it: nothing due and no commission", async ({ page, devhost }) => {
     const screen = await openDay(page, devhost, [pair("v1")]);
     const dialog = await CheckoutDialogPage.checkout(screen, "v1");

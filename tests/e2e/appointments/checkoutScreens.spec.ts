@@ -126,18 +126,18 @@ test("the receipt prints alone on a page 80 mm wide, its amounts inside the pape
   const receipt = await dialog.confirm();
   await expect(receipt.payments).toContainText("(٥٠٫٠٠ $)");
 
-  const { during, after } = await receipt.print();
+  const { during, after, refused } = await receipt.print();
   expect(during).toMatchObject({ title: "صالون لمسة — إيصال قبض", isolated: true });
-  expect(during.pageRule).toMatch(/@page \{ size: 80mm \d+mm; margin: 0; \}/);
+  expect(during.pageRule).toMatch(/^@page \{ size: 80mm \d+mm; margin: 0px; \}$/);
   expect(after).toMatchObject({ isolated: false, pageRule: null });
+  // The page's policy (style-src 'self') let the rule in: nothing was refused while it printed.
+  expect(refused).toEqual([]);
 
-  // The page as it printed, laid out for paper.
-  await page.evaluate((rule) => {
+  // The page as it printed, laid out for paper, with the style sheets it had adopted then.
+  await page.evaluate(() => {
     document.body.classList.add("printing-receipt");
-    const style = document.createElement("style");
-    style.textContent = rule;
-    document.head.appendChild(style);
-  }, during.pageRule ?? "");
+    document.adoptedStyleSheets = (window as unknown as { __printSheets: CSSStyleSheet[] }).__printSheets;
+  });
   await page.emulateMedia({ media: "print" });
   // On paper the dialog around it is hidden, so the area is found by itself.
   const paper = page.locator(".printable-area");
@@ -156,12 +156,13 @@ test("the receipt prints alone on a page 80 mm wide, its amounts inside the pape
   expect(outside).toEqual([]);
   expect(area && Math.round(area.x + area.width)).toBe(width);
   const pdf = `${out}/receipt-chromium.pdf`;
-  // The paper the page rule asks for (Chromium's PDF here keeps its own default size otherwise).
+  // The paper is the page rule's own: Chromium sizes the PDF by the rule in force.
   const [, length] = /size: 80mm (\d+)mm/.exec(during.pageRule ?? "") ?? [];
-  await page.pdf({ path: pdf, width: "80mm", height: `${length}mm`, margin: { top: "0", right: "0", bottom: "0", left: "0" }, printBackground: true });
+  await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
   const info = await pdfInfo(pdf);
   expect(info.pages).toBe(1);
   expect(Math.round((info.width * 25.4) / 72)).toBe(80);
+  expect(Math.round((info.height * 25.4) / 72)).toBe(Number(length));
   const { stdout } = await run("pdftotext", ["-enc", "UTF-8", pdf, "-"]);
   const text = stdout.normalize("NFKC").replace(/[\u200e\u200f\u202a-\u202e]/g, "");
   // (pdftotext drops the tanween of "شكراً" and moves the colon of the maker's line.)

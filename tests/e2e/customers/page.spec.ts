@@ -93,6 +93,27 @@ test("the form adds, warns about a stored number, clears emptied fields and keep
   );
 });
 
+test("a phone typed in Arabic-Indic digits is kept with Latin ones, found by a Latin search and warned about by its number", async ({ page, devhost }) => {
+  const customers = await CustomersPage.open(page, devhost, { customers: [{ id: "c-old", name: "قديمة", phone: "+963 944 123 456" }] });
+  await customers.button("+ زبونة جديدة").click();
+  const form = new ModalDialog(page, "زبونة جديدة");
+  await form.root.getByPlaceholder("اسم الزبونة").fill("هيا");
+  const phone = form.root.getByPlaceholder("09XXXXXXXX");
+  // The same number as قديمة's, written another way.
+  await phone.fill("٠٩٤٤١٢٣٤٥٦");
+  await expect(form.root.getByText("تنبيه: يوجد زبونة بهذا الرقم (قديمة)")).toBeVisible();
+  await phone.fill("٠٩٣٣ ٢٢٢ ٣٣٣");
+  await expect(form.root.getByText(/تنبيه: يوجد زبونة بهذا الرقم/)).toHaveCount(0);
+  await form.button("إضافة").click();
+  await expect(form.root).toBeHidden();
+  expect(await sqlite(devhost.dbPath, "select phone from customers where name = 'هيا'")).toBe("0933 222 333");
+  for (const text of ["0933 222", "٢٢٢ ٣٣٣"]) {
+    await customers.search.fill(text);
+    await expect(customers.rows).toHaveCount(1);
+    await expect(customers.rows.first()).toContainText("هيا");
+  }
+});
+
 test("deleting one customer: her visits or debts keep her, with their reasons; a free one goes", async ({ page, devhost }) => {
   const customers = await CustomersPage.open(page, devhost, {
     customers: [

@@ -39,7 +39,8 @@ test("the worked example: 42,000 expected, the live difference short and even", 
   await expect(summary).toContainText("مقبوض بطرق أخرى:٢٠٬٠٠٠ ل.س");
   await expect(summary).toContainText("المصروفات:٨٬٠٠٠ ل.س");
   await expect(closing.difference).toHaveCount(0);
-  await closing.counted.fill("40000");
+  // Counts typed as the page shows money are read.
+  await closing.counted.fill("40,000");
   await expect(closing.difference).toContainText("٢٬٠٠٠ ل.س");
   await expect(closing.difference).toHaveClass(/text-orange-600/);
   await closing.counted.fill("42000");
@@ -77,7 +78,7 @@ test("a mixed day closes to the drawer's own balance and leaves the box at the c
   expect(await box).toContain("النقد المعدود صفر");
   expect(await sqlite(devhost.dbPath, "select count(*) from daily_closings")).toBe("0");
 
-  await closing.counted.fill("133500");
+  await closing.counted.fill("١٣٣٬٥٠٠");
   await closing.root.getByLabel("ملاحظات", { exact: true }).fill("نقص في الفكة");
   await closing.closeButton.dblclick();
   await expect(closing.closed).toContainText("✓ تمّ إغلاق هذا اليوم");

@@ -50,7 +50,9 @@ test("a USD debt of 50 at 120 with 20 paid: repaid 10 at 130 (+100) and 10 at 11
   await expect(pay.error).toHaveText("سعر الصرف عند السداد: يجب أن يكون السعر أكبر من صفر");
   expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions")).toBe("0");
 
+  // The line goes once the rate is typed again.
   await pay.rate.fill("130");
+  await expect(pay.error).toHaveCount(0);
   await pay.confirm.dblclick();
   await expect(pay.root).toBeHidden();
   await expect(line.rest).toHaveText("الباقي: ٢٬٤٠٠ ل.س (٢٠٫٠٠ $)");
@@ -106,6 +108,8 @@ test("a manual debt: a customer and a rate are required, the walk-in is not offe
   await expect(form.root.getByTestId("customer-picker")).not.toContainText("زبونة غير دائمة");
   await form.root.getByPlaceholder("ابحث بالاسم أو الهاتف...").fill("3312");
   await form.root.getByTestId("customer-picker").getByRole("button", { name: /ريم/ }).click();
+  // A line goes when its field changes: the customer is chosen.
+  await expect(form.error).toHaveCount(0);
   await form.button("تسجيل").click();
   await expect(form.error).toHaveText("أدخل مبلغاً صحيحاً");
   await form.field("المبلغ *").fill("20");
@@ -113,6 +117,7 @@ test("a manual debt: a customer and a rate are required, the walk-in is not offe
   await form.button("تسجيل").click();
   await expect(form.error).toHaveText("حدّد سعر الصرف أولاً");
   await form.field("العملة").selectOption("USD");
+  await expect(form.error).toHaveCount(0);
   await expect(form.root.getByTestId("conversion-line")).toHaveText("= ٢٬٦٠٠ ل.س (سعر الصرف: ١٣٠)");
   await form.button("تسجيل").dblclick();
   await expect(form.root).toBeHidden();

@@ -134,28 +134,47 @@ export class Receipt {
 
   /**
    * Presses "🖨️ طباعة" with the browser's print held back, and answers what the page looked like
-   * while it printed (the title, the body class and the page rule) and after.
+   * while it printed (the title, the body class, the page rule in force and the style sheets it
+   * adopted, kept as `__printSheets`) and after, with the page policy's refusals meanwhile.
    */
-  async print(): Promise<{ during: PrintState; after: PrintState }> {
+  async print(): Promise<{ during: PrintState; after: PrintState; refused: string[] }> {
     await this.page.evaluate(() => {
-      const w = window as unknown as { __printState?: unknown; print: () => void };
+      const w = window as unknown as { __printState?: unknown; __printSheets?: CSSStyleSheet[]; __refused?: string[]; print: () => void };
+      w.__refused = [];
+      document.addEventListener("securitypolicyviolation", (e) => w.__refused?.push(`${e.violatedDirective}: ${e.sample}`));
       w.print = () => {
+        const rules = [...document.styleSheets, ...document.adoptedStyleSheets].flatMap((sheet) => [...sheet.cssRules]);
+        w.__printSheets = [...document.adoptedStyleSheets];
         w.__printState = {
           title: document.title,
           isolated: document.body.classList.contains("printing-receipt"),
-          pageRule: document.querySelector("style[data-print-page]")?.textContent ?? null,
+          pageRule: rules.find((r) => r instanceof CSSPageRule && r.style.getPropertyValue("size").startsWith("80mm"))?.cssText ?? null,
         };
       };
     });
     await this.root.getByRole("button", { name: "🖨️ طباعة" }).click();
-    return this.page.evaluate(() => ({
-      during: (window as unknown as { __printState: PrintState }).__printState,
-      after: {
-        title: document.title,
-        isolated: document.body.classList.contains("printing-receipt"),
-        pageRule: document.querySelector("style[data-print-page]")?.textContent ?? null,
-      },
-    }));
+    // A refusal is reported by an event some time after its cause: a style element of the test's
+    // own, refused the same way, is waited for, so any refusal of the print came before it (the
+    // last report is the test's own).
+    await this.page.evaluate(() => {
+      const style = document.createElement("style");
+      style.textContent = "#print-policy-control{}";
+      document.head.appendChild(style);
+    });
+    await this.page.waitForFunction(() => ((window as unknown as { __refused: string[] }).__refused.length ?? 0) > 0);
+    return this.page.evaluate(() => {
+      const w = window as unknown as { __printState: PrintState; __refused: string[] };
+      const rules = [...document.styleSheets, ...document.adoptedStyleSheets].flatMap((sheet) => [...sheet.cssRules]);
+      return {
+        during: w.__printState,
+        after: {
+          title: document.title,
+          isolated: document.body.classList.contains("printing-receipt"),
+          pageRule: rules.find((r) => r instanceof CSSPageRule && r.style.getPropertyValue("size").startsWith("80mm"))?.cssText ?? null,
+        },
+        refused: w.__refused.slice(0, -1),
+      };
+    });
   }
 }
 

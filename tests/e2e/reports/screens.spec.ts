@@ -14,6 +14,15 @@ for (const theme of ["light", "dark"]) {
       await expect(page.locator(`[data-page-id="${id}"] .printable-report`)).toBeVisible();
       expect(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth)).toBe(true);
       await page.screenshot({ path: test.info().outputPath(`${id}-${theme}.png`) });
+      if (theme === "dark") {
+        // The report's cards follow the theme on screen and print on white.
+        const card = page.locator(`[data-page-id="${id}"] .printable-report .rounded-xl.bg-white`).first();
+        const ground = () => card.evaluate((el) => getComputedStyle(el).backgroundColor);
+        expect(await ground()).toBe("rgb(36, 21, 32)");
+        await page.emulateMedia({ media: "print" });
+        expect(await ground()).toBe("rgb(255, 255, 255)");
+        await page.emulateMedia({ media: "screen" });
+      }
     }
   });
 }

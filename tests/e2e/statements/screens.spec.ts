@@ -18,6 +18,14 @@ for (const theme of ["light", "dark"]) {
     await expect(customers.summary).toBeVisible();
     expect(await fits()).toBe(true);
     await shot("customers-summary");
+    if (theme === "dark") {
+      // The cards and the share bar follow the theme on screen and print on white.
+      const ground = () => page.getByTestId("share-bar").evaluate((el) => getComputedStyle(el).backgroundColor);
+      expect(await ground()).toBe("rgb(36, 21, 32)");
+      await page.emulateMedia({ media: "print" });
+      expect(await ground()).toBe("rgb(255, 255, 255)");
+      await page.emulateMedia({ media: "screen" });
+    }
     await customers.mode("👤 كشف فردي");
     await customers.choose("سلمى");
     expect(await fits()).toBe(true);

@@ -11,7 +11,7 @@ import { expect, test } from "../support/fixtures";
 const dayMs = 86_400_000;
 const manager: TestUser = { id: "u-manager", username: "manager", display_name: "ريم", role: "manager", pin: "2468" };
 
-/** 100 expense rows of the last hour and 150 customer rows of forty days ago, some with an action that has no label. */
+/** 100 expense rows of the last hour and 150 customer rows of forty days ago, some of them archivings. */
 function logRows(now: number) {
   return Array.from({ length: 250 }, (_, i) => {
     const recent = i < 100;
@@ -39,11 +39,11 @@ test("activity log: 250 rows draw 200, filtered by type, purged by the owner", a
   const screen = new ActivityScreen(page);
   await expect(screen.count).toHaveText(`${total} عملية مسجلة`);
   await expect(screen.rows).toHaveCount(200);
-  // The types in the order of their newest row; an action without a label shown as stored.
+  // The types in the order of their newest row, each action by its label.
   const types = (await db("select entity_type from activity_log group by entity_type order by max(created_at) desc")).split("\n");
   const labels: Record<string, string> = { user: "مستخدم", expense: "مصروف", customer: "زبونة", system: "النظام" };
   await expect(screen.filter.locator("option")).toHaveText(["كل الأنواع", ...types.map((t) => labels[t] ?? t)]);
-  await expect(page.locator('li[data-activity="expense"]').filter({ hasText: "سطر 10" })).toContainText("archive");
+  await expect(page.locator('li[data-activity="expense"]').filter({ hasText: "سطر 10" })).toContainText("أرشفة");
   await expect(page.locator('li[data-activity="expense"]').filter({ hasText: "سطر 11" })).toContainText("إنشاء");
 
   await screen.filter.selectOption("customer");
@@ -88,4 +88,23 @@ test("activity log: a manager reads it but has no purge", async ({ page, devhost
   const screen = new ActivityScreen(page);
   await expect(screen.rows.first()).toContainText("تسجيل دخول");
   await expect(screen.root.getByRole("button", { name: "🧹 تنظيف السجل" })).toHaveCount(0);
+});
+
+test("every type the program writes has its Arabic label in the filter and the rows; one without a label shows as stored", async ({ page, devhost }) => {
+  await openAs(page, devhost);
+  const at = (i: number) => new Date(Date.now() - i * 60_000).toISOString();
+  const rows = [
+    ["cash_transaction", "create", "بيع أدوات"],
+    ["payable", "update", "سداد التزام"],
+    ["partner_distribution", "create", "توزيع أرباح"],
+    ["stock", "rename", "سطر غريب"],
+  ].map(([entity_type, action, details], i) => ({ id: `a${i}`, user_id: owner.id, user_name: "سلمى", action, entity_type, details, created_at: at(i + 1) }));
+  await invokeNative(page, "bulk_insert", { collection: "activity_log", json: JSON.stringify(rows) });
+  await openPage(page, "activity");
+  const screen = new ActivityScreen(page);
+  await expect(screen.filter.locator("option")).toContainText(["كل الأنواع", "مستخدم", "حركة صندوق", "التزام", "توزيع أرباح", "stock"]);
+  await expect(page.locator('li[data-activity="cash_transaction"]')).toContainText("حركة صندوق");
+  await expect(page.locator('li[data-activity="payable"]')).toContainText("التزام");
+  await expect(page.locator('li[data-activity="stock"]')).toContainText("rename");
+  for (const text of await page.locator("li[data-activity]").allInnerTexts()) expect(text).not.toMatch(/cash_transaction|payable|partner_distribution/);
 });

@@ -5,7 +5,7 @@ import path from "node:path";
 import { invokeNative } from "../pages/app";
 import { failCommand } from "../pages/faults";
 import type { Locator, Page } from "@playwright/test";
-import { answerNextDialog, BackupCard, SalonDataCard, SettingsPage, wipeConfirmation } from "../pages/settings";
+import { answerNextDialog, BackupCard, restoreConfirmation, SalonDataCard, SettingsPage, wipeConfirmation } from "../pages/settings";
 import { Sidebar } from "../pages/sidebar";
 import { expect, test } from "../support/fixtures";
 import { sqlite } from "../support/sqlite";
@@ -43,6 +43,42 @@ test("salon data: the phone checks, a blank name and a failed save that keeps th
   await settings.expectMessage("تعذّر الحفظ — حاولي مجدداً\ndatabase is locked");
   await expect(card.field("اسم الصالون")).toHaveValue("صالون ليلى");
   expect(await setting(devhost.dbPath, "salon_name")).toBe("سورفان برو");
+});
+
+test("after a restore and a wipe the salon's fields start again from the data, so the undone name is not saved back", async ({ page, devhost }) => {
+  const settings = await openSettings(page, devhost);
+  const card = new SalonDataCard(page);
+  await card.fill({ name: "صالون ليلى", owner: "ليلى" });
+  await card.save();
+  await settings.expectMessage("تم حفظ بيانات الصالون");
+  const file = path.join(devhost.dataHome, "backup.json");
+  await new BackupCard(page).backupTo(page, file);
+  await card.fill({ name: "صالون نور", owner: "نور" });
+  await card.save();
+  await settings.expectMessage("تم حفظ بيانات الصالون");
+
+  await answerNextDialog(page, file);
+  await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
+  const restore = restoreConfirmation(page);
+  await restore.toFinal();
+  await restore.word.fill("استعادة");
+  await restore.final.button("استعادة بدون حفظ نسخة").click();
+  await settings.expectMessage("تمت استعادة البيانات بنجاح");
+  await expect(card.field("اسم الصالون")).toHaveValue("صالون ليلى");
+  await expect(card.field("اسم صاحبة الصالون")).toHaveValue("ليلى");
+  await card.save();
+  await settings.expectMessage("تم حفظ بيانات الصالون");
+  expect(await setting(devhost.dbPath, "salon_name")).toBe("صالون ليلى");
+
+  // A name typed and left unsaved goes with the wipe, which keeps the stored one.
+  await card.fill({ name: "مسودة" });
+  await settings.button(settings.card("wipe-card"), "🗑️ تصفير قاعدة البيانات").click();
+  const wipe = wipeConfirmation(page);
+  await wipe.toFinal();
+  await wipe.word.fill("تصفير");
+  await wipe.final.button("تصفير بدون حفظ نسخة").click();
+  await expect(wipe.final.root).toBeHidden();
+  await expect(card.field("اسم الصالون")).toHaveValue("صالون ليلى");
 });
 
 test("the theme switch applies and stores the choice", async ({ page, devhost }) => {

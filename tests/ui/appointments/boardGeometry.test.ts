@@ -10,6 +10,7 @@ import {
   nowLineTop,
   shadedParts,
   splitPlaceable,
+  laneLayout,
 } from "../../../ui/appointments/boardGeometry";
 
 const visit = (start_time: string, duration_minutes = 60, barber_id: string | null = "b1") => ({ id: start_time, start_time, duration_minutes, barber_id });
@@ -75,5 +76,32 @@ describe("shaded hours and the now line", () => {
     expect(nowLineTop("2025-03-01", "2025-03-01", 600, range)).toBe(96);
     expect(nowLineTop("2025-03-02", "2025-03-01", 600, range)).toBeNull();
     expect(nowLineTop("2025-03-01", "2025-03-01", 1400, range)).toBeNull();
+  });
+});
+
+describe("laneLayout", () => {
+  // [id, top, height] of the blocks of one column, and each block's [lane, lanes].
+  const lanesOf = (blocks: [string, number, number][]) =>
+    Object.fromEntries([...laneLayout(blocks.map(([id, top, height]) => ({ id, top, height })))].map(([id, l]) => [id, [l.lane, l.lanes]]));
+
+  it.each<[string, [string, number, number][], Record<string, [number, number]>]>([
+    ["one block takes the whole column", [["a", 0, 48]], { a: [0, 1] }],
+    ["blocks one after another keep the whole width", [["a", 0, 48], ["b", 48, 48]], { a: [0, 1], b: [0, 1] }],
+    ["two overlapping blocks take half each", [["a", 0, 48], ["b", 24, 48]], { a: [0, 2], b: [1, 2] }],
+    ["three at once take a third each", [["a", 0, 96], ["b", 0, 48], ["c", 24, 48]], { a: [0, 3], b: [1, 3], c: [2, 3] }],
+    [
+      "a lane freed within a run is taken again, the run keeps its width",
+      [["a", 0, 96], ["b", 0, 48], ["c", 48, 48]],
+      { a: [0, 2], b: [1, 2], c: [1, 2] },
+    ],
+    [
+      "a later block after the run stands alone again",
+      [["a", 0, 48], ["b", 24, 48], ["c", 200, 26]],
+      { a: [0, 2], b: [1, 2], c: [0, 1] },
+    ],
+    ["a short visit's taller block counts as drawn", [["a", 0, 26], ["b", 16, 26]], { a: [0, 2], b: [1, 2] }],
+    ["given out of order", [["b", 24, 48], ["a", 0, 48]], { a: [0, 2], b: [1, 2] }],
+  ])("%s", (_case, blocks, expected) => {
+    expect(lanesOf(blocks)).toEqual(expected);
   });
 });

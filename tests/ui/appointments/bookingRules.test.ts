@@ -12,6 +12,9 @@ import {
   moveMainBarber,
   paidSuffix,
   workingHoursWarning,
+  closedPastDayWarning,
+  dayWarnings,
+  onLeaveWarning,
 } from "../../../ui/appointments/bookingRules";
 import { defaultWorkingHours } from "../../../ui/core/workingHours";
 import { BusinessRefusal } from "../../../ui/core/store/refusals";
@@ -85,6 +88,24 @@ describe("the dialogs' figures", () => {
     ["no package sends no prices", ["cut", "dye"], null, [undefined, undefined]],
   ])("booking lines: %s", (_name, ids, price, prices) => {
     expect(bookingLines(ids.map((service_id) => ({ service_id })), list, price).map((l) => l.price)).toEqual(prices);
+  });
+});
+
+describe("dayWarnings", () => {
+  const hiba = { id: "b1", name: "هبة" };
+  const lama = { id: "b2", name: "لمى" };
+  const today = "2025-03-10";
+  it.each<[string, { date: string; closed: boolean | null; away: string[] | null }, { id: string; name: string }[], string[]]>([
+    ["an open day, nobody away", { date: today, closed: false, away: [] }, [hiba], []],
+    ["a past day already closed", { date: "2025-03-09", closed: true, away: [] }, [], [closedPastDayWarning]],
+    ["today closed is no past day", { date: today, closed: true, away: [] }, [], []],
+    ["a past day not closed", { date: "2025-03-09", closed: false, away: [] }, [hiba], []],
+    ["the booking's barber on leave", { date: today, closed: false, away: ["b1"] }, [hiba, lama], [onLeaveWarning("هبة")]],
+    ["a barber on leave who is not the booking's", { date: today, closed: false, away: ["b2"] }, [hiba], []],
+    ["both at once", { date: "2025-03-01", closed: true, away: ["b1", "b2"] }, [lama, hiba], [closedPastDayWarning, onLeaveWarning("لمى"), onLeaveWarning("هبة")]],
+    ["nothing said while unread", { date: "2025-03-01", closed: null, away: null }, [hiba], []],
+  ])("%s", (_case, { date, closed, away }, barbers, expected) => {
+    expect(dayWarnings({ date, today, closed, away: away && new Set(away) }, barbers)).toEqual(expected);
   });
 });
 

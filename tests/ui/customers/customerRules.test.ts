@@ -44,6 +44,9 @@ describe("lists, search and paging", () => {
     ["Reem@Mail", { email: "reem@mail.com" }, true],
     ["REEM", { name: "reem" }, false],
     ["0955", { phone: "0944123456", email: null }, false],
+    ["0944", { phone: "٠٩٤٤١٢٣٤٥٦" }, true],
+    ["٠٩٤٤", { phone: "0944123456" }, true],
+    ["۰۹۴۴", { phone: "٠٩٤٤١٢٣٤٥٦" }, true],
     ["", {}, true],
   ])("search %j", (text, extra, found) => {
     expect(matchesCustomerSearch(row("x", { name: "x", ...extra }), text)).toBe(found);
@@ -95,7 +98,12 @@ describe("the form", () => {
     ["0944123456", null, "b"],
     ["0944123456", "b", null],
     ["09441", null, null],
-    ["0944 123456", null, null],
+    ["0944 123456", null, "b"],
+    ["٠٩٤٤١٢٣٤٥٦", null, "b"],
+    ["+963 944 123 456", null, "b"],
+    ["00963944123456", "b", null],
+    ["0944123457", null, null],
+    ["------", null, null],
   ])("phone %j (editing %j) warns about %j", (phone, edited, owner) => {
     const customers = [row("a", { phone: "09441" }), row("b", { phone: "0944123456" })];
     expect(duplicatePhoneOwner(phone, customers, edited)?.id ?? null).toBe(owner);

@@ -265,6 +265,19 @@ describe("status, assignment and carrying over", () => {
     expect(rana).toBeDefined();
   });
 
+  it("passes over a barber on leave that day, paid or not, and takes her again on other days", async () => {
+    const salon = await openSalon(h);
+    const dye = [{ service_id: salon.colour }];
+    const today = await bookVisit(h, salon, { start: "11:00", services: dye });
+    // هبة is away from the day before to today, لمى only tomorrow.
+    await h.state().addLeave({ barber_id: salon.hiba, kind: "unpaid", from_date: "2025-02-28", to_date: "2025-03-01", days: 2 });
+    await h.state().addLeave({ barber_id: salon.lama, kind: "paid", from_date: "2025-03-02", to_date: "2025-03-02", days: 1 });
+    expect(await h.state().autoAssignBarber(today.id)).toBe(salon.lama);
+    await h.state().addLeave({ barber_id: salon.lama, kind: "paid", from_date: "2025-03-01", to_date: "2025-03-01", days: 1 });
+    const later = await bookVisit(h, salon, { start: "15:00", services: dye });
+    await expect(h.state().autoAssignBarber(later.id)).rejects.toThrow(/^NO_BARBER_FREE$/);
+  });
+
   it("carries visits over to another date without a conflict test", async () => {
     const salon = await openSalon(h);
     const cut = [{ service_id: salon.cut }];

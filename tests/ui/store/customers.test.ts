@@ -123,6 +123,23 @@ describe("archiving", () => {
   });
 });
 
+describe("phones in Arabic-script digits", () => {
+  it("are stored with Latin digits when a customer is added, edited or imported", async () => {
+    await h.startAsOwner();
+    const added = await h.state().addCustomer({ name: "سلمى", phone: "٠٩٤٤ ١٢٣ ٤٥٦", whatsapp: "۹۶۳۹۴۴۱۲۳۴۵۶" });
+    const edited = await h.state().addCustomer({ name: "هند" });
+    await h.state().updateCustomer(edited.id, { phone: "+٩٦٣ ٩٥٥ ٠٠٠ ١١١" });
+    await h.state().importCustomers([{ name: "ريم", phone: " ٠٩٣٣٠٠٠٠٠٠ " }]);
+    const stored = new Map((await h.rows("customers")).map((c) => [c.name, [c.phone, c.whatsapp]]));
+    expect([stored.get("سلمى"), stored.get("هند"), stored.get("ريم")]).toEqual([
+      ["0944 123 456", "963944123456"],
+      ["+963 955 000 111", null],
+      ["0933000000", null],
+    ]);
+    expect(h.state().customers.find((c) => c.id === added.id)?.phone).toBe("0944 123 456");
+  });
+});
+
 describe("import and the customer-list file", () => {
   it("imports trimmed entries, leaving out blank fields and a VIP flag that is not true", async () => {
     await h.startAsOwner();

@@ -1,6 +1,34 @@
-// The activity log page's time format, badges and purge words.
+// The activity log's time format, badges and purge words, and a label for every action and type
+// that the program's actions (and the demo salon) write.
+import { readdirSync, readFileSync } from "node:fs";
+import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { actionBadge, ageWord, entityLabel, formatActivityTime, purgePreview } from "../../../ui/system/activityRules";
+import {
+  actionBadge,
+  activityActionLabels,
+  activityEntityLabels,
+  ageWord,
+  entityLabel,
+  formatActivityTime,
+  purgePreview,
+} from "../../../ui/system/activityRules";
+
+const root = path.resolve(__dirname, "../../..");
+
+function sourceFiles(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    const full = path.join(dir, e.name);
+    return e.isDirectory() ? sourceFiles(full) : /\.tsx?$/.test(e.name) ? [full] : [];
+  });
+}
+
+/** [action, entity type] of every activity row the interface's code writes with fixed names. */
+function writtenKinds(): [string, string][] {
+  const call = /(?:activityWrite\(\s*\w+,|logActivity\()\s*"([a-z_]+)",\s*"([a-z_]+)"/g;
+  return sourceFiles(path.join(root, "ui")).flatMap((file) =>
+    [...readFileSync(file, "utf8").matchAll(call)].map((m): [string, string] => [m[1] ?? "", m[2] ?? ""]),
+  );
+}
 
 describe("the activity log's rules", () => {
   it.each([
@@ -14,8 +42,20 @@ describe("the activity log's rules", () => {
 
   it("shows an action or a type without a label as stored, the action on grey", () => {
     expect(actionBadge("close_day")).toEqual({ label: "إغلاق يومي", colour: "bg-amber-100 text-amber-800" });
-    expect(actionBadge("archive")).toEqual({ label: "archive", colour: actionBadge("logout").colour });
-    expect([entityLabel("customer"), entityLabel("partner")]).toEqual(["زبونة", "partner"]);
+    expect(actionBadge("archive")).toEqual({ label: "أرشفة", colour: actionBadge("logout").colour });
+    expect(actionBadge("rename")).toEqual({ label: "rename", colour: actionBadge("logout").colour });
+    expect([entityLabel("customer"), entityLabel("cash_transaction"), entityLabel("stock")]).toEqual(["زبونة", "حركة صندوق", "stock"]);
+  });
+
+  it("has an Arabic label for every action and type the program writes", () => {
+    const kinds = writtenKinds();
+    const demo = JSON.parse(readFileSync(path.join(root, "resources/aleppo-demo.json"), "utf8")) as Record<string, unknown>;
+    const demoRows = ((demo.data ?? demo) as { activity_log?: { action: string; entity_type: string }[] }).activity_log ?? [];
+    kinds.push(...demoRows.map((r): [string, string] => [r.action, r.entity_type]));
+    // The scan finds the actions' writes at all (the checkout, a payable, the closing).
+    expect(kinds).toEqual(expect.arrayContaining([["complete", "appointment"], ["create", "payable"], ["close_day", "system"]]));
+    expect([...new Set(kinds.map(([a]) => a))].filter((a) => !Object.hasOwn(activityActionLabels, a))).toEqual([]);
+    expect([...new Set(kinds.map(([, t]) => t))].filter((t) => !Object.hasOwn(activityEntityLabels, t))).toEqual([]);
   });
 
   it("words the purge", () => {

@@ -11,6 +11,7 @@ import {
   type ServiceLine,
 } from "../booking";
 import { openAppointmentStatuses } from "../domain";
+import { barbersOnLeave } from "../leaves";
 import type { AppointmentRow, ServiceRow } from "../records";
 import { localTimeNow, timeToMinutes, weekdayOf } from "../time";
 import { commitWrites, stampNow } from "./commit";
@@ -73,7 +74,10 @@ export interface BookingActions {
    * visit is being completed by the barber who did it, so her other bookings do not refuse it.
    */
   assignBarber(id: string, barberId: string, options?: { atCheckout?: boolean }): Promise<void>;
-  /** The first barber free for the visit, assigned as by hand; refuses NO_BARBER_FREE when none fits. */
+  /**
+   * The first barber free for the visit (working that weekday and those hours, not on leave that
+   * day, no clash), assigned as by hand; refuses NO_BARBER_FREE when none fits.
+   */
   autoAssignBarber(id: string): Promise<string | null>;
   /** Refuses NOT_FOUND, COMPLETED_APPOINTMENT, then HAS_PAYMENTS, then HAS_DEBTS. */
   deleteAppointment(id: string, reason?: string): Promise<void>;
@@ -270,9 +274,9 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
         const weekday = weekdayOf(visit.date);
         const start = timeToMinutes(visit.start_time);
         const end = start + visit.duration_minutes;
-        const day = await busyDay(ctx, visit.date);
+        const [day, away] = await Promise.all([busyDay(ctx, visit.date), barbersOnLeave(adapter, visit.date)]);
         for (const barber of state.barbers) {
-          if (!barber.is_active) continue;
+          if (!barber.is_active || away.has(barber.id)) continue;
           if (barber.work_days.length > 0 && !barber.work_days.includes(weekday)) continue;
           if (start < timeToMinutes(barber.start_time || "09:00")) continue;
           if (end > timeToMinutes(barber.end_time || "21:00")) continue;

@@ -78,6 +78,7 @@ export function initialState(adapter: DataAdapter, clock: Clock): AppState {
     ownerName: "",
     ownerMobile: "",
     ownerWhatsapp: "",
+    settingsReads: 0,
     onboardingOpen: false,
     demoOfferOpen: false,
     bookingRequestOpen: false,

@@ -80,9 +80,10 @@ export async function readSettings(adapter: DataAdapter, keys: readonly string[]
   return stored;
 }
 
-/** The settings that the store mirrors, read from the database. */
-export async function loadMirroredSettings(adapter: DataAdapter, state: Pick<AppState, "waTemplates">): Promise<Partial<AppState>> {
-  return mirrorSettings(await readSettings(adapter, mirroredKeys), { waTemplates: { ...defaultWaTemplates, ...state.waTemplates } });
+/** The settings that the store mirrors, read from the database, with the count of such reads. */
+export async function loadMirroredSettings(adapter: DataAdapter, state: Pick<AppState, "waTemplates" | "settingsReads">): Promise<Partial<AppState>> {
+  const read = mirrorSettings(await readSettings(adapter, mirroredKeys), { waTemplates: { ...defaultWaTemplates, ...state.waTemplates } });
+  return { ...read, settingsReads: state.settingsReads + 1 };
 }
 
 /** The settings a first start writes, as [key, value], for the keys not stored yet. */

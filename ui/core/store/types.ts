@@ -124,6 +124,11 @@ export interface AppState extends BusinessData {
   ownerName: string;
   ownerMobile: string;
   ownerWhatsapp: string;
+  /**
+   * Counts the reads of the mirrored settings from the database (the start, a restore, the demo
+   * load, a wipe): a form that holds them starts again from the store when it changes.
+   */
+  settingsReads: number;
   onboardingOpen: boolean;
   demoOfferOpen: boolean;
   bookingRequestOpen: boolean;

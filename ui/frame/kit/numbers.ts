@@ -1,6 +1,7 @@
 // Numbers typed into forms. A field keeps its text as typed; the form reads it when it saves, and
 // the field's range and whole-number rules are checked then, whatever way the text got there.
-// Arabic-Indic and Eastern Arabic digits and the Arabic decimal sign are accepted.
+// Arabic-Indic and Eastern Arabic digits, the Arabic decimal sign and the grouping signs of both
+// digit sets (as the program shows amounts: "2,050", "٢٬٠٥٠") are accepted.
 import { foldArabicDigits } from "../../customers/contacts";
 import { largestAmount } from "../../core/money";
 
@@ -24,11 +25,18 @@ export function numberText(value: number | null | undefined): string {
   return value === null || value === undefined || !Number.isFinite(value) ? "" : String(value);
 }
 
+/** Direction marks that a copied figure carries (the Arabic letter mark before a minus). */
+const directionMarks = /[\u061C\u200E\u200F]/g;
+/** Whole part grouped by threes with "," or the Arabic thousands sign, an optional fraction. */
+const groupedNumber = /^-?\d{1,3}([,\u066C]\d{3})+(\.\d*)?$/;
+const plainNumber = /^-?(\d+(\.\d*)?|\.\d+)$/;
+
 /** The typed text as a number, or null when it is not one. */
 export function parseTypedNumber(text: string): number | null {
-  const folded = foldArabicDigits(text.trim()).replace(/\u066B/g, ".").replace(/^\u2212/, "-");
-  if (!/^-?(\d+(\.\d*)?|\.\d+)$/.test(folded)) return null;
-  return Number(folded);
+  const folded = foldArabicDigits(text.replace(directionMarks, "").trim()).replace(/\u066B/g, ".").replace(/^\u2212/, "-");
+  if (plainNumber.test(folded)) return Number(folded);
+  if (groupedNumber.test(folded)) return Number(folded.replace(/[,\u066C]/g, ""));
+  return null;
 }
 
 /** The field's value, or the line that names the field and says what is wrong with it. */

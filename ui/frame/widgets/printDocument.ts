@@ -19,8 +19,10 @@ export type PrintIsolation = "printing-receipt" | "printing-statement" | "printi
 let pendingRestore: (() => void) | null = null;
 
 /**
- * `pageRule` is a page rule for this print alone (a receipt's narrow paper): a style sheet added
- * while it prints and removed with the rest, since a page rule cannot be scoped to a body class.
+ * `pageRule` is a page rule for this print alone (a receipt's narrow paper): a style sheet adopted
+ * while it prints and dropped with the rest, since a page rule cannot be scoped to a body class.
+ * It is built through the style sheet object model: the page's policy (style-src 'self') refuses
+ * a style element written by the page, and the rule's length is the receipt's own.
  */
 export function printDocument(title: string, isolation?: PrintIsolation, pageRule?: string): void {
   // A print whose end was never told (an engine without an after-print event for a cancelled
@@ -29,13 +31,12 @@ export function printDocument(title: string, isolation?: PrintIsolation, pageRul
   const previousTitle = document.title;
   document.title = title;
   if (isolation) document.body.classList.add(isolation);
-  let pageStyle: HTMLStyleElement | null = null;
+  let pageSheet: CSSStyleSheet | null = null;
   if (pageRule) {
-    pageStyle = document.createElement("style");
-    pageStyle.dataset.printPage = "";
+    pageSheet = new CSSStyleSheet();
     // Only there while the page prints, so it needs no print media query around it.
-    pageStyle.textContent = pageRule;
-    document.head.appendChild(pageStyle);
+    pageSheet.replaceSync(pageRule);
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, pageSheet];
   }
   let restored = false;
   const restore = () => {
@@ -45,7 +46,7 @@ export function printDocument(title: string, isolation?: PrintIsolation, pageRul
     window.removeEventListener("afterprint", restore);
     document.title = previousTitle || appTitle;
     if (isolation) document.body.classList.remove(isolation);
-    pageStyle?.remove();
+    if (pageSheet) document.adoptedStyleSheets = document.adoptedStyleSheets.filter((sheet) => sheet !== pageSheet);
   };
   pendingRestore = restore;
   window.addEventListener("afterprint", restore);

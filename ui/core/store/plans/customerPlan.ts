@@ -1,6 +1,7 @@
 // The writes of the customers' actions: a new customer, an edit, an import, archiving and the
 // deletions, each for one batch with its activity row where the action keeps one.
 import type { Write } from "../../adapter";
+import { withLatinPhoneDigits } from "../../phones";
 import type { CustomerRow, RecordOf } from "../../records";
 import { deleteWrites } from "../cashRows";
 import { activityWrite, type Stamp } from "./stamp";
@@ -33,12 +34,12 @@ function trimmedOrAbsent(value: unknown): string | undefined {
 }
 
 export function planAddCustomer(form: CustomerForm, stamp: Stamp): { row: CustomerRow; writes: Write[] } {
-  const row: CustomerRow = { ...form, id: stamp.newId(), visit_count: 0, total_paid: 0, created_at: stamp.now };
+  const row: CustomerRow = { ...withLatinPhoneDigits(form), id: stamp.newId(), visit_count: 0, total_paid: 0, created_at: stamp.now };
   return { row, writes: [{ op: "insert", collection: "customers", record: row }] };
 }
 
 export function planUpdateCustomer(customer: CustomerRow, patch: RecordOf<"customers">): Write[] {
-  return [{ op: "update", collection: "customers", id: customer.id, record: patch }];
+  return [{ op: "update", collection: "customers", id: customer.id, record: withLatinPhoneDigits(patch) }];
 }
 
 /** The imported customers as new rows (trimmed texts, blanks left out) and one activity row. */
@@ -46,8 +47,7 @@ export function planImportCustomers(entries: readonly ImportedCustomer[], stamp:
   if (entries.length === 0) return [];
   const rows: RecordOf<"customers">[] = entries.map((entry) => ({
     name: String(entry.name ?? "").trim(),
-    phone: trimmedOrAbsent(entry.phone),
-    whatsapp: trimmedOrAbsent(entry.whatsapp),
+    ...withLatinPhoneDigits({ phone: trimmedOrAbsent(entry.phone), whatsapp: trimmedOrAbsent(entry.whatsapp) }),
     email: trimmedOrAbsent(entry.email),
     birthday: trimmedOrAbsent(entry.birthday),
     notes: trimmedOrAbsent(entry.notes),

@@ -173,32 +173,27 @@ Status refill_table(const Connection& db, const char* table, std::string_view va
   return finished();
 }
 
-// The indexes besides the tables' own keys, as made: dropped while the rows go in and made
-// again afterwards, which sorts each once instead of placing every row's entry on its own.
-// Unique ones stay (they decide which row an INSERT OR REPLACE replaces).
-Result<std::vector<std::string>> secondary_indexes(const Connection& db) {
+// The indexes besides the tables' own keys, as made (name, statement): dropped while the rows
+// go in and made again afterwards, which sorts each once instead of placing every row's entry
+// on its own. Unique ones stay (they decide which row an INSERT OR REPLACE replaces).
+using MadeIndexes = std::vector<std::pair<std::string, std::string>>;
+
+Result<MadeIndexes> secondary_indexes(const Connection& db) {
   Result<Statement> stmt = db.prepare(
       "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
       "AND upper(sql) NOT LIKE 'CREATE UNIQUE%'");
   if (!stmt.ok()) return stmt.status();
-  std::vector<std::string> made;
+  MadeIndexes made;
   int rc;
   while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
-    made.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 1)));
+    made.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0)),
+                      reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 1)));
   if (rc != SQLITE_DONE) return Status::failure(db.error());
   return made;
 }
 
-Status drop_indexes(const Connection& db) {
-  Result<Statement> stmt = db.prepare(
-      "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND upper(sql) NOT LIKE 'CREATE UNIQUE%'");
-  if (!stmt.ok()) return stmt.status();
-  std::vector<std::string> names;
-  int rc;
-  while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
-    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0)));
-  if (rc != SQLITE_DONE) return Status::failure(db.error());
-  for (const std::string& name : names) {
+Status drop_indexes(const Connection& db, const MadeIndexes& made) {
+  for (const auto& [name, sql] : made) {
     std::string quoted = "\"";
     for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     quoted += '"';
@@ -266,19 +261,19 @@ Status replace_tables(const Connection& db, std::string_view text, const Restore
   progress.start();
   Status step = db.exec("BEGIN DEFERRED");
   if (!step.ok()) return step;
-  Result<std::vector<std::string>> indexes = secondary_indexes(db);
+  Result<MadeIndexes> indexes = secondary_indexes(db);
   if (!indexes.ok()) step = indexes.status();
   for (const char* table : kRestoreTableOrder) {
     if (!step.ok() || (options.keep_users && std::strcmp(table, "users") == 0)) continue;
     step = db.exec((std::string("DELETE FROM ") + table).c_str());
   }
-  if (step.ok()) step = drop_indexes(db);
+  if (step.ok()) step = drop_indexes(db, indexes.value());
   if (step.ok()) step = refill_members(db, text, options, progress);
   // Each index sorts its table once; the sort takes memory of its own sized by the page cache,
   // so the cache is made small meanwhile to keep the restore's memory where it was.
   if (step.ok()) db.exec("PRAGMA cache_size=-8192").ignore("a larger cache only costs memory");
   if (step.ok())
-    for (const std::string& sql : indexes.value())
+    for (const auto& [name, sql] : indexes.value())
       if (step = db.exec(sql.c_str()); !step.ok()) break;
   if (step.ok()) step = db.exec("COMMIT");
   if (!step.ok()) return db.rolled_back(step);

@@ -21,16 +21,23 @@ struct Fd {
   }
 };
 
-}  // namespace
-
-Result<std::string> read_file_bytes(const fs::path& path) {
+// Opens `path` for reading when it is a regular file: its descriptor in `file` and its size.
+Status open_regular(const fs::path& path, Fd& file, struct stat& info) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer.
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file.fd < 0) return Status::system_failure(errno);
-  struct stat info {};
   if (::fstat(file.fd, &info) != 0) return Status::system_failure(errno);
   if (S_ISDIR(info.st_mode)) return Status::system_failure(EISDIR);
   if (!S_ISREG(info.st_mode)) return Status::failure("not a regular file");
+  return Status::success();
+}
+
+}  // namespace
+
+Result<std::string> read_file_bytes(const fs::path& path) {
+  Fd file;
+  struct stat info {};
+  if (Status opened = open_regular(path, file, info); !opened.ok()) return opened;
   const std::string too_large = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
   if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) return Status::failure(too_large);
   std::string out;
@@ -51,12 +58,9 @@ Result<std::string> read_file_bytes(const fs::path& path) {
 }
 
 Result<MappedFile> MappedFile::open(const fs::path& path) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) return Status::system_failure(errno);
+  Fd file;
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return Status::system_failure(errno);
-  if (S_ISDIR(info.st_mode)) return Status::system_failure(EISDIR);
-  if (!S_ISREG(info.st_mode)) return Status::failure("not a regular file");
+  if (Status opened = open_regular(path, file, info); !opened.ok()) return opened;
   if (info.st_size == 0) return MappedFile(nullptr, 0);
   void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, file.fd, 0);
   if (mapped == MAP_FAILED) return Status::system_failure(errno);

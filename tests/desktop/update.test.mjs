@@ -9,7 +9,7 @@ import { createServer } from "node:http";
 import { createServer as createTlsServer } from "node:https";
 import { chmodSync, existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, resultsDir, screenPng, startProgram, waitFor, x11 } from "./support/program.mjs";
+import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, resultsDir, screenPng, startProgram, taggedProcesses, waitFor, x11 } from "./support/program.mjs";
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: "utf8", ...options });
@@ -194,7 +194,8 @@ describe("the updater of a user install", () => {
         const pids = programProcesses(app.tag, newProgram);
         return pids.length ? pids : null;
       }, { what: "the restarted program", timeout: 30000 }).catch((e) => {
-        throw new Error(`${e.message}: ${app.output.stderr.slice(-3000)}`);
+        const tagged = taggedProcesses(app.tag).map((p) => `${p.pid} ${p.exe}`).join("; ");
+        throw new Error(`${e.message} (looked for ${newProgram}; tagged: ${tagged}): ${app.output.stderr.slice(-3000)}`);
       });
       await waitFor(() => readlinkSync(join(installRoot, "current")) === `versions/${next}`, {
         what: "the new version made current at its login screen",

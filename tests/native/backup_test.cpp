@@ -15,15 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kCollections[] = {
-    "users",        "barbers",          "service_categories", "services",        "customers",
-    "appointments", "appointment_services", "payments",       "currencies",      "exchange_rates",
-    "daily_closings", "application_settings", "expense_categories", "expenses",   "advances",
-    "advance_installments", "activity_log", "packages",       "package_items",   "debts",
-    "payables",     "cash_transactions", "partners",          "attendance",      "pay_adjustments",
-    "leaves",
-};
-
 const char* kOwner =
     R"({"id":"u-owner","username":"admin","display_name":"صاحبة الصالون","pin_hash":"x","role":"owner","is_active":1,"created_at":"2025-01-01T08:00:00.000Z"})";
 const char* kPartner =

@@ -27,15 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const char* const kCollections[] = {
-    "users",        "barbers",          "service_categories", "services",        "customers",
-    "appointments", "appointment_services", "payments",       "currencies",      "exchange_rates",
-    "daily_closings", "application_settings", "expense_categories", "expenses",   "advances",
-    "advance_installments", "activity_log", "packages",       "package_items",   "debts",
-    "payables",     "cash_transactions", "partners",          "attendance",      "pay_adjustments",
-    "leaves",
-};
-
 std::string read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kCollections[] = {
-    "users",        "barbers",          "service_categories", "services",        "customers",
-    "appointments", "appointment_services", "payments",       "currencies",      "exchange_rates",
-    "daily_closings", "application_settings", "expense_categories", "expenses",   "advances",
-    "advance_installments", "activity_log", "packages",       "package_items",   "debts",
-    "payables",     "cash_transactions", "partners",          "attendance",      "pay_adjustments",
-    "leaves",
-};
-
 const char* kExportedAt = "2025-06-30T10:00:00.000Z";
 
 std::string read_file(const fs::path& file) {

@@ -3,6 +3,7 @@
 // the maker's other products. Each tile and row leads to the page behind it when the user may
 // open that page; otherwise it is shown plain. Everything but the day's drawer and expenses comes
 // from the store's state.
+import { dayRevenueNote } from "../frame/widgets/revenueNote";
 import { useMemo, useState, type ReactNode } from "react";
 import { canAccessPage, hasFinanceAccess, type PageId } from "../core/access";
 import { computeDayFigures, type DayCash } from "../core/dayFigures";
@@ -215,6 +216,11 @@ export function DashboardPage() {
           <TileView key={tile.label} tile={tile} allowed={may(tile.page)} />
         ))}
       </div>
+      {finance && (
+        <p className="-mt-2 text-xs text-slate-500" data-testid="revenue-note">
+          {dayRevenueNote}
+        </p>
+      )}
 
       <section className="no-print flex flex-wrap items-center gap-3 rounded-2xl border border-pink-300 bg-pink-50 p-4" data-testid="products-teaser">
         <span className="text-3xl" aria-hidden>

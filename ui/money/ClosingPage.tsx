@@ -1,5 +1,6 @@
 // The end of the selected working day: its figures, the open visits dealt with, the exchange rates,
 // the counted cash and the closing, and reopening a closed day.
+import { dayRevenueNote } from "../frame/widgets/revenueNote";
 import { useState } from "react";
 import { dayClosingFigures } from "../core/closing";
 import { bulkCloseFailureText } from "../appointments/pageRules";
@@ -118,6 +119,9 @@ export function ClosingPage() {
             </div>
           ))}
         </dl>
+        <p className="mt-1 text-xs text-slate-500" data-testid="revenue-note">
+          {dayRevenueNote}
+        </p>
         <div className="mt-2 flex justify-between border-t border-slate-200 pt-2 font-bold" data-testid="expected-cash">
           <span>النقد المتوقع:</span>
           <span>{day ? formatMoney(figures.cash_expected) : "…"}</span>

@@ -163,13 +163,17 @@ export async function startProgram(home, { program = programPath } = {}) {
     output,
     invoke: (cmd, args = {}) => invoke(session, cmd, args),
     async stop() {
-      await session.delete().catch(() => {});
+      // A session whose window has gone (a restart hands over to another program) may never
+      // answer its deletion.
+      await Promise.race([session.delete().catch(() => {}), new Promise((done) => setTimeout(done, 5000))]);
       driver.kill("SIGTERM");
+      // A program this one restarted carries the same tag, whatever its file: it goes first, since
+      // a program that started a new version waits for it.
+      endProcesses(taggedProcesses(tag).map((p) => p.pid).filter((pid) => pid !== child.pid));
       if (!ended) {
         child.kill("SIGTERM");
         await exited;
       }
-      // A program this one restarted carries the same tag.
       endProcesses(programProcesses(tag, program));
     },
   };
@@ -204,6 +208,21 @@ export function endProcesses(pids) {
       process.kill(pid, "SIGTERM");
     } catch {}
   }
+}
+
+/** Every process whose environment carries `tag`, with the file it runs. */
+export function taggedProcesses(tag) {
+  const found = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readFileSync(`/proc/${entry}/environ`, "latin1").split("\0").includes(`SORVANE_TEST_TAG=${tag}`))
+        found.push({ pid: Number(entry), exe: readlinkSync(`/proc/${entry}/exe`) });
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return found;
 }
 
 /** Processes running the program file whose environment carries `tag`. */

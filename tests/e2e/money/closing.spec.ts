@@ -38,6 +38,10 @@ test("the worked example: 42,000 expected, the live difference short and even", 
   await expect(summary).toContainText("مقبوض نقداً:٥٠٬٠٠٠ ل.س");
   await expect(summary).toContainText("مقبوض بطرق أخرى:٢٠٬٠٠٠ ل.س");
   await expect(summary).toContainText("المصروفات:٨٬٠٠٠ ل.س");
+  // What the day's revenue holds is said beside it, as on the home page.
+  await expect(summary.getByTestId("revenue-note")).toHaveText(
+    "الإيراد هنا قيمة الزيارات المكتملة في اليوم؛ ولا يدخل فيه تحصيل ديون الزيارات، الذي يظهر سطراً مستقلاً في تقرير الإيرادات والأرباح.",
+  );
   await expect(closing.difference).toHaveCount(0);
   // Counts typed as the page shows money are read.
   await closing.counted.fill("40,000");

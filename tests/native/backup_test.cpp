@@ -34,16 +34,7 @@ class Restore : public ::testing::Test {
     db = db_path_for(home.path());
   }
 
-  // Every collection as get_all answers it, in the backup's order.
-  std::vector<std::string> texts() {
-    std::vector<std::string> out;
-    for (const char* c : kCollections) {
-      Reply r = host->call("get_all", {{"collection", c}});
-      EXPECT_TRUE(r.ok) << r.error;
-      out.push_back(r.value.get<std::string>());
-    }
-    return out;
-  }
+  std::vector<std::string> texts() { return collection_texts(*host); }
 
   // The backup's data object, built from the texts the way the interface joins them.
   static std::string data_object(const std::vector<std::string>& texts) {

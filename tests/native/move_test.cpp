@@ -18,22 +18,8 @@ const char* kRestart =
     "لن يُحفظ أي تعديل قبل إعادة التشغيل.";
 
 // A folder on a read-only file system for the life of the object.
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
-    fs::create_directories(dir);
-    int status = -1;
-    run("mount -t tmpfs -o ro,size=1m tmpfs " + shell_quote(dir.string()) + " 2>&1", &status);
-    mounted_ = status == 0;
-  }
-  ~ReadOnlyFolder() {
-    if (mounted_) run("umount " + shell_quote(dir_.string()));
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path dir_;
-  bool mounted_ = false;
+struct ReadOnlyFolder : TmpfsMount {
+  explicit ReadOnlyFolder(const fs::path& dir) : TmpfsMount(dir, "ro,size=1m") {}
 };
 
 std::string read_file(const fs::path& file) {

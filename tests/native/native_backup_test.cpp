@@ -55,16 +55,7 @@ class NativeBackup : public ::testing::Test {
     db = db_path_for(home.path());
   }
 
-  // Every collection as get_all answers it, in the backup's order.
-  std::vector<std::string> texts() {
-    std::vector<std::string> out;
-    for (const char* c : kCollections) {
-      Reply r = host->call("get_all", {{"collection", c}});
-      EXPECT_TRUE(r.ok) << r.error;
-      out.push_back(r.value.get<std::string>());
-    }
-    return out;
-  }
+  std::vector<std::string> texts() { return collection_texts(*host); }
 
   // The whole backup file as the interface used to build it from the get_all texts.
   std::string file_the_old_way(const std::vector<std::string>& texts) {
@@ -213,22 +204,8 @@ TEST_F(NativeBackup, AFileCutOffAnywhereIsRefusedByTheLookOverAndChangesNothing)
 }
 
 // A small file system of its own stands for a full disk (skipped where mounting is refused).
-class FullDisk {
- public:
-  explicit FullDisk(const fs::path& dir) : dir_(dir) {
-    fs::create_directories(dir);
-    int status = -1;
-    run("mount -t tmpfs -o size=256k tmpfs " + shell_quote(dir.string()) + " 2>&1", &status);
-    mounted_ = status == 0;
-  }
-  ~FullDisk() {
-    if (mounted_) run("umount " + shell_quote(dir_.string()));
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path dir_;
-  bool mounted_ = false;
+struct FullDisk : TmpfsMount {
+  explicit FullDisk(const fs::path& dir) : TmpfsMount(dir, "size=256k") {}
 };
 
 TEST_F(NativeBackup, AFullDiskSaysSoAndKeepsThePreviousBackups) {

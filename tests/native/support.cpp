@@ -147,4 +147,25 @@ void DevhostTest::SetUp() {
   db = db_path_for(home.path());
 }
 
+std::vector<std::string> collection_texts(Devhost& host) {
+  std::vector<std::string> out;
+  for (const char* c : kCollections) {
+    Reply r = host.call("get_all", {{"collection", c}});
+    EXPECT_TRUE(r.ok) << r.error;
+    out.push_back(r.ok ? r.value.get<std::string>() : std::string());
+  }
+  return out;
+}
+
+TmpfsMount::TmpfsMount(const std::filesystem::path& dir, const std::string& options) : dir_(dir) {
+  std::filesystem::create_directories(dir);
+  int status = -1;
+  run("mount -t tmpfs -o " + options + " tmpfs " + shell_quote(dir.string()) + " 2>&1", &status);
+  mounted_ = status == 0;
+}
+
+TmpfsMount::~TmpfsMount() {
+  if (mounted_) run("umount " + shell_quote(dir_.string()));
+}
+
 }  // namespace sorvane::test

@@ -89,4 +89,21 @@ std::string dump(const std::filesystem::path& db);
 
 std::string shell_quote(const std::string& text);
 
+// Every collection as get_all answers it, in the backup's order.
+std::vector<std::string> collection_texts(Devhost& host);
+
+// A small tmpfs mounted on `dir` for the life of the object, with `options` (say "ro,size=1m"
+// for a read-only folder, "size=256k" for a disk that fills at once); mounted() is false where
+// mounting is refused.
+class TmpfsMount {
+ public:
+  TmpfsMount(const std::filesystem::path& dir, const std::string& options);
+  ~TmpfsMount();
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool mounted_ = false;
+};
+
 }  // namespace sorvane::test

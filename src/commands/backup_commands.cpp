@@ -242,23 +242,19 @@ CommandResult export_auto_backup(const CallArgs& args, CommandContext& ctx) {
 // The manual backup (indented) into the file that the save dialog answered.
 CommandResult export_backup(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
-  if (Status allowed = check_not_database_file(path, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  if (Status allowed = check_file_to_write(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
   return CommandResult::from_status(export_into(ctx, path, true, args.text("exportedAt")));
 }
 
 }  // namespace
 
 void register_backup_commands(Dispatcher& d, std::shared_ptr<const ChosenFiles> chosen) {
-  auto with_chosen = [chosen](CommandResult (*body)(const ChosenFiles&, const CallArgs&, CommandContext&)) {
-    return [chosen, body](const CallArgs& args, CommandContext& ctx) { return body(*chosen, args, ctx); };
-  };
   d.register_sync("restore_backup", restore_backup);
   d.register_sync("save_auto_backup", save_auto_backup);
   d.register_sync("export_auto_backup", export_auto_backup);
-  d.register_sync("export_backup", with_chosen(export_backup));
-  d.register_sync("inspect_backup_file", with_chosen(inspect_backup_file));
-  d.register_sync("restore_backup_file", with_chosen(restore_backup_file));
+  d.register_sync("export_backup", with_chosen(chosen, export_backup));
+  d.register_sync("inspect_backup_file", with_chosen(chosen, inspect_backup_file));
+  d.register_sync("restore_backup_file", with_chosen(chosen, restore_backup_file));
 }
 
 }  // namespace sorvane

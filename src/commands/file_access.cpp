@@ -61,4 +61,13 @@ Status check_not_database_file(std::string_view path, CommandContext& ctx) {
   return Status::success();
 }
 
+Status check_file_to_write(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
+  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return allowed;
+  return check_not_database_file(path, ctx);
+}
+
+SyncBody with_chosen(std::shared_ptr<const ChosenFiles> chosen, ChosenFileBody body) {
+  return [chosen = std::move(chosen), body](const CallArgs& args, CommandContext& ctx) { return body(*chosen, args, ctx); };
+}
+
 }  // namespace sorvane

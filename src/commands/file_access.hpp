@@ -6,6 +6,7 @@
 #include "commands/dispatcher.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -37,5 +38,12 @@ Status check_file_path(std::string_view path, const ChosenFiles& chosen, Command
 // Ok unless `path` names the open database or one of its companion files (-wal, -shm,
 // -journal), links resolved: a text written over them would ruin the salon's data.
 Status check_not_database_file(std::string_view path, CommandContext& ctx);
+
+// Ok when a file command may write `path`: check_file_path and check_not_database_file.
+Status check_file_to_write(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx);
+
+// A body of a file command, handed the files the dialogs answered when it is registered.
+using ChosenFileBody = CommandResult (*)(const ChosenFiles&, const CallArgs&, CommandContext&);
+SyncBody with_chosen(std::shared_ptr<const ChosenFiles> chosen, ChosenFileBody body);
 
 }  // namespace sorvane

@@ -24,8 +24,7 @@ CommandResult read_text_file(const ChosenFiles& chosen, const CallArgs& args, Co
 
 CommandResult write_text_file(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
-  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
-  if (Status allowed = check_not_database_file(path, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
+  if (Status allowed = check_file_to_write(path, chosen, ctx); !allowed.ok()) return CommandResult::failure(allowed.message());
   return CommandResult::from_status(write_file_atomically(path, args.text("content")));
 }
 
@@ -59,12 +58,9 @@ CommandResult load_products_cache(const CallArgs&, CommandContext& ctx) {
 }  // namespace
 
 void register_file_commands(Dispatcher& d, std::shared_ptr<const ChosenFiles> chosen) {
-  auto with_chosen = [chosen](CommandResult (*body)(const ChosenFiles&, const CallArgs&, CommandContext&)) {
-    return [chosen, body](const CallArgs& args, CommandContext& ctx) { return body(*chosen, args, ctx); };
-  };
-  d.register_sync("read_text_file", with_chosen(read_text_file));
-  d.register_sync("write_text_file", with_chosen(write_text_file));
-  d.register_sync("read_import_file", with_chosen(read_import_file));
+  d.register_sync("read_text_file", with_chosen(chosen, read_text_file));
+  d.register_sync("write_text_file", with_chosen(chosen, write_text_file));
+  d.register_sync("read_import_file", with_chosen(chosen, read_import_file));
   d.register_sync("save_products_cache", save_products_cache);
   d.register_sync("load_products_cache", load_products_cache);
 }

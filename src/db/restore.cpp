@@ -236,9 +236,7 @@ Status refill_members(const Connection& db, std::string_view text, const Restore
         value = s.rest();
         if (!seen.insert(key).second)
           if (Status emptied = db.exec(("DELETE FROM " + key).c_str()); !emptied.ok()) return emptied;
-        const char* table = nullptr;
-        for (const char* t : kRestoreTableOrder)
-          if (key == t) table = t;
+        const char* table = key.c_str();  // one of the allow-list's names, checked above
         const auto before = static_cast<std::uint64_t>(value.data() - text.data());
         size_t taken = 0;
         if (Status refilled = refill_table(db, table, value, progress, before, options.passed, &taken); !refilled.ok())

@@ -61,32 +61,28 @@ RowWriter::RowWriter(sqlite3_stmt* stmt) : stmt_(stmt) {
   }
 }
 
-void RowWriter::append_row(std::string& out) const {
-  out.push_back('{');
-  bool first = true;
-  for (const auto& [key, index] : columns_) {
-    if (!first) out.push_back(',');
-    first = false;
-    out.append(key);
-    append_cell(out, stmt_, index);
-  }
-  out.push_back('}');
-}
+void RowWriter::append_row(std::string& out) const { append(out, nullptr); }
 
-void RowWriter::append_row_indented(std::string& out, std::string_view indent) const {
-  out.append("{\n");
+void RowWriter::append_row_indented(std::string& out, std::string_view indent) const { append(out, &indent); }
+
+void RowWriter::append(std::string& out, const std::string_view* indent) const {
+  out.append(indent ? "{\n" : "{");
   bool first = true;
   for (const auto& [key, index] : columns_) {
-    if (!first) out.append(",\n");
+    if (!first) out.append(indent ? ",\n" : ",");
     first = false;
-    out.append(indent);
-    out.append("  ");
+    if (indent) {
+      out.append(*indent);
+      out.append("  ");
+    }
     out.append(key);
-    out.push_back(' ');
+    if (indent) out.push_back(' ');
     append_cell(out, stmt_, index);
   }
-  out.push_back('\n');
-  out.append(indent);
+  if (indent) {
+    out.push_back('\n');
+    out.append(*indent);
+  }
   out.push_back('}');
 }
 

@@ -28,6 +28,8 @@ class RowWriter {
   void append_row_indented(std::string& out, std::string_view indent) const;
 
  private:
+  // Compact without `indent`, else indented at it.
+  void append(std::string& out, const std::string_view* indent) const;
   sqlite3_stmt* stmt_;
   std::vector<std::pair<std::string, int>> columns_;  // quoted key text, column index
 };

@@ -8,6 +8,7 @@ import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
+import { refusalLinesAt } from "../frame/kit/refusalLines";
 import { failureReason } from "../frame/kit/save";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { printDocument } from "../frame/widgets/printDocument";
@@ -15,7 +16,6 @@ import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { AppointmentCard } from "./AppointmentCard";
 import { useCheckoutDialog } from "./CheckoutDialog";
 import { useDayClosed, useDayNames } from "./appointmentReads";
-import { bookingRefusalLines } from "./bookingRules";
 import { BulkCloseDialog, DeleteDialog, UndoDialog } from "./DayDialogs";
 import { DayBanner, DayFilters, type ListFilters } from "./DayFilters";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
@@ -100,7 +100,7 @@ export function AppointmentsPage() {
     try {
       await step();
     } catch (error) {
-      setNotice({ ok: false, text: failureReason(error, bookingRefusalLines) });
+      setNotice({ ok: false, text: failureReason(error, refusalLinesAt.booking) });
     } finally {
       setBusyId(null);
     }

@@ -8,14 +8,13 @@ import { paymentMethodLabels, paymentMethods, walkInCustomerId, type PaymentMeth
 import { baseCurrency } from "../core/money";
 import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CancelButton, fieldClass, NumberField, numberText, parseTypedNumber, readNumbers, useSave, missingRateText } from "../frame/kit";
+import { CancelButton, fieldClass, NumberField, numberText, parseTypedNumber, readNumbers, refusalLinesAt, useSave, missingRateText } from "../frame/kit";
 import { failureReason } from "../frame/kit/save";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useAreaRows } from "../staff/staffReads";
 import { useDayNames } from "./appointmentReads";
-import { bookingRefusalLines } from "./bookingRules";
 import { checkoutPreview, checkoutRate } from "./checkoutPreview";
 import { checkoutFailureText, discountLabel, creditUseLabel, keepLabel, repaidDebtText } from "./checkoutTexts";
 import { PaymentReceipt } from "./PaymentReceipt";
@@ -139,7 +138,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
       // The visit is being completed: the barber who did it is credited whatever else she has booked.
       await appStore.getState().assignBarber(visit.id, step.pick, { atCheckout: true });
     } catch (error) {
-      setStep((s) => ({ ...s, busy: false, error: `تعذّر إسناد الصانعة: ${failureReason(error, bookingRefusalLines)}` }));
+      setStep((s) => ({ ...s, busy: false, error: `تعذّر إسناد الصانعة: ${failureReason(error, refusalLinesAt.booking)}` }));
       return;
     }
     setStep({ open: false, pick: "", busy: false, error: null });

@@ -3,13 +3,13 @@
 import { useState } from "react";
 import type { AdvanceInstallmentRow, AdvanceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { idleSave, SaveGate, saveFailedText, type SaveState } from "../frame/kit";
+import { idleSave, refusalLinesAt, SaveGate, saveFailedText, type SaveState } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
 import { AdvanceFormDialog } from "./AdvanceFormDialog";
 import { ConfirmDialog } from "./MoneyParts";
 import { readAdvances, useMoneyRead } from "./moneyReads";
-import { advancesShown, moneyRefusalLines } from "./moneyRules";
+import { advancesShown } from "./moneyRules";
 
 type Form = { open: false } | { open: true; advance?: AdvanceRow };
 
@@ -24,7 +24,7 @@ export function AdvancesPage() {
   const [settling, setSettling] = useState<AdvanceRow | null>(null);
   const [deleting, setDeleting] = useState<AdvanceRow | null>(null);
   const [paying, setPaying] = useState<SaveState>(idleSave);
-  const [gate] = useState(() => new SaveGate(setPaying, moneyRefusalLines));
+  const [gate] = useState(() => new SaveGate(setPaying, refusalLinesAt.money));
   const nameOf = (id: string) => barbers.find((b) => b.id === id && b.is_active)?.name;
 
   // One collection at a time: its buttons are disabled while it runs, and a refusal is shown above the list.

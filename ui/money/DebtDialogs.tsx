@@ -5,14 +5,14 @@ import type { DebtRow } from "../core/records";
 import { localToday } from "../core/time";
 import { ChosenCustomer, CustomerPicker } from "../appointments/BookingParts";
 import { appStore, useAppStore } from "../frame/appStore";
-import { useRate, useSave } from "../frame/kit";
+import { refusalLinesAt, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { TextField } from "../staff/StaffParts";
 import { DateField, MoneyAmountField } from "./MoneyParts";
 import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
-import { checkTerms, customerRequiredText, owedRefusalLines, trimmed, type OwedTerms } from "./owedRules";
+import { checkTerms, customerRequiredText, trimmed, type OwedTerms } from "./owedRules";
 
-const lines = owedRefusalLines("debt");
+const lines = refusalLinesAt.debt;
 
 export function ManualDebtDialog({ onClose }: { onClose: () => void }) {
   const { customers, clock } = useAppStore((s) => ({ customers: s.customers, clock: s.clock }));

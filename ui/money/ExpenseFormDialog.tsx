@@ -2,11 +2,11 @@
 import { useState } from "react";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
+import { FormMessage, numberText, parseTypedNumber, refusalLinesAt, SaveButton, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
 import { MoneyAmountField } from "./MoneyParts";
-import { checkExpense, editRate, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
+import { checkExpense, editRate, expenseMethods, type ExpenseValues } from "./moneyRules";
 
 export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense?: ExpenseRow; date: string; onClose: () => void; onSaved: () => void }) {
   const categories = useAppStore((s) => s.expenseCategories);
@@ -20,7 +20,7 @@ export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense
   }));
   // The stored rate and value until the amount or the currency changes: what the save will keep.
   const rate = editRate(expense, parseTypedNumber(v.amount), v.currency, useRate(v.currency));
-  const save = useSave(moneyRefusalLines, [v, rate]);
+  const save = useSave(refusalLinesAt.money, [v, rate]);
   const set = <K extends keyof ExpenseValues>(key: K, value: ExpenseValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

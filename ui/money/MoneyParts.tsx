@@ -2,15 +2,15 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, failureReason, fieldClass, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
+import { AmountCurrencyField, failureReason, fieldClass, FormMessage, parseTypedNumber, refusalLinesAt, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { CancelButton } from "../staff/StaffParts";
-import { conversionLine, moneyRefusalLines } from "./moneyRules";
+import { conversionLine } from "./moneyRules";
 
 /** A write started from a list's own button (no dialog to keep it): a failure is told in a message box. */
-export async function report(step: () => Promise<void>, lines: RefusalLines = moneyRefusalLines): Promise<void> {
+export async function report(step: () => Promise<void>, lines: RefusalLines = refusalLinesAt.money): Promise<void> {
   try {
     await step();
   } catch (error) {
@@ -27,7 +27,7 @@ export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClos
   onClose: () => void;
   failedText?: string;
 }) {
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(refusalLinesAt.money);
   const confirm = () =>
     save.run(async () => {
       await onConfirm();

@@ -6,13 +6,12 @@ import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActi
 import { distributionBlock, partnerShares, pendingShares } from "../core/store/plans/partnerPlan";
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, useSave } from "../frame/kit";
+import { FormMessage, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { FailedLine } from "../reports/ReportKit";
 import { useReportLoad } from "../reports/loadGuard";
 import { firstOfMonth } from "../reports/period";
 import { DateField } from "./MoneyParts";
-import { moneyRefusalLines } from "./moneyRules";
 import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";
 
 async function readPeriod(range: { from: string; to: string }) {
@@ -30,7 +29,7 @@ export function ProfitDistributionPanel() {
   const [result, setResult] = useState<{ text: string; done: boolean } | null>(null);
   const range = { from, to };
   const load = useReportLoad(() => readPeriod(range), `${from}|${to}|${version}`);
-  const save = useSave(moneyRefusalLines, [from, to]);
+  const save = useSave(refusalLinesAt.money, [from, to]);
 
   const netProfit = load.state === "ready" ? load.data.netProfit : 0;
   const payouts = load.state === "ready" ? load.data.payouts : [];

@@ -4,11 +4,10 @@ import { useEffect, useState } from "react";
 import { attendanceStatusLabels, attendanceStatuses, type AttendanceStatus } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, SaveButton, useSave } from "../frame/kit";
+import { fieldClass, FormMessage, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { fillSheet, sheetEntries, sheetKey, type SheetEntry } from "./hrRules";
-import { hrRefusalLines } from "./hrTexts";
 import { readAttendanceOfDay, useAreaRows } from "./staffReads";
 import { EmptyBox } from "./StaffParts";
 
@@ -32,7 +31,7 @@ export function AttendanceSheet() {
   const [sheet, setSheet] = useState<Record<string, SheetEntry>>({});
   const [filledFor, setFilledFor] = useState<string | null>(null);
   const [savedShown, setSavedShown] = useState(0);
-  const save = useSave(hrRefusalLines, [date, sheet]);
+  const save = useSave(refusalLinesAt.staff, [date, sheet]);
 
   // Refilled only when the day, its stored rows or the barbers' hours really change: a store
   // refresh that hands out equal rows leaves what was typed.

@@ -6,11 +6,10 @@ import { baseCurrency } from "../core/money";
 import type { Barber } from "../core/store";
 import { newId } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, useSave } from "../frame/kit";
+import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, refusalLinesAt, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { DateField } from "../money/MoneyParts";
-import { moneyRefusalLines } from "../money/moneyRules";
 import type { DateRange } from "../reports/period";
 import { TextField } from "../staff/StaffParts";
 import { carryAmount, checkPayout, payoutSyp, type PayoutValues } from "./barberFigures";
@@ -18,12 +17,6 @@ import { payoutRecorded } from "./statementReads";
 import { toneClass } from "./StatementParts";
 
 export const payoutFailedText = "تعذّر تسجيل الدفعة — أُعيدت قراءة المتبقّي، راجعيه قبل إعادة المحاولة";
-
-const payoutRefusalLines = {
-  ...moneyRefusalLines,
-  ALREADY_PAID: "سُجّلت هذه الدفعة من قبل — لم يُدفع شيء مرة ثانية.",
-  NOT_FOUND: "لم تعد هذه الصانعة نشطة.",
-};
 
 const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
@@ -50,7 +43,7 @@ export function BarberPayoutDialog({ barber, outstanding, today, onClose, onPaid
     date: today,
     notes: "",
   }));
-  const save = useSave(payoutRefusalLines, [v, exchangeRates]);
+  const save = useSave(refusalLinesAt.payout, [v, exchangeRates]);
   const suggested = rateFor(v.currency, exchangeRates);
   const syp = payoutSyp(v);
   const typedAmount = parseTypedNumber(v.amount) ?? 0;

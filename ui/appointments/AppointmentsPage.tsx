@@ -113,10 +113,7 @@ export function AppointmentsPage() {
         setNotice({ ok: true, text: `تم إسناد الموعد إلى ${name} ✓` });
       } catch (error) {
         if (isRefusal(error, "NO_BARBER_FREE")) {
-          setNotice({
-            ok: false,
-            text: `لا يوجد صانعة متاحة لوقت هذا الموعد (${visit.start_time}) — إما أن الجميع مشغولون في هذه الخانة أو أن الوقت خارج أوقات دوامهم. أسند الصانعة يدوياً أو غيّر وقت الموعد ثم أعد المحاولة.`,
-          });
+          setNotice({ ok: false, text: refusalLinesAt.autoAssign.NO_BARBER_FREE({ start_time: visit.start_time }) });
         } else {
           setNotice({ ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${error instanceof Error ? error.message : String(error)}` });
         }

@@ -171,9 +171,7 @@ export const shortConflictText = refusalLinesAt.booking.BARBER_CONFLICT;
 
 /** The edit dialog's conflict line, from the busy visit, the edited window's end and the barber. */
 export function longConflictText(detail: ConflictDetail, start: string, duration: number, barberName: string | null | undefined): string {
-  const end = addMinutesToTime(start, duration);
-  const barber = barberName ? ` (${barberName})` : "";
-  return `تعارض في المواعيد: موعد الزبونة «${detail.customer_name}» يبدأ الساعة ${detail.start_time}، بينما تنتهي نافذة موعدك بعد التعديل عند ${end} ويُضاف إليها استراحة الصانعة${barber} المطلوبة ${detail.break_minutes} دقيقة قبل الموعد التالي. قدّم وقت الموعد أو انقص مدته أو اختاري صانعة آخر.`;
+  return refusalLinesAt.visitEdit.BARBER_CONFLICT({ ...detail, end: addMinutesToTime(start, duration), barber: barberName });
 }
 
 export function unexpectedBookingText(message: string): string {

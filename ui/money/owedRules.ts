@@ -3,7 +3,7 @@
 // payable, the repayment's reading (an amount above the rest goes back to the rest, a rate must be
 // above 0) with its exchange difference, and the checks of the add and edit dialogs.
 import { baseCurrency, sumAmounts } from "../core/money";
-import { missingRateText, numberText, parseTypedNumber, readNumber } from "../frame/kit";
+import { missingRateText, numberText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { restSyp, type OwedKind, type OwedRow } from "./debtFigures";
 import type { Checked } from "./moneyRules";
@@ -128,7 +128,7 @@ export function trimmed<E extends null | undefined>(text: string, empty: E): str
 export const partyRequiredText = "أدخل اسم الجهة الدائنة";
 export const customerRequiredText = "اختاري زبونة";
 
-/** The line the edit dialogs show for AMOUNT_BELOW_PAID. */
+/** The line the edit dialogs show for AMOUNT_BELOW_PAID, with what was paid as they show it. */
 export function belowPaidText(paid: string): string {
-  return `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paid})`;
+  return refusalLinesAt.owedEdit.AMOUNT_BELOW_PAID({ paid });
 }

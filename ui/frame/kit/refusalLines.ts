@@ -15,6 +15,8 @@ export const refusalPlaces = [
   "payout",
   "debt",
   "payable",
+  /** The amount of a debt or payable edited below what was paid, said with what was paid. */
+  "owedEdit",
   /** The HR page: attendance, leaves and adjustments. */
   "staff",
   /** A leave refused for the days it shares with another (said as the leave form's check). */
@@ -23,6 +25,10 @@ export const refusalPlaces = [
   "distribution",
   /** Booking, editing and assigning a visit. */
   "booking",
+  /** The edit dialog's conflict, said with the edited window. */
+  "visitEdit",
+  /** The card's automatic assignment. */
+  "autoAssign",
   "checkout",
   /** Undoing a visit's completion. */
   "undo",
@@ -41,6 +47,12 @@ export type RefusalPlace = (typeof refusalPlaces)[number];
 export interface RefusalFacts {
   /** How many visits the bulk close was asked to close. */
   BULK_CLOSE_INCOMPLETE: { requested: number };
+  /** What was paid, as the edit dialog shows it. */
+  AMOUNT_BELOW_PAID: { paid: string };
+  /** The visit's start. */
+  NO_BARBER_FREE: { start_time: string };
+  /** Where the edited visit's window ends, and the busy barber's name when known. */
+  BARBER_CONFLICT: { end: string; barber: string | null | undefined };
 }
 
 type Carried<C extends RefusalCode> = C extends keyof RefusalDetails ? RefusalDetails[C] : unknown;
@@ -111,7 +123,10 @@ export const refusalTable = {
   CREDIT_BEYOND_BALANCE: {
     checkout: (d) => `الرصيد الدائن للزبونة لا يكفي: المتاح لها ${formatMoney(d.amount ?? 0)} فقط — خفّضي الدفع من الرصيد ثم أعيدي المحاولة.`,
   },
-  AMOUNT_BELOW_PAID: { money: "لا يمكن أن يقل المبلغ عمّا سُدِّد منه — ما سُدِّد يبقى محسوباً." },
+  AMOUNT_BELOW_PAID: {
+    money: "لا يمكن أن يقل المبلغ عمّا سُدِّد منه — ما سُدِّد يبقى محسوباً.",
+    owedEdit: ({ paid }) => `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paid})`,
+  },
   DERIVED_CASH_ROW_PROTECTED: { money: "سطر مشتقّ — يُدار من شاشة مصدره" },
   DERIVED_ADJUSTMENT_PROTECTED: { staff: "هذه المكافأة من سداد دين ولا تُحذف من هنا." },
   APPOINTMENT_NOT_OPEN: {
@@ -125,8 +140,14 @@ export const refusalTable = {
   BARBER_CONFLICT: {
     money: "للصانعة موعد آخر في هذا الوقت.",
     booking: "تعارض في المواعيد! هذه الصانعة لديه حجز في هذا الوقت.",
+    visitEdit: (d) =>
+      `تعارض في المواعيد: موعد الزبونة «${d.customer_name}» يبدأ الساعة ${d.start_time}، بينما تنتهي نافذة موعدك بعد التعديل عند ${d.end} ويُضاف إليها استراحة الصانعة${d.barber ? ` (${d.barber})` : ""} المطلوبة ${d.break_minutes} دقيقة قبل الموعد التالي. قدّم وقت الموعد أو انقص مدته أو اختاري صانعة آخر.`,
   },
-  NO_BARBER_FREE: { booking: "لا يوجد صانعة متاحة لهذا الموعد." },
+  NO_BARBER_FREE: {
+    booking: "لا يوجد صانعة متاحة لهذا الموعد.",
+    autoAssign: ({ start_time }) =>
+      `لا يوجد صانعة متاحة لوقت هذا الموعد (${start_time}) — إما أن الجميع مشغولون في هذه الخانة أو أن الوقت خارج أوقات دوامهم. أسند الصانعة يدوياً أو غيّر وقت الموعد ثم أعد المحاولة.`,
+  },
   ALREADY_PAID: {
     money: "هذا القسط أو هذه السلفة مُحصَّلة من قبل — لم يُحصَّل شيء مرة ثانية.",
     payout: "سُجّلت هذه الدفعة من قبل — لم يُدفع شيء مرة ثانية.",

@@ -226,21 +226,24 @@ export const refusalLinesAt = Object.fromEntries(refusalPlaces.map((place) => [p
 
 const knownCodes: ReadonlySet<string> = new Set(refusalCodes);
 
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : typeof error === "string" ? error : "";
+}
+
 /**
  * The code of the refusal behind a failure: a store refusal's own, or the code a failure's message
  * begins with (before any ":"), as a refusal rebuilt from its text carries it; else null.
  */
 export function refusalCode(error: unknown): RefusalCode | null {
   if (error instanceof BusinessRefusal) return error.code;
-  const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
-  const head = message.split(":", 1)[0] ?? "";
+  const head = messageOf(error).split(":", 1)[0] ?? "";
   return knownCodes.has(head) ? (head as RefusalCode) : null;
 }
 
 /** What a refusal carries: a store refusal's detail, or the amount after the ":" of its message. */
 function carried(error: unknown): object | undefined {
   if (error instanceof BusinessRefusal) return error.detail;
-  const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
+  const message = messageOf(error);
   const amount = Number(message.split(":")[1]);
   return message.includes(":") && Number.isFinite(amount) ? { amount } : undefined;
 }

@@ -3,8 +3,8 @@
 // small answers. The period report and the partners' distribution both read them here, so both
 // give one figure for a range.
 import type { Condition, InRead, RowQuery, SumQuery, SumRow } from "./adapter";
+import { visitEarnedSql } from "./visitEarned";
 import type { CollectionName } from "./collections";
-import { appointmentPaidValue } from "./domain";
 import { exact } from "./money";
 import { countsOfStatuses, type AttendanceCounts, type PayBarber } from "./pay";
 import type { PeriodSums, VisitGroup } from "./profit";
@@ -59,56 +59,25 @@ const completedIn = (range: DateRange) => [["status", "=", "completed"], ...date
 const completedRead = (range: DateRange): InRead => ({ collection: "appointments", where: completedIn(range) });
 
 const visitKeys = ["is_walk_in", "barber_id", "actual_barber_id"] as const;
-const visitKey = (walkIn: boolean, barberId: string | null, actualBarberId: string | null) => JSON.stringify([walkIn, barberId, actualBarberId]);
-
-/** Every page of a read, 20,000 rows at a time, in storage order. */
-async function everyPage<C extends CollectionName>(reads: Reads, collection: C, query: RowQuery<C>): Promise<RowOf<C>[]> {
-  const page = 20000;
-  const rows: RowOf<C>[] = [];
-  for (let offset = 0; ; offset += page) {
-    const part = await reads.selectRows(collection, { ...query, order: [["id", "asc"]] as RowQuery<C>["order"], limit: page, offset });
-    rows.push(...part);
-    if (part.length < page) return rows;
-  }
-}
 
 /**
- * The paid value of the range's completed visits by walk-in flag and barbers, from the database's
- * sums: what was paid (the final amount where nothing was recorded as paid) plus credit used. The
- * few visits that granted credit are read one by one, so that each is valued by the visit's own
- * rule (credit granted taken off, never below 0) instead of the sum.
+ * The earned value of the range's completed visits by walk-in flag and barbers, summed by the
+ * database visit by visit with the one rule of what a visit earned.
  */
 async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGroup[]> {
-  const where = completedIn(range);
-  const [paid, unpaid, creditUsed, granting] = await Promise.all([
-    reads.sumRows("appointments", { where: [...where, ["paid_amount_syp", "is not null"]], group: [...visitKeys], sum: ["paid_amount_syp"], count: true }),
-    reads.sumRows("appointments", { where: [...where, ["paid_amount_syp", "is null"]], group: [...visitKeys], sum: ["final_amount"], count: true }),
-    reads.sumRows("appointments", { where: [...where, ["credit_used_syp", ">", 0]], group: [...visitKeys], sum: ["credit_used_syp"] }),
-    everyPage(reads, "appointments", {
-      columns: ["id", ...visitKeys, "paid_amount_syp", "final_amount", "credit_used_syp", "credit_granted_syp"],
-      where: [...where, ["credit_granted_syp", ">", 0]],
-    }),
-  ]);
-  const groups = new Map<string, VisitGroup>();
-  const add = (walkIn: boolean, barberId: string | null, actualBarberId: string | null, count: number, value: number) => {
-    const key = visitKey(walkIn, barberId, actualBarberId);
-    const group = groups.get(key) ?? { walkIn, barberId, actualBarberId, count: 0, value: 0 };
-    group.count += count;
-    group.value = exact(group.value).plus(value).toNumber();
-    groups.set(key, group);
-  };
-  const fromSum = (rows: SumRow[], column: string, counted: boolean) => {
-    for (const r of rows)
-      add(r.is_walk_in === 1 || r.is_walk_in === true, textOrNull(r.barber_id), textOrNull(r.actual_barber_id), counted ? num(r.count) : 0, num(r[column]));
-  };
-  fromSum(paid, "sum_paid_amount_syp", true);
-  fromSum(unpaid, "sum_final_amount", true);
-  fromSum(creditUsed, "sum_credit_used_syp", false);
-  for (const visit of granting) {
-    const summed = exact(visit.paid_amount_syp ?? visit.final_amount ?? 0).plus(Math.max(0, visit.credit_used_syp ?? 0));
-    add(visit.is_walk_in === true, visit.barber_id ?? null, visit.actual_barber_id ?? null, 0, exact(appointmentPaidValue(visit)).minus(summed).toNumber());
-  }
-  return [...groups.values()];
+  const groups = await reads.sumRows("appointments", {
+    where: completedIn(range),
+    group: [...visitKeys],
+    sum: [{ as: "earned", value: visitEarnedSql() }],
+    count: true,
+  });
+  return groups.map((r) => ({
+    walkIn: r.is_walk_in === 1 || r.is_walk_in === true,
+    barberId: textOrNull(r.barber_id),
+    actualBarberId: textOrNull(r.actual_barber_id),
+    count: num(r.count),
+    value: num(r.sum_earned),
+  }));
 }
 
 /** The range's completed visits, for a condition that matches a visit's id against them. */

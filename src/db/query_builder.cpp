@@ -313,17 +313,23 @@ Status check_members(const Json& query, std::initializer_list<std::string_view> 
 }
 
 // The join of a query's rows to another allowed table by that table's id:
-// {"collection":C, "on":K} joins C's row whose id is the row's K.
+// {"collection":C, "on":K} joins C's row whose id is the row's K; with "first":true the query's
+// own rows are read first, each then finding its row of C (a plan for when most of C matches).
 Status read_join(const Json& query, std::string_view table, const std::vector<std::string>& columns,
                  const ColumnsOf& columns_of, Joined& joined, std::string& sql) {
   const Json& join = query.at("join");
   if (!join.is_object()) return Status::failure("join must be {collection, on}");
   for (auto it = join.begin(); it != join.end(); ++it)
-    if (it.key() != "collection" && it.key() != "on") return Status::failure("unknown join member: " + it.key());
+    if (it.key() != "collection" && it.key() != "on" && it.key() != "first")
+      return Status::failure("unknown join member: " + it.key());
   auto collection = join.find("collection");
   auto on = join.find("on");
   if (collection == join.end() || !collection->is_string() || on == join.end() || !on->is_string())
     return Status::failure("join must be {collection, on}");
+  auto first = join.find("first");
+  if (first != join.end() && !first->is_boolean()) return Status::failure("join: first must be true or false");
+  // SQLite keeps the tables of a CROSS JOIN in the order written.
+  const bool rows_first = first != join.end() && first->get<bool>();
   const std::string& name = collection->get_ref<const std::string&>();
   if (Status allowed = check_collection(name); !allowed.ok()) return allowed;
   if (name == table) return Status::failure("a table is not joined to itself");
@@ -333,7 +339,7 @@ Status read_join(const Json& query, std::string_view table, const std::vector<st
   if (!id) return Status::failure("no such table: " + name);
   const std::string* key = find_column(columns, on->get_ref<const std::string&>());
   if (!key) return Status::failure("join: no such column: " + on->get<std::string>());
-  sql = " JOIN " + name + " ON " + name + "." + *id + " = " + std::string(table) + "." + *key;
+  sql = (rows_first ? " CROSS JOIN " : " JOIN ") + name + " ON " + name + "." + *id + " = " + std::string(table) + "." + *key;
   return Status::success();
 }
 

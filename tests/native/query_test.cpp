@@ -162,13 +162,18 @@ TEST_F(Query, JoinsEachRowToTheRowItNamesAndSumsComputedValues) {
        R"({"sum":[{"as":"long","value":["if",["appointments.duration_minutes",">=",45],"amount_syp",0]},)"
        R"({"as":"least","value":["max",1000,["coalesce","appointments.paid_amount_syp","amount_syp"]]}]})",
        R"([{"sum_least":4300.0,"sum_long":500.0}])"},
+      // Read from the payments first, the same answer.
+      {"sum_rows", R"({"join":{"collection":"appointments","on":"appointment_id","first":true},)"
+       R"("where":[["appointments.status","=","completed"]],"sum":["amount_syp"],"count":true})",
+       R"([{"count":4,"sum_amount_syp":3450.0}])"},
       // Pages ordered by the visit's date; the joined column answers under its name.
       {"select_rows", R"({"columns":["id","appointments.date"],"order":[["appointments.date","desc"]],"limit":3})",
        R"([{"appointments.date":"2025-01-31","id":"p3"},{"appointments.date":"2025-01-01","id":"p2"},)"
        R"({"appointments.date":"2025-01-01","id":"p1"}])"},
   };
   for (const Case& c : cases) {
-    std::string query = std::string(c.query).insert(1, join + ",");
+    std::string query = c.query;
+    if (query.find("\"join\"") == std::string::npos) query.insert(1, join + ",");
     Reply r = ask(c.cmd, "payments", query);
     ASSERT_TRUE(r.ok) << query << ": " << r.error;
     EXPECT_EQ(r.value, c.answer) << query;
@@ -264,6 +269,8 @@ TEST_F(Query, RefusesWhatIsNotAColumnAnOperatorOrAValue) {
       {"sum_rows", "payments", R"({"join":{"collection":"sqlite_master","on":"id"},"count":true})", "Collection not allowed: sqlite_master"},
       {"sum_rows", "payments", R"({"join":{"collection":"payments","on":"id"},"count":true})", "a table is not joined to itself"},
       {"sum_rows", "payments", R"({"join":{"collection":"appointments","on":"nope"},"count":true})", "join: no such column: nope"},
+      {"sum_rows", "payments", R"({"join":{"collection":"appointments","on":"appointment_id","first":1},"count":true})",
+       "join: first must be true or false"},
       {"sum_rows", "payments", R"({"join":{"collection":"appointments","on":"appointment_id"},"group":["appointments.nope"],"count":true})",
        "group 0: no such column: appointments.nope"},
       {"sum_rows", "payments", R"({"group":["appointments.date"],"count":true})", "group 0: no such column: appointments.date"},

@@ -32,8 +32,11 @@ export type Condition<C extends CollectionName> =
 export type QueryColumn<C extends CollectionName> = (keyof RowOf<C> & string) | JoinedColumn;
 export type JoinedColumn = { [D in CollectionName]: `${D}.${keyof RowOf<D> & string}` }[CollectionName];
 
-/** Each row with the row of `collection` whose id is the row's `on`. */
-export type Join<C extends CollectionName> = { collection: CollectionName; on: keyof RowOf<C> & string };
+/**
+ * Each row with the row of `collection` whose id is the row's `on`; `first` reads the query's own
+ * rows first, each then finding its joined row (the better plan when most joined rows match).
+ */
+export type Join<C extends CollectionName> = { collection: CollectionName; on: keyof RowOf<C> & string; first?: boolean };
 
 /**
  * A value worked out per row: a column, a number, or an operation on such values ("round" to a

@@ -10,6 +10,7 @@ import { countsOfStatuses, type AttendanceCounts, type PayBarber } from "./pay";
 import type { PeriodSums, VisitGroup } from "./profit";
 import type { PayableRow, RowOf } from "./records";
 import { normalizeBarber } from "./store/normalize";
+import { dayNumber } from "./time";
 
 /** A range of local year-month-day dates, both ends included. */
 export interface DateRange {
@@ -80,6 +81,21 @@ async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGro
   }));
 }
 
+/**
+ * Whether the range covers more than half of the days from the first visit to the last: a sum over
+ * it is then cheaper read from the other side (every row, or every row of one barber) than visit by
+ * visit. Only the cost depends on it, never a figure; the two ends are read from the date index.
+ */
+export async function isLongRange(reads: Reads, range: DateRange): Promise<boolean> {
+  const end = (direction: "asc" | "desc") => reads.selectRows("appointments", { columns: ["date"], order: [["date", direction]], limit: 1 });
+  const [[first], [last]] = await Promise.all([end("asc"), end("desc")]);
+  if (!first || !last || !/^\d{4}-\d{2}-\d{2}$/.test(first.date) || !/^\d{4}-\d{2}-\d{2}$/.test(last.date)) return false;
+  const from = Math.max(dayNumber(first.date), dayNumber(range.from));
+  const to = Math.min(dayNumber(last.date), dayNumber(range.to));
+  const span = dayNumber(last.date) - dayNumber(first.date) + 1;
+  return (to - from + 1) * 2 > span;
+}
+
 /** The range's completed visits, for a condition that matches a visit's id against them. */
 export const completedVisits = completedRead;
 
@@ -99,12 +115,7 @@ export async function readServiceSums(
 ): Promise<SumRow[]> {
   const query: SumQuery<"appointment_services"> = { group, sum: [...serviceSums], count: true };
   const of = (where: Condition<"appointments">[]): Condition<"appointment_services"> => ["appointment_id", "in", { collection: "appointments", where }];
-  const [inside, all] = await Promise.all([
-    reads.sumRows("appointments", { where: completedIn(range), count: true }),
-    reads.sumRows("appointments", { count: true }),
-  ]);
-  const insideCount = num(inside[0]?.count);
-  if (insideCount <= num(all[0]?.count) - insideCount) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
+  if (!(await isLongRange(reads, range))) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
   const outside: Condition<"appointments">[][] = [
     [["status", "!=", "completed"]],
     [["status", "=", "completed"], ["date", "<", range.from]],
@@ -127,11 +138,14 @@ export async function readServiceSums(
 
 /** For each barber named, the days of the range on which she completed a service. */
 export async function readWorkDays(reads: Reads, range: DateRange, barberIds: readonly string[]): Promise<Map<string, number>> {
+  if (barberIds.length === 0) return new Map();
+  const first = await isLongRange(reads, range);
   const days = await Promise.all(
     barberIds.map(async (id) => {
-      const dates = await reads.sumRows("appointments", {
-        where: [...completedIn(range), ["id", "in", { collection: "appointment_services", column: "appointment_id", where: [["barber_id", "=", id]] }]],
-        group: ["date"],
+      const dates = await reads.sumRows("appointment_services", {
+        join: { collection: "appointments", on: "appointment_id", first },
+        where: [["barber_id", "=", id], ["appointments.status", "=", "completed"], ["appointments.date", ">=", range.from], ["appointments.date", "<=", range.to]],
+        group: ["appointments.date"],
         count: true,
       });
       return [id, dates.length] as const;

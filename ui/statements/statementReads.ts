@@ -5,7 +5,7 @@ import type { Condition, RowQuery } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
-import { readServiceSums, readWorkDays } from "../core/periodRows";
+import { isLongRange, readServiceSums, readWorkDays } from "../core/periodRows";
 import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { byIds, dated, inIdParts, type Reads } from "../reports/reportReads";
@@ -143,9 +143,12 @@ export async function readHerLines(reads: Reads, range: DateRange, barberId: str
  * line with the lines' own rule; the days she worked when a daily wage needs them.
  */
 async function readHerWork(reads: Reads, range: DateRange, barber: PayBarber, needDays: boolean): Promise<{ work: BarberWork; received: number }> {
+  // Over a long range her rows are read first, each finding its visit; over a short one the
+  // range's visits first.
+  const long = await isLongRange(reads, range);
   const [sums, days] = await Promise.all([
     reads.sumRows("appointment_services", {
-      join: herLine,
+      join: { ...herLine, first: long },
       where: herLinesIn(range, barber.id),
       sum: ["price_at_time", "commission_amount", { as: "received", value: lineReceivedSql() }],
       count: true,

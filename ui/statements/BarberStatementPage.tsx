@@ -13,6 +13,7 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
+import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
@@ -179,38 +180,48 @@ function dueTone(n: number) {
 }
 
 interface LinePages {
-  /** Her lines read so far, oldest first: the newest page and the older ones asked for. */
+  /** Her lines read so far, newest page first: the first page and the older ones asked for or printed. */
   pages: readonly LinesPage[];
-  /** Reads the next older page. */
+  /** How many of her newest lines the screen draws (a print draws every line read). */
+  shown: number;
+  /** Reads and draws the next older page. */
   more: () => void;
   /** Reads every line not read yet; false when a read failed. */
   readAll: () => Promise<boolean>;
   failed: boolean;
 }
 
+interface PagesState {
+  of: Loaded | null;
+  pages: LinesPage[];
+  shown: number;
+  failed: boolean;
+}
+
 /** Her statement's lines page by page, from her newest; started again with each load. */
 function useLinePages(loaded: Loaded | null, range: DateRange): LinePages {
-  const [state, setState] = useState<{ of: Loaded | null; pages: LinesPage[]; failed: boolean }>({ of: null, pages: [], failed: false });
+  const [state, setState] = useState<PagesState>({ of: null, pages: [], shown: linesPageSize, failed: false });
   const busy = useRef(false);
-  const older = state.of === loaded ? state.pages : [];
-  const pages = loaded ? [loaded.first, ...older] : [];
+  const current = state.of === loaded ? state : { of: loaded, pages: [], shown: linesPageSize, failed: false };
+  const pages = loaded ? [loaded.first, ...current.pages] : [];
   const read = pages.reduce((n, p) => n + p.rows.appointmentServices.length, 0);
   const total = loaded?.rows.work.count ?? 0;
-  const fetch = async (limit?: number): Promise<boolean> => {
-    if (!loaded || busy.current || read >= total) return true;
+  /** Reads older lines until `upTo` are read (or all are), then draws `shown` of them. */
+  const fetch = async (upTo: number, shown: number): Promise<boolean> => {
+    if (!loaded || busy.current) return true;
     busy.current = true;
     try {
       const added: LinesPage[] = [];
-      for (let at = read; at < total && (limit === undefined || at < read + limit); ) {
-        const page = await linesPage(range, loaded.barberId, at, limit ?? Math.min(20_000, total - at));
+      for (let at = read; at < Math.min(upTo, total); ) {
+        const page = await linesPage(range, loaded.barberId, at, Math.min(20_000, upTo - at));
         if (page.rows.appointmentServices.length === 0) break;
         added.push(page);
         at += page.rows.appointmentServices.length;
       }
-      flushSync(() => setState({ of: loaded, pages: [...older, ...added], failed: false }));
+      flushSync(() => setState({ ...current, pages: [...current.pages, ...added], shown, failed: false }));
       return true;
     } catch {
-      setState({ of: loaded, pages: older, failed: true });
+      setState({ ...current, failed: true });
       return false;
     } finally {
       busy.current = false;
@@ -218,9 +229,10 @@ function useLinePages(loaded: Loaded | null, range: DateRange): LinePages {
   };
   return {
     pages,
-    more: () => void fetch(linesPageSize),
-    readAll: () => fetch(),
-    failed: state.of === loaded && state.failed,
+    shown: current.shown,
+    more: () => void fetch(current.shown + linesPageSize, current.shown + linesPageSize),
+    readAll: () => fetch(total, current.shown),
+    failed: current.failed,
   };
 }
 
@@ -249,7 +261,10 @@ function BarberStatement({
   };
   // The pages come newest first; her lines run oldest first.
   const read = [...linePages.pages].reverse();
-  const shownLines = herLines(barber, { appointments: read.flatMap((p) => p.rows.appointments), appointmentServices: read.flatMap((p) => [...p.rows.appointmentServices].reverse()) }, rows.debtLines, names);
+  const readLines = herLines(barber, { appointments: read.flatMap((p) => p.rows.appointments), appointmentServices: read.flatMap((p) => [...p.rows.appointmentServices].reverse()) }, rows.debtLines, names);
+  // The newest lines, more on request; a print shows every line (read before it starts).
+  const printing = usePrinting();
+  const shownLines = printing || readLines.length <= linePages.shown ? readLines : readLines.slice(readLines.length - linePages.shown);
   const receivedTotal = rows.received;
   const deferredTotal = sumAmounts(herLines(barber, rows.debtLines, rows.debtLines, names).map((l) => l.deferredInDebt));
   const lineCount = pay.completedCount;

@@ -2,7 +2,7 @@
 // through the store's plain reads: never the range's rows, so a range of any length costs a few
 // small answers. The period report and the partners' distribution both read them here, so both
 // give one figure for a range.
-import type { Condition, InRead, RowQuery, SumQuery, SumRow } from "./adapter";
+import type { Condition, RowQuery, SumQuery, SumRow } from "./adapter";
 import { visitEarnedSql } from "./visitEarned";
 import type { CollectionName } from "./collections";
 import { exact } from "./money";
@@ -57,7 +57,6 @@ const textOrNull = (v: unknown) => (typeof v === "string" ? v : null);
 
 /** The completed visits of the range, as the sums and the read below ask for them. */
 const completedIn = (range: DateRange) => [["status", "=", "completed"], ...dated<"appointments">(range)] as Condition<"appointments">[];
-const completedRead = (range: DateRange): InRead => ({ collection: "appointments", where: completedIn(range) });
 
 const visitKeys = ["is_walk_in", "barber_id", "actual_barber_id"] as const;
 
@@ -96,15 +95,12 @@ export async function isLongRange(reads: Reads, range: DateRange): Promise<boole
   return (to - from + 1) * 2 > span;
 }
 
-/** The range's completed visits, for a condition that matches a visit's id against them. */
-export const completedVisits = completedRead;
-
 const serviceSums = ["price_at_time", "commission_amount"] as const;
 
 /**
  * The service rows of the range's completed visits, summed by `group` (price, commission, count).
- * A range holding fewer completed visits than the rest of the history (a month) is summed over its
- * visits; a longer one (a year, all time) as the sums of every row less those over the visits it
+ * A short range (a month) is summed over its visits; a long one (`isLongRange`: a year, all time) as
+ * the sums of every row less those over the visits it
  * leaves out (not completed, or completed before or after it), so that no range costs more than
  * the history beside it.
  */

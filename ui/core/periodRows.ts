@@ -112,8 +112,10 @@ export async function readServiceSums(
   const query: SumQuery<"appointment_services"> = { group, sum: [...serviceSums], count: true };
   const of = (where: Condition<"appointments">[]): Condition<"appointment_services"> => ["appointment_id", "in", { collection: "appointments", where }];
   if (!(await isLongRange(reads, range))) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
+  // Not completed as two ranges of the status index (a "!=" would scan every visit's entry).
   const outside: Condition<"appointments">[][] = [
-    [["status", "!=", "completed"]],
+    [["status", "<", "completed"]],
+    [["status", ">", "completed"]],
     [["status", "=", "completed"], ["date", "<", range.from]],
     [["status", "=", "completed"], ["date", ">", range.to]],
   ];

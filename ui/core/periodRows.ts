@@ -8,6 +8,7 @@ import { appointmentPaidValue } from "./domain";
 import { exact } from "./money";
 import { countsOfStatuses, type AttendanceCounts, type PayBarber } from "./pay";
 import type { PeriodSums, VisitGroup } from "./profit";
+import { everyPage, inIdParts } from "./readParts";
 import type { PayableRow, RowOf } from "./records";
 import { normalizeBarber } from "./store/normalize";
 
@@ -23,21 +24,13 @@ export interface Reads {
   sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
 }
 
+export { inIdParts };
+
 export function dated<C extends CollectionName>(range: DateRange, column = "date"): Condition<C>[] {
   return [
     [column, ">=", range.from],
     [column, "<=", range.to],
   ] as Condition<C>[];
-}
-
-/** Ids are sent in parts, so a long range stays within what one statement may bind. */
-const idChunk = 2000;
-
-/** One read over each part of `ids`, answered together. */
-export async function inIdParts<T>(ids: readonly string[], read: (part: string[]) => Promise<T[]>): Promise<T[]> {
-  const parts: Promise<T[]>[] = [];
-  for (let i = 0; i < ids.length; i += idChunk) parts.push(read(ids.slice(i, i + idChunk)));
-  return (await Promise.all(parts)).flat();
 }
 
 export function byIds<C extends CollectionName>(
@@ -61,17 +54,6 @@ const completedRead = (range: DateRange): InRead => ({ collection: "appointments
 const visitKeys = ["is_walk_in", "barber_id", "actual_barber_id"] as const;
 const visitKey = (walkIn: boolean, barberId: string | null, actualBarberId: string | null) => JSON.stringify([walkIn, barberId, actualBarberId]);
 
-/** Every page of a read, 20,000 rows at a time, in storage order. */
-async function everyPage<C extends CollectionName>(reads: Reads, collection: C, query: RowQuery<C>): Promise<RowOf<C>[]> {
-  const page = 20000;
-  const rows: RowOf<C>[] = [];
-  for (let offset = 0; ; offset += page) {
-    const part = await reads.selectRows(collection, { ...query, order: [["id", "asc"]] as RowQuery<C>["order"], limit: page, offset });
-    rows.push(...part);
-    if (part.length < page) return rows;
-  }
-}
-
 /**
  * The paid value of the range's completed visits by walk-in flag and barbers, from the database's
  * sums: what was paid (the final amount where nothing was recorded as paid) plus credit used. The
@@ -87,6 +69,7 @@ async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGro
     everyPage(reads, "appointments", {
       columns: ["id", ...visitKeys, "paid_amount_syp", "final_amount", "credit_used_syp", "credit_granted_syp"],
       where: [...where, ["credit_granted_syp", ">", 0]],
+      order: [["id", "asc"]],
     }),
   ]);
   const groups = new Map<string, VisitGroup>();

@@ -1,28 +1,16 @@
 // The statements' reads: one customer's or one barber's rows of the period (and of all time where
 // the statement shows a standing balance), the totals of the summaries as database sums, and the
 // names of barbers and services no longer active. Every read of the statements goes through here.
-import type { Condition, RowQuery } from "../core/adapter";
+import type { Condition } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { countsOfStatuses, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
-import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
+import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, ServiceRow } from "../core/records";
 import { completedVisits, readServiceSums, readWorkDays } from "../core/periodRows";
+import { everyPage as allPages } from "../core/readParts";
 import { byIds, dated, type Reads } from "../reports/reportReads";
 import type { DateRange } from "../reports/period";
 import { settled, workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
-
-/** The most rows one read may answer; longer lists are read page by page. */
-const pageSize = 20_000;
-
-/** Every row of the query, page after page in a fixed order. */
-async function allPages<C extends CollectionName>(reads: Reads, collection: C, query: RowQuery<C>): Promise<RowOf<C>[]> {
-  const rows: RowOf<C>[] = [];
-  for (let offset = 0; ; offset += pageSize) {
-    const page = await reads.selectRows(collection, { ...query, limit: pageSize, offset });
-    rows.push(...page);
-    if (page.length < pageSize) return rows;
-  }
-}
 
 const completedIn = (range: DateRange): Condition<"appointments">[] => [["status", "=", "completed"], ...dated<"appointments">(range)];
 

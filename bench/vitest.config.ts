@@ -1,6 +1,6 @@
 // The store benchmarks run the interface's own modules in Node, so they go through Vitest.
 import { defineConfig } from "vitest/config";
-import { buildConstants } from "../vite.config";
+import { buildConstants } from "../vite.config.ts";
 
 export default defineConfig({
   define: buildConstants,

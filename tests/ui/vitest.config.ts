@@ -2,7 +2,7 @@
 // (tests/ui/fixtures/devhost.ts). Dates in rules depend on the local zone, so it is fixed here too.
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
-import { buildConstants } from "../../vite.config";
+import { buildConstants } from "../../vite.config.ts";
 
 process.env.TZ = "Asia/Damascus";
 

@@ -57,7 +57,7 @@ describe("settings table", () => {
   });
 });
 
-describe("keys the native core reads itself", () => {
+describe("keys the native core reads and writes itself", () => {
   const h = useFreshStore();
 
   it("are the table's: the automatic backup goes to the folder set, and its facts name the salon set", async () => {
@@ -72,6 +72,9 @@ describe("keys the native core reads itself", () => {
       expect(files).toHaveLength(1);
       const look = (await h.host.invoke("inspect_backup_file", { filePath: join(dir, files[0] ?? "") })) as string;
       expect(JSON.parse(look)).toMatchObject({ verdict: "backup", salon_name: "صالون لمى" });
+      // Nothing the start, the core's steps or these writes stored is missing from the table.
+      const listed = new Set(settingsTable.map((e) => e.key));
+      expect((await h.stored("application_settings")).map((r) => String(r.key)).filter((key) => !listed.has(key))).toEqual([]);
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }

@@ -48,6 +48,9 @@ export const settingKeys = {
   updateLastCheck: "update_last_check",
   updateAvailableCache: "update_available_cache",
   updateDismissedVersion: "update_dismissed_version",
+  /** Written by the core's update steps when their one-time repairs have run; nothing reads them. */
+  repairedPayModels: "mig_pay_model_and_v1",
+  repairedWalkIn: "mig_walkin_customer_v1",
 } as const;
 
 /** Each message template's key. */
@@ -79,7 +82,7 @@ export const settingsTable: readonly SettingEntry[] = [
   { key: k.autoBackupCount, ownerOnly: true },
   { key: k.onboardingDone, ownerOnly: false },
   // Never written through the setters: the first-run offer, the native backup folder, the news
-  // feed and the update checks keep these themselves.
+  // feed, the update checks and the core's update steps keep these themselves.
   { key: k.demoOfferDone, ownerOnly: false },
   { key: k.backupDir, ownerOnly: false },
   { key: k.newsCache, ownerOnly: false },
@@ -88,6 +91,8 @@ export const settingsTable: readonly SettingEntry[] = [
   { key: k.updateLastCheck, ownerOnly: false },
   { key: k.updateAvailableCache, ownerOnly: false },
   { key: k.updateDismissedVersion, ownerOnly: false },
+  { key: k.repairedPayModels, ownerOnly: false },
+  { key: k.repairedWalkIn, ownerOnly: false },
 ];
 
 export function settingEntry(key: string): SettingEntry {

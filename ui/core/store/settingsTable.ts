@@ -83,16 +83,18 @@ export const settingsTable: readonly SettingEntry[] = [
   { key: k.onboardingDone, ownerOnly: false },
   // Never written through the setters: the first-run offer, the native backup folder, the news
   // feed, the update checks and the core's update steps keep these themselves.
-  { key: k.demoOfferDone, ownerOnly: false },
-  { key: k.backupDir, ownerOnly: false },
-  { key: k.newsCache, ownerOnly: false },
-  { key: k.newsLastFetch, ownerOnly: false },
-  { key: k.newsSeenVersion, ownerOnly: false },
-  { key: k.updateLastCheck, ownerOnly: false },
-  { key: k.updateAvailableCache, ownerOnly: false },
-  { key: k.updateDismissedVersion, ownerOnly: false },
-  { key: k.repairedPayModels, ownerOnly: false },
-  { key: k.repairedWalkIn, ownerOnly: false },
+  ...[
+    k.demoOfferDone,
+    k.backupDir,
+    k.newsCache,
+    k.newsLastFetch,
+    k.newsSeenVersion,
+    k.updateLastCheck,
+    k.updateAvailableCache,
+    k.updateDismissedVersion,
+    k.repairedPayModels,
+    k.repairedWalkIn,
+  ].map((key) => ({ key, ownerOnly: false })),
 ];
 
 export function settingEntry(key: string): SettingEntry {

@@ -417,6 +417,10 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr,
      "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber_service_sums "
      "ON appointment_services(barber_id, service_id, price_at_time, commission_amount)"},
+    // The activity log's count of each type from the index alone, and a type's newest rows
+    // without walking the whole log for a type that is rare.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_activity_log_type_created ON activity_log(entity_type, created_at)"},
 };
 
 struct MarkerMigration {

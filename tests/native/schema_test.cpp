@@ -25,7 +25,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "35\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -63,6 +63,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
       "pay_adjustments WHERE barber_id = 'b' AND date >= 'a' AND date <= 'c'",
       "leaves WHERE barber_id = 'b'",
       "activity_log WHERE created_at < 'x' ORDER BY created_at DESC, rowid DESC",
+      "activity_log WHERE entity_type = 't' ORDER BY created_at DESC, rowid DESC",
       "debts WHERE status = 'open'",
       "debts WHERE customer_id = 'c'",
       "debts WHERE appointment_id = 'a'",
@@ -97,6 +98,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "USING COVERING INDEX idx_appointments_status_date_sums"},
       {"SELECT barber_id, service_id, sum(price_at_time), sum(commission_amount) FROM appointment_services GROUP BY 1, 2",
        "USING COVERING INDEX idx_appointment_services_barber_service_sums"},
+      {"SELECT entity_type, count(*) FROM activity_log GROUP BY 1", "USING COVERING INDEX idx_activity_log_type_created"},
   };
   for (const auto& [sum, index] : sums) {
     std::string plan = sqlite(db, std::string("EXPLAIN QUERY PLAN ") + sum);
@@ -140,7 +142,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "35\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

@@ -76,10 +76,11 @@ async function everyPage<C extends CollectionName>(reads: Reads, collection: C, 
  * The paid value of the range's completed visits by walk-in flag and barbers, from the database's
  * sums: what was paid (the final amount where nothing was recorded as paid) plus credit used. The
  * few visits that granted credit are read one by one, so that each is valued by the visit's own
- * rule (credit granted taken off, never below 0) instead of the sum.
+ * rule (credit granted taken off, never below 0) instead of the sum. `also` narrows the visits
+ * (one customer's).
  */
-async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGroup[]> {
-  const where = completedIn(range);
+export async function readVisitGroups(reads: Reads, range: DateRange, also: Condition<"appointments">[] = []): Promise<VisitGroup[]> {
+  const where = [...completedIn(range), ...also];
   const [paid, unpaid, creditUsed, granting] = await Promise.all([
     reads.sumRows("appointments", { where: [...where, ["paid_amount_syp", "is not null"]], group: [...visitKeys], sum: ["paid_amount_syp"], count: true }),
     reads.sumRows("appointments", { where: [...where, ["paid_amount_syp", "is null"]], group: [...visitKeys], sum: ["final_amount"], count: true }),

@@ -9,12 +9,18 @@ type Printed = { printedCount: number };
  */
 export async function countAtPrint(page: Page, selector: string, start: () => Promise<void>): Promise<number> {
   await page.evaluate((sel) => {
+    delete (window as unknown as Partial<Printed>).printedCount;
     window.print = () => {
       (window as unknown as Printed).printedCount = document.querySelectorAll(sel).length;
     };
   }, selector);
   await start();
-  const count = await page.evaluate(() => (window as unknown as Printed).printedCount);
+  // A page may read what it prints first: the count is taken when print() is really called.
+  const counted = await page.waitForFunction(() => {
+    const n = (window as unknown as Partial<Printed>).printedCount;
+    return n === undefined ? false : { n };
+  });
+  const { n: count } = (await counted.jsonValue()) as { n: number };
   await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   return count;
 }

@@ -25,7 +25,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "37\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -99,6 +99,12 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
       {"SELECT barber_id, service_id, sum(price_at_time), sum(commission_amount) FROM appointment_services GROUP BY 1, 2",
        "USING COVERING INDEX idx_appointment_services_barber_service_sums"},
       {"SELECT entity_type, count(*) FROM activity_log GROUP BY 1", "USING COVERING INDEX idx_activity_log_type_created"},
+      {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments WHERE customer_id = 'c' "
+       "AND status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
+       "USING COVERING INDEX idx_appointments_customer_visits"},
+      {"SELECT id, date, status, paid_amount_syp, final_amount, credit_used_syp, credit_granted_syp FROM appointments "
+       "WHERE customer_id = 'c' AND date >= 'a' AND date <= 'b' ORDER BY date, start_time, rowid LIMIT 200",
+       "USING COVERING INDEX idx_appointments_customer_visits"},
   };
   for (const auto& [sum, index] : sums) {
     std::string plan = sqlite(db, std::string("EXPLAIN QUERY PLAN ") + sum);
@@ -142,7 +148,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "37\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

@@ -421,6 +421,16 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr,
      "CREATE INDEX IF NOT EXISTS idx_appointments_id_lines "
      "ON appointments(id, status, date, customer_id, paid_amount_syp, final_amount, total_amount)"},
+    // The activity log's count of each type from the index alone, and a type's newest rows
+    // without walking the whole log for a type that is rare.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_activity_log_type_created ON activity_log(entity_type, created_at)"},
+    // One customer's visits of a range from the index alone: her count, her completed visits'
+    // value, and her lines a page at a time.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_appointments_customer_visits "
+     "ON appointments(customer_id, date, start_time, status, is_walk_in, barber_id, actual_barber_id, paid_amount_syp, "
+     "final_amount, credit_used_syp, credit_granted_syp, id)"},
     // The two one-time repairs that earlier versions ran outside the steps, each remembered by a
     // key in application_settings. A file that already had one keeps what it did since (a rate set
     // again, a walk-in customer deleted): the key is written here too, as those versions read it.

@@ -25,7 +25,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -63,6 +63,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
       "pay_adjustments WHERE barber_id = 'b' AND date >= 'a' AND date <= 'c'",
       "leaves WHERE barber_id = 'b'",
       "activity_log WHERE created_at < 'x' ORDER BY created_at DESC, rowid DESC",
+      "activity_log WHERE entity_type = 't' ORDER BY created_at DESC, rowid DESC",
       "debts WHERE status = 'open'",
       "debts WHERE customer_id = 'c'",
       "debts WHERE appointment_id = 'a'",
@@ -102,6 +103,13 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "CROSS JOIN appointments a ON a.id = s.appointment_id "
        "WHERE s.barber_id = 'b' AND a.status = 'completed' AND a.date >= 'a' AND a.date <= 'b'",
        "USING COVERING INDEX idx_appointments_id_lines"},
+      {"SELECT entity_type, count(*) FROM activity_log GROUP BY 1", "USING COVERING INDEX idx_activity_log_type_created"},
+      {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments WHERE customer_id = 'c' "
+       "AND status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
+       "USING COVERING INDEX idx_appointments_customer_visits"},
+      {"SELECT id, date, status, paid_amount_syp, final_amount, credit_used_syp, credit_granted_syp FROM appointments "
+       "WHERE customer_id = 'c' AND date >= 'a' AND date <= 'b' ORDER BY date, start_time, rowid LIMIT 200",
+       "USING COVERING INDEX idx_appointments_customer_visits"},
   };
   for (const auto& [sum, index] : sums) {
     std::string plan = sqlite(db, std::string("EXPLAIN QUERY PLAN ") + sum);
@@ -145,7 +153,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

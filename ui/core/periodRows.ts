@@ -55,11 +55,12 @@ const visitKeys = ["is_walk_in", "barber_id", "actual_barber_id"] as const;
 
 /**
  * The earned value of the range's completed visits by walk-in flag and barbers, summed by the
- * database visit by visit with the one rule of what a visit earned.
+ * database visit by visit with the one rule of what a visit earned. `also` narrows the visits (one
+ * customer's).
  */
-async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGroup[]> {
+export async function readVisitGroups(reads: Reads, range: DateRange, also: Condition<"appointments">[] = []): Promise<VisitGroup[]> {
   const groups = await reads.sumRows("appointments", {
-    where: completedIn(range),
+    where: [...completedIn(range), ...also],
     group: [...visitKeys],
     sum: [{ as: "earned", value: visitEarnedSql() }],
     count: true,

@@ -1,23 +1,25 @@
-// What customers owe the salon: the open debts (the store's) and the paid ones (read a page at a
-// time), a manual debt, a repayment at today's rate with its exchange difference, the correction
+// What customers owe the salon: the debts read a page at a time with the open ones' total summed
+// by the database, a manual debt, a repayment at today's rate with its exchange difference, the correction
 // of a debt on which nothing was paid, and the deletion of one.
 import { useMemo, useState } from "react";
 import type { DebtRow } from "../core/records";
-import { useAppStore } from "../frame/appStore";
+import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
 import { barberShares, pendingBarberShare } from "./debtFigures";
 import { EditDebtDialog, ManualDebtDialog } from "./DebtDialogs";
 import { DeleteOwedDialog, MoreButton, OwedFilterBar, OwedLine, OwedLineEnd, PayOwedDialog, StatusBadge, useOwedList } from "./OwedParts";
-import { openTotal, owedEmptyText } from "./owedRules";
+import { readOpenOwedTotal, useMoneyRead } from "./moneyReads";
+import { owedEmptyText } from "./owedRules";
 
 type Dialog = { kind: "add" } | { kind: "pay" | "edit" | "delete"; debt: DebtRow } | null;
 
 export function DebtsPage() {
+  // The store's open debts are another list after every write of a debt: the page reads again then.
   const { openDebts, customers, barbers } = useAppStore((s) => ({ openDebts: s.openDebts, customers: s.customers, barbers: s.barbers }));
-  const list = useOwedList("debt", openDebts);
+  const list = useOwedList("debt", null, openDebts);
+  const header = useMoneyRead(() => readOpenOwedTotal(appStore.getState().adapter, "debts"), list.version).value;
   const [dialog, setDialog] = useState<Dialog>(null);
-  const header = openTotal(openDebts);
   const customerNames = useMemo(() => new Map(customers.map((c) => [c.id, c.name])), [customers]);
   const customerName = (id: string) => customerNames.get(id) ?? "زبونة";
   const barberName = (id: string) => barbers.find((b) => b.id === id && b.is_active)?.name ?? "صانعة";
@@ -26,13 +28,15 @@ export function DebtsPage() {
   return (
     <div data-page-id="debts">
       <PageHeader page="debts">
-        <span className="text-sm text-slate-600" data-testid="owed-header">
-          المستحق: <span className="font-bold text-red-600">{formatMoney(header.total)}</span> · {header.count} دين مفتوح
-        </span>
+        {header && (
+          <span className="text-sm text-slate-600" data-testid="owed-header">
+            المستحق: <span className="font-bold text-red-600">{formatMoney(header.total)}</span> · {header.count} دين مفتوح
+          </span>
+        )}
         <AddButton label="+ تسجيل دين" onClick={() => setDialog({ kind: "add" })} />
       </PageHeader>
       <OwedFilterBar filter={list.filter} onChange={list.setFilter} />
-      {list.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة الديون المسددة — حاولي مجدداً</p>}
+      {list.failed && <p role="alert" className="mb-3 text-sm text-red-600">{list.filter === "paid" ? "تعذّرت قراءة الديون المسددة — حاولي مجدداً" : "تعذّرت قراءة الديون — حاولي مجدداً"}</p>}
       {list.loaded && list.rows.length === 0 ? (
         <EmptyBox icon="🧾" text={owedEmptyText("debt", list.filter)} />
       ) : (

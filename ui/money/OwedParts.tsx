@@ -1,8 +1,8 @@
-// What the debts and payables pages share: the list's filter and its reads (the open rows are the
-// store's, the paid ones are read a page at a time), a line's amounts and buttons, the delete
+// What the debts and payables pages share: the list's filter and its reads (a page at a time; the
+// payables' open rows are the store's), a line's amounts and buttons, the delete
 // question, the one pay dialog (the exchange difference's sign follows the kind) and the amount,
 // currency and rate fields of the edit dialogs.
-import { useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 import { baseCurrency, sypValue } from "../core/money";
 import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
@@ -15,7 +15,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { ToggleChip } from "../staff/StaffParts";
 import { owedFigures, settlement, type OwedKind } from "./debtFigures";
 import { useCurrencyOptions } from "./MoneyParts";
-import { owedPageSize, readPaidOwed, useMoneyRead } from "./moneyReads";
+import { owedPageSize, readOwedPage, useMoneyRead } from "./moneyReads";
 import {
   belowPaidText, capToRest, checkTerms, deleteQuestion, differenceText, newestFirst, owedFilters, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
 } from "./owedRules";
@@ -28,34 +28,51 @@ export const openTone: Readonly<Record<OwedKind, string>> = { debt: "text-red-60
 const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 export const rateText = (rate: number) => rateFigures.format(rate);
 
-/** The filtered list, newest first and a page at a time: the store's open rows, the paid ones read by pages. */
-export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowOf<K>[]) {
+/**
+ * The filtered list, newest first and a page at a time. With `open` given, the open rows are those
+ * (the store's) and the paid ones are read by pages; with `open` null every row is read by pages,
+ * again whenever `changed` is another value (the store's rows of the collection after a write).
+ */
+export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowOf<K>[] | null, changed?: unknown) {
   const [filter, setFilterState] = useState<OwedFilter>("open");
   const [limit, setLimit] = useState(owedPageSize);
   const [version, setVersion] = useState(0);
+  const writes = useChangeCount(changed);
   const collection = kind === "debt" ? "debts" : "payables";
-  const paid = useMoneyRead(
-    () => (filter === "open" ? Promise.resolve({ rows: [], more: false }) : readPaidOwed(appStore.getState().adapter, collection, limit)),
-    `${filter}|${limit}|${version}`,
+  const status = filter === "all" ? null : filter;
+  const resident = open !== null && filter === "open";
+  const read = useMoneyRead(
+    () => (resident ? Promise.resolve({ rows: [], more: false }) : readOwedPage(appStore.getState().adapter, collection, open === null ? status : "paid", limit)),
+    `${filter}|${limit}|${version}|${writes}`,
   );
-  const paidRows = (paid.value?.rows ?? []) as OwedRowOf<K>[];
-  const shown = filter === "open" ? [...open] : filter === "paid" ? paidRows : [...open, ...paidRows];
-  // The open rows are drawn a page at a time as the paid ones are read: a salon with years of open
-  // debts would otherwise lay out every one of them before the page shows.
-  const sorted = newestFirst(shown);
-  return {
+  const readRows = (read.value?.rows ?? []) as OwedRowOf<K>[];
+  const reload = () => setVersion((v) => v + 1);
+  const pages = {
     filter,
     setFilter: (next: OwedFilter) => {
       setFilterState(next);
       setLimit(owedPageSize);
     },
-    rows: sorted.slice(0, limit),
-    loaded: filter === "open" || paid.value !== null,
-    failed: paid.failed,
-    more: sorted.length > limit || (filter !== "open" && (paid.value?.more ?? false)),
+    loaded: resident || read.value !== null,
+    failed: read.failed,
     showMore: () => setLimit((n) => n + owedPageSize),
-    reload: () => setVersion((v) => v + 1),
+    reload,
+    /** Another value after each reload or change: what a read beside the list is keyed on. */
+    version: `${version}|${writes}`,
   };
+  if (open === null) return { ...pages, rows: readRows, more: read.value?.more ?? false };
+  const shown = filter === "open" ? [...open] : filter === "paid" ? readRows : [...open, ...readRows];
+  // The open rows are drawn a page at a time as the paid ones are read: a salon with years of open
+  // debts would otherwise lay out every one of them before the page shows.
+  const sorted = newestFirst(shown);
+  return { ...pages, rows: sorted.slice(0, limit), more: sorted.length > limit || (filter !== "open" && (read.value?.more ?? false)) };
+}
+
+/** How many times `value` has been another value since the component was first drawn. */
+function useChangeCount(value: unknown): number {
+  const seen = useRef({ value, count: 0 });
+  if (seen.current.value !== value) seen.current = { value, count: seen.current.count + 1 };
+  return seen.current.count;
 }
 
 export function OwedFilterBar({ filter, onChange }: { filter: OwedFilter; onChange: (filter: OwedFilter) => void }) {

@@ -7,6 +7,7 @@ import { drawerBalance, type DrawerTotals } from "../core/cashBox";
 import { movedAfterClosing } from "../core/closing";
 import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { readDrawerTotals, readExpectedDrawer } from "../core/store/cashRows";
+import { openTotal } from "./owedRules";
 
 export const cashPageSize = 200;
 
@@ -92,18 +93,43 @@ export async function readClosingDay(
 
 export const owedPageSize = 100;
 
-/** The newest `limit` paid debts or payables (the open ones are the store's), and whether there are more. */
-export async function readPaidOwed<C extends "debts" | "payables">(
+type OwedOf<C extends "debts" | "payables"> = C extends "debts" ? DebtRow : PayableRow;
+
+/**
+ * The first `limit` debts or payables of a status (null: any), newest date first, and whether there
+ * are more. Paid rows of a date come newest first; open rows and a mixed list keep the order they
+ * were recorded in.
+ */
+export async function readOwedPage<C extends "debts" | "payables">(
   adapter: DataAdapter,
   collection: C,
+  status: "open" | "paid" | null,
   limit: number,
-): Promise<{ rows: (C extends "debts" ? DebtRow : PayableRow)[]; more: boolean }> {
+): Promise<{ rows: OwedOf<C>[]; more: boolean }> {
   const rows = (await adapter.selectRows(collection, {
-    where: [["status", "=", "paid"]],
-    order: [["date", "desc"], ["created_at", "desc"]],
+    where: status === null ? [] : [["status", "=", status]],
+    order: [["date", "desc"], ["created_at", status === "paid" ? "desc" : "asc"]],
     limit: limit + 1,
-  })) as (C extends "debts" ? DebtRow : PayableRow)[];
+  })) as OwedOf<C>[];
   return { rows: rows.slice(0, limit), more: rows.length > limit };
+}
+
+/**
+ * The open rows' total rest in SYP and their number, summed by the database. The rows are grouped
+ * by every value their rest is computed from, so each rest is rounded as the row's own would be.
+ */
+export async function readOpenOwedTotal(adapter: DataAdapter, collection: "debts" | "payables"): Promise<{ total: number; count: number }> {
+  const groups = await adapter.sumRows(collection, {
+    where: [["status", "=", "open"]],
+    group: ["currency", "exchange_rate", "amount", "paid_amount"],
+    count: true,
+  });
+  return openTotal(
+    groups.flatMap((g) => {
+      const row = { status: "open", currency: g.currency as string | null, exchange_rate: g.exchange_rate as number | null, amount: g.amount as number | null, paid_amount: g.paid_amount as number | null };
+      return Array.from({ length: Number(g.count ?? 0) }, () => row);
+    }),
+  );
 }
 
 /** One payable by id, whatever its status (a focus from the dashboard may name a paid one). */

@@ -5,6 +5,8 @@ import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
+import { usePagedRows, type PagedRows } from "../frame/widgets/usePagedRows";
+import { rowsPage } from "../frame/widgets/useShownRows";
 import { useReportLoad } from "./loadGuard";
 import { periodWord, type DateRange, type PeriodKey } from "./period";
 import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
@@ -15,6 +17,7 @@ import {
   readAdvances,
   readDebtGroups,
   readDebts,
+  readDebtsPage,
   readExpenses,
   readPayableGroups,
   readPayables,
@@ -33,7 +36,7 @@ import {
 type Loaded =
   | { section: "expenses"; rows: ExpenseRow[] }
   | { section: "advances"; rows: AdvanceRow[]; balances: Map<string, number> }
-  | { section: "debts"; rows: DebtRow[]; groups: BalanceGroup[] }
+  | { section: "debts"; rows: DebtRow[]; count: number; groups: BalanceGroup[] }
   | { section: "payables"; rows: PayableRow[]; groups: BalanceGroup[] };
 
 function readSection(section: SectionKey, range: DateRange): Promise<Loaded> {
@@ -44,7 +47,7 @@ function readSection(section: SectionKey, range: DateRange): Promise<Loaded> {
     case "advances":
       return Promise.all([readAdvances(reads, range), readAdvanceBalances(reads)]).then(([rows, balances]) => ({ section, rows, balances }) as const);
     case "debts":
-      return Promise.all([readDebts(reads, range), readDebtGroups(reads)]).then(([rows, groups]) => ({ section, rows, groups }) as const);
+      return Promise.all([readDebts(reads, range, rowsPage), readDebtGroups(reads)]).then(([first, groups]) => ({ section, ...first, groups }) as const);
     case "payables":
       return Promise.all([readPayables(reads, range), readPayableGroups(reads)]).then(([rows, groups]) => ({ section, rows, groups }) as const);
   }
@@ -59,10 +62,14 @@ export function FinancialStatementsPage() {
   const load = useReportLoad(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
   const current = financialSections.find((s) => s.key === section) ?? financialSections[0];
   const title = `${salonName} — كشف ${current?.title ?? ""}`;
+  // The period's debts are read a page at a time; a print reads the rest first.
+  const debts = load.state === "ready" && load.data.section === "debts" ? load.data : null;
+  const debtRows = usePagedRows(debts?.rows ?? noDebts, debts?.count ?? 0, (offset, limit) => readDebtsPage(appStore.getState(), range, offset, limit));
+  const print = () => (debts ? debtRows.printWhole(() => printDocument(title)) : printDocument(title));
 
   return (
     <div className="mx-auto max-w-6xl" data-page-id="financial_statements">
-      <ReportTitleRow page="financial_statements" printLabel="🖨️ طباعة الكشف" onPrint={() => printDocument(title)} />
+      <ReportTitleRow page="financial_statements" printLabel="🖨️ طباعة الكشف" onPrint={print} />
       <div className="no-print mb-3 flex flex-wrap gap-2" data-testid="sections">
         {financialSections.map((s) => (
           <button
@@ -87,14 +94,16 @@ export function FinancialStatementsPage() {
       {load.state === "ready" && load.data.section === section && (
         <div className="printable-report" data-testid="report">
           <PrintHeader title={title} range={range} all={period === "all"} />
-          <Section loaded={load.data} period={period} />
+          <Section loaded={load.data} period={period} debtRows={debtRows} />
         </div>
       )}
     </div>
   );
 }
 
-function Section({ loaded, period }: { loaded: Loaded; period: PeriodKey }) {
+const noDebts: DebtRow[] = [];
+
+function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodKey; debtRows: PagedRows<DebtRow> }) {
   const { barbers, customers, categories } = useAppStore((s) => ({ barbers: s.barbers, customers: s.customers, categories: s.expenseCategories }));
   const word = periodWord(period);
   const forPeriod = period === "all" ? "" : "للفترة";
@@ -209,7 +218,7 @@ function Section({ loaded, period }: { loaded: Loaded; period: PeriodKey }) {
         testId="details"
         title={forPeriod ? `التفاصيل الفردية ${forPeriod}` : "التفاصيل الفردية "}
         columns={debts ? ["التاريخ", "الزبونة", "المتبقي", "الحالة", "الأصل"] : ["التاريخ", "الجهة", "الوصف", "المتبقي", "الحالة", "الأصل"]}
-        rows={loaded.rows.map((r) => {
+        rows={(loaded.section === "debts" ? debtRows.rows : loaded.rows).map((r) => {
           const b = rowBalance(r);
           const cells = [
             formatDateLabel(r.date),
@@ -222,7 +231,9 @@ function Section({ loaded, period }: { loaded: Loaded; period: PeriodKey }) {
           return cells;
         })}
         empty={debts ? "لا توجد ديون لهذه الفترة" : "لا توجد التزامات لهذه الفترة"}
+        paged={loaded.section === "debts" ? { count: loaded.count, onMore: debtRows.more } : undefined}
       />
+      {debts && debtRows.failed && <FailedLine onRetry={debtRows.more} />}
     </>
   );
 }

@@ -146,7 +146,10 @@ export interface Column {
   label: string;
 }
 
-/** A titled table of rows, or its empty text; a long one draws a page of rows at a time on screen. */
+/**
+ * A titled table of rows, or its empty text; a long one draws a page of rows at a time on screen.
+ * With `paged`, the rows are those read so far of a list of `count` rows, and more are read on request.
+ */
 export function ReportTable({
   title,
   columns,
@@ -155,6 +158,7 @@ export function ReportTable({
   totalFirstSpan = 1,
   empty,
   testId,
+  paged,
 }: {
   title: string;
   columns: readonly string[];
@@ -164,8 +168,11 @@ export function ReportTable({
   totalFirstSpan?: number;
   empty: string;
   testId: string;
+  paged?: { count: number; onMore: () => void };
 }) {
-  const { shown: visible, more } = useShownRows(rows);
+  const drawn = useShownRows(rows);
+  const { shown: visible, more } = paged ? { shown: rows, more: paged.onMore } : drawn;
+  const count = paged ? paged.count : rows.length;
   return (
     <section className="mb-6 rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200" data-testid={testId}>
       <h3 className="mb-3 text-lg font-bold text-slate-800">{title}</h3>
@@ -175,10 +182,10 @@ export function ReportTable({
         </p>
       ) : (
         <>
-          {visible.length < rows.length && (
+          {visible.length < count && (
             <MoreRowsBar
               testId="pager"
-              text={`تُعرض ${visible.length} من ${rows.length} — المجاميع تشمل كل الأسطر.`}
+              text={`تُعرض ${visible.length} من ${count} — المجاميع تشمل كل الأسطر.`}
               more="عرض المزيد"
               onMore={more}
             />

@@ -70,8 +70,18 @@ export async function readPayableGroups(reads: Reads): Promise<BalanceGroup[]> {
   return balanceGroups(rows, "party_name");
 }
 
-export function readDebts(reads: Reads, range: DateRange): Promise<DebtRow[]> {
-  return reads.selectRows("debts", { where: dated(range), order: [["date", "desc"]] });
+/** `limit` of the period's debts from `offset`, newest first. */
+export function readDebtsPage(reads: Reads, range: DateRange, offset: number, limit: number): Promise<DebtRow[]> {
+  return reads.selectRows("debts", { where: dated(range), order: [["date", "desc"]], offset, limit });
+}
+
+/** The period's first page of debts and how many debts the period has. */
+export async function readDebts(reads: Reads, range: DateRange, limit: number): Promise<{ rows: DebtRow[]; count: number }> {
+  const [rows, [counted]] = await Promise.all([
+    readDebtsPage(reads, range, 0, limit),
+    reads.sumRows("debts", { where: dated(range), count: true }),
+  ]);
+  return { rows, count: Number(counted?.count ?? 0) };
 }
 
 export function readPayables(reads: Reads, range: DateRange): Promise<PayableRow[]> {

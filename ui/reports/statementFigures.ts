@@ -93,29 +93,43 @@ export interface BalanceStatement {
   lines: BalanceLine[];
 }
 
-const groupFigures = (g: BalanceGroup) => owedFigures({ amount: g.amount, paid_amount: g.paid, exchange_rate: g.rate });
-const paidSyp = (g: BalanceGroup) => groupFigures(g).paidSyp;
-const openSyp = (g: BalanceGroup) => (g.status === "open" ? groupFigures(g).restSyp : 0);
-const asBalanceRows = (groups: readonly BalanceGroup[]) =>
-  groups.map((g) => ({ status: g.status, currency: g.currency, amount: g.amount, paid_amount: g.paid }));
+/** A group with its paid and open parts valued in SYP at its rate, once. */
+interface ValuedGroup {
+  group: BalanceGroup;
+  paidSyp: number;
+  openSyp: number;
+}
+
+function valued(g: BalanceGroup): ValuedGroup {
+  const f = owedFigures({ amount: g.amount, paid_amount: g.paid, exchange_rate: g.rate });
+  return { group: g, paidSyp: f.paidSyp, openSyp: g.status === "open" ? f.restSyp : 0 };
+}
+
+const asBalanceRows = (groups: readonly ValuedGroup[]) =>
+  groups.map(({ group: g }) => ({ status: g.status, currency: g.currency, amount: g.amount, paid_amount: g.paid }));
 
 /** Debts' or payables' totals and their lines by owner (customer id or party name, exact text). */
 export function balanceStatement(groups: readonly BalanceGroup[]): BalanceStatement {
-  const byOwner = new Map<string, BalanceGroup[]>();
-  for (const g of groups) byOwner.set(g.owner, [...(byOwner.get(g.owner) ?? []), g]);
+  const all = groups.map(valued);
+  const byOwner = new Map<string, ValuedGroup[]>();
+  for (const v of all) {
+    const mine = byOwner.get(v.group.owner);
+    if (mine) mine.push(v);
+    else byOwner.set(v.group.owner, [v]);
+  }
   const lines = [...byOwner.entries()].map(([owner, mine]) => ({
     owner,
-    count: sum(mine.map((g) => g.count)),
-    total: sum(mine.map((g) => g.amountSyp)),
-    paid: sum(mine.map(paidSyp)),
-    open: sum(mine.map(openSyp)),
+    count: sum(mine.map((v) => v.group.count)),
+    total: sum(mine.map((v) => v.group.amountSyp)),
+    paid: sum(mine.map((v) => v.paidSyp)),
+    open: sum(mine.map((v) => v.openSyp)),
     foreign: openForeignBalances(asBalanceRows(mine)),
   }));
   return {
-    total: sum(groups.map((g) => g.amountSyp)),
-    paid: sum(groups.map(paidSyp)),
-    open: sum(groups.map(openSyp)),
-    foreign: openForeignBalances(asBalanceRows(groups)),
+    total: sum(all.map((v) => v.group.amountSyp)),
+    paid: sum(all.map((v) => v.paidSyp)),
+    open: sum(all.map((v) => v.openSyp)),
+    foreign: openForeignBalances(asBalanceRows(all)),
     lines: lines.sort((a, b) => b.open - a.open),
   };
 }

@@ -1,8 +1,8 @@
 // The customers' statements: the period's revenue from registered and casual customers with the
 // ranking of the registered ones, or one customer's visits of the period with her store credit and
-// debts of all time. Printed whole, over as many sheets as it needs.
+// debts of all time (her visits read a page at a time). Printed whole, over as many sheets as it needs.
 import { useState } from "react";
-import type { CustomerRow } from "../core/records";
+import type { CustomerRow, DebtRow } from "../core/records";
 import { walkInCustomerId } from "../core/domain";
 import { formatDateLabel, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -10,12 +10,13 @@ import { PageTitle } from "../frame/pages/PageTitle";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { useShownRows } from "../frame/widgets/useShownRows";
+import { usePagedRows } from "../frame/widgets/usePagedRows";
+import { rowsPage, useShownRows } from "../frame/widgets/useShownRows";
 import { useReportLoad } from "../reports/loadGuard";
 import { statementPresetRange, type DateRange } from "../reports/period";
 import { FailedLine, LoadingLine, MoreRowsBar, paidBadge, PaperHeader } from "../reports/ReportKit";
-import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary } from "./customerFigures";
-import { readCustomerRows, readCustomerTotals, readInactive, type CustomerRows } from "./statementReads";
+import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary, type VisitLine } from "./customerFigures";
+import { readCustomerRows, readCustomerTotals, readCustomerVisits, readInactive, type CustomerRows, type CustomerVisits } from "./statementReads";
 import { Chip, Empty, Figure, fromToText, ModeButtons, Section, StatementPeriodBox, Table } from "./StatementParts";
 
 type Mode = "summary" | "individual";
@@ -29,6 +30,8 @@ const m = (n: number) => formatMoney(n);
 
 interface Individual {
   rows: CustomerRows;
+  /** The lines of `rows.visits`, the first of the period's. */
+  lines: VisitLine[];
   serviceNames: Map<string, string>;
   preferredName: string | null;
 }
@@ -114,15 +117,23 @@ export function CustomerStatementPage() {
 
 async function readIndividual(customerId: string, range: DateRange): Promise<Individual> {
   const reads = appStore.getState();
-  const rows = await readCustomerRows(reads, customerId, range);
+  const rows = await readCustomerRows(reads, customerId, range, rowsPage);
   const serviceNames = new Map(reads.services.map((s) => [s.id, s.name]));
-  const missing = [...new Set(rows.visitServices.map((r) => r.service_id).filter((id) => !serviceNames.has(id)))];
   const preferred = reads.customers.find((c) => c.id === customerId)?.preferred_barber_id ?? null;
   const active = preferred ? reads.barbers.find((b) => b.id === preferred) : undefined;
-  const gone = await readInactive(reads, preferred && !active ? [preferred] : [], missing);
-  for (const s of gone.services) serviceNames.set(s.id, s.name);
+  const [lines, gone] = await Promise.all([
+    linesOf(rows, serviceNames, rows.debts),
+    readInactive(reads, preferred && !active ? [preferred] : [], []),
+  ]);
   const preferredName = active?.name ?? gone.barbers[0]?.name ?? null;
-  return { rows, serviceNames, preferredName };
+  return { rows, lines, serviceNames, preferredName };
+}
+
+/** Her visits' lines, the names of services no longer active read first (and kept in `names`). */
+async function linesOf(part: CustomerVisits, names: Map<string, string>, debts: readonly DebtRow[]): Promise<VisitLine[]> {
+  const missing = [...new Set(part.visitServices.map((r) => r.service_id).filter((id) => !names.has(id)))];
+  if (missing.length > 0) for (const s of (await readInactive(appStore.getState(), [], missing)).services) names.set(s.id, s.name);
+  return visitLines(part.visits, part.visitServices, (id) => names.get(id), debts);
 }
 
 function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSummary; range: DateRange; salonName: string; onOpen: (id: string) => void }) {
@@ -215,9 +226,11 @@ const statusCell = (status: string) =>
 
 function CustomerStatement({ customer, data, range, salonName }: { customer: CustomerRow; data: Individual; range: DateRange; salonName: string }) {
   const { rows } = data;
-  const lines = visitLines(rows.visits, rows.visitServices, (id) => data.serviceNames.get(id), rows.debts);
-  const completed = lines.filter((l) => l.received !== null);
-  const revenue = completed.reduce((sum, l) => sum + (l.received ?? 0), 0);
+  // Her lines of the period a page at a time; a print reads the rest first.
+  const lines = usePagedRows(data.lines, rows.visitCount, async (offset, limit) =>
+    linesOf(await readCustomerVisits(appStore.getState(), customer.id, range, offset, limit), data.serviceNames, rows.debts),
+  );
+  const print = () => lines.printWhole(() => printDocument(`${salonName} — كشف حساب الزبونة: ${customer.name}`, "printing-statement"));
   const credit = creditFigures(rows.creditVisits, customer.id);
   const debts = debtFigures(rows.debts, rows.debtVisitDates);
 
@@ -227,15 +240,15 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
       <div className="no-print mb-3">
         <button
           type="button"
-          onClick={() => printDocument(`${salonName} — كشف حساب الزبونة: ${customer.name}`, "printing-statement")}
+          onClick={print}
           className="rounded-xl bg-slate-800 px-4 py-2 text-sm font-bold text-white hover:bg-slate-900"
         >
           🖨️ طباعة الكشف
         </button>
       </div>
       <div className="mb-4 grid grid-cols-2 gap-3 lg:grid-cols-4">
-        <Figure label="إيراد الفترة" value={m(revenue)} />
-        <Figure label="زيارات الفترة" value={String(completed.length)} />
+        <Figure label="إيراد الفترة" value={m(rows.completed.revenue)} />
+        <Figure label="زيارات الفترة" value={String(rows.completed.count)} />
         <Figure label="إجمالي الزيارات (كلي)" value={String(customer.visit_count ?? 0)} />
         <Figure label="آخر زيارة" value={customer.last_visit ? formatDateLabel(customer.last_visit) : "—"} />
       </div>
@@ -270,20 +283,26 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
         )}
       </Section>
 
-      <Section title={`زيارات الفترة (${lines.length})`} testId="visits">
-        {lines.length === 0 ? (
+      <Section title={`زيارات الفترة (${rows.visitCount})`} testId="visits">
+        {rows.visitCount === 0 ? (
           <Empty text="لا توجد زيارات ضمن الفترة" />
         ) : (
-          <Table
-            head={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
-            rows={lines.map((l) => [
-              l.date,
-              l.services,
-              statusCell(l.status),
-              l.received === null ? "—" : m(l.received),
-              l.leftInDebt === null ? "—" : l.leftInDebt > 0 ? <span className="text-orange-600">{m(l.leftInDebt)}</span> : m(0),
-            ])}
-          />
+          <>
+            {lines.left > 0 && (
+              <MoreRowsBar testId="visits-pager" text={`تُعرض ${lines.rows.length} من ${rows.visitCount} — المجاميع تشمل كل الأسطر.`} more="عرض المزيد" onMore={lines.more} />
+            )}
+            {lines.failed && <FailedLine onRetry={lines.more} />}
+            <Table
+              head={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
+              rows={lines.rows.map((l) => [
+                l.date,
+                l.services,
+                statusCell(l.status),
+                l.received === null ? "—" : m(l.received),
+                l.leftInDebt === null ? "—" : l.leftInDebt > 0 ? <span className="text-orange-600">{m(l.leftInDebt)}</span> : m(0),
+              ])}
+            />
+          </>
         )}
       </Section>
 

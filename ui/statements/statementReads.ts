@@ -5,11 +5,11 @@ import type { Condition } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
-import { isLongRange, readServiceSums, readWorkDays } from "../core/periodRows";
+import { sumAmounts } from "../core/money";
+import { isLongRange, readServiceSums, readVisitGroups, readWorkDays } from "../core/periodRows";
 import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { byIds, dated, inIdParts, type Reads } from "../reports/reportReads";
-import { everyPage as allPages } from "../core/readParts";
 import type { DateRange } from "../reports/period";
 import { settled, workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
@@ -30,10 +30,17 @@ export async function readCustomerTotals(reads: Reads, range: DateRange): Promis
   return sums.map((row) => ({ customerId: String(row.customer_id ?? ""), visits: Number(row.count ?? 0), revenue: settled(row.sum_earned) }));
 }
 
-export interface CustomerRows {
-  /** Her visits of the period, every status, by date. */
+export interface CustomerVisits {
+  /** Her visits (every status) by date, only the columns her lines use. */
   visits: AppointmentRow[];
   visitServices: AppointmentServiceRow[];
+}
+
+export interface CustomerRows extends CustomerVisits {
+  /** How many visits (every status) she has in the period; `visits` holds the first of them. */
+  visitCount: number;
+  /** Her completed visits of the period, counted and valued by the database. */
+  completed: { count: number; revenue: number };
   /** Her completed visits of all time that granted or used store credit. */
   creditVisits: AppointmentRow[];
   /** Her debts of all time. */
@@ -42,28 +49,57 @@ export interface CustomerRows {
   debtVisitDates: Map<string, string>;
 }
 
-export async function readCustomerRows(reads: Reads, customerId: string, range: DateRange): Promise<CustomerRows> {
+/** The columns of a visit her lines use. */
+const visitLineColumns = ["id", "date", "status", "paid_amount_syp", "final_amount", "credit_used_syp", "credit_granted_syp"] as const;
+
+/** `limit` of her visits of the period from `offset`, by date and time, with their service rows. */
+export async function readCustomerVisits(reads: Reads, customerId: string, range: DateRange, offset: number, limit: number): Promise<CustomerVisits> {
+  const visits = (await reads.selectRows("appointments", {
+    columns: [...visitLineColumns],
+    where: [["customer_id", "=", customerId], ...dated<"appointments">(range)],
+    order: [["date", "asc"], ["start_time", "asc"]],
+    offset,
+    limit,
+  })) as AppointmentRow[];
+  // Their service rows, with only what her lines name, in the order they were entered.
+  const visitServices = (await inIdParts(
+    visits.map((v) => v.id),
+    (part) =>
+      reads.selectRows("appointment_services", {
+        columns: ["id", "appointment_id", "service_id"],
+        where: [["appointment_id", "in", part]],
+        order: [["created_at", "asc"]],
+      }),
+  )) as AppointmentServiceRow[];
+  return { visits, visitServices };
+}
+
+/**
+ * One customer's statement: the first `limit` of her visits of the period with her number of
+ * visits and her completed visits' count and value as sums, and what stands over all time (store
+ * credit, debts).
+ */
+export async function readCustomerRows(reads: Reads, customerId: string, range: DateRange, limit: number): Promise<CustomerRows> {
   const hers: Condition<"appointments"> = ["customer_id", "=", customerId];
-  const [visits, granted, used, debts] = await Promise.all([
-    allPages(reads, "appointments", { where: [hers, ...dated<"appointments">(range)], order: [["date", "asc"], ["start_time", "asc"]] }),
+  const [first, [counted], groups, granted, used, debts] = await Promise.all([
+    readCustomerVisits(reads, customerId, range, 0, limit),
+    reads.sumRows("appointments", { where: [hers, ...dated<"appointments">(range)], count: true }),
+    readVisitGroups(reads, range, [hers]),
     reads.selectRows("appointments", { where: [hers, ["status", "=", "completed"], ["credit_granted_syp", ">", 0]] }),
     reads.selectRows("appointments", { where: [hers, ["status", "=", "completed"], ["credit_used_syp", ">", 0]] }),
     reads.selectRows("debts", { where: [["customer_id", "=", customerId]] }),
   ]);
   const debtVisits = [...new Set(debts.flatMap((d) => (d.appointment_id ? [d.appointment_id] : [])))];
-  // Her visits' service rows, matched in the database, with only what her lines name.
-  const [visitServices, debtVisitRows] = await Promise.all([
-    visits.length === 0
-      ? []
-      : (allPages(reads, "appointment_services", {
-          columns: ["id", "appointment_id", "service_id"],
-          where: [["appointment_id", "in", { collection: "appointments", where: [hers, ...dated<"appointments">(range)] }]],
-          order: [["created_at", "asc"]],
-        }) as Promise<AppointmentServiceRow[]>),
-    byIds(reads, "appointments", "id", debtVisits),
-  ]);
+  const debtVisitRows = await byIds(reads, "appointments", "id", debtVisits);
   const creditVisits = [...new Map([...granted, ...used].map((v) => [v.id, v])).values()];
-  return { visits, visitServices, creditVisits, debts, debtVisitDates: new Map(debtVisitRows.map((v) => [v.id, v.date])) };
+  return {
+    ...first,
+    visitCount: Number(counted?.count ?? 0),
+    completed: { count: groups.reduce((n, g) => n + g.count, 0), revenue: sumAmounts(groups.map((g) => g.value)) },
+    creditVisits,
+    debts,
+    debtVisitDates: new Map(debtVisitRows.map((v) => [v.id, v.date])),
+  };
 }
 
 /** Each of her service rows with its visit, as her lines read them. */

@@ -22,6 +22,7 @@ export function ActivityLogPage() {
   const view = useMoneyRead(() => readActivity(appStore.getState(), type, shownRows), `${type}|${version}`);
   const types = useMoneyRead(() => readActivityTypes(appStore.getState(), shownRows), String(version));
   const rows = view.value?.rows ?? [];
+  const count = view.value ? (view.value.count ?? types.value?.total ?? null) : null;
 
   return (
     <div data-page-id="activity">
@@ -31,7 +32,7 @@ export function ActivityLogPage() {
             <PageTitle page="activity" />
           </div>
           <p className="mt-1 text-sm text-slate-600" data-testid="activity-count">
-            {view.value ? `${view.value.count} عملية مسجلة` : "…"}
+            {count !== null ? `${count} عملية مسجلة` : "…"}
           </p>
           {result && (
             <p className="mt-1 text-sm font-bold text-emerald-700" data-testid="purge-result">
@@ -45,7 +46,7 @@ export function ActivityLogPage() {
           </label>
           <select id={filterId} className={`${fieldClass.replace("w-full", "")} w-44`} value={type} onChange={(e) => setType(e.target.value)} data-testid="activity-filter">
             <option value="">كل الأنواع</option>
-            {(types.value ?? []).map((t) => (
+            {(types.value?.types ?? []).map((t) => (
               <option key={t} value={t}>
                 {entityLabel(t)}
               </option>

@@ -1,32 +1,39 @@
 // The activity log page's reads: never the whole log. The newest rows of a type a page at a time
-// with the number of its rows, the types present in the order they first appear newest first, and
-// the number of rows a purge would delete.
+// with the number of its rows, the types present in the order they first appear newest first with
+// the number of all rows, and the number of rows a purge would delete.
 import type { Condition } from "../core/adapter";
 import type { Reads } from "../core/periodRows";
 import type { ActivityRow } from "../core/records";
 
 export interface ActivityView {
   rows: ActivityRow[];
-  /** All the rows of the filter, not only those shown. */
-  count: number;
+  /** All the rows of the type, not only those shown; null for every type (the types' total counts them). */
+  count: number | null;
 }
 
 const ofType = (type: string): Condition<"activity_log">[] => (type === "" ? [] : [["entity_type", "=", type]]);
 
 export async function readActivity(reads: Reads, type: string, limit: number): Promise<ActivityView> {
   const where = ofType(type);
-  const [rows, [counted]] = await Promise.all([
+  const [rows, counted] = await Promise.all([
     reads.selectRows("activity_log", { where, order: [["created_at", "desc"]], limit }),
-    reads.sumRows("activity_log", { where, count: true }),
+    type === "" ? null : reads.sumRows("activity_log", { where, count: true }),
   ]);
-  return { rows, count: counted?.count ?? 0 };
+  return { rows, count: counted === null ? null : (counted[0]?.count ?? 0) };
+}
+
+export interface ActivityTypes {
+  types: string[];
+  /** The rows of every type. */
+  total: number;
 }
 
 /**
  * The entity types present, by their newest row, newest first: the order in which they first
- * appear in the newest-first log. The types among the newest rows need no further read.
+ * appear in the newest-first log, and the rows of all of them (the sum of each type's count). The
+ * types among the newest rows need no further read.
  */
-export async function readActivityTypes(reads: Reads, newestCount: number): Promise<string[]> {
+export async function readActivityTypes(reads: Reads, newestCount: number): Promise<ActivityTypes> {
   const [groups, newest] = await Promise.all([
     reads.sumRows("activity_log", { group: ["entity_type"], count: true }),
     reads.selectRows("activity_log", { order: [["created_at", "desc"]], limit: newestCount }),
@@ -41,7 +48,7 @@ export async function readActivityTypes(reads: Reads, newestCount: number): Prom
     }),
   );
   latest.sort((a, b) => (a.at < b.at ? 1 : a.at > b.at ? -1 : 0));
-  return [...seen, ...latest.map((l) => l.type)];
+  return { types: [...seen, ...latest.map((l) => l.type)], total: groups.reduce((n, g) => n + Number(g.count ?? 0), 0) };
 }
 
 /** How many rows are older than the cut-off, and how many there are in all. */

@@ -1,9 +1,11 @@
 // Debts and payables through their pages, checked in the database: a USD debt repaid at a higher and
 // a lower rate than recorded (its collection rows and the barbers' rewards), a USD payable paid at
 // a lower rate, and the refusals: a rate of 0, a repayment the store did not book, a deletion once
-// something was paid, a manual debt without a customer, a currency without a rate.
+// something was paid, a manual debt without a customer, a currency without a rate; and the list
+// of a salon's many debts, its header and pages against the database.
 import { invokeNative } from "../pages/app";
-import { OwedScreen } from "../pages/owed";
+import { formatMoney, formatMoneyWithOriginal } from "../../../ui/frame/widgets/formatMoney";
+import { OwedScreen, PayDialog } from "../pages/owed";
 import { salonToday, usdRate } from "../pages/money";
 import { openAs, openPage } from "../pages/staff";
 import { sqlite } from "../support/sqlite";
@@ -170,4 +172,53 @@ test("a USD payable of 100 at 120 paid 40 at 110: +400, then kept; its due date 
   await expect(edit.root).toBeHidden();
   expect(await sqlite(devhost.dbPath, "select due_date is null, description is null from payables where id = 'q2'")).toBe("1|1");
   await expect(screen.line("مطبعة").root).not.toContainText("استحقاق");
+});
+
+test("260 debts: the header and the pages of the list are the database's, and stay so after a repayment", async ({ page, devhost }) => {
+  await openAs(page, devhost, { rows: { customers, exchange_rates: [usdRate] } });
+  // Written behind the program, as a salon's years of debts: SYP and USD at a rate with a half, some
+  // partly paid, a few a day, one in ten paid.
+  await sqlite(
+    devhost.dbPath,
+    `with recursive n(i) as (select 1 union all select i + 1 from n where i < 260)
+     insert into debts (id, customer_id, amount, currency, exchange_rate, amount_syp, paid_amount, status, date, created_at)
+       select printf('dd%03d', i), case when i % 2 then 'c1' else 'c2' end,
+         case when i % 3 = 0 then 10.25 + i % 7 else 1000 + i end, case when i % 3 = 0 then 'USD' else 'SYP' end,
+         case when i % 3 = 0 then 12500.5 else 1 end, 0, case when i % 10 = 0 then 1000 + i when i % 4 = 0 then 0.25 else 0 end,
+         case when i % 10 = 0 then 'paid' else 'open' end, date('2025-01-01', '+' || (i / 3) || ' days'), printf('2026-01-01T08:%02d:00Z', i % 60)
+       from n;`,
+  );
+  const rest = "(amount - paid_amount) * exchange_rate";
+  const expected = async (offset: number) =>
+    (await sqlite(devhost.dbPath, `select c.name, d.date, round(${rest}), amount - paid_amount, currency from debts d join customers c on c.id = d.customer_id
+      where status = 'open' order by d.date desc, d.created_at, d.rowid limit 100 offset ${offset}`))
+      .split("\n")
+      .map((line) => {
+        const [name, date, syp, own, currency] = line.split("|");
+        return { name: name!, date: date!, rest: `الباقي: ${formatMoneyWithOriginal(Number(syp), Number(own), currency)}` };
+      });
+  const header = async () => {
+    const [total, count] = (await sqlite(devhost.dbPath, `select sum(round(${rest})), count(*) from debts where status = 'open'`)).split("|");
+    return `المستحق: ${formatMoney(Number(total))} · ${count} دين مفتوح`;
+  };
+
+  await openPage(page, "debts");
+  const screen = new OwedScreen(page, "debts");
+  await expect(screen.header).toHaveText(await header());
+  await expect(screen.lines).toHaveCount(100);
+  expect(await screen.shownLines()).toEqual(await expected(0));
+  await screen.more.click();
+  await expect(screen.lines).toHaveCount(200);
+  expect((await screen.shownLines()).slice(100)).toEqual(await expected(100));
+
+  // Paid to the end: the line, the header and the pages follow the database.
+  const first = screen.lines.first();
+  await first.getByRole("button", { name: "سداد", exact: true }).click();
+  const pay = new PayDialog(page, "سداد الدين");
+  await pay.confirm.click();
+  await expect(pay.root).toBeHidden();
+  await expect(screen.header).toHaveText(await header());
+  await expect(screen.header).toContainText("233 دين مفتوح");
+  await expect(screen.lines).toHaveCount(200);
+  expect((await screen.shownLines()).slice(0, 100)).toEqual(await expected(0));
 });

@@ -28,6 +28,21 @@ export class OwedScreen {
     return new OwedLine(this.page, this.root.locator(`[data-owed="${name}"]`).first());
   }
 
+  get more(): Locator {
+    return this.root.getByRole("button", { name: "عرض المزيد", exact: true });
+  }
+
+  /** Each line drawn, in order: the party's name, the date and the rest as shown. */
+  async shownLines(): Promise<{ name: string; date: string; rest: string }[]> {
+    return this.lines.evaluateAll((lines) =>
+      lines.map((li) => ({
+        name: li.getAttribute("data-owed") ?? "",
+        date: (li.querySelector('[dir="ltr"]')?.textContent ?? "").trim(),
+        rest: (li.querySelector('[data-testid="owed-rest"]')?.textContent ?? "").trim(),
+      })),
+    );
+  }
+
   async openAdd(): Promise<ModalDialog> {
     await this.root.getByRole("button", { name: this.kind === "debts" ? "+ تسجيل دين" : "+ تسجيل التزام", exact: true }).click();
     const dialog = new ModalDialog(this.page, this.kind === "debts" ? "تسجيل دين يدوي" : "تسجيل التزام مالي");

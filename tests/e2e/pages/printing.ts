@@ -15,9 +15,12 @@ export async function countAtPrint(page: Page, selector: string, start: () => Pr
     };
   }, selector);
   await start();
-  // A print may first read what it shows: the count is there once print() was called.
-  await page.waitForFunction(() => (window as unknown as Partial<Printed>).printedCount !== undefined);
-  const count = await page.evaluate(() => (window as unknown as Printed).printedCount);
+  // A page may read what it prints first: the count is taken when print() is really called.
+  const counted = await page.waitForFunction(() => {
+    const n = (window as unknown as Partial<Printed>).printedCount;
+    return n === undefined ? false : { n };
+  });
+  const { n: count } = (await counted.jsonValue()) as { n: number };
   await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   return count;
 }

@@ -145,9 +145,15 @@ test("an all-time statement of 205 debts draws 200 rows, more on request, and pr
   await expect(details.getByTestId("pager")).toContainText("تُعرض 200 من 205 — المجاميع تشمل كل الأسطر.");
 
   // The tiles and the groupings are of every debt, as the database sums them; the rows newest first.
-  const [count, total] = (await sqlite(devhost.dbPath, "select count(*), sum(amount_syp) from debts")).split("|").map(Number);
+  const [count, total, paid, open] = (
+    await sqlite(devhost.dbPath, "select count(*), sum(amount_syp), sum(round(paid_amount * exchange_rate)), sum(case when status = 'open' then round((amount - paid_amount) * exchange_rate) else 0 end) from debts")
+  ).split("|").map(Number);
   expect(count).toBe(205);
-  expect((await screen.tiles())[0]).toEqual(["إجمالي الديون (تاريخياً)", m(total!)]);
+  expect(await screen.tiles()).toEqual([
+    ["إجمالي الديون (تاريخياً)", m(total!)],
+    ["المحصّل", m(paid!)],
+    ["الرصيد القائم", m(open!)],
+  ]);
   expect(await screen.rows("groups")).toEqual([
     ["سلمى", "204", m(20_800), m(20_300), m(500)],
     ["نور", "1", m(900), m(900), m(0)],
@@ -163,6 +169,13 @@ test("an all-time statement of 205 debts draws 200 rows, more on request, and pr
   await details.getByRole("button", { name: "عرض المزيد" }).click();
   await expect(bodyRows).toHaveCount(205);
   await expect(details.getByTestId("pager")).toHaveCount(0);
+  // Both pages, in the database's order, with its rests.
+  const bySql = (await sqlite(devhost.dbPath, `select c.name, round((d.amount - d.paid_amount) * d.exchange_rate), d.amount_syp from debts d
+    join customers c on c.id = d.customer_id order by d.date desc, d.rowid desc`)).split("\n").map((line) => {
+    const [name, rest, amount] = line.split("|");
+    return [name, m(Number(rest)), m(Number(amount))];
+  });
+  expect(((await screen.rows("details")) as string[][]).map((r) => [r[1], r[2], r[4]])).toEqual(bySql);
 
   // Another period's rows start again at one page.
   await screen.period("هذا الشهر");

@@ -343,3 +343,39 @@ test("a ranking of 205 customers draws 200, more on request, and prints them all
   await expect(bodyRows).toHaveCount(205);
   await expect(ranking.getByTestId("ranking-pager")).toHaveCount(0);
 });
+
+test("one customer's 205 visits of the month: the figures are the database's, 200 lines drawn, more on request, all printed", async ({ page, devhost }) => {
+  // 135 more visits of 100 for نور on the 5th, beside her 70; one in five cancelled.
+  await sqlite(
+    devhost.dbPath,
+    `with recursive n(i) as (select 0 union all select i + 1 from n where i < 134)
+     insert into appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, total_amount, final_amount, paid_amount_syp, created_at)
+       select 'nv' || i, 'c2', 'b1', '2025-03-05', printf('%02d:%02d', 8 + i / 60, i % 60), 10, case when i % 5 = 0 then 'cancelled' else 'completed' end,
+         100, 100, 100, '2025-03-05T08:00:00Z' from n;`,
+  );
+  await openPage(page, "customer_statement");
+  const screen = new StatementScreen(page, "customer_statement");
+  await screen.mode("👤 كشف فردي");
+  await screen.choose("نور");
+  const visits = screen.section("visits");
+  const bodyRows = visits.locator("tbody tr");
+  await expect(visits).toContainText("زيارات الفترة (205)");
+  await expect(bodyRows).toHaveCount(200);
+  await expect(visits.getByTestId("visits-pager")).toHaveText(/تُعرض 200 من 205 — المجاميع تشمل كل الأسطر\./);
+
+  // Her revenue and completed visits of March, as SQL sums them.
+  const [count, revenue] = (
+    await sqlite(devhost.dbPath, "select count(*), sum(coalesce(paid_amount_syp, final_amount)) from appointments where customer_id = 'c2' and status = 'completed' and date between '2025-03-01' and '2025-03-31'")
+  ).split("|");
+  const figures = Object.fromEntries(await screen.figures());
+  expect([figures["إيراد الفترة"], figures["زيارات الفترة"]]).toEqual([m(Number(revenue)), count]);
+
+  expect(await countAtPrint(page, '[data-testid="visits"] tbody tr', () => screen.button("🖨️ طباعة الكشف").click())).toBe(205);
+  await expect(bodyRows).toHaveCount(200);
+  await visits.getByRole("button", { name: "عرض المزيد" }).click();
+  await expect(bodyRows).toHaveCount(205);
+  await expect(visits.getByTestId("visits-pager")).toHaveCount(0);
+  // The lines by date and time, as the database orders them.
+  const dates = (await sqlite(devhost.dbPath, "select date from appointments where customer_id = 'c2' and date between '2025-03-01' and '2025-03-31' order by date, start_time, rowid")).split("\n");
+  expect(((await screen.rows("visits")) as string[][]).map((r) => r[0])).toEqual(dates);
+});

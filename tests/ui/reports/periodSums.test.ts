@@ -1,16 +1,20 @@
 // The period's totals as the database sums them, over a generated year of 25,000 completed visits (more than
 // one read may answer): the figures equal SQL over the same rows, and the same rule folded over
-// every row read whole, for barbers of every pay model, credit, debts and their collections.
+// every row read whole, for barbers of every pay model, credit, debts and their collections. Then
+// the debts' open total and pages as the debts page and the financial statements read them.
 import { execFileSync } from "node:child_process";
 import { beforeAll, describe, expect, it } from "vitest";
 import { DesktopAdapter } from "../../../ui/core/adapter";
 import { barberServiceLines, completedWork, computeBarberPay, countAttendance, type PayBarber } from "../../../ui/core/pay";
 import { readPeriodSums } from "../../../ui/core/periodRows";
 import { computePeriodProfit, sumPeriodRows } from "../../../ui/core/profit";
+import { readOpenOwedTotal, readOwedPage } from "../../../ui/money/moneyReads";
+import { openTotal } from "../../../ui/money/owedRules";
 import { barberPerformance, topServices } from "../../../ui/reports/reportFigures";
 import { visitEarned } from "../../../ui/core/visitEarned";
 import { barberPay, herLines, netDueLines } from "../../../ui/statements/barberFigures";
 import { readBarberRows, readBarberTotals, readCustomerTotals, readHerLines } from "../../../ui/statements/statementReads";
+import { readDebts, readDebtsPage } from "../../../ui/reports/reportReads";
 import { useDevhost } from "../fixtures/devhost";
 
 const host = useDevhost();
@@ -219,5 +223,58 @@ describe("the statements over the same year", () => {
     }
     const totals = await readCustomerTotals(adapter, year);
     expect(new Map(totals.map((t) => [t.customerId, { visits: t.visits, revenue: t.revenue }]))).toEqual(byRule);
+  });
+});
+
+// Open debts beside the year's paid ones, dated after it: SYP and USD at rates with halves and
+// quarters (each rest rounded on its own), a rate of 0 that counts as 1, some partly paid, several
+// on one day.
+const openDebts = `
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 260)
+INSERT INTO debts (id, customer_id, amount, currency, exchange_rate, amount_syp, paid_amount, status, date, created_at)
+SELECT printf('o%03d', i), CASE WHEN i % 2 THEN 'c1' ELSE 'c2' END,
+  CASE WHEN i % 3 = 0 THEN 10.25 + i % 7 ELSE 1000.5 + i END,
+  CASE WHEN i % 3 = 0 THEN 'USD' ELSE 'SYP' END,
+  CASE WHEN i % 3 = 0 THEN 13000.5 WHEN i % 10 = 1 THEN 0 ELSE 1 END,
+  0, CASE WHEN i % 4 = 0 THEN 0.25 ELSE 0 END, 'open',
+  date('2025-01-01', '+' || (i / 3) || ' days'), printf('2025-01-01T08:%02d:00Z', i % 60)
+FROM n;
+`;
+
+describe("the debts as the debts page and the financial statements read them", () => {
+  beforeAll(() => {
+    sql(openDebts);
+  });
+
+  const ids = (text: string) => (JSON.parse(sql(text) || "[]") as { id: string }[]).map((r) => r.id);
+
+  it("totals the open rests as SQL does each row, and as the rule does over every open row", async () => {
+    const total = await readOpenOwedTotal(adapter, "debts");
+    const bySql = one(`SELECT sum(round((amount - paid_amount) * CASE WHEN exchange_rate = 0 THEN 1 ELSE exchange_rate END)) AS total,
+      count(*) AS n FROM debts WHERE status = 'open'`);
+    expect(total).toEqual({ total: bySql.total, count: 260 });
+    expect(total).toEqual(openTotal(await adapter.getAll("debts")));
+  });
+
+  it.each([
+    ["open", "status = 'open'", "created_at ASC"],
+    ["paid", "status = 'paid'", "created_at DESC"],
+    [null, "1", "created_at ASC"],
+  ] as const)("reads the %s debts a page at a time, newest date first", async (status, where, tie) => {
+    for (const limit of [100, 200]) {
+      const page = await readOwedPage(adapter, "debts", status, limit);
+      const expected = ids(`SELECT id FROM debts WHERE ${where} ORDER BY date DESC, ${tie}, rowid ${tie.split(" ")[1]} LIMIT ${limit + 1}`);
+      expect(page.rows.map((r) => r.id)).toEqual(expected.slice(0, limit));
+      expect(page.more).toBe(expected.length > limit);
+    }
+  });
+
+  it("gives the statements' period debts in pages that join up, with their count", async () => {
+    const range = { from: "2000-01-01", to: "2025-12-31" };
+    const first = await readDebts(adapter, range, 200);
+    const rest = await readDebtsPage(adapter, range, 200, 20_000);
+    const expected = ids("SELECT id FROM debts ORDER BY date DESC, rowid DESC");
+    expect(first.count).toBe(expected.length);
+    expect([...first.rows, ...rest].map((r) => r.id)).toEqual(expected);
   });
 });

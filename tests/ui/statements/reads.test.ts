@@ -1,4 +1,4 @@
-// The barbers' statements read sums and one barber's rows instead of every visit of the period: on
+// The statements read sums and one barber's or one customer's rows instead of every visit of the period: on
 // a small salon held in memory (answered as the core answers, sums in floating point, and a grouped
 // answer refused past 20,000 groups), the figures come out as they do from every row.
 import { describe, expect, it } from "vitest";
@@ -8,7 +8,9 @@ import { barberServiceLines, computeBarberPay, countAttendance, completedWork, t
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, PayAdjustmentRow, RowOf } from "../../../ui/core/records";
 import type { Reads } from "../../../ui/reports/reportReads";
 import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLineRows } from "../../../ui/statements/barberFigures";
-import { readBarberRows, readBarberTotals, readHerLines } from "../../../ui/statements/statementReads";
+import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines } from "../../../ui/statements/statementReads";
+import { appointmentPaidValue } from "../../../ui/core/domain";
+import { visitLines } from "../../../ui/statements/customerFigures";
 
 type Row = Record<string, any>;
 type Where = [string, string, unknown?][];
@@ -263,5 +265,44 @@ describe("one barber's statement from her sums and pages of her lines", () => {
       expect(rows.length).toBeGreaterThan(0);
       expect(rows.every((r) => !("barber_id" in r) || r.barber_id === "b1")).toBe(true);
     }
+  });
+});
+
+describe("one customer's statement from her pages and sums", () => {
+  // Her visits of the salon above, one more that used credit and one that granted more than was
+  // paid (worth 0), another customer's visit, and her debts: one open on v3, one paid.
+  const hers = [
+    ...appointments,
+    { ...visit("v8", "2025-03-25", "completed", 10000), credit_used_syp: 2500 },
+    { ...visit("v9", "2025-03-26", "completed", 1000), credit_granted_syp: 4000 },
+    { ...visit("v10", "2025-03-26"), customer_id: "c2" },
+  ];
+  const debts = [
+    { id: "d1", customer_id: "c1", appointment_id: "v3", amount: 40, currency: "USD", exchange_rate: 125.5, amount_syp: 5020, paid_amount: 10.5, status: "open", date: "2025-03-20", created_at: "t" },
+    { id: "d2", customer_id: "c1", appointment_id: null, amount: 700, currency: "SYP", exchange_rate: 1, amount_syp: 700, paid_amount: 700, status: "paid", date: "2025-01-02", created_at: "t" },
+  ] as DebtRow[];
+  const names = (id: string) => ({ s1: "قصة" })[id];
+
+  it.each([
+    ["a month", march],
+    ["all time", allTime],
+  ])("%s: her lines page by page and her figures as sums are those of every row", async (_name, range) => {
+    const { reads, answered } = memoryReads({ ...salon, appointments: hers, debts });
+    const first = await readCustomerRows(reads, "c1", range, 3);
+    const pages = [first];
+    while (pages.flatMap((p) => p.visits).length < first.visitCount) pages.push({ ...first, ...(await readCustomerVisits(reads, "c1", range, pages.flatMap((p) => p.visits).length, 3)) });
+    const lines = pages.flatMap((p) => visitLines(p.visits, p.visitServices, names, first.debts));
+
+    const inRange = hers
+      .filter((v) => v.customer_id === "c1" && range.from <= v.date && v.date <= range.to)
+      .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+    expect(lines).toEqual(visitLines(inRange, appointmentServices, names, debts));
+    const completed = inRange.filter((v) => v.status === "completed");
+    expect(first.completed).toEqual({ count: completed.length, revenue: completed.reduce((sum, v) => sum + appointmentPaidValue(v), 0) });
+    expect(first.visitCount).toBe(inRange.length);
+    expect(pages.length).toBeGreaterThan(1);
+    // Her lines' visits come back with only the columns they use, never another customer's.
+    const visitsRead = answered.filter((a) => a.collection === "appointments").flatMap((a) => a.rows).filter((r) => "status" in r && !("customer_id" in r));
+    expect(visitsRead.length).toBe(inRange.length);
   });
 });

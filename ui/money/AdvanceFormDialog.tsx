@@ -3,10 +3,9 @@ import { useState } from "react";
 import type { AdvanceRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, NumberField, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, NumberField, numberText, parseTypedNumber, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
 import { DateField, MoneyAmountField } from "./MoneyParts";
 import { checkAdvance, deductionLabels, editRate, expenseMethods, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
 

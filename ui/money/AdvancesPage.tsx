@@ -3,9 +3,8 @@
 import { useState } from "react";
 import type { AdvanceInstallmentRow, AdvanceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { idleSave, SaveGate, saveFailedText, type SaveState } from "../frame/kit";
+import { AddButton, EmptyBox, idleSave, PageHeader, saveFailedText, SaveGate, type SaveState } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
 import { AdvanceFormDialog } from "./AdvanceFormDialog";
 import { ConfirmDialog } from "./MoneyParts";
 import { readAdvances, useMoneyRead } from "./moneyReads";

@@ -5,12 +5,12 @@ import { cashTypeIcons, cashTypeLabels, isCashType, isDerivedCashRow } from "../
 import type { CashTransactionRow } from "../core/records";
 import { appStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { AddButton, PageHeader, ToggleChip } from "../staff/StaffParts";
 import { CashEntryDialog } from "./CashEntryDialog";
 import { ConfirmDialog, FigureCard } from "./MoneyParts";
 import { cashPageSize, readCashBox, useMoneyRead } from "./moneyReads";
 import { cashEmptyText, cashFilterTypes } from "./moneyRules";
 import { OpeningBalancesDialog } from "./OpeningBalancesDialog";
+import { AddButton, PageHeader, ToggleChip } from "../frame/kit";
 
 const label = (type: string) => (isCashType(type) ? cashTypeLabels[type] : type);
 const icon = (type: string) => (isCashType(type) ? cashTypeIcons[type] : "•");

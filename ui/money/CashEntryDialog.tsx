@@ -3,9 +3,8 @@ import { useState } from "react";
 import { cashTypeIcons, cashTypeLabels, type CashType } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, SaveButton, useRate, useSave } from "../frame/kit";
+import { CancelButton, fieldClass, FormMessage, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
 import { DateField, MoneyAmountField } from "./MoneyParts";
 import { checkCashEntry, directionNote, manualCashTypes, moneyRefusalLines, type CashEntryValues } from "./moneyRules";
 

@@ -5,11 +5,11 @@ import { useMemo, useState } from "react";
 import type { DebtRow } from "../core/records";
 import { useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
 import { barberShares, pendingBarberShare } from "./debtFigures";
 import { EditDebtDialog, ManualDebtDialog } from "./DebtDialogs";
 import { DeleteOwedDialog, MoreButton, OwedFilterBar, OwedLine, OwedLineEnd, PayOwedDialog, StatusBadge, useOwedList } from "./OwedParts";
 import { openTotal, owedEmptyText } from "./owedRules";
+import { AddButton, EmptyBox, PageHeader } from "../frame/kit";
 
 type Dialog = { kind: "add" } | { kind: "pay" | "edit" | "delete"; debt: DebtRow } | null;
 

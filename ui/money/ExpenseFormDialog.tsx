@@ -2,9 +2,8 @@
 import { useState } from "react";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, numberText, parseTypedNumber, SaveButton, useRate, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, numberText, parseTypedNumber, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
 import { MoneyAmountField } from "./MoneyParts";
 import { checkExpense, editRate, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
 

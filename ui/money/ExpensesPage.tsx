@@ -4,11 +4,11 @@ import { sumAmounts } from "../core/money";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { AddButton, PageHeader } from "../staff/StaffParts";
 import { ExpenseFormDialog } from "./ExpenseFormDialog";
 import { ConfirmDialog, narrowField, report } from "./MoneyParts";
 import { countCategoryUse, readDayExpenses, useMoneyRead } from "./moneyReads";
 import { ModalShell } from "../frame/widgets/ModalShell";
+import { AddButton, PageHeader } from "../frame/kit";
 
 type Form = { open: false } | { open: true; expense?: ExpenseRow };
 type CategoryDialog = { id: string; name: string; used: number } | null;

@@ -2,11 +2,10 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, failureReason, fieldClass, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton } from "../staff/StaffParts";
 import { conversionLine, moneyRefusalLines } from "./moneyRules";
 
 /** A write started from a list's own button (no dialog to keep it): a failure is told in a message box. */

@@ -8,11 +8,21 @@ import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
 import { isRefusal } from "../core/store/refusals";
 import {
-  AmountCurrencyField, CancelButton, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, useRate, useSave, type SaveHandle,
+  AmountCurrencyField,
+  CancelButton,
+  DialogActions,
+  FormMessage,
+  NumberField,
+  numberText,
+  parseTypedNumber,
+  rateFor,
+  ToggleChip,
+  useRate,
+  useSave,
+  type SaveHandle,
 } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { ToggleChip } from "../staff/StaffParts";
 import { owedFigures, settlement, type OwedKind } from "./debtFigures";
 import { useCurrencyOptions } from "./MoneyParts";
 import { owedPageSize, readPaidOwed, useMoneyRead } from "./moneyReads";

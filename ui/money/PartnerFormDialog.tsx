@@ -2,9 +2,8 @@
 import { useState } from "react";
 import type { PartnerRow } from "../core/records";
 import { appStore } from "../frame/appStore";
-import { CancelButton, FormMessage, NumberField, SaveButton, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, NumberField, SaveButton, TextField, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { TextField } from "../staff/StaffParts";
 import { moneyRefusalLines } from "./moneyRules";
 import { checkPartner, partnerValues, type PartnerValues } from "./partnerRules";
 

@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { PayAdjustmentRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { failureReason, fieldClass, FormMessage, NumberField, parseTypedNumber, readNumber, SaveButton, saveFailedText, useSave } from "../frame/kit";
+import { CardButton, failureReason, fieldClass, FormMessage, NumberField, parseTypedNumber, readNumber, SaveButton, saveFailedText, useSave } from "../frame/kit";
 import { askYesNo, showMessage } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
@@ -11,7 +11,6 @@ import { formatMoney } from "../frame/widgets/formatMoney";
 import { addReady, adjustmentAmountRule } from "./hrRules";
 import { hrRefusalLines } from "./hrTexts";
 import { hrPageSize, readManualAdjustments, useAreaRows } from "./staffReads";
-import { CardButton } from "./StaffParts";
 
 export function HrCard({ title, children, testId }: { title: string; children: React.ReactNode; testId?: string }) {
   return (

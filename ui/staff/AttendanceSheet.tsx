@@ -4,13 +4,12 @@ import { useEffect, useState } from "react";
 import { attendanceStatusLabels, attendanceStatuses, type AttendanceStatus } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, SaveButton, useSave } from "../frame/kit";
+import { EmptyBox, fieldClass, FormMessage, SaveButton, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { fillSheet, sheetEntries, sheetKey, type SheetEntry } from "./hrRules";
 import { hrRefusalLines } from "./hrTexts";
 import { readAttendanceOfDay, useAreaRows } from "./staffReads";
-import { EmptyBox } from "./StaffParts";
 
 const counts = new Intl.NumberFormat("ar-SY");
 

@@ -3,7 +3,7 @@ import { useState } from "react";
 import type { Barber } from "../core/store";
 import { weekdayNames } from "../core/time";
 import { appStore } from "../frame/appStore";
-import { DialogActions, FormMessage, NumberField, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, NumberField, SelectField, TextField, ToggleChip, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { TimePicker } from "../frame/widgets/TimePicker";
@@ -18,7 +18,6 @@ import {
   wageLabels,
   type BarberFormValues,
 } from "./barberForm";
-import { SelectField, TextField, ToggleChip } from "./StaffParts";
 
 const wageNotes = {
   daily: "يُحتسب الأساس = الأجر اليومي × أيام العمل المنجزة ضمن الفترة.",

@@ -4,7 +4,7 @@ import type { LeaveRow } from "../core/records";
 import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, NumberField, parseTypedNumber, SaveButton, useSave } from "../frame/kit";
+import { CardButton, fieldClass, FormMessage, NumberField, parseTypedNumber, SaveButton, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
@@ -12,7 +12,6 @@ import { BarberChoice, deleteAfterYes, HrCard, useBarberName } from "./Adjustmen
 import { addReady, checkLeave, leaveBalance, leaveBalanceQuestion, leaveDaysField, leaveLastDayLabel, type LeaveBalance } from "./hrRules";
 import { hrRefusalLines, leaveOverlapLine } from "./hrTexts";
 import { hrPageSize, readLeaves, readPaidLeavesOfYear, useAreaRows } from "./staffReads";
-import { CardButton } from "./StaffParts";
 
 const figures = new Intl.NumberFormat("ar-SY");
 const figure = (n: number) => figures.format(n);

@@ -3,12 +3,11 @@
 import { useState } from "react";
 import type { PackageRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, useRate, useSave } from "../frame/kit";
+import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, TextField, useRate, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkPackageForm, listPriceSum, packageFormValues, packageSypPrice, toggleService, type PackageFormValues } from "./packageForm";
 import { readServiceNames, useAreaRows } from "./staffReads";
-import { TextField } from "./StaffParts";
 
 const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 

@@ -3,11 +3,10 @@
 import { useId, useState } from "react";
 import { purgeCutOff } from "../core/store/activityActions";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, useSave } from "../frame/kit";
+import { DialogActions, fieldClass, SelectField, useSave } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useMoneyRead } from "../money/moneyReads";
-import { SelectField } from "../staff/StaffParts";
 import { countOlder, readActivity, readActivityTypes } from "./activityReads";
 import { actionBadge, ageWord, entityLabel, formatActivityTime, purgeAges, purgePreview, shownRows } from "./activityRules";
 

@@ -12,12 +12,25 @@
 //   disabled while its save runs; `FormMessage` shows the check's line, or "تعذّر الحفظ — حاولي
 //   مجدداً" with the reason (a store refusal's Arabic line from the screen's table or
 //   `commonRefusalLines`, else the failure's own message). The form's input is never cleared.
+// - Page pieces: `PageHeader` (the page's title with its buttons), `AddButton`, `EmptyBox`, the
+//   labelled `TextField` and `SelectField`, `CardButton` and `ToggleChip`.
 // - `DialogActions`: a dialog's action button (its busy text, disabled while it runs) beside "إلغاء".
 // - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
 //   enabled only while the fixed word is typed (blanks around it allowed).
 export { AmountCurrencyField, NumberField, fieldClass, type CurrencyOption } from "./NumberField";
 export { CancelButton, DialogActions, type DialogActionsProps } from "./DialogActions";
 export { FormMessage, SaveButton } from "./FormMessage";
+export {
+  AddButton,
+  CardButton,
+  EmptyBox,
+  PageHeader,
+  SelectField,
+  TextField,
+  ToggleChip,
+  type SelectFieldProps,
+  type TextFieldProps,
+} from "./PageParts";
 export { TypedWordDialog } from "./TypedWordDialog";
 export { missingRateText, rateFor, type RateRow } from "./rates";
 export { numberText, parseTypedNumber, readNumber, readNumbers, type NumberReading, type NumberRule } from "./numbers";

@@ -4,9 +4,10 @@ import type { AdvanceRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { CancelButton, FormMessage, NumberField, numberText, parseTypedNumber, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
+import { DateField } from "../frame/widgets/DateInput";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { DateField, MoneyAmountField } from "./MoneyParts";
+import { MoneyAmountField } from "./MoneyParts";
 import { checkAdvance, deductionLabels, editRate, expenseMethods, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
 
 export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: AdvanceRow; onClose: () => void; onSaved: () => void }) {

@@ -4,8 +4,9 @@ import { cashTypeIcons, cashTypeLabels, type CashType } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { CancelButton, fieldClass, FormMessage, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
+import { DateField } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { DateField, MoneyAmountField } from "./MoneyParts";
+import { MoneyAmountField } from "./MoneyParts";
 import { checkCashEntry, directionNote, manualCashTypes, moneyRefusalLines, type CashEntryValues } from "./moneyRules";
 
 const placeholders: Partial<Record<CashType, string>> = { owner_withdrawal: "مسحوبات صاحبة الصالون", capital_injection: "ضخ رأس مال" };

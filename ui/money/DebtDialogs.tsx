@@ -6,8 +6,9 @@ import { localToday } from "../core/time";
 import { ChosenCustomer, CustomerPicker } from "../appointments/BookingParts";
 import { appStore, useAppStore } from "../frame/appStore";
 import { TextField, useRate, useSave } from "../frame/kit";
+import { DateField } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { DateField, MoneyAmountField } from "./MoneyParts";
+import { MoneyAmountField } from "./MoneyParts";
 import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
 import { checkTerms, customerRequiredText, owedRefusalLines, trimmed, type OwedTerms } from "./owedRules";
 

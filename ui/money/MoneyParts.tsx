@@ -4,7 +4,6 @@ import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
 import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
-import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { conversionLine, moneyRefusalLines } from "./moneyRules";
 
@@ -85,14 +84,5 @@ export function MoneyAmountField({ amount, currency, rate, onAmount, onCurrency 
       </div>
       {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
     </>
-  );
-}
-
-export function DateField({ label, value, onChange, clearable }: { label: string; value: string; onChange: (date: string) => void; clearable?: boolean }) {
-  return (
-    <div className="flex flex-col gap-1">
-      <span className="text-sm font-bold text-slate-700">{label}</span>
-      <DateInput value={value} onChange={onChange} aria-label={label} clearable={clearable} />
-    </div>
   );
 }

@@ -7,11 +7,11 @@ import { distributionBlock, partnerShares, pendingShares } from "../core/store/p
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, SaveButton, useSave } from "../frame/kit";
+import { DateField } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { FailedLine } from "../reports/ReportKit";
 import { useReportLoad } from "../reports/loadGuard";
 import { firstOfMonth } from "../reports/period";
-import { DateField } from "./MoneyParts";
 import { moneyRefusalLines } from "./moneyRules";
 import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";
 

@@ -1,6 +1,7 @@
 // A period's net profit (the period report's own figure, from the same reads and rule), each active
 // partner's share of it, and the distribution of the shares not yet paid as payouts of the cash box.
 import { useState } from "react";
+import { firstOfMonth } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
 import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActions";
 import { distributionBlock, partnerShares, pendingShares } from "../core/store/plans/partnerPlan";
@@ -11,7 +12,6 @@ import { DateField } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { FailedLine } from "../reports/ReportKit";
 import { useReportLoad } from "../reports/loadGuard";
-import { firstOfMonth } from "../reports/period";
 import { moneyRefusalLines } from "./moneyRules";
 import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";
 

@@ -1,12 +1,12 @@
 // The financial statements: the salon's expenses, the barbers' advances, the customers' debts and
 // the payables to suppliers, each with its totals, its grouping and the period's own rows.
 import { useMemo, useState } from "react";
+import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useReportLoad } from "./loadGuard";
-import { periodWord, type DateRange, type PeriodKey } from "./period";
 import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";

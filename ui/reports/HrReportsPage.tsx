@@ -1,6 +1,7 @@
 // The barbers' HR reports: one line per barber over the period's attendance, rewards, penalties and
 // leaves, or one barber's records, printed either way.
 import { useState } from "react";
+import type { PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { fieldClass } from "../frame/kit";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -8,7 +9,6 @@ import { formatMoney } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
 import { useReportLoad } from "./loadGuard";
-import type { PeriodKey } from "./period";
 import { Badge, FailedLine, LoadingLine, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
 import { readHrRows, readHrTotals } from "./reportReads";
 

@@ -3,11 +3,11 @@
 // lines, the tiles, the tables and the badges.
 import { useState, type ReactNode } from "react";
 import type { PageId } from "../core/access";
+import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "../core/period";
 import { formatDateLabel } from "../core/time";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { DateInput } from "../frame/widgets/DateInput";
 import { useShownRows } from "../frame/widgets/useShownRows";
-import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "./period";
 
 export function ReportTitleRow({ page, printLabel, onPrint }: { page: PageId; printLabel: string; onPrint: () => void }) {
   return (

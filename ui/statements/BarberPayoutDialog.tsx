@@ -3,6 +3,7 @@
 // a failure the page reads what she was paid again, so the outstanding due shown is the stored one.
 import { useState } from "react";
 import { baseCurrency } from "../core/money";
+import type { DateRange } from "../core/period";
 import type { Barber } from "../core/store";
 import { newId } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -11,7 +12,6 @@ import { DateField } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { moneyRefusalLines } from "../money/moneyRules";
-import type { DateRange } from "../reports/period";
 import { carryAmount, checkPayout, payoutSyp, type PayoutValues } from "./barberFigures";
 import { payoutRecorded } from "./statementReads";
 import { toneClass } from "./StatementParts";

@@ -2,6 +2,7 @@
 // ranking of the registered ones, or one customer's visits of the period with her store credit and
 // debts of all time. Printed whole, over as many sheets as it needs.
 import { useState } from "react";
+import { statementPresetRange, type DateRange } from "../core/period";
 import type { CustomerRow } from "../core/records";
 import { walkInCustomerId } from "../core/domain";
 import { formatDateLabel, localToday } from "../core/time";
@@ -12,7 +13,6 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useShownRows } from "../frame/widgets/useShownRows";
 import { useReportLoad } from "../reports/loadGuard";
-import { statementPresetRange, type DateRange } from "../reports/period";
 import { FailedLine, LoadingLine, MoreRowsBar, paidBadge, PaperHeader } from "../reports/ReportKit";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readInactive, type CustomerRows } from "./statementReads";

@@ -1,8 +1,8 @@
 // What the two statement pages share on screen: the mode buttons, the period box with its presets
 // and dates, the figure cards and the cards around a section.
 import type { ReactNode } from "react";
+import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../core/period";
 import { DateInput } from "../frame/widgets/DateInput";
-import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../reports/period";
 import { DataTable, rangeText } from "../reports/ReportKit";
 
 export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {

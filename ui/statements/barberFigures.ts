@@ -14,9 +14,9 @@ import {
   type PayBarber,
   type PayVisit,
 } from "../core/pay";
+import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
 import { missingRateText, readNumber } from "../frame/kit";
-import type { DateRange } from "../reports/period";
 
 /** What one barber's pay is computed from, as read for the period. */
 export interface BarberPeriodRows {

@@ -4,10 +4,10 @@
 import type { Condition, RowQuery } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { countsOfStatuses, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
+import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { completedVisits, readServiceSums, readWorkDays } from "../core/periodRows";
 import { byIds, dated, type Reads } from "../reports/reportReads";
-import type { DateRange } from "../reports/period";
 import { settled, workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 

@@ -3,8 +3,8 @@
 // customer's split of revenue, store credit and debts, and the period presets.
 import { describe, expect, it } from "vitest";
 import type { PayBarber } from "../../../ui/core/pay";
+import { statementPresetRange } from "../../../ui/core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, CustomerRow, DebtRow, PayAdjustmentRow } from "../../../ui/core/records";
-import { statementPresetRange } from "../../../ui/reports/period";
 import {
   attendanceLines,
   barberPay,

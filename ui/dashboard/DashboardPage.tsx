@@ -3,6 +3,7 @@
 // the maker's other products. Each tile and row leads to the page behind it when the user may
 // open that page; otherwise it is shown plain. Everything but the day's drawer and expenses comes
 // from the store's state.
+import { FailedLine } from "../frame/widgets/ReadLines";
 import { dayRevenueNote } from "../frame/widgets/revenueNote";
 import { useMemo, useState, type ReactNode } from "react";
 import { canAccessPage, hasFinanceAccess, type PageId } from "../core/access";
@@ -16,7 +17,6 @@ import { resolveTheme, systemPrefersDark } from "../frame/theme";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ExchangeRatesCard } from "../money/ExchangeRatesCard";
 import { useReportLoad } from "../reports/loadGuard";
-import { FailedLine } from "../reports/ReportKit";
 import { ProductsDialog } from "../system/content/ProductsDialog";
 import { barberVisitCount, customerName, dashboardTiles, openDebtsByCustomer, openPayablesList, type DashboardTile } from "./dashboardFigures";
 import { readDashboardDay, type DashboardDay } from "./dashboardReads";

@@ -10,7 +10,7 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, SaveButton, useSave } from "../frame/kit";
 import { DateField } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import { FailedLine } from "../reports/ReportKit";
+import { FailedLine } from "../frame/widgets/ReadLines";
 import { useReportLoad } from "../reports/loadGuard";
 import { moneyRefusalLines } from "./moneyRules";
 import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";

@@ -4,10 +4,12 @@ import { useMemo, useState } from "react";
 import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { paidBadge } from "../frame/widgets/Badge";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { useReportLoad } from "./loadGuard";
-import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";
 import {

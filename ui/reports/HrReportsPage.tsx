@@ -5,11 +5,13 @@ import type { PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { fieldClass } from "../frame/kit";
 import { appStore, useAppStore } from "../frame/appStore";
+import { Badge } from "../frame/widgets/Badge";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
 import { useReportLoad } from "./loadGuard";
-import { Badge, FailedLine, LoadingLine, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
 import { readHrRows, readHrTotals } from "./reportReads";
 
 type Mode = "aggregate" | "individual";

@@ -4,10 +4,12 @@ import { useMemo } from "react";
 import { computePeriodProfit } from "../core/profit";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { paidBadge } from "../frame/widgets/Badge";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { useReportLoad } from "./loadGuard";
-import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
 import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
 import { readPeriodReport } from "./reportReads";
 

@@ -17,6 +17,7 @@ import {
   parseTypedNumber,
   rateFor,
   ToggleChip,
+  useKeyedRead,
   useRate,
   useSave,
   type SaveHandle,
@@ -25,7 +26,7 @@ import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMon
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { owedFigures, settlement, type OwedKind } from "./debtFigures";
 import { useCurrencyOptions } from "./MoneyParts";
-import { owedPageSize, readPaidOwed, useMoneyRead } from "./moneyReads";
+import { owedPageSize, readPaidOwed } from "./moneyReads";
 import {
   belowPaidText, capToRest, checkTerms, deleteLockedText, deleteQuestion, differenceText, newestFirst, owedFilters, owedRefusalLines, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
 } from "./owedRules";
@@ -44,11 +45,11 @@ export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowO
   const [limit, setLimit] = useState(owedPageSize);
   const [version, setVersion] = useState(0);
   const collection = kind === "debt" ? "debts" : "payables";
-  const paid = useMoneyRead(
+  const paid = useKeyedRead(
     () => (filter === "open" ? Promise.resolve({ rows: [], more: false }) : readPaidOwed(appStore.getState().adapter, collection, limit)),
     `${filter}|${limit}|${version}`,
   );
-  const paidRows = (paid.value?.rows ?? []) as OwedRowOf<K>[];
+  const paidRows = (paid.latest?.rows ?? []) as OwedRowOf<K>[];
   const shown = filter === "open" ? [...open] : filter === "paid" ? paidRows : [...open, ...paidRows];
   // The open rows are drawn a page at a time as the paid ones are read: a salon with years of open
   // debts would otherwise lay out every one of them before the page shows.
@@ -60,9 +61,9 @@ export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowO
       setLimit(owedPageSize);
     },
     rows: sorted.slice(0, limit),
-    loaded: filter === "open" || paid.value !== null,
+    loaded: filter === "open" || paid.latest !== null,
     failed: paid.failed,
-    more: sorted.length > limit || (filter !== "open" && (paid.value?.more ?? false)),
+    more: sorted.length > limit || (filter !== "open" && (paid.latest?.more ?? false)),
     showMore: () => setLimit((n) => n + owedPageSize),
     reload: () => setVersion((v) => v + 1),
   };

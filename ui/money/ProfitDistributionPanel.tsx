@@ -7,11 +7,10 @@ import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActi
 import { distributionBlock, partnerShares, pendingShares } from "../core/store/plans/partnerPlan";
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, useSave } from "../frame/kit";
+import { FormMessage, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { DateField } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { FailedLine } from "../frame/widgets/ReadLines";
-import { useReportLoad } from "../reports/loadGuard";
 import { moneyRefusalLines } from "./moneyRules";
 import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";
 
@@ -29,7 +28,7 @@ export function ProfitDistributionPanel() {
   const [version, setVersion] = useState(0);
   const [result, setResult] = useState<{ text: string; done: boolean } | null>(null);
   const range = { from, to };
-  const load = useReportLoad(() => readPeriod(range), `${from}|${to}|${version}`);
+  const load = useKeyedRead(() => readPeriod(range), `${from}|${to}|${version}`);
   const save = useSave(moneyRefusalLines, [from, to]);
 
   const netProfit = load.state === "ready" ? load.data.netProfit : 0;
@@ -66,7 +65,7 @@ export function ProfitDistributionPanel() {
         <DateField label="إلى" value={to} onChange={setTo} />
       </div>
       {load.state === "loading" && <p className="text-sm text-slate-500">جارٍ حساب صافي الربح...</p>}
-      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       <p className={`text-lg font-bold ${tone}`} data-testid="net-profit">
         {netProfitLine(netProfit)}
       </p>

@@ -4,11 +4,11 @@ import { useMemo, useState } from "react";
 import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { useKeyedRead } from "../frame/kit";
 import { paidBadge } from "../frame/widgets/Badge";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
-import { useReportLoad } from "./loadGuard";
 import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";
@@ -58,7 +58,7 @@ export function FinancialStatementsPage() {
   const today = toLocalIsoDate(clock.now());
   const [section, setSection] = useState<SectionKey>("expenses");
   const { picker, period, range } = usePeriodChoice(today, today);
-  const load = useReportLoad(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
+  const load = useKeyedRead(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
   const current = financialSections.find((s) => s.key === section) ?? financialSections[0];
   const title = `${salonName} — كشف ${current?.title ?? ""}`;
 
@@ -85,7 +85,7 @@ export function FinancialStatementsPage() {
         offerAll
       />
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل الكشف..." />}
-      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && load.data.section === section && (
         <div className="printable-report" data-testid="report">
           <PrintHeader title={title} range={range} all={period === "all"} />

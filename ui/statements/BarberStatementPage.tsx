@@ -10,6 +10,7 @@ import type { ServiceRow } from "../core/records";
 import type { Barber } from "../core/store";
 import { formatDateLabel, localToday, weekdayNames } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { MoreRowsBar } from "../frame/widgets/DataTable";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
@@ -18,7 +19,6 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { useShownRows } from "../frame/widgets/useShownRows";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { useReportLoad } from "../reports/loadGuard";
 import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { readBarberRows, readBarberTotals, readInactive } from "./statementReads";
@@ -70,7 +70,7 @@ export function BarberStatementPage() {
 
   const reading = mode === "summary" || barber !== null;
   const barberId = mode === "individual" ? (barber?.id ?? null) : null;
-  const load = useReportLoad<LoadedPeriod>(async () => {
+  const load = useKeyedRead<LoadedPeriod>(async () => {
     const state = appStore.getState();
     if (barberId === null) return { kind: "summary", totals: await readBarberTotals(state, range, state.barbers, state.openAdvances) };
     const rows = await readBarberRows(state, range, barberId);
@@ -123,7 +123,7 @@ export function BarberStatementPage() {
       )}
 
       {reading && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
-      {reading && load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {reading && load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {reading && loaded?.kind === "barber" && mode === "individual" && barber && (
         <BarberStatement barber={barber} range={range} loaded={loaded} services={services} salonName={salonName} />
       )}

@@ -7,6 +7,7 @@ import type { CustomerRow } from "../core/records";
 import { walkInCustomerId } from "../core/domain";
 import { formatDateLabel, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { paidBadge } from "../frame/widgets/Badge";
 import { MoreRowsBar } from "../frame/widgets/DataTable";
@@ -16,7 +17,6 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { useShownRows } from "../frame/widgets/useShownRows";
-import { useReportLoad } from "../reports/loadGuard";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readInactive, type CustomerRows } from "./statementReads";
 import { Chip, Empty, Figure, fromToText, ModeButtons, Section, StatementPeriodBox, Table } from "./StatementParts";
@@ -53,7 +53,7 @@ export function CustomerStatementPage() {
   });
 
   const chosen = mode === "individual" ? (customer?.id ?? null) : null;
-  const load = useReportLoad<CustomerSummary | Individual | null>(async () => {
+  const load = useKeyedRead<CustomerSummary | Individual | null>(async () => {
     const reads = appStore.getState();
     if (mode === "summary") return customerSummary(await readCustomerTotals(reads, range), reads.customers);
     if (!chosen) return null;
@@ -96,7 +96,7 @@ export function CustomerStatementPage() {
       )}
 
       {(mode === "summary" || customer) && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
-      {(mode === "summary" || customer) && load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {(mode === "summary" || customer) && load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && mode === "summary" && load.data && "ranking" in load.data && (
         <Summary
           summary={load.data}

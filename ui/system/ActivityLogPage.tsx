@@ -3,10 +3,9 @@
 import { useId, useState } from "react";
 import { purgeCutOff } from "../core/store/activityActions";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, SelectField, useSave } from "../frame/kit";
+import { DialogActions, fieldClass, SelectField, useKeyedRead, useSave } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { useMoneyRead } from "../money/moneyReads";
 import { countOlder, readActivity, readActivityTypes } from "./activityReads";
 import { actionBadge, ageWord, entityLabel, formatActivityTime, purgeAges, purgePreview, shownRows } from "./activityRules";
 
@@ -18,9 +17,9 @@ export function ActivityLogPage() {
   const [result, setResult] = useState<string | null>(null);
   const filterId = useId();
   const reload = () => setVersion((v) => v + 1);
-  const view = useMoneyRead(() => readActivity(appStore.getState(), type, shownRows), `${type}|${version}`);
-  const types = useMoneyRead(() => readActivityTypes(appStore.getState(), shownRows), String(version));
-  const rows = view.value?.rows ?? [];
+  const view = useKeyedRead(() => readActivity(appStore.getState(), type, shownRows), `${type}|${version}`);
+  const types = useKeyedRead(() => readActivityTypes(appStore.getState(), shownRows), String(version));
+  const rows = view.latest?.rows ?? [];
 
   return (
     <div data-page-id="activity">
@@ -30,7 +29,7 @@ export function ActivityLogPage() {
             <PageTitle page="activity" />
           </div>
           <p className="mt-1 text-sm text-slate-600" data-testid="activity-count">
-            {view.value ? `${view.value.count} عملية مسجلة` : "…"}
+            {view.latest ? `${view.latest.count} عملية مسجلة` : "…"}
           </p>
           {result && (
             <p className="mt-1 text-sm font-bold text-emerald-700" data-testid="purge-result">
@@ -44,7 +43,7 @@ export function ActivityLogPage() {
           </label>
           <select id={filterId} className={`${fieldClass.replace("w-full", "")} w-44`} value={type} onChange={(e) => setType(e.target.value)} data-testid="activity-filter">
             <option value="">كل الأنواع</option>
-            {(types.value ?? []).map((t) => (
+            {(types.latest ?? []).map((t) => (
               <option key={t} value={t}>
                 {entityLabel(t)}
               </option>
@@ -66,7 +65,7 @@ export function ActivityLogPage() {
         </div>
       </div>
       {(view.failed || types.failed) && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة السجل — حاولي مجدداً</p>}
-      {view.value && rows.length === 0 ? (
+      {view.latest && rows.length === 0 ? (
         <div className="rounded-2xl border border-dashed border-slate-300 bg-white px-4 py-10 text-center text-slate-500" data-testid="activity-empty">
           <div className="mb-2 text-4xl">🕐</div>
           <p>لا توجد عمليات مسجلة بعد</p>
@@ -114,8 +113,8 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
   const busy = save.saving;
   const [attempt, setAttempt] = useState(0);
   const cutOff = purgeCutOff(appStore.getState().clock.now(), days);
-  const older = useMoneyRead(() => countOlder(appStore.getState(), cutOff), `${days}|${attempt}`);
-  const count = older.value?.count ?? 0;
+  const older = useKeyedRead(() => countOlder(appStore.getState(), cutOff), `${days}|${attempt}`);
+  const count = older.latest?.count ?? 0;
   const close = () => !busy && onClose();
 
   // One purge at a time: a double click deletes once.
@@ -140,7 +139,7 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
         </p>
         <SelectField label="حذف ما هو أقدم من:" value={String(days)} onChange={(d) => !busy && setDays(Number(d))} options={purgeAges.map(([d, label]) => [String(d), label] as const)} />
         <p className="font-bold text-slate-800" data-testid="purge-preview">
-          {older.value ? purgePreview(count, older.value.total) : "…"}
+          {older.latest ? purgePreview(count, older.latest.total) : "…"}
         </p>
         <p className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-amber-800">الحذف نهائي ولا يمكن التراجع عنه — السجل رقابي، فتأكد قبل المتابعة.</p>
         {save.failure !== null && (
@@ -152,7 +151,7 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
           confirmLabel="حذف العمليات القديمة"
           busy={busy}
           busyLabel="جارٍ الحذف..."
-          confirmDisabled={!older.value || count === 0}
+          confirmDisabled={!older.latest || count === 0}
           onConfirm={() => void purge()}
           onCancel={close}
         />

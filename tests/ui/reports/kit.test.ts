@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import { allRange, periodRange, type PeriodKey } from "../../../ui/core/period";
 import { computePeriodProfit, groupExpenses, sumPeriodRows } from "../../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, PayableRow } from "../../../ui/core/records";
-import { createLoadGuard, loadFor } from "../../../ui/reports/loadGuard";
+import { createLoadGuard, loadFor } from "../../../ui/frame/kit/useKeyedRead";
 import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
 
 describe("periods", () => {

@@ -14,6 +14,8 @@
 //   `commonRefusalLines`, else the failure's own message). The form's input is never cleared.
 // - Page pieces: `PageHeader` (the page's title with its buttons), `AddButton`, `EmptyBox`, the
 //   labelled `TextField` and `SelectField`, `CardButton` and `ToggleChip`.
+// - Reads: `useKeyedRead(read, key)` reads again whenever the key (the read's inputs) changes or on
+//   `reload`, drops a late answer, and never hands out one key's answer under another.
 // - `DialogActions`: a dialog's action button (its busy text, disabled while it runs) beside "إلغاء".
 // - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
 //   enabled only while the fixed word is typed (blanks around it allowed).
@@ -45,5 +47,6 @@ export {
   type SaveState,
   type SaveStep,
 } from "./save";
+export { useKeyedRead, type KeyedRead } from "./useKeyedRead";
 export { useRate } from "./useRate";
 export { useSave, type SaveHandle } from "./useSave";

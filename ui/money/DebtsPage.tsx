@@ -2,10 +2,10 @@
 // time), a manual debt, a repayment at today's rate with its exchange difference, the correction
 // of a debt on which nothing was paid, and the deletion of one.
 import { useMemo, useState } from "react";
+import { barberShares, pendingBarberShare } from "../core/debtFigures";
 import type { DebtRow } from "../core/records";
 import { useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import { barberShares, pendingBarberShare } from "./debtFigures";
 import { EditDebtDialog, ManualDebtDialog } from "./DebtDialogs";
 import { DeleteOwedDialog, MoreButton, OwedFilterBar, OwedLine, OwedLineEnd, PayOwedDialog, StatusBadge, useOwedList } from "./OwedParts";
 import { openTotal, owedEmptyText } from "./owedRules";

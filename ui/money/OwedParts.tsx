@@ -3,6 +3,7 @@
 // question, the one pay dialog (the exchange difference's sign follows the kind) and the amount,
 // currency and rate fields of the edit dialogs.
 import { useState, type ReactNode } from "react";
+import { owedFigures, settlement, type OwedKind } from "../core/debtFigures";
 import { baseCurrency, sypValue } from "../core/money";
 import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
@@ -24,7 +25,6 @@ import {
 } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { owedFigures, settlement, type OwedKind } from "./debtFigures";
 import { useCurrencyOptions } from "./MoneyParts";
 import { owedPageSize, readPaidOwed } from "./moneyReads";
 import {

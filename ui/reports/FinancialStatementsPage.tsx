@@ -1,6 +1,7 @@
 // The financial statements: the salon's expenses, the barbers' advances, the customers' debts and
 // the payables to suppliers, each with its totals, its grouping and the period's own rows.
 import { useMemo, useState } from "react";
+import { rowBalance } from "../core/debtFigures";
 import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -28,7 +29,6 @@ import {
   expenseStatement,
   financialSections,
   methodLabel,
-  rowBalance,
   type SectionKey,
 } from "./statementFigures";
 

@@ -1,11 +1,11 @@
 // The customers page's rules: which customers show on which tab, search and paging over the loaded
 // list, the form's record, the duplicate-phone warning, and the birthdays of the coming days.
+import { foldArabicDigits } from "../core/digits";
 import { walkInCustomerId } from "../core/domain";
 import type { CustomerRow } from "../core/records";
 import type { CustomerForm } from "../core/store/customerActions";
 import { phoneContains, phoneKey } from "../core/phones";
 import type { TemplateValues } from "../core/templates";
-import { foldArabicDigits } from "./contacts";
 import { normalizeWhatsAppNumber } from "./whatsapp";
 
 export const customersPageSize = 100;

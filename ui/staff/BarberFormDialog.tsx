@@ -1,5 +1,6 @@
 // Adding or editing a barber: pay model and wage, commission, leave allowance, hours, break and days.
 import { useState } from "react";
+import { payModels } from "../core/payModels";
 import type { Barber } from "../core/store";
 import { weekdayNames } from "../core/time";
 import { appStore } from "../frame/appStore";
@@ -13,7 +14,6 @@ import {
   checkBarberForm,
   choosePayModel,
   payModelLabels,
-  payModels,
   toggleWorkDay,
   wageLabels,
   type BarberFormValues,

@@ -26,3 +26,8 @@ export function withLatinPhoneDigits<T extends { phone?: unknown; whatsapp?: unk
   }
   return folded;
 }
+
+/** A customer search by name or phone only (the booking's picker, the custom delete). */
+export function matchesNameOrPhone(customer: { name: string; phone?: string | null }, text: string): boolean {
+  return text === "" || customer.name.includes(text) || phoneContains(customer.phone, text);
+}

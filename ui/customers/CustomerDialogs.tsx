@@ -1,5 +1,6 @@
 // The customers page's dialogs that archive or delete: one customer, all unlinked ones, or a chosen set.
 import { useMemo, useState } from "react";
+import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
 import { customerDeletionReasons } from "../core/store";
 import { BusinessRefusal } from "../core/store/refusals";
@@ -7,7 +8,6 @@ import { useAppStore } from "../frame/appStore";
 import { commonRefusalLines, DialogActions, fieldClass, typedWordMatches, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { errorMessageText } from "./importRules";
-import { matchesNameOrPhone } from "./customerRules";
 
 const deleteWord = "حذف";
 

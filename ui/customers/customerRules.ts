@@ -39,11 +39,6 @@ export function matchesCustomerSearch(customer: CustomerRow, text: string): bool
   return (customer.email ?? "").toLowerCase().includes(text.toLowerCase());
 }
 
-/** The custom delete's search: name or phone only. */
-export function matchesNameOrPhone(customer: CustomerRow, text: string): boolean {
-  return text === "" || customer.name.includes(text) || phoneContains(customer.phone, text);
-}
-
 export interface CustomersPage {
   rows: CustomerRow[];
   /** The page shown, clamped to the last one when the list shrank. */

@@ -3,12 +3,13 @@
 // names of barbers and services no longer active. Every read of the statements goes through here.
 import type { Condition, RowQuery } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
+import { settled } from "../core/money";
 import { countsOfStatuses, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { completedVisits, readServiceSums, readWorkDays } from "../core/periodRows";
-import { byIds, dated, type Reads } from "../reports/reportReads";
-import { settled, workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
+import { byIds, dated, type Reads } from "../core/periodRows";
+import { workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 
 /** The most rows one read may answer; longer lists are read page by page. */

@@ -15,8 +15,8 @@ import { FormMessage, useKeyedRead, useSave } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { resolveTheme, systemPrefersDark } from "../frame/theme";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { ExchangeRatesCard } from "../money/ExchangeRatesCard";
-import { ProductsDialog } from "../system/content/ProductsDialog";
+import { ExchangeRatesCard } from "../money";
+import { ProductsDialog } from "../system";
 import { barberVisitCount, customerName, dashboardTiles, openDebtsByCustomer, openPayablesList, type DashboardTile } from "./dashboardFigures";
 import { readDashboardDay, type DashboardDay } from "./dashboardReads";
 

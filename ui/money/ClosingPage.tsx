@@ -1,9 +1,9 @@
 // The end of the selected working day: its figures, the open visits dealt with, the exchange rates,
 // the counted cash and the closing, and reopening a closed day.
+import { bulkCloseFailureText } from "../appointments";
 import { dayRevenueNote } from "../frame/widgets/revenueNote";
 import { useState } from "react";
 import { dayClosingFigures } from "../core/closing";
-import { bulkCloseFailureText } from "../appointments/pageRules";
 import { openAppointmentStatuses } from "../core/domain";
 import { isRefusal } from "../core/store/refusals";
 import { addDays, formatDateLabel } from "../core/time";

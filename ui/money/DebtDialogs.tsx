@@ -1,9 +1,9 @@
 // Recording a debt by hand and correcting one (once something was paid, its currency and rate stay).
 import { useState } from "react";
+import { ChosenCustomer, CustomerPicker } from "../appointments";
 import { walkInCustomerId } from "../core/domain";
 import type { DebtRow } from "../core/records";
 import { localToday } from "../core/time";
-import { ChosenCustomer, CustomerPicker } from "../appointments/BookingParts";
 import { appStore, useAppStore } from "../frame/appStore";
 import { TextField, useRate, useSave } from "../frame/kit";
 import { DateField } from "../frame/widgets/DateInput";

@@ -11,7 +11,7 @@ import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, Numbe
 import { DateField } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { moneyRefusalLines } from "../money/moneyRules";
+import { moneyRefusalLines } from "../money";
 import { carryAmount, checkPayout, payoutSyp, type PayoutValues } from "./barberFigures";
 import { payoutRecorded } from "./statementReads";
 import { toneClass } from "./StatementParts";

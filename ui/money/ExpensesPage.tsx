@@ -5,10 +5,10 @@ import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ExpenseFormDialog } from "./ExpenseFormDialog";
-import { ConfirmDialog, narrowField, report } from "./MoneyParts";
+import { ConfirmDialog, report } from "./MoneyParts";
 import { countCategoryUse, readDayExpenses } from "./moneyReads";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { AddButton, PageHeader, useKeyedRead } from "../frame/kit";
+import { AddButton, narrowField, PageHeader, useKeyedRead } from "../frame/kit";
 
 type Form = { open: false } | { open: true; expense?: ExpenseRow };
 type CategoryDialog = { id: string; name: string; used: number } | null;

@@ -2,7 +2,7 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, failureReason, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { conversionLine, moneyRefusalLines } from "./moneyRules";
@@ -43,11 +43,6 @@ export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClos
       </div>
     </ModalShell>
   );
-}
-
-/** A field of a fixed width in a row of fields (the kit's field class is full width). */
-export function narrowField(width: string): string {
-  return `${fieldClass.replace("w-full", "")} ${width}`;
 }
 
 export function FigureCard({ label, value, tone, testId }: { label: string; value: string; tone: "green" | "red" | "slate"; testId?: string }) {

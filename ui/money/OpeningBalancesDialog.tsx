@@ -5,11 +5,11 @@ import { useRef, useState } from "react";
 import { walkInCustomerId } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, CancelButton, FormMessage, parseTypedNumber, rateFor, SaveButton, useSave } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, FormMessage, narrowField, parseTypedNumber, rateFor, SaveButton, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { narrowField, useCurrencyOptions } from "./MoneyParts";
+import { useCurrencyOptions } from "./MoneyParts";
 import { countOpeningCash } from "./moneyReads";
 import { conversionLine, moneyRefusalLines, openingItemKinds, openingSteps, type OpeningItem, type OpeningKind, type OpeningStep } from "./moneyRules";
 

@@ -3,7 +3,7 @@
 import { useId, useState } from "react";
 import { purgeCutOff } from "../core/store/activityActions";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, SelectField, useKeyedRead, useSave } from "../frame/kit";
+import { DialogActions, narrowField, SelectField, useKeyedRead, useSave } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { countOlder, readActivity, readActivityTypes } from "./activityReads";
@@ -41,7 +41,7 @@ export function ActivityLogPage() {
           <label htmlFor={filterId} className="sr-only">
             نوع العملية
           </label>
-          <select id={filterId} className={`${fieldClass.replace("w-full", "")} w-44`} value={type} onChange={(e) => setType(e.target.value)} data-testid="activity-filter">
+          <select id={filterId} className={narrowField("w-44")} value={type} onChange={(e) => setType(e.target.value)} data-testid="activity-filter">
             <option value="">كل الأنواع</option>
             {(types.latest ?? []).map((t) => (
               <option key={t} value={t}>

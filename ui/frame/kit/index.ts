@@ -6,7 +6,8 @@
 // - Numbers: `NumberField` keeps the typed text (Arabic-script digits accepted); the form reads it on
 //   save with `readNumber(text, rule)` / `readNumbers([...])`, whose rules (min, max, whole, what an
 //   empty field means) are checked there and answered with a line that names the field.
-//   `AmountCurrencyField` is an amount beside its currency choice.
+//   `AmountCurrencyField` is an amount beside its currency choice; `narrowField(width)` a field of a
+//   fixed width in a row of fields.
 // - Saving: `useSave(refusalLines)` runs one save at a time (a double click writes once) and keeps
 //   its state; a save step may answer a check's line to stop before writing. `SaveButton` is
 //   disabled while its save runs; `FormMessage` shows the check's line, or "تعذّر الحفظ — حاولي
@@ -19,7 +20,7 @@
 // - `DialogActions`: a dialog's action button (its busy text, disabled while it runs) beside "إلغاء".
 // - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
 //   enabled only while the fixed word is typed (blanks around it allowed).
-export { AmountCurrencyField, NumberField, fieldClass, type CurrencyOption } from "./NumberField";
+export { AmountCurrencyField, NumberField, fieldClass, narrowField, type CurrencyOption } from "./NumberField";
 export { CancelButton, DialogActions, type DialogActionsProps } from "./DialogActions";
 export { FormMessage, SaveButton } from "./FormMessage";
 export {

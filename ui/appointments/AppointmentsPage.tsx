@@ -8,6 +8,7 @@ import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
+import { refusalLinesAt } from "../frame/kit/refusalLines";
 import { failureReason } from "../frame/kit/save";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { printDocument } from "../frame/widgets/printDocument";
@@ -15,7 +16,6 @@ import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { AppointmentCard } from "./AppointmentCard";
 import { useCheckoutDialog } from "./CheckoutDialog";
 import { useDayClosed, useDayNames } from "./appointmentReads";
-import { bookingRefusalLines } from "./bookingRules";
 import { BulkCloseDialog, DeleteDialog, UndoDialog } from "./DayDialogs";
 import { DayBanner, DayFilters, type ListFilters } from "./DayFilters";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
@@ -100,7 +100,7 @@ export function AppointmentsPage() {
     try {
       await step();
     } catch (error) {
-      setNotice({ ok: false, text: failureReason(error, bookingRefusalLines) });
+      setNotice({ ok: false, text: failureReason(error, refusalLinesAt.booking) });
     } finally {
       setBusyId(null);
     }
@@ -113,10 +113,7 @@ export function AppointmentsPage() {
         setNotice({ ok: true, text: `تم إسناد الموعد إلى ${name} ✓` });
       } catch (error) {
         if (isRefusal(error, "NO_BARBER_FREE")) {
-          setNotice({
-            ok: false,
-            text: `لا يوجد صانعة متاحة لوقت هذا الموعد (${visit.start_time}) — إما أن الجميع مشغولون في هذه الخانة أو أن الوقت خارج أوقات دوامهم. أسند الصانعة يدوياً أو غيّر وقت الموعد ثم أعد المحاولة.`,
-          });
+          setNotice({ ok: false, text: refusalLinesAt.autoAssign.NO_BARBER_FREE({ start_time: visit.start_time }) });
         } else {
           setNotice({ ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${error instanceof Error ? error.message : String(error)}` });
         }

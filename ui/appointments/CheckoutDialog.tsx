@@ -8,13 +8,12 @@ import { paymentMethodLabels, paymentMethods, walkInCustomerId, type PaymentMeth
 import { baseCurrency } from "../core/money";
 import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CancelButton, fieldClass, missingRateText, NumberField, numberText, parseTypedNumber, readNumbers, useKeyedRead, useSave } from "../frame/kit";
+import { CancelButton, fieldClass, missingRateText, NumberField, numberText, parseTypedNumber, readNumbers, refusalLinesAt, useKeyedRead, useSave } from "../frame/kit";
 import { failureReason } from "../frame/kit/save";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useDayNames } from "./appointmentReads";
-import { bookingRefusalLines } from "./bookingRules";
 import { checkoutPreview, checkoutRate } from "./checkoutPreview";
 import { checkoutFailureText, discountLabel, creditUseLabel, keepLabel, repaidDebtText } from "./checkoutTexts";
 import { PaymentReceipt } from "./PaymentReceipt";
@@ -138,7 +137,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
       // The visit is being completed: the barber who did it is credited whatever else she has booked.
       await appStore.getState().assignBarber(visit.id, step.pick, { atCheckout: true });
     } catch (error) {
-      setStep((s) => ({ ...s, busy: false, error: `تعذّر إسناد الصانعة: ${failureReason(error, bookingRefusalLines)}` }));
+      setStep((s) => ({ ...s, busy: false, error: `تعذّر إسناد الصانعة: ${failureReason(error, refusalLinesAt.booking)}` }));
       return;
     }
     setStep({ open: false, pick: "", busy: false, error: null });

@@ -7,6 +7,7 @@ import type { AppointmentRow, AppointmentServiceRow, PackageItemRow } from "../c
 import { addMinutesToTime, timeToMinutes } from "../core/time";
 import { workingHoursForDate } from "../core/workingHours";
 import type { ConflictDetail } from "../core/store/refusals";
+import { refusalCode, refusalLinesAt } from "../frame/kit/refusalLines";
 import { failureReason } from "../frame/kit/save";
 
 /** One chosen service of a dialog; no barber = the visit's main barber. */
@@ -166,31 +167,21 @@ export function editPatch(
   return patch;
 }
 
-export const shortConflictText = "تعارض في المواعيد! هذه الصانعة لديه حجز في هذا الوقت.";
+export const shortConflictText = refusalLinesAt.booking.BARBER_CONFLICT;
 
 /** The edit dialog's conflict line, from the busy visit, the edited window's end and the barber. */
 export function longConflictText(detail: ConflictDetail, start: string, duration: number, barberName: string | null | undefined): string {
-  const end = addMinutesToTime(start, duration);
-  const barber = barberName ? ` (${barberName})` : "";
-  return `تعارض في المواعيد: موعد الزبونة «${detail.customer_name}» يبدأ الساعة ${detail.start_time}، بينما تنتهي نافذة موعدك بعد التعديل عند ${end} ويُضاف إليها استراحة الصانعة${barber} المطلوبة ${detail.break_minutes} دقيقة قبل الموعد التالي. قدّم وقت الموعد أو انقص مدته أو اختاري صانعة آخر.`;
+  return refusalLinesAt.visitEdit.BARBER_CONFLICT({ ...detail, end: addMinutesToTime(start, duration), barber: barberName });
 }
 
 export function unexpectedBookingText(message: string): string {
   return `تعذّر حفظ الموعد لخطأ غير متوقع: ${message}`;
 }
 
-/** The booking actions' refusals in Arabic (the common ones come from the kit). */
-export const bookingRefusalLines: Readonly<Record<string, string>> = {
-  BARBER_CONFLICT: shortConflictText,
-  COMPLETED_APPOINTMENT: "هذا الموعد مكتمل — يُعاد فتحه عبر التراجع عن الإكمال فقط.",
-  NOT_FOUND: "لم يعد هذا الموعد موجوداً في اليوم المختار.",
-  NO_BARBER_FREE: "لا يوجد صانعة متاحة لهذا الموعد.",
-};
-
 /** A failed booking's line: the short conflict line for a busy barber, else the failure with its reason. */
 export function bookingFailureText(error: unknown): string {
-  if (error instanceof Error && error.message === "BARBER_CONFLICT") return shortConflictText;
-  return unexpectedBookingText(failureReason(error, bookingRefusalLines));
+  if (error instanceof Error && refusalCode(error) === "BARBER_CONFLICT") return shortConflictText;
+  return unexpectedBookingText(failureReason(error, refusalLinesAt.booking));
 }
 
 /** The status buttons of a card, by the visit's status: [new status, label]. */

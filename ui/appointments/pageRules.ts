@@ -4,9 +4,9 @@
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from "../core/domain";
 import { sumAmounts } from "../core/money";
 import type { AppointmentRow, AppointmentServiceRow, DebtRow } from "../core/records";
-import { BusinessRefusal, type BulkCloseDetail } from "../core/store/refusals";
+import { BusinessRefusal } from "../core/store/refusals";
 import { formatDateLabel } from "../core/time";
-import { commonRefusalLines } from "../frame/kit/save";
+import { refusalLine, refusalLinesAt, type RefusalFacts, type RefusalLines } from "../frame/kit/refusalLines";
 
 type Visit = Pick<AppointmentRow, "id" | "status" | "is_walk_in">;
 
@@ -120,44 +120,23 @@ export function undoWarning(blocked: boolean, dayClosed: boolean): string | null
   return dayClosed ? undoClosedDayText : null;
 }
 
-const goneText = "لم يعد هذا الموعد موجوداً — ربما حُذف أو تغيّر من نافذة أخرى. أغلقي النافذة لتحديث القائمة.";
-
-const undoRefusalLines: Readonly<Record<string, string>> = {
-  DEBT_HAS_REPAYMENTS: "دين هذا الموعد سُدد جزء منه (حصص الصانعات دخلت الكشوف)، لذلك لا يمكن التراجع.",
-  NOT_FOUND: goneText,
-  APPOINTMENT_NOT_COMPLETED: "هذا الموعد لم يعد مكتملاً — لا يوجد إكمال للتراجع عنه.",
-};
-
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** The undo's failure line: each refusal its own, anything else the unexpected-error line. */
-export function undoFailureText(error: unknown): string {
-  if (error instanceof BusinessRefusal) {
-    if (error.code === "CREDIT_WOULD_ORPHAN") {
-      return `لا يمكن التراجع: الرصيد الدائن الذي منحه هذا الموعد صُرف منه ${error.amount ?? 0} في زيارات لاحقة. تراجعي عن تلك الزيارات أولاً.`;
-    }
-    const line = undoRefusalLines[error.code] ?? commonRefusalLines[error.code];
-    if (line) return line;
-  }
-  return `تعذّر التراجع لخطأ غير متوقع: ${messageOf(error)}`;
+/** A store refusal's line among `lines`; null for any other failure. */
+function storeRefusalLine(error: unknown, lines: RefusalLines, facts?: object): string | null {
+  return error instanceof BusinessRefusal ? refusalLine(error, lines, facts) : null;
 }
 
-const deleteRefusalLines: Readonly<Record<string, string>> = {
-  COMPLETED_APPOINTMENT: "لا يمكن حذف موعد مكتمل — تراجعي عن إكماله أولاً، أو غيّري حالته إلى «ملغى».",
-  HAS_PAYMENTS: "لا يمكن حذف هذا الموعد: عليه دفعات مسجلة. غيّري حالته إلى «ملغى» بدل حذفه.",
-  HAS_DEBTS: "لا يمكن حذف هذا الموعد: عليه دين مسجل. غيّري حالته إلى «ملغى» بدل حذفه.",
-  NOT_FOUND: goneText,
-};
+/** The undo's failure line: each refusal its own, anything else the unexpected-error line. */
+export function undoFailureText(error: unknown): string {
+  return storeRefusalLine(error, refusalLinesAt.undo) ?? `تعذّر التراجع لخطأ غير متوقع: ${messageOf(error)}`;
+}
 
 /** The deletion's failure line: each refusal its own, anything else the unexpected-error line. */
 export function deleteFailureText(error: unknown): string {
-  if (error instanceof BusinessRefusal) {
-    const line = deleteRefusalLines[error.code] ?? commonRefusalLines[error.code];
-    if (line) return line;
-  }
-  return `تعذّر الحذف لخطأ غير متوقع: ${messageOf(error)}`;
+  return storeRefusalLine(error, refusalLinesAt.visitDelete) ?? `تعذّر الحذف لخطأ غير متوقع: ${messageOf(error)}`;
 }
 
 /** The delete dialog's first paragraph. */
@@ -167,12 +146,7 @@ export function deleteText(name: string | undefined, visit: Pick<AppointmentRow,
 
 /** The bulk close's failure line, saying how many visits it left closed. */
 export function bulkCloseFailureText(error: unknown, requested: number): string {
-  if (error instanceof BusinessRefusal && error.code === "BULK_CLOSE_INCOMPLETE") {
-    const { closed, cause } = error.detail as BulkCloseDetail;
-    if (closed === 0) return `تعذّر الإغلاق الجماعي، ولم تُغلق أي مهمة: ${cause}`;
-    return `انقطع الإغلاق الجماعي: أُغلقت ${closed} من ${requested} مهمة وقُبضت نقداً، لكن تعذّر تحديث الشاشة (${cause}). افتحي الصفحة من جديد قبل أي إغلاق آخر.`;
-  }
-  const line = error instanceof BusinessRefusal ? commonRefusalLines[error.code] : undefined;
+  const line = storeRefusalLine(error, refusalLinesAt.bulkClose, { requested } satisfies RefusalFacts["BULK_CLOSE_INCOMPLETE"]);
   return line ?? `تعذّر الإغلاق الجماعي لخطأ غير متوقع: ${messageOf(error)}`;
 }
 

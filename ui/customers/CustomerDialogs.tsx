@@ -2,10 +2,9 @@
 import { useMemo, useState } from "react";
 import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
-import { customerDeletionReasons } from "../core/store";
 import { BusinessRefusal } from "../core/store/refusals";
 import { useAppStore } from "../frame/appStore";
-import { commonRefusalLines, DialogActions, fieldClass, typedWordMatches, useSave } from "../frame/kit";
+import { customerDeletionReasons, DialogActions, fieldClass, refusalLine, typedWordMatches, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { errorMessageText } from "./importRules";
 
@@ -18,8 +17,7 @@ function unexpectedDeleteText(error: unknown): string {
 /** A refusal of the store is its reason (or the general one); anything else is an unexpected error. */
 function deletionAnswer(error: unknown): string {
   if (!(error instanceof BusinessRefusal)) return unexpectedDeleteText(error);
-  const reasons: Readonly<Record<string, string>> = { ...commonRefusalLines, ...customerDeletionReasons };
-  return reasons[error.code] ?? "لا يمكن حذف هذه الزبونة.";
+  return refusalLine(error, customerDeletionReasons) ?? "لا يمكن حذف هذه الزبونة.";
 }
 
 export function ArchiveDialog({ customer, onClose }: { customer: CustomerRow; onClose: () => void }) {

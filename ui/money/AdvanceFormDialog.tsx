@@ -3,12 +3,12 @@ import { useState } from "react";
 import type { AdvanceRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CancelButton, FormMessage, NumberField, numberText, parseTypedNumber, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
-import { DateField } from "../frame/widgets/DateInput";
+import { CancelButton, FormMessage, NumberField, numberText, parseTypedNumber, refusalLinesAt, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { MoneyAmountField } from "./MoneyParts";
-import { checkAdvance, deductionLabels, editRate, expenseMethods, moneyRefusalLines, type AdvanceValues } from "./moneyRules";
+import { checkAdvance, deductionLabels, editRate, expenseMethods, type AdvanceValues } from "./moneyRules";
+import { DateField } from "../frame/widgets/DateInput";
 
 export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: AdvanceRow; onClose: () => void; onSaved: () => void }) {
   const { barbers, clock } = useAppStore((s) => ({ barbers: s.barbers, clock: s.clock }));
@@ -24,7 +24,7 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
   }));
   // The same sum in the same currency keeps the rate it was booked at.
   const rate = editRate(advance, parseTypedNumber(v.amount), v.currency, useRate(v.currency));
-  const save = useSave(moneyRefusalLines, [v, rate]);
+  const save = useSave(refusalLinesAt.money, [v, rate]);
   const set = <K extends keyof AdvanceValues>(key: K, value: AdvanceValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

@@ -3,12 +3,12 @@
 import { useState } from "react";
 import type { AdvanceInstallmentRow, AdvanceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AddButton, EmptyBox, idleSave, PageHeader, saveFailedText, SaveGate, useKeyedRead, type SaveState } from "../frame/kit";
+import { AddButton, EmptyBox, idleSave, PageHeader, refusalLinesAt, saveFailedText, SaveGate, useKeyedRead, type SaveState } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { AdvanceFormDialog } from "./AdvanceFormDialog";
 import { ConfirmDialog } from "./MoneyParts";
 import { readAdvances } from "./moneyReads";
-import { advancesShown, moneyRefusalLines } from "./moneyRules";
+import { advancesShown } from "./moneyRules";
 
 type Form = { open: false } | { open: true; advance?: AdvanceRow };
 
@@ -23,7 +23,7 @@ export function AdvancesPage() {
   const [settling, setSettling] = useState<AdvanceRow | null>(null);
   const [deleting, setDeleting] = useState<AdvanceRow | null>(null);
   const [paying, setPaying] = useState<SaveState>(idleSave);
-  const [gate] = useState(() => new SaveGate(setPaying, moneyRefusalLines));
+  const [gate] = useState(() => new SaveGate(setPaying, refusalLinesAt.money));
   const nameOf = (id: string) => barbers.find((b) => b.id === id && b.is_active)?.name;
 
   // One collection at a time: its buttons are disabled while it runs, and a refusal is shown above the list.

@@ -3,11 +3,11 @@ import { useState } from "react";
 import { cashTypeIcons, cashTypeLabels, type CashType } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CancelButton, fieldClass, FormMessage, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
-import { DateField } from "../frame/widgets/DateInput";
+import { CancelButton, fieldClass, FormMessage, refusalLinesAt, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { MoneyAmountField } from "./MoneyParts";
-import { checkCashEntry, directionNote, manualCashTypes, moneyRefusalLines, type CashEntryValues } from "./moneyRules";
+import { checkCashEntry, directionNote, manualCashTypes, type CashEntryValues } from "./moneyRules";
+import { DateField } from "../frame/widgets/DateInput";
 
 const placeholders: Partial<Record<CashType, string>> = { owner_withdrawal: "مسحوبات صاحبة الصالون", capital_injection: "ضخ رأس مال" };
 
@@ -17,7 +17,7 @@ export function CashEntryDialog({ onClose, onSaved }: { onClose: () => void; onS
     type: "owner_withdrawal", amount: "0", currency: "SYP", date: localToday(clock), name: "", notes: "", barberId: "", customerId: "",
   }));
   const rate = useRate(v.currency);
-  const save = useSave(moneyRefusalLines, [v, rate]);
+  const save = useSave(refusalLinesAt.money, [v, rate]);
   const set = <K extends keyof CashEntryValues>(key: K, value: CashEntryValues[K]) => setV((old) => ({ ...old, [key]: value }));
   const note = directionNote(v.type);
 

@@ -8,7 +8,7 @@ import { openAppointmentStatuses } from "../core/domain";
 import { isRefusal } from "../core/store/refusals";
 import { addDays, formatDateLabel } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CancelButton, FormMessage, NumberField, parseTypedNumber, readNumber, SaveButton, TextField, useKeyedRead, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, NumberField, parseTypedNumber, readNumber, refusalLinesAt, SaveButton, TextField, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
@@ -16,7 +16,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ExchangeRatesCard } from "./ExchangeRatesCard";
 import { readClosingDay } from "./moneyReads";
-import { liveDifference, moneyRefusalLines } from "./moneyRules";
+import { liveDifference } from "./moneyRules";
 
 export const zeroCountQuestion = "النقد المعدود صفر، فسيُسجَّل كامل النقد المتوقع عجزاً. هل تريدين إغلاق اليوم بنقد صفر؟";
 const card = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
@@ -39,9 +39,9 @@ export function ClosingPage() {
   const [notes, setNotes] = useState("");
   const [carried, setCarried] = useState<string[]>([]);
   const [reopening, setReopening] = useState(false);
-  const visitsSave = useSave(moneyRefusalLines);
-  const closeSave = useSave(moneyRefusalLines, [counted, notes, carried]);
-  const reopenSave = useSave(moneyRefusalLines);
+  const visitsSave = useSave(refusalLinesAt.money);
+  const closeSave = useSave(refusalLinesAt.money, [counted, notes, carried]);
+  const reopenSave = useSave(refusalLinesAt.money);
   const difference = liveDifference(parseTypedNumber(counted), figures.cash_expected);
 
   const completeServed = () =>

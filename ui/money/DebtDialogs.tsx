@@ -5,14 +5,14 @@ import { walkInCustomerId } from "../core/domain";
 import type { DebtRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { TextField, useRate, useSave } from "../frame/kit";
+import { refusalLinesAt, TextField, useRate, useSave } from "../frame/kit";
 import { DateField } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { MoneyAmountField } from "./MoneyParts";
 import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
-import { checkTerms, customerRequiredText, owedRefusalLines, trimmed, type OwedTerms } from "./owedRules";
+import { checkTerms, customerRequiredText, trimmed, type OwedTerms } from "./owedRules";
 
-const lines = owedRefusalLines("debt");
+const lines = refusalLinesAt.debt;
 
 export function ManualDebtDialog({ onClose }: { onClose: () => void }) {
   const { customers, clock } = useAppStore((s) => ({ customers: s.customers, clock: s.clock }));

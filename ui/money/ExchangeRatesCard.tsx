@@ -3,16 +3,16 @@
 // or not above 0 changes nothing and says so; the field keeps what was typed.
 import { useState, type ReactNode } from "react";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, narrowField, rateFor, useSave } from "../frame/kit";
+import { FormMessage, narrowField, rateFor, refusalLinesAt, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
-import { moneyRefusalLines, readNewRate } from "./moneyRules";
+import { readNewRate } from "./moneyRules";
 
 const groupDigits = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
 export function ExchangeRatesCard({ title, hint, className }: { title: ReactNode; hint: ReactNode; className: string }) {
   const { currencies, rates } = useAppStore((s) => ({ currencies: s.currencies, rates: s.exchangeRates }));
   const [newRates, setNewRates] = useState<Record<string, string>>({});
-  const save = useSave(moneyRefusalLines, [newRates]);
+  const save = useSave(refusalLinesAt.money, [newRates]);
 
   const update = (code: string) =>
     save.run(async () => {

@@ -2,10 +2,10 @@
 import { useState } from "react";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CancelButton, FormMessage, numberText, parseTypedNumber, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, numberText, parseTypedNumber, refusalLinesAt, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { MoneyAmountField } from "./MoneyParts";
-import { checkExpense, editRate, expenseMethods, moneyRefusalLines, type ExpenseValues } from "./moneyRules";
+import { checkExpense, editRate, expenseMethods, type ExpenseValues } from "./moneyRules";
 
 export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense?: ExpenseRow; date: string; onClose: () => void; onSaved: () => void }) {
   const categories = useAppStore((s) => s.expenseCategories);
@@ -19,7 +19,7 @@ export function ExpenseFormDialog({ expense, date, onClose, onSaved }: { expense
   }));
   // The stored rate and value until the amount or the currency changes: what the save will keep.
   const rate = editRate(expense, parseTypedNumber(v.amount), v.currency, useRate(v.currency));
-  const save = useSave(moneyRefusalLines, [v, rate]);
+  const save = useSave(refusalLinesAt.money, [v, rate]);
   const set = <K extends keyof ExpenseValues>(key: K, value: ExpenseValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

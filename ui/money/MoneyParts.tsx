@@ -2,13 +2,13 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, CancelButton, failureReason, FormMessage, parseTypedNumber, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, refusalLinesAt, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { conversionLine, moneyRefusalLines } from "./moneyRules";
+import { conversionLine } from "./moneyRules";
 
 /** A write started from a list's own button (no dialog to keep it): a failure is told in a message box. */
-export async function report(step: () => Promise<void>, lines: RefusalLines = moneyRefusalLines): Promise<void> {
+export async function report(step: () => Promise<void>, lines: RefusalLines = refusalLinesAt.money): Promise<void> {
   try {
     await step();
   } catch (error) {
@@ -25,7 +25,7 @@ export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClos
   onClose: () => void;
   failedText?: string;
 }) {
-  const save = useSave(moneyRefusalLines);
+  const save = useSave(refusalLinesAt.money);
   const confirm = () =>
     save.run(async () => {
       await onConfirm();

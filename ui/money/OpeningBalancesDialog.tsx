@@ -5,13 +5,13 @@ import { useRef, useState } from "react";
 import { walkInCustomerId } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, CancelButton, FormMessage, narrowField, parseTypedNumber, rateFor, SaveButton, useSave } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, FormMessage, narrowField, parseTypedNumber, rateFor, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useCurrencyOptions } from "./MoneyParts";
 import { countOpeningCash } from "./moneyReads";
-import { conversionLine, moneyRefusalLines, openingItemKinds, openingSteps, type OpeningItem, type OpeningKind, type OpeningStep } from "./moneyRules";
+import { conversionLine, openingItemKinds, openingSteps, type OpeningItem, type OpeningKind, type OpeningStep } from "./moneyRules";
 
 export const openingFailedText = "تعذّر حفظ بعض البنود — تحقّقي من المدخلات وحاولي مجدداً";
 export const secondOpeningCashQuestion = "سبق تسجيل رصيد افتتاحي للصندوق. هل تريدين تسجيل رصيد افتتاحي آخر؟";
@@ -45,7 +45,7 @@ export function OpeningBalancesDialog({ onClose, onSaved }: { onClose: () => voi
   const [cash, setCash] = useState({ amount: "0", currency: "SYP" });
   const [items, setItems] = useState<OpeningItem[]>([]);
   const nextKey = useRef(1);
-  const save = useSave(moneyRefusalLines, [date, cash, items, rates]);
+  const save = useSave(refusalLinesAt.money, [date, cash, items, rates]);
   const rateOf = (code: string) => rateFor(code, rates);
   const cashValue = parseTypedNumber(cash.amount);
   const cashLine = cashValue !== null && cashValue > 0 ? conversionLine(cashValue, cash.currency, rateOf(cash.currency), false) : null;

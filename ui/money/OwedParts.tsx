@@ -9,26 +9,14 @@ import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
 import { isRefusal } from "../core/store/refusals";
 import {
-  AmountCurrencyField,
-  CancelButton,
-  DialogActions,
-  FormMessage,
-  NumberField,
-  numberText,
-  parseTypedNumber,
-  rateFor,
-  ToggleChip,
-  useKeyedRead,
-  useRate,
-  useSave,
-  type SaveHandle,
+  AmountCurrencyField, CancelButton, deleteLockedText, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, refusalLinesAt, ToggleChip, useKeyedRead, useRate, useSave, type SaveHandle,
 } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useCurrencyOptions } from "./MoneyParts";
 import { owedPageSize, readPaidOwed } from "./moneyReads";
 import {
-  belowPaidText, capToRest, checkTerms, deleteLockedText, deleteQuestion, differenceText, newestFirst, owedFilters, owedRefusalLines, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
+  belowPaidText, capToRest, checkTerms, deleteQuestion, differenceText, newestFirst, owedFilters, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
 } from "./owedRules";
 
 export type OwedRowOf<K extends OwedKind> = K extends "debt" ? DebtRow : PayableRow;
@@ -148,7 +136,7 @@ export function OwedLine({ testId, children }: { testId: string; children: React
  * offers no delete button (the store refuses it too).
  */
 export function DeleteOwedDialog({ kind, row, party, onClose, onDeleted }: { kind: OwedKind; row: DebtRow | PayableRow; party?: string; onClose: () => void; onDeleted: () => void }) {
-  const save = useSave(owedRefusalLines(kind));
+  const save = useSave(refusalLinesAt[kind]);
   const locked = (row.paid_amount ?? 0) > 0;
   const remove = () =>
     save.run(async () => {
@@ -199,7 +187,7 @@ export function PayOwedDialog({ kind, row, party, description, onClose, onPaid }
   const current = useRate(f.currency);
   const [amount, setAmount] = useState(() => numberText(f.rest));
   const [rate, setRate] = useState(() => numberText(current ?? f.rate));
-  const save = useSave(owedRefusalLines(kind), [amount, rate]);
+  const save = useSave(refusalLinesAt[kind], [amount, rate]);
   const foreign = f.currency !== baseCurrency;
   const typedAmount = parseTypedNumber(amount) ?? 0;
   const typedRate = parseTypedNumber(rate) ?? 0;
@@ -279,7 +267,7 @@ export function OwedDialogEnd({ save, label, busyLabel, onConfirm, onClose }: { 
 export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: () => void, onClose: () => void, fields: readonly unknown[] = []) {
   const f = owedFigures(row);
   const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
-  const save = useSave(owedRefusalLines(kind), [terms, ...fields]);
+  const save = useSave(refusalLinesAt[kind], [terms, ...fields]);
   const paid = formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
   const submit = (check: () => string | null, write: (checked: { amount: number; currency: string; exchange_rate: number }) => Promise<void>) =>
     save.run(async () => {

@@ -2,14 +2,13 @@
 import { useState } from "react";
 import type { PartnerRow } from "../core/records";
 import { appStore } from "../frame/appStore";
-import { CancelButton, FormMessage, NumberField, SaveButton, TextField, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, NumberField, refusalLinesAt, SaveButton, TextField, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { moneyRefusalLines } from "./moneyRules";
 import { checkPartner, partnerValues, type PartnerValues } from "./partnerRules";
 
 export function PartnerFormDialog({ partner, onClose }: { partner?: PartnerRow; onClose: () => void }) {
   const [v, setV] = useState<PartnerValues>(() => partnerValues(partner));
-  const save = useSave(moneyRefusalLines, [v]);
+  const save = useSave(refusalLinesAt.money, [v]);
   const set = <K extends keyof PartnerValues>(key: K, value: PartnerValues[K]) => setV((old) => ({ ...old, [key]: value }));
 
   const submit = () =>

@@ -4,14 +4,14 @@ import { useState } from "react";
 import type { PayableRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { TextField, useRate, useSave } from "../frame/kit";
+import { refusalLinesAt, TextField, useRate, useSave } from "../frame/kit";
 import { DateField } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { MoneyAmountField } from "./MoneyParts";
 import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
-import { checkTerms, owedRefusalLines, partyRequiredText, trimmed, type OwedTerms } from "./owedRules";
+import { checkTerms, partyRequiredText, trimmed, type OwedTerms } from "./owedRules";
 
-const lines = owedRefusalLines("payable");
+const lines = refusalLinesAt.payable;
 const descriptionHint = "بضاعة، إيجار، معدات...";
 
 interface PartyValues {

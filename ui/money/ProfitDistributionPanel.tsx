@@ -7,11 +7,10 @@ import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActi
 import { distributionBlock, partnerShares, pendingShares } from "../core/store/plans/partnerPlan";
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, useKeyedRead, useSave } from "../frame/kit";
-import { DateField } from "../frame/widgets/DateInput";
+import { FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
+import { DateField } from "../frame/widgets/DateInput";
 import { FailedLine } from "../frame/widgets/ReadLines";
-import { moneyRefusalLines } from "./moneyRules";
 import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";
 
 async function readPeriod(range: { from: string; to: string }) {
@@ -29,7 +28,7 @@ export function ProfitDistributionPanel() {
   const [result, setResult] = useState<{ text: string; done: boolean } | null>(null);
   const range = { from, to };
   const load = useKeyedRead(() => readPeriod(range), `${from}|${to}|${version}`);
-  const save = useSave(moneyRefusalLines, [from, to]);
+  const save = useSave(refusalLinesAt.money, [from, to]);
 
   const netProfit = load.state === "ready" ? load.data.netProfit : 0;
   const payouts = load.state === "ready" ? load.data.payouts : [];

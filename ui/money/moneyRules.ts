@@ -6,7 +6,7 @@ import { cashTypeDirection, type CashType } from "../core/domain";
 import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
 import type { CashEntry } from "../core/store/plans/cashPlan";
-import { missingRateText, parseTypedNumber, readNumber, type RefusalLines } from "../frame/kit";
+import { missingRateText, parseTypedNumber, readNumber } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 
 export const cashFilterTypes: readonly CashType[] = [
@@ -21,16 +21,6 @@ export const manualCashTypes: readonly { label: string; types: readonly CashType
 
 export const amountRequiredText = "أدخلي مبلغاً صحيحاً أكبر من صفر";
 export const barberRequiredText = "اختاري صانعة";
-
-/** The store refusals the money pages can meet, in Arabic. */
-export const moneyRefusalLines: RefusalLines = {
-  DERIVED_CASH_ROW_PROTECTED: "سطر مشتقّ — يُدار من شاشة مصدره",
-  ALREADY_PAID: "هذا القسط أو هذه السلفة مُحصَّلة من قبل — لم يُحصَّل شيء مرة ثانية.",
-  NOT_FOUND: "لم يعد هذا السجل موجوداً — حدّثي الصفحة.",
-  AMOUNT_BELOW_PAID: "لا يمكن أن يقل المبلغ عمّا سُدِّد منه — ما سُدِّد يبقى محسوباً.",
-  BARBER_CONFLICT: "للصانعة موعد آخر في هذا الوقت.",
-  APPOINTMENT_NOT_OPEN: "لم يعد هذا الموعد مفتوحاً.",
-};
 
 export function cashEmptyText(typeLabel: string | null): string {
   return typeLabel === null ? "لا توجد حركات" : `لا توجد حركات من نوع «${typeLabel}»`;

@@ -4,7 +4,7 @@
 // above 0) with its exchange difference, and the checks of the add and edit dialogs.
 import { restSyp, type OwedKind, type OwedRow } from "../core/debtFigures";
 import { baseCurrency, sumAmounts } from "../core/money";
-import { missingRateText, numberText, parseTypedNumber, readNumber, type RefusalLines } from "../frame/kit";
+import { missingRateText, numberText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import type { Checked } from "./moneyRules";
 
@@ -52,33 +52,6 @@ export const owedTexts = {
     deleteTitle: "حذف الالتزام",
   },
 } as const;
-
-/** The store's refusals these pages meet, in Arabic. */
-export function owedRefusalLines(kind: OwedKind): RefusalLines {
-  const row = kind === "debt" ? "هذا الدين" : "هذا الالتزام";
-  return {
-    ALREADY_PAID: `${row} مسدَّد بالكامل — لم يُسجَّل أي سداد.`,
-    NOT_FOUND: `لم يعد ${row} موجوداً — حدّثي الصفحة.`,
-    DEBT_HAS_REPAYMENTS: deleteLockedText("debt"),
-    PAYABLE_HAS_PAYMENTS: deleteLockedText("payable"),
-    PAID_TERMS_LOCKED: "لا يمكن تغيير العملة أو سعر الصرف بعد سداد جزء من المبلغ.",
-    WALK_IN_PROTECTED: "لا يُسجَّل دين على الزبونة غير الدائمة — اختاري زبونة مسجّلة.",
-  };
-}
-
-/**
- * Why a row of which something was paid is not deleted, and what can be done instead: its amount
- * (not below what was paid), date and notes can be edited, and, while something is left, it can
- * be paid to the end. `open` unknown: the edit only.
- */
-export function deleteLockedText(kind: OwedKind, open?: boolean): string {
-  const why =
-    kind === "debt"
-      ? "لا يمكن حذف دين سُدِّد منه شيء: دفعاته دخلت الصندوق وحصص الصانعات منها محسوبة."
-      : "لا يمكن حذف التزام سُدِّد منه شيء: دفعاته خرجت من الصندوق.";
-  const instead = open ? "يمكن إكمال سداده، أو تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته." : "يمكن تعديل مبلغه (لا يقل عن المسدَّد) وتاريخه وملاحظاته.";
-  return `${why} ${instead}`;
-}
 
 /** The delete question, with the amount as the list's "من" line shows it. */
 export function deleteQuestion(kind: OwedKind, amount: string, party?: string): string {
@@ -155,7 +128,7 @@ export function trimmed<E extends null | undefined>(text: string, empty: E): str
 export const partyRequiredText = "أدخل اسم الجهة الدائنة";
 export const customerRequiredText = "اختاري زبونة";
 
-/** The line the edit dialogs show for AMOUNT_BELOW_PAID. */
+/** The line the edit dialogs show for AMOUNT_BELOW_PAID, with what was paid as they show it. */
 export function belowPaidText(paid: string): string {
-  return `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paid})`;
+  return refusalLinesAt.owedEdit.AMOUNT_BELOW_PAID({ paid });
 }

@@ -3,7 +3,7 @@
 import type { PartnerRow } from "../core/records";
 import type { PartnerForm } from "../core/store/plans/partnerPlan";
 import type { DistributionBlock } from "../core/store/plans/partnerPlan";
-import { parseTypedNumber } from "../frame/kit";
+import { parseTypedNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import type { Checked } from "./moneyRules";
 
@@ -46,10 +46,7 @@ export function netProfitLine(net: number): string {
 
 /** Why the period cannot be distributed, as the panel says it (and as a refusal of the store is shown). */
 export function distributionBlockLine(block: DistributionBlock): string {
-  if (block.code === "SHARES_OVER_100") {
-    return `لا يمكن التوزيع: مجموع حصص الشركاء النشطين ${block.sum}% يتجاوز ١٠٠٪ — راجعي النسب أولاً.`;
-  }
-  return `لا يمكن التوزيع: سبق توزيع أرباح على ${block.partner_name} عن الفترة ${block.period_from} ← ${block.period_to} وهي تتداخل مع هذه الفترة — اختاري فترة لا تتداخل معها.`;
+  return block.code === "SHARES_OVER_100" ? refusalLinesAt.distribution.SHARES_OVER_100(block) : refusalLinesAt.distribution.PERIOD_OVERLAPS(block);
 }
 
 /** The line after a distribution; one that paid nobody says so instead of reporting it done. */

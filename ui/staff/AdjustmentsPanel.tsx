@@ -3,13 +3,12 @@ import { useState } from "react";
 import type { PayAdjustmentRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CardButton, failureReason, fieldClass, FormMessage, NumberField, parseTypedNumber, readNumber, SaveButton, saveFailedText, useKeyedRead, useSave } from "../frame/kit";
+import { CardButton, failureReason, fieldClass, FormMessage, NumberField, parseTypedNumber, readNumber, refusalLinesAt, SaveButton, saveFailedText, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo, showMessage } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { addReady, adjustmentAmountRule } from "./hrRules";
-import { hrRefusalLines } from "./hrTexts";
 import { hrPageSize, readManualAdjustments } from "./staffReads";
 
 export function HrCard({ title, children, testId }: { title: string; children: React.ReactNode; testId?: string }) {
@@ -42,7 +41,7 @@ export async function deleteAfterYes(question: string, remove: () => Promise<voi
     await remove();
     return true;
   } catch (error) {
-    showMessage(`${saveFailedText}\n${failureReason(error, hrRefusalLines)}`);
+    showMessage(`${saveFailedText}\n${failureReason(error, refusalLinesAt.staff)}`);
     return false;
   }
 }
@@ -58,7 +57,7 @@ function AdjustmentEntry({ onAdded }: { onAdded: () => void }) {
   const [amount, setAmount] = useState("");
   const [date, setDate] = useState(() => localToday(appStore.getState().clock));
   const [reason, setReason] = useState("");
-  const save = useSave(hrRefusalLines, [barberId, kind, amount, date]);
+  const save = useSave(refusalLinesAt.staff, [barberId, kind, amount, date]);
   const ready = addReady(barberId, parseTypedNumber(amount), amount);
 
   const onAdd = () =>

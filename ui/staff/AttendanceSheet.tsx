@@ -4,11 +4,10 @@ import { useEffect, useState } from "react";
 import { attendanceStatusLabels, attendanceStatuses, type AttendanceStatus } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { EmptyBox, fieldClass, FormMessage, SaveButton, useKeyedRead, useSave } from "../frame/kit";
+import { EmptyBox, fieldClass, FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { fillSheet, sheetEntries, sheetKey, type SheetEntry } from "./hrRules";
-import { hrRefusalLines } from "./hrTexts";
 import { readAttendanceOfDay } from "./staffReads";
 
 const counts = new Intl.NumberFormat("ar-SY");
@@ -31,7 +30,7 @@ export function AttendanceSheet() {
   const [sheet, setSheet] = useState<Record<string, SheetEntry>>({});
   const [filledFor, setFilledFor] = useState<string | null>(null);
   const [savedShown, setSavedShown] = useState(0);
-  const save = useSave(hrRefusalLines, [date, sheet]);
+  const save = useSave(refusalLinesAt.staff, [date, sheet]);
 
   // Refilled only when the day, its stored rows or the barbers' hours really change: a store
   // refresh that hands out equal rows leaves what was typed.

@@ -4,13 +4,12 @@ import type { LeaveRow } from "../core/records";
 import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CardButton, fieldClass, FormMessage, NumberField, parseTypedNumber, SaveButton, useKeyedRead, useSave } from "../frame/kit";
+import { CardButton, fieldClass, FormMessage, NumberField, parseTypedNumber, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
 import { BarberChoice, deleteAfterYes, HrCard, useBarberName } from "./AdjustmentsPanel";
 import { addReady, checkLeave, leaveBalance, leaveBalanceQuestion, leaveDaysField, leaveLastDayLabel, type LeaveBalance } from "./hrRules";
-import { hrRefusalLines, leaveOverlapLine } from "./hrTexts";
 import { hrPageSize, readLeaves, readPaidLeavesOfYear } from "./staffReads";
 
 const figures = new Intl.NumberFormat("ar-SY");
@@ -24,7 +23,7 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
   const [from, setFrom] = useState(today);
   const [to, setTo] = useState(today);
   const [reason, setReason] = useState("");
-  const save = useSave(hrRefusalLines, [barberId, kind, days, from, to]);
+  const save = useSave(refusalLinesAt.staff, [barberId, kind, days, from, to]);
   const balance = barberId ? balanceOf(barberId) : null;
 
   const changeDates = (first: string, last: string) => {
@@ -43,7 +42,7 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
         try {
           await appStore.getState().addLeave({ barber_id: barberId, kind, from_date: from, to_date: to, days: check.days, reason: reason.trim() || undefined });
         } catch (error) {
-          if (isRefusal(error, "LEAVE_OVERLAPS") && error.detail && "from_date" in error.detail) return leaveOverlapLine(error.detail);
+          if (isRefusal(error, "LEAVE_OVERLAPS") && error.detail && "from_date" in error.detail) return refusalLinesAt.leave.LEAVE_OVERLAPS(error.detail);
           throw error;
         }
         setReason("");

@@ -7,22 +7,15 @@ import type { DateRange } from "../core/period";
 import type { Barber } from "../core/store";
 import { newId } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, TextField, useSave } from "../frame/kit";
-import { DateField } from "../frame/widgets/DateInput";
+import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, refusalLinesAt, TextField, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { moneyRefusalLines } from "../money";
+import { DateField } from "../frame/widgets/DateInput";
 import { carryAmount, checkPayout, payoutSyp, type PayoutValues } from "./barberFigures";
 import { payoutRecorded } from "./statementReads";
 import { toneClass } from "./StatementParts";
 
 export const payoutFailedText = "تعذّر تسجيل الدفعة — أُعيدت قراءة المتبقّي، راجعيه قبل إعادة المحاولة";
-
-const payoutRefusalLines = {
-  ...moneyRefusalLines,
-  ALREADY_PAID: "سُجّلت هذه الدفعة من قبل — لم يُدفع شيء مرة ثانية.",
-  NOT_FOUND: "لم تعد هذه الصانعة نشطة.",
-};
 
 const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
@@ -49,7 +42,7 @@ export function BarberPayoutDialog({ barber, outstanding, today, onClose, onPaid
     date: today,
     notes: "",
   }));
-  const save = useSave(payoutRefusalLines, [v, exchangeRates]);
+  const save = useSave(refusalLinesAt.payout, [v, exchangeRates]);
   const suggested = rateFor(v.currency, exchangeRates);
   const syp = payoutSyp(v);
   const typedAmount = parseTypedNumber(v.amount) ?? 0;

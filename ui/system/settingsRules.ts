@@ -3,6 +3,7 @@
 import { autoBackupKeep } from "../core/store/backupActions";
 import { timeToMinutes } from "../core/time";
 import type { WorkingDay } from "../core/workingHours";
+import { refusalLine, refusalLinesAt } from "../frame/kit/refusalLines";
 
 /** A digit or "+" followed by 5 to 19 digits, blanks, hyphens or parentheses. */
 export const salonPhonePattern = /^[+0-9][0-9\s\-()]{5,19}$/;
@@ -58,10 +59,7 @@ export function insertAtSelection(text: string, start: number, end: number, toke
 }
 
 /** The store's refusals that the settings page can meet. */
-export const settingsRefusalTexts: Readonly<Record<string, string>> = {
-  OWNER_ONLY: "هذه العملية لصاحبة الصالون فقط — سجّلي الدخول بحساب صاحبة الصالون.",
-  NOT_LOGGED_IN: "انتهت الجلسة — سجّلي الدخول من جديد.",
-};
+export const settingsRefusalTexts = refusalLinesAt.settings;
 
 /**
  * A failure as the page shows it after its prefix: a known refusal's line, an error's message, a
@@ -69,7 +67,8 @@ export const settingsRefusalTexts: Readonly<Record<string, string>> = {
  */
 export function failureText(failure: unknown): string {
   if (failure instanceof Error) {
-    if (Object.hasOwn(settingsRefusalTexts, failure.message)) return settingsRefusalTexts[failure.message]!;
+    const refused = refusalLine(failure, settingsRefusalTexts);
+    if (refused !== null) return refused;
     return failure.message || "خطأ غير معروف";
   }
   if (typeof failure === "string") return failure || "خطأ غير معروف";

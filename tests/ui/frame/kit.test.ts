@@ -1,8 +1,13 @@
-// The screens' kit: rates, typed numbers and their rules, the save gate and the typed word.
+// The screens' kit: rates, typed numbers and their rules, the refusal lines, the save gate and the
+// typed word.
 import { describe, expect, it } from "vitest";
-import { BusinessRefusal } from "../../../ui/core/store/refusals";
+import { BusinessRefusal, refusalCodes } from "../../../ui/core/store/refusals";
 import {
   failureReason,
+  refusalLine,
+  refusalLinesAt,
+  refusalTable,
+  type RefusalPlace,
   rateFor,
   readNumber,
   readNumbers,
@@ -86,6 +91,27 @@ describe("readNumber", () => {
       ok: true,
       values: { wage: 0, override: null },
     });
+  });
+});
+
+describe("refusal lines", () => {
+  it("has a line somewhere for every code the store refuses with", () => {
+    const bare = refusalCodes.filter((code) => Object.keys(refusalTable[code]).length === 0);
+    expect(bare).toEqual([]);
+  });
+
+  it.each<[string, RefusalPlace, unknown, string | null]>([
+    ["the place's own words before the common line", "staff", new BusinessRefusal("INVALID_AMOUNT"), "المبلغ يجب أن يكون أكبر من صفر."],
+    ["the common line where the place has none", "debt", new BusinessRefusal("ACCESS_DENIED"), "ليست لديكِ صلاحية لهذه العملية."],
+    ["a payout takes the money pages' lines", "payout", new BusinessRefusal("DERIVED_CASH_ROW_PROTECTED"), "سطر مشتقّ — يُدار من شاشة مصدره"],
+    ["a place that keeps to its own lines", "users", new BusinessRefusal("ACCESS_DENIED"), null],
+    ["a code no table names", "money", new Error("RATE_MISSING"), null],
+  ])("%s", (_case, place, error, line) => {
+    expect(refusalLine(error, refusalLinesAt[place])).toBe(line);
+  });
+
+  it("falls back to the failure's own message for a code no table names", () => {
+    expect(failureReason(new Error("RATE_MISSING:3"), refusalLinesAt.money)).toBe("RATE_MISSING:3");
   });
 });
 

@@ -4,7 +4,8 @@
 import { describe, expect, it } from "vitest";
 import type { OwedKind } from "../../../ui/core/debtFigures";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
-import { capToRest, checkTerms, deleteLockedText, differenceText, newestFirst, openTotal, owedEmptyText, readRepayment } from "../../../ui/money/owedRules";
+import { deleteLockedText } from "../../../ui/frame/kit";
+import { capToRest, checkTerms, differenceText, newestFirst, openTotal, owedEmptyText, readRepayment } from "../../../ui/money/owedRules";
 
 describe("the list", () => {
   it.each([

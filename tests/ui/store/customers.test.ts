@@ -5,7 +5,7 @@ import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { buildCustomersFile, customersFileText, parseCustomersFile } from "../../../ui/core/customersFile";
 import { exportCustomersFile } from "../../../ui/core/customersExport";
-import { customerDeletionReasons } from "../../../ui/core/store";
+import { customerDeletionReasons } from "../../../ui/frame/kit";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();

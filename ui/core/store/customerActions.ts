@@ -5,7 +5,7 @@ import type { CustomerRow, RecordOf } from "../records";
 import { commitWrites, stampNow } from "./commit";
 import type { StoreContext } from "./context";
 import { requireOwner, requirePage } from "./guards";
-import { found, refuse, type RefusalCode } from "./refusals";
+import { found, refuse } from "./refusals";
 import {
   planAddCustomer,
   planArchive,
@@ -20,13 +20,6 @@ import {
 import type { SliceCreator } from "./slice";
 
 export type { CustomerForm, ImportedCustomer };
-
-/** The lines of the refusals a customer's deletion can meet. */
-export const customerDeletionReasons = {
-  WALK_IN_PROTECTED: "الزبونة غير الدائمة سجل نظامي أساسي ولا يمكن حذفها.",
-  CUSTOMER_HAS_APPOINTMENTS: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بمواعيد مسجلة.",
-  CUSTOMER_HAS_DEBTS: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بديون مسجلة.",
-} as const satisfies Partial<Record<RefusalCode, string>>;
 
 export interface CustomerActions {
   addCustomer(form: CustomerForm): Promise<CustomerRow>;

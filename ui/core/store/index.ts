@@ -3,7 +3,6 @@ export { createAppStore, initialState, type AppStoreApi, type AppStoreOptions } 
 export { BusinessRefusal, isRefusal, refusalCodes, type ConflictDetail, type RefusalCode } from "./refusals";
 export type { AppState, AppStore, Barber, NavFocus, ThemePref, UpdateInfo, User } from "./types";
 export type { CustomerForm, ImportedCustomer } from "./customerActions";
-export { customerDeletionReasons } from "./customerActions";
 export type { BarberForm, PackageForm, ServiceForm } from "./staffActions";
 export type { AdjustmentForm, AttendanceEntry, LeaveForm } from "./hrActions";
 export type { UserForm, UserPatch } from "./userActions";

@@ -1,6 +1,6 @@
 // Business refusals: every action either resolves or throws a `BusinessRefusal`, whose message is
 // an upper-case code (with ":" and the amount for an orphaned credit) and whose `detail` carries
-// what a screen needs to explain it. Dialogs show a fixed Arabic text for each code.
+// what a screen needs to explain it. The screens' lines for each code are the kit's refusal table.
 
 export const refusalCodes = [
   /** The row the action names does not exist (or is not among the loaded ones it must act on). */

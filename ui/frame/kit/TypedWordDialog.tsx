@@ -5,7 +5,8 @@ import { ModalShell } from "../widgets/ModalShell";
 import { DialogActions } from "./DialogActions";
 import { FormMessage } from "./FormMessage";
 import { fieldClass } from "./NumberField";
-import { typedWordMatches, type RefusalLines } from "./save";
+import { type RefusalLines } from "./refusalLines";
+import { typedWordMatches } from "./save";
 import { useSave } from "./useSave";
 
 export interface TypedWordDialogProps {

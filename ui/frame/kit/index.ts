@@ -11,8 +11,12 @@
 // - Saving: `useSave(refusalLines)` runs one save at a time (a double click writes once) and keeps
 //   its state; a save step may answer a check's line to stop before writing. `SaveButton` is
 //   disabled while its save runs; `FormMessage` shows the check's line, or "تعذّر الحفظ — حاولي
-//   مجدداً" with the reason (a store refusal's Arabic line from the screen's table or
-//   `commonRefusalLines`, else the failure's own message). The form's input is never cleared.
+//   مجدداً" with the reason (a store refusal's Arabic line for the screen's place, else the
+//   failure's own message). The form's input is never cleared.
+// - Refusals: `refusalTable` gives each store refusal's line by its code, the common one and the
+//   ones a place says in its own words; `refusalLinesAt[place]` is what a place shows and
+//   `refusalLine(error, lines)` turns a failure into its line (null when it is none of them, for
+//   the screen's own failure line).
 // - Page pieces: `PageHeader` (the page's title with its buttons), `AddButton`, `EmptyBox`, the
 //   labelled `TextField` and `SelectField`, `CardButton` and `ToggleChip`.
 // - Reads: `useKeyedRead(read, key)` reads again whenever the key (the read's inputs) changes or on
@@ -38,16 +42,17 @@ export { TypedWordDialog } from "./TypedWordDialog";
 export { missingRateText, rateFor, type RateRow } from "./rates";
 export { numberText, parseTypedNumber, readNumber, readNumbers, type NumberReading, type NumberRule } from "./numbers";
 export {
-  commonRefusalLines,
   failureReason,
   idleSave,
   SaveGate,
   saveFailedText,
   typedWordMatches,
-  type RefusalLines,
   type SaveState,
   type SaveStep,
 } from "./save";
+export {
+  customerDeletionReasons, deleteLockedText, refusalCode, refusalLine, refusalLinesAt, refusalPlaces, refusalTable, type RefusalFacts, type RefusalLine, type RefusalLines, type RefusalPlace,
+} from "./refusalLines";
 export { useKeyedRead, type KeyedRead } from "./useKeyedRead";
 export { useRate } from "./useRate";
 export { useSave, type SaveHandle } from "./useSave";

@@ -1,28 +1,16 @@
 // What a form shows when its save did not work, and the gate that lets one save run at a time.
+import { refusalLine, refusalLinesAt, type RefusalLines } from "./refusalLines";
+
 export const saveFailedText = "تعذّر الحفظ — حاولي مجدداً";
 
-/** The store's refusals that any screen can meet, in Arabic. Screens add their own codes. */
-export const commonRefusalLines: Readonly<Record<string, string>> = {
-  NOT_LOGGED_IN: "انتهت الجلسة — سجّلي الدخول من جديد.",
-  OWNER_ONLY: "هذه العملية لصاحبة الصالون فقط.",
-  ACCESS_DENIED: "ليست لديكِ صلاحية لهذه العملية.",
-  INVALID_AMOUNT: "المبلغ أو السعر غير صالح.",
-  AMOUNT_TOO_LARGE: "المبلغ أكبر من الحد المسموح (١٬٠٠٠٬٠٠٠٬٠٠٠٬٠٠٠ ل.س) — راجعي الرقم.",
-  AMOUNT_NOT_WHOLE: "المبالغ بالليرة السورية تُسجَّل بلا كسور — أدخلي عدداً صحيحاً.",
-};
-
-export type RefusalLines = Readonly<Record<string, string>>;
-
 /**
- * The reason behind a failed save: the Arabic line of a store refusal (its code before any ":"),
- * the message of any other failure as it came, or nothing.
+ * The reason behind a failed save: the Arabic line of a store refusal (the screen's own, else the
+ * common one), the message of any other failure as it came, or nothing.
  */
 export function failureReason(error: unknown, lines: RefusalLines = {}): string {
-  const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
-  const code = message.split(":", 1)[0] ?? "";
-  if (Object.hasOwn(lines, code)) return lines[code] ?? message;
-  if (Object.hasOwn(commonRefusalLines, code)) return commonRefusalLines[code] ?? message;
-  return message;
+  const line = refusalLine(error, lines) ?? refusalLine(error, refusalLinesAt.common);
+  if (line !== null) return line;
+  return error instanceof Error ? error.message : typeof error === "string" ? error : "";
 }
 
 export interface SaveState {

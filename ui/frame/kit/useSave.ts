@@ -1,6 +1,7 @@
 // The hook behind every save button: one save at a time, its state and its failure kept for the form.
 import { useEffect, useRef, useState } from "react";
-import { idleSave, SaveGate, type RefusalLines, type SaveState } from "./save";
+import type { RefusalLines } from "./refusalLines";
+import { idleSave, SaveGate, type SaveState } from "./save";
 
 export interface SaveHandle extends SaveState {
   /** Runs the save unless one is running; answers whether it ran to its end. */

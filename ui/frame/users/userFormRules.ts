@@ -2,19 +2,22 @@
 import { grantablePages, type PageId } from "../../core/access";
 import { foldArabicDigits } from "../../core/digits";
 import { hashPin, pinInUse } from "../../core/pin";
+import { refusalLine, refusalLinesAt } from "../kit/refusalLines";
+
+const refused = refusalLinesAt.users;
 
 export const userFormTexts = {
   displayNameRequired: "الاسم المعروض مطلوب",
   usernameRequired: "اسم المستخدمة مطلوب",
-  usernameTaken: "اسم المستخدمة مستخدم بالفعل",
-  pinFormat: "الرقم السري يجب أن يكون 4 أرقام بالضبط",
-  pinTaken: "هذا الرقم السري مستخدم بالفعل لحساب آخر — يجب أن يكون لكل حساب رقم سري فريد",
+  usernameTaken: refused.USERNAME_IN_USE,
+  pinFormat: refused.PIN_INVALID,
+  pinTaken: refused.PIN_IN_USE,
   customNeedsPage: "اختاري قسماً واحداً على الأقل لإتاحته لهذه المستخدمة المخصصة",
-  lastOwnerRole: "لا يمكن تغيير دور آخر صاحبة صالون نشطة في النظام.",
+  lastOwnerRole: refused.LAST_OWNER,
   saveFailed: "تعذّر حفظ المستخدمة",
-  ownerOnly: "إدارة المستخدمات لصاحبة الصالون فقط — سجّلي الدخول بحساب صاحبة الصالون.",
-  notLoggedIn: "انتهت الجلسة — سجّلي الدخول من جديد.",
-  roleInvalid: "اختاري دوراً من الأدوار المتاحة",
+  ownerOnly: refused.OWNER_ONLY,
+  notLoggedIn: refused.NOT_LOGGED_IN,
+  roleInvalid: refused.ROLE_INVALID,
 } as const;
 
 export interface UserFormValues {
@@ -84,20 +87,10 @@ export function buildUserRecord(values: UserFormValues): UserRecord {
   return record;
 }
 
-const refusalTexts: Partial<Record<string, string>> = {
-  LAST_OWNER: userFormTexts.lastOwnerRole,
-  PIN_IN_USE: userFormTexts.pinTaken,
-  PIN_INVALID: userFormTexts.pinFormat,
-  USERNAME_IN_USE: userFormTexts.usernameTaken,
-  OWNER_ONLY: userFormTexts.ownerOnly,
-  NOT_LOGGED_IN: userFormTexts.notLoggedIn,
-  ROLE_INVALID: userFormTexts.roleInvalid,
-};
-
 /** The text for a refusal of the store, or the form's own failure line with the message. */
 export function saveFailureText(error: unknown): string {
-  const message = error instanceof Error ? error.message : String(error);
-  const known = Object.hasOwn(refusalTexts, message) ? refusalTexts[message] : undefined;
+  const known = refusalLine(error, refused);
   if (known) return known;
+  const message = error instanceof Error ? error.message : String(error);
   return message ? `${userFormTexts.saveFailed}: ${message}` : userFormTexts.saveFailed;
 }

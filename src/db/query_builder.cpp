@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace sorvane {
 namespace {
@@ -35,24 +36,124 @@ std::string numbered(const std::string& what, size_t index, const std::string& m
   return what + " " + std::to_string(index) + ": " + message;
 }
 
+// The table a query's rows are joined to by its id, and that table's columns.
+struct Joined {
+  std::string table;
+  std::vector<std::string> columns;
+};
+
+// A column as the query named it: its SQL reference and the key it answers under.
+struct ColumnRef {
+  std::string sql;
+  std::string key;
+};
+
+constexpr size_t kMaxExpressionNodes = 64;
+
 class Builder {
  public:
   Builder(const std::vector<std::string>& columns, BuiltQuery& out, const ColumnsOf& columns_of, bool nested = false)
       : columns_(columns), out_(out), columns_of_(columns_of), nested_(nested) {}
+
+  // With a join, every column is named with its table, and the joined table's columns are
+  // named "table.column" by the query.
+  void join(std::string table, const Joined* joined) {
+    table_ = std::move(table);
+    joined_ = joined;
+  }
 
   // The first refusal met so far; the fragments built after one are not used.
   bool failed() const { return !error_.empty(); }
   Status failure() const { return Status::failure(error_); }
 
   // The table's spelling of a column named by the query, or the error for `what`.
-  const std::string* column(const Json& name, const std::string& what, size_t index) {
+  std::optional<ColumnRef> column(const Json& name, const std::string& what, size_t index) {
     if (!name.is_string()) {
       error_ = numbered(what, index, "a column is named by a string, found " + std::string(name.type_name()));
-      return nullptr;
+      return std::nullopt;
     }
-    const std::string* found = find_column(columns_, name.get_ref<const std::string&>());
-    if (!found) error_ = numbered(what, index, "no such column: " + name.get<std::string>());
-    return found;
+    const std::string& text = name.get_ref<const std::string&>();
+    if (joined_) {
+      std::string prefix = joined_->table + ".";
+      if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0) {
+        if (const std::string* found = find_column(joined_->columns, std::string_view(text).substr(prefix.size())))
+          return ColumnRef{prefix + *found, prefix + *found};
+        error_ = numbered(what, index, "no such column: " + text);
+        return std::nullopt;
+      }
+    }
+    const std::string* found = find_column(columns_, text);
+    if (!found) {
+      error_ = numbered(what, index, "no such column: " + text);
+      return std::nullopt;
+    }
+    return ColumnRef{joined_ ? table_ + "." + *found : *found, *found};
+  }
+
+  // A column's reference answering under its own key: "t.c AS \"t.c\"" for a joined one.
+  static std::string selected(const ColumnRef& c) {
+    return c.sql == c.key && c.key.find('.') == std::string::npos ? c.sql : c.sql + " AS \"" + c.key + "\"";
+  }
+
+  // The SQL of a computed value: a column, a number (bound), or an operation on such values:
+  // ["+"|"-"|"*"|"/", a, b], ["round", a] (to a whole number, halves up), ["max"|"min", a, b],
+  // ["coalesce", a, b, ...], ["if", [a, comparison, b], then, else].
+  std::string expression(const Json& e, size_t& nodes) {
+    if (++nodes > kMaxExpressionNodes) return fail("a value holds more than " + std::to_string(kMaxExpressionNodes) + " parts");
+    if (e.is_string()) {
+      std::optional<ColumnRef> c = column(e, "value", nodes - 1);
+      return c ? c->sql : "";
+    }
+    if (e.is_number()) return placeholder(e);
+    if (!e.is_array() || e.empty() || !e[0].is_string()) return fail("a value is a column, a number or [operation, ...]");
+    const std::string& op = e[0].get_ref<const std::string&>();
+    auto args = [&](size_t from) {
+      std::vector<std::string> out;
+      for (size_t i = from; i < e.size() && !failed(); ++i) out.push_back(expression(e[i], nodes));
+      return out;
+    };
+    auto arity = [&](size_t n) { return e.size() == n + 1 ? true : (fail(op + " takes " + std::to_string(n) + " values"), false); };
+    if (op == "+" || op == "-" || op == "*" || op == "/") {
+      if (!arity(2)) return "";
+      std::vector<std::string> v = args(1);
+      // Division in real numbers: 7 / 2 is 3.5, never the integers' 3.
+      return failed() ? "" : "(" + v[0] + (op == "/" ? " * 1.0 / " : " " + op + " ") + v[1] + ")";
+    }
+    if (op == "round") {
+      // floor(x + 0.5): halves toward positive infinity, as the interface's money rounds.
+      if (!arity(1)) return "";
+      std::vector<std::string> v = args(1);
+      if (failed()) return "";
+      std::string up = "(" + v[0] + " + 0.5)";
+      return "(CAST(" + up + " AS INTEGER) - (" + up + " < CAST(" + up + " AS INTEGER)))";
+    }
+    if (op == "max" || op == "min") {
+      if (!arity(2)) return "";
+      std::vector<std::string> v = args(1);
+      return failed() ? "" : op + "(" + v[0] + ", " + v[1] + ")";
+    }
+    if (op == "coalesce") {
+      if (e.size() < 3) return fail("coalesce takes two values or more");
+      std::vector<std::string> v = args(1);
+      if (failed()) return "";
+      std::string sql = "coalesce(";
+      for (size_t i = 0; i < v.size(); ++i) sql.append(i ? ", " : "").append(v[i]);
+      return sql + ")";
+    }
+    if (op == "if") {
+      if (!arity(3)) return "";
+      const Json& test = e[1];
+      static constexpr std::array<std::string_view, 6> kComparisons = {"=", "!=", "<", "<=", ">", ">="};
+      if (!test.is_array() || test.size() != 3 || !test[1].is_string() ||
+          std::find(kComparisons.begin(), kComparisons.end(), test[1].get_ref<const std::string&>()) == kComparisons.end())
+        return fail("if tests [value, comparison, value]");
+      std::string left = expression(test[0], nodes);
+      std::string right = failed() ? "" : expression(test[2], nodes);
+      std::vector<std::string> v = failed() ? std::vector<std::string>{} : args(2);
+      if (failed()) return "";
+      return "(CASE WHEN " + left + " " + test[1].get<std::string>() + " " + right + " THEN " + v[0] + " ELSE " + v[1] + " END)";
+    }
+    return fail("unknown operation: " + op);
   }
 
   // " WHERE a >= ?1 AND b IN (?2, ?3)" or "".
@@ -70,9 +171,9 @@ class Builder {
       const std::string& name = c[1].get_ref<const std::string&>();
       auto op = std::find_if(kOperators.begin(), kOperators.end(), [&](const Operator& o) { return o.name == name; });
       if (op == kOperators.end()) return fail(numbered("condition", i, "unknown operator: " + name));
-      const std::string* col = column(c[0], "condition", i);
+      std::optional<ColumnRef> col = column(c[0], "condition", i);
       if (!col) return "";
-      sql.append(i ? " AND " : " WHERE ").append(*col).append(op->sql);
+      sql.append(i ? " AND " : " WHERE ").append(col->sql).append(op->sql);
       if (op->values == Operator::None) {
         if (c.size() != 2) return fail(numbered("condition", i, name + " takes no value"));
         continue;
@@ -116,14 +217,13 @@ class Builder {
     std::vector<std::string> columns = columns_of_ ? columns_of_(name) : std::vector<std::string>{};
     if (columns.empty()) return fail("no such table: " + name);
     Builder inner(columns, out_, columns_of_, true);
-    const std::string* key = nullptr;
     static const Json kId = "id";
     auto column = read.find("column");
-    key = inner.column(column == read.end() ? kId : *column, "read column", 0);
+    std::optional<ColumnRef> key = inner.column(column == read.end() ? kId : *column, "read column", 0);
     if (!key) return fail(inner.error_);
     std::string where = inner.where(read);
     if (inner.failed()) return fail(inner.error_);
-    return "(SELECT " + *key + " FROM " + name + where + ")";
+    return "(SELECT " + key->sql + " FROM " + name + where + ")";
   }
 
   // " ORDER BY a ASC, b DESC, rowid DESC" or "": ties end in storage order, in the
@@ -137,14 +237,14 @@ class Builder {
     for (size_t i = 0; i < list.size(); ++i) {
       const Json& term = list[i];
       if (!term.is_array() || term.size() != 2) return fail(numbered("order", i, "expected [column, direction]"));
-      const std::string* col = column(term[0], "order", i);
+      std::optional<ColumnRef> col = column(term[0], "order", i);
       if (!col) return "";
       if (term[1] == "asc") direction = " ASC";
       else if (term[1] == "desc") direction = " DESC";
       else return fail(numbered("order", i, "direction must be asc or desc"));
-      sql.append(i ? ", " : " ORDER BY ").append(*col).append(direction);
+      sql.append(i ? ", " : " ORDER BY ").append(col->sql).append(direction);
     }
-    if (!sql.empty()) sql.append(", rowid").append(direction);
+    if (!sql.empty()) sql.append(joined_ ? ", " + table_ + ".rowid" : ", rowid").append(direction);
     return sql;
   }
 
@@ -168,7 +268,7 @@ class Builder {
   }
 
   // The list of columns under `key` ("group", "sum"), each checked; false on an error.
-  bool column_list(const Json& query, const char* key, std::vector<std::string>& out) {
+  bool column_list(const Json& query, const char* key, std::vector<ColumnRef>& out) {
     auto it = query.find(key);
     if (it == query.end()) return true;
     if (!it->is_array()) {
@@ -176,7 +276,7 @@ class Builder {
       return false;
     }
     for (size_t i = 0; i < it->size(); ++i) {
-      const std::string* col = column((*it)[i], key, i);
+      std::optional<ColumnRef> col = column((*it)[i], key, i);
       if (!col) return false;
       out.push_back(*col);
     }
@@ -200,6 +300,8 @@ class Builder {
   BuiltQuery& out_;
   const ColumnsOf& columns_of_;
   bool nested_;
+  std::string table_;
+  const Joined* joined_ = nullptr;
   std::string error_;
 };
 
@@ -210,17 +312,63 @@ Status check_members(const Json& query, std::initializer_list<std::string_view> 
   return Status::success();
 }
 
+// The join of a query's rows to another allowed table by that table's id:
+// {"collection":C, "on":K} joins C's row whose id is the row's K; with "first":true the query's
+// own rows are read first, each then finding its row of C (a plan for when most of C matches).
+Status read_join(const Json& query, std::string_view table, const std::vector<std::string>& columns,
+                 const ColumnsOf& columns_of, Joined& joined, std::string& sql) {
+  const Json& join = query.at("join");
+  if (!join.is_object()) return Status::failure("join must be {collection, on}");
+  for (auto it = join.begin(); it != join.end(); ++it)
+    if (it.key() != "collection" && it.key() != "on" && it.key() != "first")
+      return Status::failure("unknown join member: " + it.key());
+  auto collection = join.find("collection");
+  auto on = join.find("on");
+  if (collection == join.end() || !collection->is_string() || on == join.end() || !on->is_string())
+    return Status::failure("join must be {collection, on}");
+  auto first = join.find("first");
+  if (first != join.end() && !first->is_boolean()) return Status::failure("join: first must be true or false");
+  // SQLite keeps the tables of a CROSS JOIN in the order written.
+  const bool rows_first = first != join.end() && first->get<bool>();
+  const std::string& name = collection->get_ref<const std::string&>();
+  if (Status allowed = check_collection(name); !allowed.ok()) return allowed;
+  if (name == table) return Status::failure("a table is not joined to itself");
+  joined.table = name;
+  joined.columns = columns_of ? columns_of(name) : std::vector<std::string>{};
+  const std::string* id = find_column(joined.columns, "id");
+  if (!id) return Status::failure("no such table: " + name);
+  const std::string* key = find_column(columns, on->get_ref<const std::string&>());
+  if (!key) return Status::failure("join: no such column: " + on->get<std::string>());
+  sql = (rows_first ? " CROSS JOIN " : " JOIN ") + name + " ON " + name + "." + *id + " = " + std::string(table) + "." + *key;
+  return Status::success();
+}
+
+// A name a computed sum answers under: lower-case letters, digits and "_".
+bool plain_name(const std::string& name) {
+  return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
 }  // namespace
 
 Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std::vector<std::string>& columns,
                                const Json& query, const ColumnsOf& columns_of) {
   if (!query.is_object()) return Status::failure("Expected JSON object");
   if (columns.empty()) return Status::failure("no such table: " + std::string(table));
-  Status members = kind == QueryKind::Select ? check_members(query, {"columns", "where", "order", "limit", "offset"})
-                                             : check_members(query, {"where", "group", "sum", "count"});
+  Status members = kind == QueryKind::Select ? check_members(query, {"columns", "join", "where", "order", "limit", "offset"})
+                                             : check_members(query, {"join", "where", "group", "sum", "count"});
   if (!members.ok()) return members;
   BuiltQuery out;
   Builder b(columns, out, columns_of);
+  Joined joined;
+  std::string from = " FROM " + std::string(table);
+  if (query.contains("join")) {
+    std::string join;
+    if (Status done = read_join(query, table, columns, columns_of, joined, join); !done.ok()) return done;
+    from += join;
+    b.join(std::string(table), &joined);
+  }
   std::string where = b.where(query);
   if (b.failed()) return b.failure();
 
@@ -229,20 +377,44 @@ Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std
     if (b.failed()) return b.failure();
     std::string limit = b.limit(query);
     if (b.failed()) return b.failure();
-    std::string select = "*";
+    std::string select = joined.table.empty() ? "*" : std::string(table) + ".*";
     if (query.contains("columns")) {
-      std::vector<std::string> chosen;
+      std::vector<ColumnRef> chosen;
       if (!b.column_list(query, "columns", chosen)) return b.failure();
       if (chosen.empty()) return Status::failure("columns must name at least one column");
       select.clear();
-      for (const std::string& c : chosen) select.append(select.empty() ? "" : ", ").append(c);
+      for (const ColumnRef& c : chosen) select.append(select.empty() ? "" : ", ").append(Builder::selected(c));
     }
-    out.sql = "SELECT " + select + " FROM " + std::string(table) + where + order + limit;
+    out.sql = "SELECT " + select + from + where + order + limit;
     return out;
   }
 
-  std::vector<std::string> group, sums;
-  if (!b.column_list(query, "group", group) || !b.column_list(query, "sum", sums)) return b.failure();
+  std::vector<ColumnRef> group;
+  if (!b.column_list(query, "group", group)) return b.failure();
+  // Each sum is a column, or {"as": name, "value": a computed value} answering as sum_{name}.
+  std::vector<std::pair<std::string, std::string>> sums;  // the summed SQL, the answer's name
+  if (auto it = query.find("sum"); it != query.end()) {
+    if (!it->is_array()) return Status::failure("sum must be a list of columns");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const Json& s = (*it)[i];
+      if (!s.is_object()) {
+        std::optional<ColumnRef> col = b.column(s, "sum", i);
+        if (!col) return b.failure();
+        sums.emplace_back(col->sql, col->key);
+        continue;
+      }
+      auto as = s.find("as");
+      auto value = s.find("value");
+      if (s.size() != 2 || as == s.end() || value == s.end() || !as->is_string() || !plain_name(as->get<std::string>()))
+        return Status::failure(numbered("sum", i, "a computed sum is {\"as\": name of a-z, 0-9 and _, \"value\": ...}"));
+      size_t nodes = 0;
+      std::string sql = b.expression(*value, nodes);
+      if (b.failed()) return Status::failure(numbered("sum", i, b.failure().message()));
+      sums.emplace_back(sql, as->get<std::string>());
+    }
+  }
+  if (out.params.size() > kMaxWhereValues)
+    return Status::failure("the query holds more than " + std::to_string(kMaxWhereValues) + " values");
   bool count = false;
   if (auto it = query.find("count"); it != query.end()) {
     if (!it->is_boolean()) return Status::failure("count must be true or false");
@@ -250,14 +422,15 @@ Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std
   }
   if (sums.empty() && !count) return Status::failure("nothing to compute: give sum or count");
   std::string select, by;
-  for (const std::string& g : group) {
-    select.append(select.empty() ? "" : ", ").append(g);
-    by.append(by.empty() ? "" : ", ").append(g);
+  for (const ColumnRef& g : group) {
+    select.append(select.empty() ? "" : ", ").append(Builder::selected(g));
+    by.append(by.empty() ? "" : ", ").append(g.sql);
   }
   // A sum of no rows is 0; sums of integers stay integers.
-  for (const std::string& s : sums) select.append(select.empty() ? "" : ", ").append("coalesce(sum(" + s + "), 0) AS sum_" + s);
+  for (const auto& [sql, name] : sums)
+    select.append(select.empty() ? "" : ", ").append("coalesce(sum(" + sql + "), 0) AS \"sum_" + name + "\"");
   if (count) select.append(select.empty() ? "" : ", ").append("count(*) AS count");
-  out.sql = "SELECT " + select + " FROM " + std::string(table) + where;
+  out.sql = "SELECT " + select + from + where;
   if (!by.empty()) {
     out.sql += " GROUP BY " + by + " ORDER BY " + by + " LIMIT " + std::to_string(kMaxQueryRows + 1);
     out.capped = true;

@@ -34,7 +34,10 @@ using ColumnsOf = std::function<std::vector<std::string>(std::string_view collec
 
 // select_rows: {"columns":[column, ...], "where":[...], "order":[[column, "asc"|"desc"], ...],
 //               "limit":n, "offset":n}
-// sum_rows:    {"where":[...], "group":[column, ...], "sum":[column, ...], "count":bool}
+// sum_rows:    {"where":[...], "group":[column, ...], "sum":[column or {"as":name, "value":v}, ...], "count":bool}
+// Either may take "join":{"collection":C, "on":K, "first":bool}: each row with the row of C whose
+// id is its K, whose columns the query names "C.column" (answered under that key); "first" reads
+// the query's own rows first.
 // A condition [column, "in", {"collection":C, "column":K, "where":[...]}] keeps the rows whose
 // column is among K (default "id") of C's rows that match that where (itself without such reads).
 // `columns` are the table's (table_columns); `query` must outlive the result.

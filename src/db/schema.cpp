@@ -417,6 +417,10 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr,
      "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber_service_sums "
      "ON appointment_services(barber_id, service_id, price_at_time, commission_amount)"},
+    // A service row's visit by its id with what a barber's lines show and sum, from the index alone.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_appointments_id_lines "
+     "ON appointments(id, status, date, customer_id, paid_amount_syp, final_amount, total_amount)"},
 };
 
 struct MarkerMigration {

@@ -139,6 +139,47 @@ TEST_F(Query, ReadsChosenColumnsAndMatchesAgainstAnotherTable) {
   }
 }
 
+TEST_F(Query, JoinsEachRowToTheRowItNamesAndSumsComputedValues) {
+  struct Case {
+    const char* cmd;
+    const char* query;
+    const char* answer;
+  };
+  const std::string join = R"("join":{"collection":"appointments","on":"appointment_id"})";
+  const Case cases[] = {
+      // The visit's columns in the where, the group and the answer; each row's value rounded before the sum.
+      {"sum_rows",
+       R"({"where":[["appointments.status","=","completed"],["appointments.date",">=","2025-01-01"]],"group":["appointments.date"],)"
+       R"("sum":["amount_syp",{"as":"third","value":["round",["/","amount_syp",3]]}],"count":true})",
+       R"([{"appointments.date":"2025-01-01","count":2,"sum_amount_syp":2300.0,"sum_third":766},)"
+       R"({"appointments.date":"2025-01-31","count":1,"sum_amount_syp":500.0,"sum_third":167}])"},
+      // Halves round up, on either side of zero.
+      {"sum_rows",
+       R"({"where":[["id","=","p3"]],"sum":[{"as":"up","value":["round",["/","amount_syp",200]]},)"
+       R"({"as":"down","value":["round",["-",0,["/","amount_syp",200]]]}]})",
+       R"([{"sum_down":-2,"sum_up":3}])"},
+      {"sum_rows",
+       R"({"sum":[{"as":"long","value":["if",["appointments.duration_minutes",">=",45],"amount_syp",0]},)"
+       R"({"as":"least","value":["max",1000,["coalesce","appointments.paid_amount_syp","amount_syp"]]}]})",
+       R"([{"sum_least":4300.0,"sum_long":500.0}])"},
+      // Read from the payments first, the same answer.
+      {"sum_rows", R"({"join":{"collection":"appointments","on":"appointment_id","first":true},)"
+       R"("where":[["appointments.status","=","completed"]],"sum":["amount_syp"],"count":true})",
+       R"([{"count":4,"sum_amount_syp":3450.0}])"},
+      // Pages ordered by the visit's date; the joined column answers under its name.
+      {"select_rows", R"({"columns":["id","appointments.date"],"order":[["appointments.date","desc"]],"limit":3})",
+       R"([{"appointments.date":"2025-01-31","id":"p3"},{"appointments.date":"2025-01-01","id":"p2"},)"
+       R"({"appointments.date":"2025-01-01","id":"p1"}])"},
+  };
+  for (const Case& c : cases) {
+    std::string query = c.query;
+    if (query.find("\"join\"") == std::string::npos) query.insert(1, join + ",");
+    Reply r = ask(c.cmd, "payments", query);
+    ASSERT_TRUE(r.ok) << query << ": " << r.error;
+    EXPECT_EQ(r.value, c.answer) << query;
+  }
+}
+
 TEST_F(Query, RefusesWhatIsNotAColumnAnOperatorOrAValue) {
   std::string many_values = R"({"where":[["id","in",[)";
   for (int i = 0; i <= 10000; ++i) many_values += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
@@ -153,6 +194,8 @@ TEST_F(Query, RefusesWhatIsNotAColumnAnOperatorOrAValue) {
   const char* list = "condition 0: in needs a non-empty list of texts, numbers or booleans, or a read";
   const char* one = "condition 0: = needs a text, number or boolean (null is matched with is null)";
   const char* limit = "limit must be a whole number from 0 to 20000";
+  std::string deep = "\"amount\"";
+  for (int i = 0; i < 40; ++i) deep = "[\"+\",1," + deep + "]";
   const Case cases[] = {
       {"select_rows", "sqlite_master", "{}", "Collection not allowed: sqlite_master"},
       {"sum_rows", "Payments", R"({"count":true})", "Collection not allowed: Payments"},
@@ -219,6 +262,26 @@ TEST_F(Query, RefusesWhatIsNotAColumnAnOperatorOrAValue) {
       {"sum_rows", "payments", R"({"sum":"amount"})", "sum must be a list of columns"},
       {"sum_rows", "payments", R"({"sum":["amount","nope"]})", "sum 1: no such column: nope"},
       {"sum_rows", "payments", R"({"sum":["amount"],"group":["currency), 1 --"]})", "group 0: no such column: currency), 1 --"},
+      // Joins and computed sums.
+      {"sum_rows", "payments", R"({"join":"appointments","count":true})", "join must be {collection, on}"},
+      {"sum_rows", "payments", R"({"join":{"collection":"appointments","on":"appointment_id","where":[]},"count":true})",
+       "unknown join member: where"},
+      {"sum_rows", "payments", R"({"join":{"collection":"sqlite_master","on":"id"},"count":true})", "Collection not allowed: sqlite_master"},
+      {"sum_rows", "payments", R"({"join":{"collection":"payments","on":"id"},"count":true})", "a table is not joined to itself"},
+      {"sum_rows", "payments", R"({"join":{"collection":"appointments","on":"nope"},"count":true})", "join: no such column: nope"},
+      {"sum_rows", "payments", R"({"join":{"collection":"appointments","on":"appointment_id","first":1},"count":true})",
+       "join: first must be true or false"},
+      {"sum_rows", "payments", R"({"join":{"collection":"appointments","on":"appointment_id"},"group":["appointments.nope"],"count":true})",
+       "group 0: no such column: appointments.nope"},
+      {"sum_rows", "payments", R"({"group":["appointments.date"],"count":true})", "group 0: no such column: appointments.date"},
+      {"sum_rows", "payments", R"({"sum":[{"as":"x) FROM users --","value":"amount"}]})",
+       R"(sum 0: a computed sum is {"as": name of a-z, 0-9 and _, "value": ...})"},
+      {"sum_rows", "payments", R"({"sum":[{"as":"x","value":["exp","amount"]}]})", "sum 0: unknown operation: exp"},
+      {"sum_rows", "payments", R"({"sum":[{"as":"x","value":["+","amount"]}]})", "sum 0: + takes 2 values"},
+      {"sum_rows", "payments", R"({"sum":[{"as":"x","value":["+","amount","'1'"]}]})", "sum 0: value 2: no such column: '1'"},
+      {"sum_rows", "payments", R"({"sum":[{"as":"x","value":["if",["amount","like",1],1,0]}]})", "sum 0: if tests [value, comparison, value]"},
+      {"sum_rows", "payments", R"({"sum":[{"as":"x","value":[]}]})", "sum 0: a value is a column, a number or [operation, ...]"},
+      {"sum_rows", "payments", R"({"sum":[{"as":"x","value":)" + deep + "}]}", "sum 0: a value holds more than 64 parts"},
   };
   const std::string before = dump(db);
   for (const Case& c : cases) {

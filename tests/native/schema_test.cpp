@@ -25,7 +25,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "35\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -97,6 +97,11 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "USING COVERING INDEX idx_appointments_status_date_sums"},
       {"SELECT barber_id, service_id, sum(price_at_time), sum(commission_amount) FROM appointment_services GROUP BY 1, 2",
        "USING COVERING INDEX idx_appointment_services_barber_service_sums"},
+      // One barber's lines of a long range: her rows first, each finding its visit in the index.
+      {"SELECT sum(s.price_at_time * a.paid_amount_syp / a.total_amount), count(*) FROM appointment_services s "
+       "CROSS JOIN appointments a ON a.id = s.appointment_id "
+       "WHERE s.barber_id = 'b' AND a.status = 'completed' AND a.date >= 'a' AND a.date <= 'b'",
+       "USING COVERING INDEX idx_appointments_id_lines"},
   };
   for (const auto& [sum, index] : sums) {
     std::string plan = sqlite(db, std::string("EXPLAIN QUERY PLAN ") + sum);
@@ -140,7 +145,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "26\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "35\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "36\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

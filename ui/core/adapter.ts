@@ -24,9 +24,38 @@ export type Operator = "=" | "!=" | "<" | "<=" | ">" | ">=" | "in" | "is null" |
  * null tests take none.
  */
 export type Condition<C extends CollectionName> =
-  | [column: keyof RowOf<C> & string, op: Exclude<Operator, "in" | "is null" | "is not null">, value: JsonValue]
-  | [column: keyof RowOf<C> & string, op: "in", values: JsonValue[] | InRead]
-  | [column: keyof RowOf<C> & string, op: "is null" | "is not null"];
+  | [column: QueryColumn<C>, op: Exclude<Operator, "in" | "is null" | "is not null">, value: JsonValue]
+  | [column: QueryColumn<C>, op: "in", values: JsonValue[] | InRead]
+  | [column: QueryColumn<C>, op: "is null" | "is not null"];
+
+/** A column of the table, or of the joined table as "collection.column". */
+export type QueryColumn<C extends CollectionName> = (keyof RowOf<C> & string) | JoinedColumn;
+export type JoinedColumn = { [D in CollectionName]: `${D}.${keyof RowOf<D> & string}` }[CollectionName];
+
+/**
+ * Each row with the row of `collection` whose id is the row's `on`; `first` reads the query's own
+ * rows first, each then finding its joined row (the better plan when most joined rows match).
+ */
+export type Join<C extends CollectionName> = { collection: CollectionName; on: keyof RowOf<C> & string; first?: boolean };
+
+/**
+ * A value worked out per row: a column, a number, or an operation on such values ("round" to a
+ * whole number, halves up, as the money rounds; "if" tests [value, comparison, value]).
+ */
+export type SqlValue =
+  | string
+  | number
+  | [op: "+" | "-" | "*" | "/" | "max" | "min", a: SqlValue, b: SqlValue]
+  | [op: "round", a: SqlValue]
+  | [op: "coalesce", a: SqlValue, b: SqlValue]
+  | [op: "coalesce", a: SqlValue, b: SqlValue, c: SqlValue]
+  | [op: "if", test: [SqlValue, "=" | "!=" | "<" | "<=" | ">" | ">=", SqlValue], then: SqlValue, otherwise: SqlValue];
+
+/** A sum of a value worked out per row, answered as `sum_<as>`. */
+export interface ComputedSum {
+  as: string;
+  value: SqlValue;
+}
 
 /** The read inside an "in" condition; it may not hold another read. */
 export type InRead = {
@@ -35,20 +64,22 @@ export type InRead = {
 
 export interface RowQuery<C extends CollectionName> {
   /** Only these columns of each row (the rows then hold only them); every column when absent. */
-  columns?: (keyof RowOf<C> & string)[];
+  columns?: QueryColumn<C>[];
+  join?: Join<C>;
   /** All conditions must hold. */
   where?: Condition<C>[];
-  order?: [column: keyof RowOf<C> & string, direction: "asc" | "desc"][];
+  order?: [column: QueryColumn<C>, direction: "asc" | "desc"][];
   limit?: number;
   offset?: number;
 }
 
 export interface SumQuery<C extends CollectionName> {
+  join?: Join<C>;
   where?: Condition<C>[];
   /** One answer row per distinct value of these columns (none: one row in all). */
-  group?: (keyof RowOf<C> & string)[];
-  /** Answered as `sum_<column>`, 0 over no rows. */
-  sum?: (keyof RowOf<C> & string)[];
+  group?: QueryColumn<C>[];
+  /** Answered as `sum_<column>` (or `sum_<as>`), 0 over no rows. */
+  sum?: (QueryColumn<C> | ComputedSum)[];
   /** Answered as `count`. */
   count?: boolean;
 }

@@ -1,6 +1,7 @@
 // The salon's shared vocabulary: the walk-in customer, cash-box types, statuses, sources and
 // payment methods with their Arabic labels, and the value a completed visit brought in.
-import { exact, roundHalfUp } from "./money";
+import { roundHalfUp } from "./money";
+import { visitEarned } from "./visitEarned";
 
 export const walkInCustomerId = "walk_in";
 export const walkInCustomerName = "زبونة غير دائمة";
@@ -206,23 +207,8 @@ export function parseJsonArray(value: unknown): unknown[] {
   }
 }
 
-export interface VisitMoney {
-  paid_amount_syp?: number | null;
-  final_amount?: number | null;
-  credit_used_syp?: unknown;
-  credit_granted_syp?: unknown;
-}
+export type { VisitMoney } from "./visitEarned";
 
-/**
- * What a completed visit brought in: paid (or the final amount when the paid value is missing)
- * plus the store credit spent on it, minus the credit it granted, never below 0.
- */
-export function appointmentPaidValue(visit: VisitMoney): number {
-  const paid = visit.paid_amount_syp ?? visit.final_amount ?? 0;
-  const value = exact(Number.isFinite(paid) ? paid : 0)
-    .plus(positiveOrZero(visit.credit_used_syp))
-    .minus(positiveOrZero(visit.credit_granted_syp))
-    .toNumber();
-  return Math.max(0, value);
-}
+/** What a completed visit brought in (the one rule of `visitEarned`). */
+export const appointmentPaidValue = visitEarned;
 

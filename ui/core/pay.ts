@@ -3,6 +3,7 @@
 // penalties and advances not yet repaid, minus what she was already paid. Pure functions over the
 // rows the caller passes; beside them the helpers of her statement's service lines and times.
 import { parseJsonArray } from "./domain";
+import { lineReceived } from "./visitEarned";
 import { exact, sumAmounts as sum } from "./money";
 import { barberDefaults } from "./payModels";
 import type {
@@ -302,6 +303,18 @@ export interface BarberServiceLinesInput {
   customers: readonly CustomerRow[];
   services: readonly ServiceRow[];
   debts: readonly DebtRow[];
+  /**
+   * What she billed on each visit, where `completedServices` are a page of her lines and may hold
+   * only some of a visit's services; by default summed from them.
+   */
+  herBilled?: ReadonlyMap<string, number>;
+}
+
+/** The visits of the open debts that hold a share for her. */
+export function visitsOwingHer(debts: readonly DebtRow[], barberId: string): string[] {
+  const ids = new Set<string>();
+  for (const debt of debts) if (isOpenDebt(debt) && debt.appointment_id && shareFor(debt, barberId) !== 0) ids.add(debt.appointment_id);
+  return [...ids];
 }
 
 /** Her statement's lines, one per completed service, by date. */
@@ -324,15 +337,13 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
     else herPrices.set(r.appointment_id, [r.price_at_time]);
   }
   const herBilledOf = new Map([...herPrices].map(([id, prices]) => [id, sum(prices)]));
+  for (const [id, billed] of input.herBilled ?? []) herBilledOf.set(id, billed);
   const lines: BarberServiceLine[] = [];
   for (const row of input.completedServices) {
     const visit = visits.get(row.appointment_id);
     if (!visit) continue;
     const billed = row.price_at_time ?? 0;
-    const visitReceived = visit.paid_amount_syp ?? visit.final_amount ?? 0;
-    const visitTotal = visit.total_amount ?? 0;
-    const received =
-      !visit.final_amount || !visitTotal ? visitReceived : exact(visitReceived).times(billed).dividedBy(visitTotal).round();
+    const received = lineReceived(visit, billed);
 
     let deferredInDebt = 0;
     const herBilled = herBilledOf.get(visit.id) ?? 0;

@@ -2,14 +2,15 @@
 // through the store's plain reads: never the range's rows, so a range of any length costs a few
 // small answers. The period report and the partners' distribution both read them here, so both
 // give one figure for a range.
-import type { Condition, InRead, RowQuery, SumQuery, SumRow } from "./adapter";
+import type { Condition, RowQuery, SumQuery, SumRow } from "./adapter";
+import { visitEarnedSql } from "./visitEarned";
 import type { CollectionName } from "./collections";
-import { appointmentPaidValue } from "./domain";
 import { exact } from "./money";
 import { countsOfStatuses, type AttendanceCounts, type PayBarber } from "./pay";
 import type { PeriodSums, VisitGroup } from "./profit";
 import type { PayableRow, RowOf } from "./records";
 import { normalizeBarber } from "./store/normalize";
+import { dayNumber } from "./time";
 
 /** A range of local year-month-day dates, both ends included. */
 export interface DateRange {
@@ -56,70 +57,50 @@ const textOrNull = (v: unknown) => (typeof v === "string" ? v : null);
 
 /** The completed visits of the range, as the sums and the read below ask for them. */
 const completedIn = (range: DateRange) => [["status", "=", "completed"], ...dated<"appointments">(range)] as Condition<"appointments">[];
-const completedRead = (range: DateRange): InRead => ({ collection: "appointments", where: completedIn(range) });
 
 const visitKeys = ["is_walk_in", "barber_id", "actual_barber_id"] as const;
-const visitKey = (walkIn: boolean, barberId: string | null, actualBarberId: string | null) => JSON.stringify([walkIn, barberId, actualBarberId]);
 
-/** Every page of a read, 20,000 rows at a time, in storage order. */
-async function everyPage<C extends CollectionName>(reads: Reads, collection: C, query: RowQuery<C>): Promise<RowOf<C>[]> {
-  const page = 20000;
-  const rows: RowOf<C>[] = [];
-  for (let offset = 0; ; offset += page) {
-    const part = await reads.selectRows(collection, { ...query, order: [["id", "asc"]] as RowQuery<C>["order"], limit: page, offset });
-    rows.push(...part);
-    if (part.length < page) return rows;
-  }
+/**
+ * The earned value of the range's completed visits by walk-in flag and barbers, summed by the
+ * database visit by visit with the one rule of what a visit earned.
+ */
+async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGroup[]> {
+  const groups = await reads.sumRows("appointments", {
+    where: completedIn(range),
+    group: [...visitKeys],
+    sum: [{ as: "earned", value: visitEarnedSql() }],
+    count: true,
+  });
+  return groups.map((r) => ({
+    walkIn: r.is_walk_in === 1 || r.is_walk_in === true,
+    barberId: textOrNull(r.barber_id),
+    actualBarberId: textOrNull(r.actual_barber_id),
+    count: num(r.count),
+    value: num(r.sum_earned),
+  }));
 }
 
 /**
- * The paid value of the range's completed visits by walk-in flag and barbers, from the database's
- * sums: what was paid (the final amount where nothing was recorded as paid) plus credit used. The
- * few visits that granted credit are read one by one, so that each is valued by the visit's own
- * rule (credit granted taken off, never below 0) instead of the sum.
+ * Whether the range covers more than half of the days from the first visit to the last: a sum over
+ * it is then cheaper read from the other side (every row, or every row of one barber) than visit by
+ * visit. Only the cost depends on it, never a figure; the two ends are read from the date index.
  */
-async function readVisitGroups(reads: Reads, range: DateRange): Promise<VisitGroup[]> {
-  const where = completedIn(range);
-  const [paid, unpaid, creditUsed, granting] = await Promise.all([
-    reads.sumRows("appointments", { where: [...where, ["paid_amount_syp", "is not null"]], group: [...visitKeys], sum: ["paid_amount_syp"], count: true }),
-    reads.sumRows("appointments", { where: [...where, ["paid_amount_syp", "is null"]], group: [...visitKeys], sum: ["final_amount"], count: true }),
-    reads.sumRows("appointments", { where: [...where, ["credit_used_syp", ">", 0]], group: [...visitKeys], sum: ["credit_used_syp"] }),
-    everyPage(reads, "appointments", {
-      columns: ["id", ...visitKeys, "paid_amount_syp", "final_amount", "credit_used_syp", "credit_granted_syp"],
-      where: [...where, ["credit_granted_syp", ">", 0]],
-    }),
-  ]);
-  const groups = new Map<string, VisitGroup>();
-  const add = (walkIn: boolean, barberId: string | null, actualBarberId: string | null, count: number, value: number) => {
-    const key = visitKey(walkIn, barberId, actualBarberId);
-    const group = groups.get(key) ?? { walkIn, barberId, actualBarberId, count: 0, value: 0 };
-    group.count += count;
-    group.value = exact(group.value).plus(value).toNumber();
-    groups.set(key, group);
-  };
-  const fromSum = (rows: SumRow[], column: string, counted: boolean) => {
-    for (const r of rows)
-      add(r.is_walk_in === 1 || r.is_walk_in === true, textOrNull(r.barber_id), textOrNull(r.actual_barber_id), counted ? num(r.count) : 0, num(r[column]));
-  };
-  fromSum(paid, "sum_paid_amount_syp", true);
-  fromSum(unpaid, "sum_final_amount", true);
-  fromSum(creditUsed, "sum_credit_used_syp", false);
-  for (const visit of granting) {
-    const summed = exact(visit.paid_amount_syp ?? visit.final_amount ?? 0).plus(Math.max(0, visit.credit_used_syp ?? 0));
-    add(visit.is_walk_in === true, visit.barber_id ?? null, visit.actual_barber_id ?? null, 0, exact(appointmentPaidValue(visit)).minus(summed).toNumber());
-  }
-  return [...groups.values()];
+export async function isLongRange(reads: Reads, range: DateRange): Promise<boolean> {
+  const end = (direction: "asc" | "desc") => reads.selectRows("appointments", { columns: ["date"], order: [["date", direction]], limit: 1 });
+  const [[first], [last]] = await Promise.all([end("asc"), end("desc")]);
+  if (!first || !last || !/^\d{4}-\d{2}-\d{2}$/.test(first.date) || !/^\d{4}-\d{2}-\d{2}$/.test(last.date)) return false;
+  const from = Math.max(dayNumber(first.date), dayNumber(range.from));
+  const to = Math.min(dayNumber(last.date), dayNumber(range.to));
+  const span = dayNumber(last.date) - dayNumber(first.date) + 1;
+  return (to - from + 1) * 2 > span;
 }
-
-/** The range's completed visits, for a condition that matches a visit's id against them. */
-export const completedVisits = completedRead;
 
 const serviceSums = ["price_at_time", "commission_amount"] as const;
 
 /**
  * The service rows of the range's completed visits, summed by `group` (price, commission, count).
- * A range holding fewer completed visits than the rest of the history (a month) is summed over its
- * visits; a longer one (a year, all time) as the sums of every row less those over the visits it
+ * A short range (a month) is summed over its visits; a long one (`isLongRange`: a year, all time) as
+ * the sums of every row less those over the visits it
  * leaves out (not completed, or completed before or after it), so that no range costs more than
  * the history beside it.
  */
@@ -130,14 +111,11 @@ export async function readServiceSums(
 ): Promise<SumRow[]> {
   const query: SumQuery<"appointment_services"> = { group, sum: [...serviceSums], count: true };
   const of = (where: Condition<"appointments">[]): Condition<"appointment_services"> => ["appointment_id", "in", { collection: "appointments", where }];
-  const [inside, all] = await Promise.all([
-    reads.sumRows("appointments", { where: completedIn(range), count: true }),
-    reads.sumRows("appointments", { count: true }),
-  ]);
-  const insideCount = num(inside[0]?.count);
-  if (insideCount <= num(all[0]?.count) - insideCount) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
+  if (!(await isLongRange(reads, range))) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
+  // Not completed as two ranges of the status index (a "!=" would scan every visit's entry).
   const outside: Condition<"appointments">[][] = [
-    [["status", "!=", "completed"]],
+    [["status", "<", "completed"]],
+    [["status", ">", "completed"]],
     [["status", "=", "completed"], ["date", "<", range.from]],
     [["status", "=", "completed"], ["date", ">", range.to]],
   ];
@@ -158,11 +136,14 @@ export async function readServiceSums(
 
 /** For each barber named, the days of the range on which she completed a service. */
 export async function readWorkDays(reads: Reads, range: DateRange, barberIds: readonly string[]): Promise<Map<string, number>> {
+  if (barberIds.length === 0) return new Map();
+  const first = await isLongRange(reads, range);
   const days = await Promise.all(
     barberIds.map(async (id) => {
-      const dates = await reads.sumRows("appointments", {
-        where: [...completedIn(range), ["id", "in", { collection: "appointment_services", column: "appointment_id", where: [["barber_id", "=", id]] }]],
-        group: ["date"],
+      const dates = await reads.sumRows("appointment_services", {
+        join: { collection: "appointments", on: "appointment_id", first },
+        where: [["barber_id", "=", id], ["appointments.status", "=", "completed"], ["appointments.date", ">=", range.from], ["appointments.date", "<=", range.to]],
+        group: ["appointments.date"],
         count: true,
       });
       return [id, dates.length] as const;

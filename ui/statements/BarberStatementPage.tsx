@@ -1,10 +1,11 @@
 // The barbers' statements: one barber's dues for the period with the working of the figure, her
 // rewards and penalties, services, attendance and advances, and the payout that settles them; or
 // one line per barber with her net due. Printed whole, over as many sheets as it needs.
-import { useState } from "react";
+import { useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
 import { exact, sumAmounts } from "../core/money";
-import { barberServiceLines, deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
+import { deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
 import { statementPresetRange, type DateRange } from "../core/period";
 import type { ServiceRow } from "../core/records";
 import type { Barber } from "../core/store";
@@ -17,11 +18,11 @@ import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMon
 import { PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
-import { useShownRows } from "../frame/widgets/useShownRows";
+import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { adjustmentLines, attendanceLines, barberPay, netDueLines, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
+import { adjustmentLines, attendanceLines, barberPay, herLines, netDueLines, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
-import { readBarberRows, readBarberTotals, readInactive } from "./statementReads";
+import { linesPage as linesPageSize, readBarberRows, readBarberTotals, readHerLines, readInactive } from "./statementReads";
 import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
 
 type Mode = "individual" | "summary";
@@ -33,22 +34,46 @@ const modes = [
 
 const m = (n: number) => formatMoney(n);
 
-interface Loaded {
-  rows: BarberPeriodRows;
-  /** Services of her lines that are no longer active. */
+/** A page of her lines with the services of it that are no longer active. */
+interface LinesPage {
+  rows: HerLineRows;
   inactiveServices: ServiceRow[];
+}
+
+interface Loaded {
+  barberId: string;
+  rows: BarberPeriodRows;
+  /** Her newest lines; older pages come on request. */
+  first: LinesPage;
+  /** Services of her open debts' lines that are no longer active. */
+  inactiveServices: ServiceRow[];
+}
+
+/** The services of `rows` the store does not hold (no longer active), read by id. */
+async function inactiveOf(rows: HerLineRows): Promise<ServiceRow[]> {
+  const state = appStore.getState();
+  const known = new Set(state.services.map((s) => s.id));
+  const missing = [...new Set(rows.appointmentServices.map((r) => r.service_id).filter((id) => !known.has(id)))];
+  return missing.length ? (await readInactive(state, [], missing)).services : [];
+}
+
+/** A page of her lines, `offset` lines from her newest, with its services no longer active. */
+async function linesPage(range: DateRange, barberId: string, offset: number, limit?: number): Promise<LinesPage> {
+  const rows = await readHerLines(appStore.getState(), range, barberId, offset, limit);
+  return { rows, inactiveServices: await inactiveOf(rows) };
 }
 
 /** One barber's statement, or every barber's totals for the summary. */
 type LoadedPeriod = ({ kind: "barber" } & Loaded) | { kind: "summary"; totals: BarberPeriodTotals };
 
 export function BarberStatementPage() {
-  const { salonName, clock, barbers, services, openAdvances } = useAppStore((s) => ({
+  const { salonName, clock, barbers, services, openAdvances, openDebts } = useAppStore((s) => ({
     salonName: s.salonName,
     clock: s.clock,
     barbers: s.barbers,
     services: s.services,
     openAdvances: s.openAdvances,
+    openDebts: s.openDebts,
   }));
   const today = localToday(clock);
   const [mode, setMode] = useState<Mode>("individual");
@@ -73,16 +98,19 @@ export function BarberStatementPage() {
   const load = useKeyedRead<LoadedPeriod>(async () => {
     const state = appStore.getState();
     if (barberId === null) return { kind: "summary", totals: await readBarberTotals(state, range, state.barbers, state.openAdvances) };
-    const rows = await readBarberRows(state, range, barberId);
-    const known = new Set(state.services.map((s) => s.id));
-    const missing = [...new Set(rows.appointmentServices.map((r) => r.service_id).filter((id) => !known.has(id)))];
-    const inactive = missing.length ? await readInactive(state, [], missing) : { services: [] };
-    return { kind: "barber", rows, inactiveServices: inactive.services };
-  }, `${mode}|${barberId ?? ""}|${range.from}|${range.to}|${version}|${reading}|${openAdvances.length}`);
+    const chosen = state.barbers.find((b) => b.id === barberId) ?? { id: barberId };
+    const [rows, first] = await Promise.all([readBarberRows(state, range, chosen, state.openDebts), linesPage(range, barberId, 0)]);
+    return { kind: "barber", barberId, rows, first, inactiveServices: await inactiveOf(rows.debtLines) };
+  }, `${mode}|${barberId ?? ""}|${range.from}|${range.to}|${version}|${reading}|${openAdvances.length}|${openDebts.length}`);
   const loaded = load.state === "ready" ? load.data : null;
+  const lines = useLinePages(loaded?.kind === "barber" ? loaded : null, range);
 
   const chosenName = barber?.name ?? "";
-  const printStatement = () => printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
+  const printStatement = async () => {
+    // The print holds every line: the pages not read yet are read first.
+    if (!(await lines.readAll())) return;
+    printDocument(`${salonName} — كشف حساب الصانعة: ${chosenName}`, "printing-statement");
+  };
   const printSummary = () => printDocument(`${salonName} — ملخّص مستحقات الصانعات`);
 
   return (
@@ -107,7 +135,7 @@ export function BarberStatementPage() {
               >
                 💵 تسوية / دفع للصانعة
               </button>
-              <button type="button" onClick={printStatement} className="rounded-xl bg-slate-800 px-4 py-2 text-sm font-bold text-white hover:bg-slate-900">
+              <button type="button" onClick={() => void printStatement()} className="rounded-xl bg-slate-800 px-4 py-2 text-sm font-bold text-white hover:bg-slate-900">
                 🖨️ طباعة الكشف
               </button>
             </span>
@@ -125,7 +153,7 @@ export function BarberStatementPage() {
       {reading && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
       {reading && load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {reading && loaded?.kind === "barber" && mode === "individual" && barber && (
-        <BarberStatement barber={barber} range={range} loaded={loaded} services={services} salonName={salonName} />
+        <BarberStatement barber={barber} range={range} loaded={loaded} lines={lines} services={services} salonName={salonName} />
       )}
       {reading && loaded?.kind === "summary" && mode === "summary" && (
         <SummaryOfDues barbers={barbers} range={range} totals={loaded.totals} salonName={salonName} onPrint={printSummary} />
@@ -153,38 +181,99 @@ function dueTone(n: number) {
   return n >= 0 ? "green" : "orange";
 }
 
+interface LinePages {
+  /** Her lines read so far, newest page first: the first page and the older ones asked for or printed. */
+  pages: readonly LinesPage[];
+  /** How many of her newest lines the screen draws (a print draws every line read). */
+  shown: number;
+  /** Reads and draws the next older page. */
+  more: () => void;
+  /** Reads every line not read yet; false when a read failed. */
+  readAll: () => Promise<boolean>;
+  failed: boolean;
+}
+
+interface PagesState {
+  of: Loaded | null;
+  pages: LinesPage[];
+  shown: number;
+  failed: boolean;
+}
+
+/** Her statement's lines page by page, from her newest; started again with each load. */
+function useLinePages(loaded: Loaded | null, range: DateRange): LinePages {
+  const [state, setState] = useState<PagesState>({ of: null, pages: [], shown: linesPageSize, failed: false });
+  const busy = useRef(false);
+  const current = state.of === loaded ? state : { of: loaded, pages: [], shown: linesPageSize, failed: false };
+  const pages = loaded ? [loaded.first, ...current.pages] : [];
+  const read = pages.reduce((n, p) => n + p.rows.appointmentServices.length, 0);
+  const total = loaded?.rows.work.count ?? 0;
+  /** Reads older lines until `upTo` are read (or all are), then draws `shown` of them. */
+  const fetch = async (upTo: number, shown: number): Promise<boolean> => {
+    if (!loaded || busy.current) return true;
+    busy.current = true;
+    try {
+      const added: LinesPage[] = [];
+      for (let at = read; at < Math.min(upTo, total); ) {
+        const page = await linesPage(range, loaded.barberId, at, Math.min(20_000, upTo - at));
+        if (page.rows.appointmentServices.length === 0) break;
+        added.push(page);
+        at += page.rows.appointmentServices.length;
+      }
+      flushSync(() => setState({ ...current, pages: [...current.pages, ...added], shown, failed: false }));
+      return true;
+    } catch {
+      setState({ ...current, failed: true });
+      return false;
+    } finally {
+      busy.current = false;
+    }
+  };
+  return {
+    pages,
+    shown: current.shown,
+    more: () => void fetch(current.shown + linesPageSize, current.shown + linesPageSize),
+    readAll: () => fetch(total, current.shown),
+    failed: current.failed,
+  };
+}
+
 function BarberStatement({
   barber,
   range,
   loaded,
+  lines: linePages,
   services,
   salonName,
 }: {
   barber: Barber;
   range: DateRange;
   loaded: Loaded;
+  lines: LinePages;
   services: readonly ServiceRow[];
   salonName: string;
 }) {
   const { customers, openDebts } = useAppStore((s) => ({ customers: s.customers, openDebts: s.openDebts }));
   const { rows } = loaded;
   const pay = barberPay(barber, range, rows);
-  const lines = barberServiceLines({
-    barber,
-    completedServices: pay.completedServices,
-    appointments: rows.appointments,
+  const names = {
     customers,
-    services: [...services, ...loaded.inactiveServices],
+    services: [...services, ...loaded.inactiveServices, ...linePages.pages.flatMap((p) => p.inactiveServices)],
     debts: openDebts,
-  });
-  const receivedTotal = sumAmounts(lines.map((l) => l.received));
-  const deferredTotal = sumAmounts(lines.map((l) => l.deferredInDebt));
+  };
+  // The pages come newest first; her lines run oldest first.
+  const read = [...linePages.pages].reverse();
+  const readLines = herLines(barber, { appointments: read.flatMap((p) => p.rows.appointments), appointmentServices: read.flatMap((p) => [...p.rows.appointmentServices].reverse()) }, rows.debtLines, names);
+  // The newest lines, more on request; a print shows every line (read before it starts).
+  const printing = usePrinting();
+  const shownLines = printing || readLines.length <= linePages.shown ? readLines : readLines.slice(readLines.length - linePages.shown);
+  const receivedTotal = rows.received;
+  const deferredTotal = sumAmounts(herLines(barber, rows.debtLines, rows.debtLines, names).map((l) => l.deferredInDebt));
+  const lineCount = pay.completedCount;
   const deferredAllTime = deferredDebtShare(openDebts, barber.id);
   const attendance = attendanceLines(barber, rows.attendance, range);
   const adjustments = adjustmentLines(barber.id, rows.payAdjustments, range);
   const outstandingTone = pay.outstandingDue > 0 ? "orange" : "green";
-  // The newest lines, more on request; a print shows them all.
-  const { shown: shownLines, more } = useShownRows(lines, "last");
 
   return (
     <div className="statement-print-area" data-testid="statement">
@@ -219,19 +308,20 @@ function BarberStatement({
           })}
         </Section>
       )}
-      <Section title={`تفاصيل المهام المنفّذة (${lines.length})`} note="المقبوض يوزَّع على خدمات الموعد بنسبة قيمتها المفوترة." testId="tasks">
-        {lines.length === 0 ? (
+      <Section title={`تفاصيل المهام المنفّذة (${lineCount})`} note="المقبوض يوزَّع على خدمات الموعد بنسبة قيمتها المفوترة." testId="tasks">
+        {lineCount === 0 ? (
           <Empty text="لا مهام منفّذة ضمن الفترة" />
         ) : (
           <>
-            {shownLines.length < lines.length && (
+            {shownLines.length < lineCount && (
               <MoreRowsBar
                 testId="tasks-pager"
-                text={`تُعرض أحدث ${shownLines.length} من ${lines.length} — الإجمالي أدناه لكل مهام الفترة.`}
+                text={`تُعرض أحدث ${shownLines.length} من ${lineCount} — الإجمالي أدناه لكل مهام الفترة.`}
                 more="عرض مهام أقدم"
-                onMore={more}
+                onMore={linePages.more}
               />
             )}
+            {linePages.failed && <FailedLine onRetry={linePages.more} />}
             <Table
               head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
               rows={shownLines.map((l) => [

@@ -1,11 +1,13 @@
 // The figures of the barbers' statements beside her pay: the attendance lines against her required
 // hours, the period's rewards and penalties in order, the summary's net dues, and the payout form's
 // rules (the rate a currency suggests, the amount carried over a change of currency, the checks).
-// Pure; the pay itself is computeBarberPay.
+// Pure; the pay itself is barberPayOfWork over her work's sums.
 import { baseCurrency, exact, settled, sumAmounts, sypValue } from "../core/money";
 import {
   barberPayOfWork,
-  computeBarberPay,
+  barberServiceLines,
+  type BarberServiceLine,
+  type BarberServiceLinesInput,
   requiredMinutes,
   workedMinutes,
   type AttendanceCounts,
@@ -18,10 +20,20 @@ import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
 import { missingRateText, readNumber } from "../frame/kit";
 
-/** What one barber's pay is computed from, as read for the period. */
-export interface BarberPeriodRows {
+/** Her service rows with their visits: a page of her lines, or the lines of some visits. */
+export interface HerLineRows {
   appointments: readonly PayVisit[];
   appointmentServices: readonly AppointmentServiceRow[];
+}
+
+/** What one barber's pay and statement are computed from, as read for the period. */
+export interface BarberPeriodRows {
+  /** Her completed work of the period, summed by the database. */
+  work: BarberWork;
+  /** The sum of her lines' received, each line's rounded as the line rounds it. */
+  received: number;
+  /** Her lines of the visits whose open debts hold her share: the deferred figures are worked over them. */
+  debtLines: HerLineRows;
   attendance: readonly AttendanceRow[];
   payAdjustments: readonly PayAdjustmentRow[];
   advances: readonly AdvanceRow[];
@@ -33,7 +45,7 @@ export interface BarberPeriodRows {
  * What the summary computes every barber's pay from: each one's completed work of the period as
  * database sums, with the period's attendance, rewards and penalties, advances and payments.
  */
-export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "appointments" | "appointmentServices" | "attendance"> {
+export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "work" | "received" | "debtLines" | "attendance"> {
   /** Each barber's attendance of the period, by barber id. */
   attendance: ReadonlyMap<string, AttendanceCounts>;
   /** By barber id; a barber without completed services of the period has none. */
@@ -91,17 +103,33 @@ export function workLessLeftOut(
 }
 
 export function barberPay(barber: PayBarber, range: DateRange, rows: BarberPeriodRows): BarberPay {
-  return computeBarberPay({
-    barber,
-    from: range.from,
-    to: range.to,
-    appointmentServices: rows.appointmentServices,
-    appointments: rows.appointments,
-    attendance: rows.attendance,
-    payAdjustments: rows.payAdjustments,
-    advances: rows.advances,
-    paidToBarber: rows.paid.get(barber.id) ?? 0,
-  });
+  return barberPayOfWork(
+    {
+      barber,
+      from: range.from,
+      to: range.to,
+      attendance: rows.attendance,
+      payAdjustments: rows.payAdjustments,
+      advances: rows.advances,
+      paidToBarber: rows.paid.get(barber.id) ?? 0,
+    },
+    rows.work,
+  );
+}
+
+/**
+ * Her lines from a page of her rows (or the rows of some visits), by date; `debtLines` give what
+ * she billed on each visit of her open debts, which a page may hold only part of.
+ */
+export function herLines(
+  barber: PayBarber,
+  rows: HerLineRows,
+  debtLines: HerLineRows,
+  names: Omit<BarberServiceLinesInput, "barber" | "completedServices" | "appointments" | "herBilled">,
+): BarberServiceLine[] {
+  const herBilled = new Map<string, number>();
+  for (const r of debtLines.appointmentServices) herBilled.set(r.appointment_id, exact(herBilled.get(r.appointment_id) ?? 0).plus(r.price_at_time ?? 0).toNumber());
+  return barberServiceLines({ barber, completedServices: rows.appointmentServices, appointments: rows.appointments, herBilled, ...names });
 }
 
 const byDate = <T extends { date: string }>(rows: readonly T[]): T[] =>
@@ -139,10 +167,9 @@ export interface NetDueLine {
 export function netDueLines<B extends PayBarber & { name: string }>(
   barbers: readonly B[],
   range: DateRange,
-  rows: BarberPeriodRows | BarberPeriodTotals,
+  totals: BarberPeriodTotals,
 ): { lines: NetDueLine[]; total: number } {
-  const payOf = (barber: B) => ("work" in rows ? payOfTotals(barber, range, rows) : barberPay(barber, range, rows));
-  const lines = barbers.map((barber) => ({ barber, netDue: payOf(barber).netDue }));
+  const lines = barbers.map((barber) => ({ barber, netDue: payOfTotals(barber, range, totals).netDue }));
   return { lines, total: sumAmounts(lines.map((l) => l.netDue)) };
 }
 

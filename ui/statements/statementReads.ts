@@ -4,12 +4,13 @@
 import type { Condition, RowQuery } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { settled } from "../core/money";
-import { countsOfStatuses, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
+import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
-import { completedVisits, readServiceSums, readWorkDays } from "../core/periodRows";
-import { byIds, dated, type Reads } from "../core/periodRows";
-import { workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals } from "./barberFigures";
+import { byIds, dated, inIdParts, isLongRange, readServiceSums, readWorkDays, type Reads } from "../core/periodRows";
+import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
+import { rowsPage } from "../frame/widgets/useShownRows";
+import { workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 
 /** The most rows one read may answer; longer lists are read page by page. */
@@ -28,33 +29,17 @@ async function allPages<C extends CollectionName>(reads: Reads, collection: C, q
 const completedIn = (range: DateRange): Condition<"appointments">[] => [["status", "=", "completed"], ...dated<"appointments">(range)];
 
 /**
- * Each customer's completed visits of the period and their revenue, summed by the database: the
- * paid SYP (the final amount where no payment was recorded) plus credit used, less credit granted.
+ * Each customer's completed visits of the period and their revenue, summed by the database visit by
+ * visit with the one rule of what a visit earned.
  */
 export async function readCustomerTotals(reads: Reads, range: DateRange): Promise<CustomerVisitTotal[]> {
-  const sums = ["credit_used_syp", "credit_granted_syp"] as const;
-  const [paid, unpaid] = await Promise.all([
-    reads.sumRows("appointments", {
-      where: [...completedIn(range), ["paid_amount_syp", "is not null"]],
-      group: ["customer_id"],
-      sum: ["paid_amount_syp", ...sums],
-      count: true,
-    }),
-    reads.sumRows("appointments", {
-      where: [...completedIn(range), ["paid_amount_syp", "is null"]],
-      group: ["customer_id"],
-      sum: ["final_amount", ...sums],
-      count: true,
-    }),
-  ]);
-  const totals = new Map<string, CustomerVisitTotal>();
-  for (const row of [...paid, ...unpaid]) {
-    const id = String(row.customer_id ?? "");
-    const value = Number(row.sum_paid_amount_syp ?? row.sum_final_amount ?? 0) + Number(row.sum_credit_used_syp ?? 0) - Number(row.sum_credit_granted_syp ?? 0);
-    const old = totals.get(id) ?? { customerId: id, visits: 0, revenue: 0 };
-    totals.set(id, { customerId: id, visits: old.visits + Number(row.count ?? 0), revenue: old.revenue + value });
-  }
-  return [...totals.values()].map((t) => ({ ...t, revenue: Math.max(0, t.revenue) }));
+  const sums = await reads.sumRows("appointments", {
+    where: completedIn(range),
+    group: ["customer_id"],
+    sum: [{ as: "earned", value: visitEarnedSql() }],
+    count: true,
+  });
+  return sums.map((row) => ({ customerId: String(row.customer_id ?? ""), visits: Number(row.count ?? 0), revenue: settled(row.sum_earned) }));
 }
 
 export interface CustomerRows {
@@ -93,41 +78,101 @@ export async function readCustomerRows(reads: Reads, customerId: string, range: 
   return { visits, visitServices, creditVisits, debts, debtVisitDates: new Map(debtVisitRows.map((v) => [v.id, v.date])) };
 }
 
-/** The columns of a visit her statement's figures and lines use. */
-const visitColumns = ["id", "date", "status", "customer_id", "paid_amount_syp", "final_amount", "total_amount"] as const;
+/** Each of her service rows with its visit, as her lines read them. */
+const herLine = { collection: "appointments", on: "appointment_id" } as const;
 
-/** The columns of a service row her figures and lines use (the barber is hers). */
-const serviceColumns = ["id", "appointment_id", "service_id", "price_at_time", "commission_rate", "commission_amount"] as const;
+/** Her service rows of the period's completed visits, joined to those visits. */
+const herLinesIn = (range: DateRange, barberId: string): Condition<"appointment_services">[] => [
+  ["barber_id", "=", barberId],
+  ["appointments.status", "=", "completed"],
+  ["appointments.date", ">=", range.from],
+  ["appointments.date", "<=", range.to],
+];
+
+/** The columns of a line: her service row's, then its visit's. */
+const lineColumns = [
+  "id", "appointment_id", "service_id", "price_at_time", "commission_rate", "commission_amount",
+  "appointments.date", "appointments.status", "appointments.customer_id", "appointments.paid_amount_syp",
+  "appointments.final_amount", "appointments.total_amount",
+] as const;
+
+/** Joined rows as her service rows and their visits, each visit once. */
+function asLineRows(rows: readonly Record<string, unknown>[], barberId: string): HerLineRows {
+  const visits = new Map<string, PayVisit>();
+  const appointmentServices = rows.map((r) => {
+    const id = String(r.appointment_id);
+    if (!visits.has(id))
+      visits.set(id, {
+        id,
+        date: r["appointments.date"],
+        status: r["appointments.status"],
+        customer_id: r["appointments.customer_id"],
+        paid_amount_syp: r["appointments.paid_amount_syp"],
+        final_amount: r["appointments.final_amount"],
+        total_amount: r["appointments.total_amount"],
+      } as PayVisit);
+    return {
+      id: r.id, appointment_id: id, service_id: r.service_id, barber_id: barberId,
+      price_at_time: r.price_at_time, commission_rate: r.commission_rate, commission_amount: r.commission_amount,
+    } as AppointmentServiceRow;
+  });
+  return { appointments: [...visits.values()], appointmentServices };
+}
+
+/** How many of her lines one page reads. */
+export const linesPage = rowsPage;
 
 /**
- * Her service rows of the period's completed visits, and those visits, only the columns her figures
- * and lines use. The visits are matched in the database against her rows; her rows of a short
- * period against its completed visits, of a long one (where those are most of the history) read
- * whole and kept here by the visits read.
+ * A page of her lines of the period, newest first (`offset` lines skipped): her service rows with
+ * their visits, in the order her statement lists them from its end.
  */
-async function readHerWork(reads: Reads, range: DateRange, barberId: string) {
-  const hers: Condition<"appointment_services"> = ["barber_id", "=", barberId];
-  const [inside, all] = await Promise.all([
-    reads.sumRows("appointments", { where: completedIn(range), count: true }),
-    reads.sumRows("appointments", { count: true }),
-  ]);
-  const insideCount = Number(inside[0]?.count ?? 0);
-  const short = insideCount <= Number(all[0]?.count ?? 0) - insideCount;
-  const [appointments, rows] = await Promise.all([
-    allPages(reads, "appointments", {
-      columns: [...visitColumns],
-      where: [...completedIn(range), ["id", "in", { collection: "appointment_services", column: "appointment_id", where: [hers] }]],
-      order: [["date", "asc"]],
-    }) as Promise<PayVisit[]>,
-    allPages(reads, "appointment_services", {
-      columns: [...serviceColumns],
-      where: short ? [hers, ["appointment_id", "in", completedVisits(range)]] : [hers],
-      order: [["created_at", "asc"]],
+export async function readHerLines(reads: Reads, range: DateRange, barberId: string, offset: number, limit = linesPage): Promise<HerLineRows> {
+  const rows = await reads.selectRows("appointment_services", {
+    join: herLine,
+    columns: [...lineColumns],
+    where: herLinesIn(range, barberId),
+    order: [["appointments.date", "desc"], ["created_at", "desc"]],
+    limit,
+    offset,
+  });
+  return asLineRows(rows as unknown as Record<string, unknown>[], barberId);
+}
+
+/**
+ * Her completed work of the period and what her lines received, summed by the database line by
+ * line with the lines' own rule; the days she worked when a daily wage needs them.
+ */
+async function readHerWork(reads: Reads, range: DateRange, barber: PayBarber, needDays: boolean): Promise<{ work: BarberWork; received: number }> {
+  // Over a long range her rows are read first, each finding its visit; over a short one the
+  // range's visits first.
+  const long = await isLongRange(reads, range);
+  const [sums, days] = await Promise.all([
+    reads.sumRows("appointment_services", {
+      join: { ...herLine, first: long },
+      where: herLinesIn(range, barber.id),
+      sum: ["price_at_time", "commission_amount", { as: "received", value: lineReceivedSql() }],
+      count: true,
     }),
+    needDays ? readWorkDays(reads, range, [barber.id]) : new Map<string, number>(),
   ]);
-  const kept = new Set(appointments.map((a) => a.id));
-  const appointmentServices = rows.filter((r) => kept.has(r.appointment_id)).map((r) => ({ ...r, barber_id: barberId }));
-  return { appointments, appointmentServices };
+  const row = sums[0] ?? {};
+  return {
+    work: { count: Number(row.count ?? 0), revenue: settled(row.sum_price_at_time), commission: settled(row.sum_commission_amount), workDays: days.get(barber.id) ?? 0 },
+    received: settled(row.sum_received),
+  };
+}
+
+/** Her lines of the visits given (those of her open debts), whole, for the deferred figures. */
+async function readLinesOfVisits(reads: Reads, range: DateRange, barberId: string, visitIds: readonly string[]): Promise<HerLineRows> {
+  const rows = await inIdParts(visitIds, (part) =>
+    reads.selectRows("appointment_services", {
+      join: herLine,
+      columns: [...lineColumns],
+      where: [...herLinesIn(range, barberId), ["appointment_id", "in", part]],
+      order: [["appointments.date", "asc"], ["created_at", "asc"]],
+    }),
+  );
+  return asLineRows(rows as unknown as Record<string, unknown>[], barberId);
 }
 
 /** Every barber's rewards and penalties of the period, one row of each kind holding their sum (all the summary uses). */
@@ -161,20 +206,22 @@ async function readPeriodPay(reads: Reads, range: DateRange, barberId: string | 
 }
 
 /**
- * What one barber's statement is computed from: her service rows of the period's completed visits
- * with those visits, her attendance and rewards or penalties of the period, her advances of all
- * time, and what was paid to her in the period.
+ * What one barber's statement is computed from: her completed work of the period and her lines'
+ * received as sums, her lines of the visits whose open debts hold her share (`debts`, the open
+ * debts), her attendance and rewards or penalties of the period, her advances of all time, and
+ * what was paid to her in the period. Her lines themselves come a page at a time (readHerLines).
  */
-export async function readBarberRows(reads: Reads, range: DateRange, barberId: string): Promise<BarberPeriodRows> {
-  const [work, period, attendance, advances] = await Promise.all([
-    readHerWork(reads, range, barberId),
-    readPeriodPay(reads, range, barberId),
-    reads.selectRows("attendance", { where: [["barber_id", "=", barberId], ...dated<"attendance">(range)] }),
-    reads.selectRows("advances", { where: [["barber_id", "=", barberId]] }),
+export async function readBarberRows(reads: Reads, range: DateRange, barber: PayBarber, debts: readonly DebtRow[]): Promise<BarberPeriodRows> {
+  const attendance = await reads.selectRows("attendance", { where: [["barber_id", "=", barber.id], ...dated<"attendance">(range)] });
+  const needDays = barber.pay_model === "daily" && !countAttendance(attendance, barber.id, range.from, range.to).any;
+  const [work, debtLines, period, advances] = await Promise.all([
+    readHerWork(reads, range, barber, needDays),
+    readLinesOfVisits(reads, range, barber.id, visitsOwingHer(debts, barber.id)),
+    readPeriodPay(reads, range, barber.id),
+    reads.selectRows("advances", { where: [["barber_id", "=", barber.id]] }),
   ]);
-  return { ...work, ...period, attendance, advances };
+  return { ...work, debtLines, ...period, attendance, advances };
 }
-
 
 /**
  * Each barber's completed work of the period as database sums: her service rows of the period's

@@ -9,11 +9,14 @@ type Printed = { printedCount: number };
  */
 export async function countAtPrint(page: Page, selector: string, start: () => Promise<void>): Promise<number> {
   await page.evaluate((sel) => {
+    delete (window as unknown as Partial<Printed>).printedCount;
     window.print = () => {
       (window as unknown as Printed).printedCount = document.querySelectorAll(sel).length;
     };
   }, selector);
   await start();
+  // A print may first read what it shows: the count is there once print() was called.
+  await page.waitForFunction(() => (window as unknown as Partial<Printed>).printedCount !== undefined);
   const count = await page.evaluate(() => (window as unknown as Printed).printedCount);
   await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   return count;

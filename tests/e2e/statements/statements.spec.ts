@@ -5,6 +5,7 @@
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import type { Page, Route } from "@playwright/test";
+import { formatDateLabel } from "../../../ui/core/time";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
 import { failCommand } from "../pages/faults";
 import { openApp } from "../pages/app";
@@ -305,6 +306,11 @@ test("a long list of tasks shows the newest 200, more on request, and prints who
   await tasks.getByRole("button", { name: "عرض مهام أقدم" }).click();
   await expect(bodyRows).toHaveCount(207);
   await expect(tasks.getByTestId("tasks-pager")).toHaveCount(0);
+  // The older page read from the database: her oldest lines, as SQL lists them.
+  const oldest = (await sqlite(devhost.dbPath, `select a.date, s.price_at_time, s.commission_amount from appointment_services s join appointments a on a.id = s.appointment_id
+    where s.barber_id = 'b1' and a.status = 'completed' order by a.date, s.created_at, s.rowid limit 7`)).trim().split("\n").map((line) => line.split("|"));
+  const cells = await bodyRows.evaluateAll((trs) => trs.map((tr) => Array.from(tr.querySelectorAll("td")).map((td) => (td.textContent ?? "").trim())));
+  expect(cells.slice(0, 7).map((c) => [c[0], c[3], c[6]])).toEqual(oldest.map(([date, price, commission]) => [formatDateLabel(date!), m(Number(price)), m(Number(commission))]));
 });
 
 test("a ranking of 205 customers draws 200, more on request, and prints them all", async ({ page, devhost }) => {

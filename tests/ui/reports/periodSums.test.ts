@@ -4,10 +4,13 @@
 import { execFileSync } from "node:child_process";
 import { beforeAll, describe, expect, it } from "vitest";
 import { DesktopAdapter } from "../../../ui/core/adapter";
-import type { PayBarber } from "../../../ui/core/pay";
+import { barberServiceLines, completedWork, computeBarberPay, countAttendance, type PayBarber } from "../../../ui/core/pay";
 import { readPeriodSums } from "../../../ui/core/periodRows";
 import { computePeriodProfit, sumPeriodRows } from "../../../ui/core/profit";
 import { barberPerformance, topServices } from "../../../ui/reports/reportFigures";
+import { visitEarned } from "../../../ui/core/visitEarned";
+import { barberPay, herLines, netDueLines } from "../../../ui/statements/barberFigures";
+import { readBarberRows, readBarberTotals, readCustomerTotals, readHerLines } from "../../../ui/statements/statementReads";
 import { useDevhost } from "../fixtures/devhost";
 
 const host = useDevhost();
@@ -28,7 +31,8 @@ const barbers: (PayBarber & { name: string })[] = [
 
 // Visits i = 1..28000 over 2024 (25,200 completed), day by day; one or two service rows each; every few a walk-in, a
 // visit done by another barber, one without a recorded payment, credit used or granted (now and
-// then more than was paid), a debt collected later with its barber's reward.
+// then more than was paid), a debt collected later with its barber's reward, and open debts that hold a
+// barber's share.
 const fixture = `
 INSERT INTO barbers (id, name, pay_model, fixed_wage, commission_rate, is_active, created_at) VALUES
   ('b1', 'هبة', 'commission', 0, 40, 1, 't'), ('b2', 'لمى', 'weekly', 70000, 10, 1, 't'),
@@ -72,6 +76,10 @@ SELECT 'x' || id, 'debt_collection', 'in', 500, 'SYP', 1, 500, 'debt', id, date(
 INSERT INTO pay_adjustments (id, barber_id, kind, amount, date, ref_type, ref_id, created_at)
 SELECT 'w' || d.id, coalesce(a.actual_barber_id, a.barber_id), 'reward', 60, date(d.date, '+3 days'), 'debt', d.id, 't'
 FROM debts d JOIN appointments a ON a.id = d.appointment_id;
+INSERT INTO debts (id, customer_id, appointment_id, amount, currency, exchange_rate, amount_syp, paid_amount, status, barber_shares, date, created_at)
+SELECT 'o' || a.id, a.customer_id, a.id, 700, 'SYP', 1, 700, CASE WHEN CAST(substr(a.id, 2) AS INTEGER) % 2 THEN 300 ELSE 0 END, 'partial',
+  json_array(json_object('barber_id', s.barber_id, 'amount', 111)), a.date, 't'
+FROM appointments a JOIN appointment_services s ON s.id = 'r' || a.id WHERE a.status = 'completed' AND CAST(substr(a.id, 2) AS INTEGER) % 23 = 0;
 INSERT INTO payables (id, party_name, amount, currency, exchange_rate, amount_syp, paid_amount, exchange_diff_syp, status, date, created_at)
 VALUES ('p1', 'مورد', 100, 'USD', 130, 13000, 100, 250, 'paid', '2024-05-05', 't');
 `;
@@ -152,5 +160,64 @@ describe("the period's totals over 25,000 visits", () => {
       const visits = one(`SELECT count(*) AS n, sum(${valueSql}) AS value FROM appointments WHERE status = 'completed' AND date BETWEEN '${part.from}' AND '${part.to}'`);
       expect(computePeriodProfit(await readPeriodSums(adapter, barbers, part))).toMatchObject({ completedCount: visits.n, visitRevenue: visits.value });
     }
+  });
+});
+
+describe("the statements over the same year", () => {
+  const year = { from: "2024-01-01", to: "2024-12-31" };
+  const allTime = { from: "2000-01-01", to: "2025-12-31" };
+  const whole = async () => {
+    const [appointments, appointmentServices, attendance, payAdjustments, debts] = await Promise.all([
+      adapter.getAll("appointments"), adapter.getAll("appointment_services"), adapter.getAll("attendance"),
+      adapter.getAll("pay_adjustments"), adapter.getAll("debts"),
+    ]);
+    return { appointments, appointmentServices, attendance, payAdjustments, openDebts: debts.filter((d) => d.status !== "paid") };
+  };
+
+  it("a barber's sums and her lines, page by page, equal the rules over every row", async () => {
+    const { appointments, appointmentServices, attendance, payAdjustments, openDebts } = await whole();
+    const names = { customers: [], services: [], debts: openDebts };
+    for (const range of [year, allTime]) {
+      for (const barber of barbers) {
+        const rows = await readBarberRows(adapter, range, barber, openDebts);
+        const byRule = computeBarberPay({ barber, ...range, appointmentServices, appointments, attendance, payAdjustments, advances: [], paidToBarber: 0 });
+        expect({ ...barberPay(barber, range, rows), completedServices: [] }).toEqual({ ...byRule, completedServices: [] });
+        const lines = barberServiceLines({ barber, completedServices: byRule.completedServices, appointments, ...names });
+        // The foot: what her lines received, each rounded as its line is, and what her open debts still hold.
+        expect(rows.received).toBe(lines.reduce((n, l) => n + l.received, 0));
+        expect(lines.some((l) => l.deferredInDebt > 0)).toBe(true);
+        const deferred = herLines(barber, rows.debtLines, rows.debtLines, names);
+        expect(deferred.reduce((n, l) => n + l.deferredInDebt, 0)).toBe(lines.reduce((n, l) => n + l.deferredInDebt, 0));
+        // Her newest page and a later one, as the page lists them.
+        for (const offset of [0, 600]) {
+          const page = await readHerLines(adapter, range, barber.id, offset);
+          const shown = herLines(barber, { appointments: page.appointments, appointmentServices: [...page.appointmentServices].reverse() }, rows.debtLines, names);
+          expect(shown).toEqual(lines.slice(lines.length - offset - 200, lines.length - offset));
+        }
+      }
+    }
+  });
+
+  it("the summary's net dues equal the rule over every row", async () => {
+    const { appointments, appointmentServices, attendance, payAdjustments } = await whole();
+    for (const range of [year, allTime]) {
+      const byRule = {
+        payAdjustments, advances: [], paid: new Map(),
+        work: new Map(barbers.map((b) => [b.id, completedWork(b.id, range.from, range.to, appointmentServices, appointments).work])),
+        attendance: new Map(barbers.map((b) => [b.id, countAttendance(attendance, b.id, range.from, range.to)])),
+      };
+      expect(netDueLines(barbers, range, await readBarberTotals(adapter, range, barbers, []))).toEqual(netDueLines(barbers, range, byRule));
+    }
+  });
+
+  it("each customer's revenue is what her visits earned, visit by visit", async () => {
+    const { appointments } = await whole();
+    const byRule = new Map<string, { visits: number; revenue: number }>();
+    for (const v of appointments.filter((a) => a.status === "completed" && year.from <= a.date && a.date <= year.to)) {
+      const t = byRule.get(v.customer_id) ?? { visits: 0, revenue: 0 };
+      byRule.set(v.customer_id, { visits: t.visits + 1, revenue: t.revenue + visitEarned(v) });
+    }
+    const totals = await readCustomerTotals(adapter, year);
+    expect(new Map(totals.map((t) => [t.customerId, { visits: t.visits, revenue: t.revenue }]))).toEqual(byRule);
   });
 });

@@ -2,8 +2,9 @@
 // each case of pay, the summary's net dues, the payout form's conversions and refusals, a
 // customer's split of revenue, store credit and debts, and the period presets.
 import { describe, expect, it } from "vitest";
-import type { PayBarber } from "../../../ui/core/pay";
+import { completedWork, countAttendance, type PayBarber } from "../../../ui/core/pay";
 import { statementPresetRange } from "../../../ui/core/period";
+import type { DateRange } from "../../../ui/core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, CustomerRow, DebtRow, PayAdjustmentRow } from "../../../ui/core/records";
 import {
   attendanceLines,
@@ -15,6 +16,7 @@ import {
   payoutRateText,
   payoutSyp,
   type BarberPeriodRows,
+  type BarberPeriodTotals,
 } from "../../../ui/statements/barberFigures";
 import { creditFigures, customerSummary, debtFigures, visitLines } from "../../../ui/statements/customerFigures";
 
@@ -33,8 +35,29 @@ const advance = (barber: string, remaining: number, date = "2024-12-01"): Advanc
 const day = (barber: string, date: string, status: string, times: Partial<AttendanceRow> = {}): AttendanceRow =>
   ({ id: `${barber}-${date}`, barber_id: barber, date, status, created_at: "t", ...times }) as AttendanceRow;
 
-function rows(extra: Partial<BarberPeriodRows> = {}): BarberPeriodRows {
+/** A small salon's rows of the period, as the database holds them. */
+interface SalonRows extends Omit<BarberPeriodRows, "work" | "received" | "debtLines"> {
+  appointments: AppointmentRow[];
+  appointmentServices: AppointmentServiceRow[];
+}
+
+function rows(extra: Partial<SalonRows> = {}): SalonRows {
   return { appointments: [], appointmentServices: [], attendance: [], payAdjustments: [], advances: [], paid: new Map(), ...extra };
+}
+
+/** Her statement's reads of the salon: her work summed from her rows. */
+function hers(barber: PayBarber, range: DateRange, salon: SalonRows): BarberPeriodRows {
+  const { work } = completedWork(barber.id, range.from, range.to, salon.appointmentServices, salon.appointments);
+  return { ...salon, work, received: 0, debtLines: { appointments: [], appointmentServices: [] } };
+}
+
+/** The summary's reads of the salon: every barber's work and attendance counted from the rows. */
+function totals(barbers: readonly PayBarber[], range: DateRange, salon: SalonRows): BarberPeriodTotals {
+  return {
+    ...salon,
+    work: new Map(barbers.map((b) => [b.id, completedWork(b.id, range.from, range.to, salon.appointmentServices, salon.appointments).work])),
+    attendance: new Map(barbers.map((b) => [b.id, countAttendance(salon.attendance, b.id, range.from, range.to)])),
+  };
 }
 
 const hiba: PayBarber & { name: string } = { id: "b1", name: "هبة", pay_model: "commission", commission_rate: 40 };
@@ -60,7 +83,7 @@ const wageMonth = rows({
 });
 
 describe("a barber's dues", () => {
-  const cases: [string, PayBarber, BarberPeriodRows, { dues: number; netDue: number; paidToBarber: number; outstandingDue: number }][] = [
+  const cases: [string, PayBarber, SalonRows, { dues: number; netDue: number; paidToBarber: number; outstandingDue: number }][] = [
     ["commission, nothing paid yet", hiba, commissionMonth, { dues: 12000, netDue: 10500, paidToBarber: 0, outstandingDue: 10500 }],
     [
       "commission, 10,000 paid in the period",
@@ -79,17 +102,17 @@ describe("a barber's dues", () => {
     ["monthly wage without attendance", lama, rows(), { dues: 300000, netDue: 300000, paidToBarber: 0, outstandingDue: 300000 }],
   ];
   it.each(cases)("%s", (_name, barber, period, expected) => {
-    expect(barberPay(barber, march, period)).toMatchObject(expected);
+    expect(barberPay(barber, march, hers(barber, march, period))).toMatchObject(expected);
   });
 
   it("names the monthly wage by whether she earned commission", () => {
-    expect(barberPay(lama, march, wageMonth).duesLabel).toBe("الأجر الشهري المستحق");
-    expect(barberPay(lama, march, wageMonth).monthlyDeduction).toBe(20000);
+    expect(barberPay(lama, march, hers(lama, march, wageMonth)).duesLabel).toBe("الأجر الشهري المستحق");
+    expect(barberPay(lama, march, hers(lama, march, wageMonth)).monthlyDeduction).toBe(20000);
   });
 
   it("sums the summary's net dues in the store's order", () => {
     const both = { ...commissionMonth, attendance: wageMonth.attendance };
-    expect(netDueLines([lama, hiba], march, both)).toEqual({
+    expect(netDueLines([lama, hiba], march, totals([lama, hiba], march, both))).toEqual({
       lines: [
         { barber: lama, netDue: 280000 },
         { barber: hiba, netDue: 10500 },

@@ -2,13 +2,13 @@
 // a small salon held in memory (answered as the core answers, sums in floating point, and a grouped
 // answer refused past 20,000 groups), the figures come out as they do from every row.
 import { describe, expect, it } from "vitest";
-import type { RowQuery, SumQuery, SumRow } from "../../../ui/core/adapter";
+import type { Join, RowQuery, SqlValue, SumQuery, SumRow } from "../../../ui/core/adapter";
 import type { CollectionName } from "../../../ui/core/collections";
-import { barberServiceLines, type PayBarber } from "../../../ui/core/pay";
-import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow, RowOf } from "../../../ui/core/records";
-import type { Reads } from "../../../ui/reports/reportReads";
-import { barberPay, netDueLines, type BarberPeriodRows } from "../../../ui/statements/barberFigures";
-import { readBarberRows, readBarberTotals } from "../../../ui/statements/statementReads";
+import { barberServiceLines, computeBarberPay, countAttendance, completedWork, type PayBarber } from "../../../ui/core/pay";
+import type { Reads } from "../../../ui/core/periodRows";
+import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, PayAdjustmentRow, RowOf } from "../../../ui/core/records";
+import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLineRows } from "../../../ui/statements/barberFigures";
+import { readBarberRows, readBarberTotals, readHerLines } from "../../../ui/statements/statementReads";
 
 type Row = Record<string, any>;
 type Where = [string, string, unknown?][];
@@ -31,10 +31,43 @@ const holds = (row: Row, [column, op, value]: [string, string, unknown?], list?:
   throw new Error(`operator ${op}`);
 };
 
+/** A value worked out per row as SQLite works it out: NULL in, NULL out; "round" halves up. */
+function valueOf(row: Row, v: SqlValue): number | null {
+  if (typeof v === "string") return (row[v] ?? null) as number | null;
+  if (typeof v === "number") return v;
+  const [op, ...args] = v as [string, ...SqlValue[]];
+  if (op === "coalesce") return args.map((a) => valueOf(row, a)).find((x) => x !== null) ?? null;
+  if (op === "if") {
+    const [[a, cmp, b], then, otherwise] = args as unknown as [[SqlValue, string, SqlValue], SqlValue, SqlValue];
+    return holds({ x: valueOf(row, a) }, ["x", cmp, valueOf(row, b)]) ? valueOf(row, then) : valueOf(row, otherwise);
+  }
+  const [x, y] = args.map((a) => valueOf(row, a));
+  if (x === null || x === undefined || (args.length > 1 && (y === null || y === undefined))) return null;
+  switch (op) {
+    case "+": return x + y!;
+    case "-": return x - y!;
+    case "*": return x * y!;
+    case "/": return x / y!;
+    case "max": return Math.max(x, y!);
+    case "min": return Math.min(x, y!);
+    case "round": return Math.floor(x + 0.5);
+  }
+  throw new Error(`operation ${op}`);
+}
+
 /** The core's select_rows and sum_rows over tables in memory, with what each answer held. */
 function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>) {
   const answered: { collection: string; rows: Row[] }[] = [];
-  const matching = (collection: string, where: Where = []): Row[] => {
+  const joined = (collection: string, join?: Join<CollectionName>): Row[] => {
+    const rows = (tables[collection as CollectionName] ?? []) as Row[];
+    if (!join) return rows;
+    const other = new Map(((tables[join.collection] ?? []) as Row[]).map((r) => [r.id, r]));
+    return rows.flatMap((row) => {
+      const match = other.get(row[join.on]);
+      return match ? [{ ...row, ...Object.fromEntries(Object.entries(match).map(([k, v]) => [`${join.collection}.${k}`, v])) }] : [];
+    });
+  };
+  const matching = (collection: string, where: Where = [], join?: Join<CollectionName>): Row[] => {
     // An "in" takes a list, or a read of another table whose column's values it matches.
     const lists = where.map(([, op, value]) => {
       if (op !== "in") return undefined;
@@ -42,14 +75,21 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
       const read = value as { collection: string; column?: string; where?: Where };
       return new Set(matching(read.collection, read.where).map((row) => row[read.column ?? "id"]));
     });
-    return ((tables[collection as CollectionName] ?? []) as Row[]).filter((row) => where.every((c, i) => holds(row, c, lists[i])));
+    return joined(collection, join).filter((row) => where.every((c, i) => holds(row, c, lists[i])));
   };
   const reads: Reads = {
     async selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>) {
-      let rows = matching(collection, query.where as Where);
-      for (const [column, direction] of [...(query.order ?? [])].reverse()) {
-        rows = [...rows].sort((a, b) => (String(a[column]) < String(b[column]) ? -1 : String(a[column]) > String(b[column]) ? 1 : 0) * (direction === "asc" ? 1 : -1));
-      }
+      let rows = matching(collection, query.where as Where, query.join as Join<CollectionName> | undefined);
+      // Ties end in storage order, in the direction of the order's last term.
+      const order = query.order ?? [];
+      const last = order.length && order[order.length - 1]?.[1] === "desc" ? -1 : 1;
+      if (order.length) rows = rows.map((row, i) => ({ row, i })).sort((a, b) => {
+        for (const [column, direction] of order) {
+          const [x, y] = [String(a.row[column]), String(b.row[column])];
+          if (x !== y) return (x < y ? -1 : 1) * (direction === "asc" ? 1 : -1);
+        }
+        return (a.i - b.i) * last;
+      }).map((r) => r.row);
       const offset = query.offset ?? 0;
       rows = rows.slice(offset, query.limit === undefined ? undefined : offset + query.limit);
       const columns = query.columns;
@@ -59,12 +99,15 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
     },
     async sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>) {
       const groups = new Map<string, SumRow>();
-      for (const row of matching(collection, query.where as Where)) {
+      for (const row of matching(collection, query.where as Where, query.join as Join<CollectionName> | undefined)) {
         const by = (query.group ?? []).map((g) => row[g] ?? null);
         const key = JSON.stringify(by);
         const group = groups.get(key) ?? (Object.fromEntries((query.group ?? []).map((g, i) => [g, by[i]])) as SumRow);
         // Floating point, as SQLite sums REAL columns.
-        for (const s of query.sum ?? []) group[`sum_${s}`] = Number(group[`sum_${s}`] ?? 0) + Number(row[s] ?? 0);
+        for (const s of query.sum ?? []) {
+          const [name, value] = typeof s === "string" ? [s, Number(row[s] ?? 0)] : [s.as, valueOf(row, s.value) ?? 0];
+          group[`sum_${name}`] = Number(group[`sum_${name}`] ?? 0) + value;
+        }
         if (query.count) group.count = (group.count ?? 0) + 1;
         groups.set(key, group);
       }
@@ -129,8 +172,26 @@ const payAdjustments = [
 ] as PayAdjustmentRow[];
 const salon = { appointments, appointment_services: appointmentServices, attendance, pay_adjustments: payAdjustments };
 
-/** What the figures were computed from before: every row of the salon. */
-const everyRow: BarberPeriodRows = { appointments, appointmentServices, attendance, payAdjustments, advances: [], paid: new Map() };
+/** The summary's figures from every row of the salon. */
+function everyRow(range: { from: string; to: string }): BarberPeriodTotals {
+  return {
+    payAdjustments, advances: [], paid: new Map(),
+    work: new Map(barbers.map((b) => [b.id, completedWork(b.id, range.from, range.to, appointmentServices, appointments).work])),
+    attendance: new Map(barbers.map((b) => [b.id, countAttendance(attendance, b.id, range.from, range.to)])),
+  };
+}
+
+/** Every line of hers, read page after page from her newest, oldest first. */
+async function allLines(reads: Reads, range: { from: string; to: string }, barberId: string, pageSize: number): Promise<HerLineRows> {
+  const pages: HerLineRows[] = [];
+  for (let offset = 0; ; offset += pageSize) {
+    const page = await readHerLines(reads, range, barberId, offset, pageSize);
+    if (page.appointmentServices.length === 0) break;
+    pages.push(page);
+  }
+  pages.reverse();
+  return { appointments: pages.flatMap((p) => p.appointments), appointmentServices: pages.flatMap((p) => [...p.appointmentServices].reverse()) };
+}
 
 describe("the barbers' summary from sums", () => {
   it.each([
@@ -139,7 +200,7 @@ describe("the barbers' summary from sums", () => {
   ])("%s gives the net dues of every row", async (_name, range) => {
     const { reads, answered } = memoryReads(salon);
     const totals = await readBarberTotals(reads, range, barbers, []);
-    expect(netDueLines(barbers, range, totals)).toEqual(netDueLines(barbers, range, everyRow));
+    expect(netDueLines(barbers, range, totals)).toEqual(netDueLines(barbers, range, everyRow(range)));
     // No service row comes back, only sums.
     expect(answered.filter((a) => a.collection === "appointment_services").flatMap((a) => a.rows).some((r) => "id" in r)).toBe(false);
   });
@@ -161,37 +222,43 @@ describe("the barbers' summary from sums", () => {
     const { reads } = memoryReads({ appointments: [...many, ...old], appointment_services: rows, attendance: [] });
     const totals = await readBarberTotals(reads, march, [hiba], []);
     expect(totals.work.get("b1")).toMatchObject({ count: 25_000, commission: 2_500_000 });
-    // Her statement of all time: her 25,000 rows in parts, then their visits.
-    const hers = barberPay(hiba, allTime, await readBarberRows(reads, allTime, "b1"));
+    // Her statement of all time: her 25,000 rows summed, not read.
+    const hers = barberPay(hiba, allTime, await readBarberRows(reads, allTime, hiba, []));
     expect([hers.completedCount, hers.commissionDues]).toEqual([25_000, 2_500_000]);
   });
 });
 
-describe("one barber's statement from her rows", () => {
+describe("one barber's statement from her sums and pages of her lines", () => {
+  // An open debt of v3 holds 1,000 of هبة's commission, half of it still unpaid.
+  const debts = [
+    { id: "d1", customer_id: "c1", appointment_id: "v3", amount: 10000, currency: "SYP", exchange_rate: 1, amount_syp: 10000, paid_amount: 5000, status: "partial",
+      barber_shares: [{ barber_id: "b1", amount: 1000 }], date: "2025-03-20", created_at: "t" },
+  ] as unknown as DebtRow[];
+
   it.each([
     ["a month", march],
     ["all time", allTime],
   ])("%s gives the figures and lines of every row", async (_name, range) => {
     const { reads } = memoryReads(salon);
     for (const barber of barbers) {
-      const rows = await readBarberRows(reads, range, barber.id);
-      const whole = everyRow;
-      // Her rows come back without their ids and dates of entry, which no figure uses.
-      const figures = (r: BarberPeriodRows) => {
-        const pay = barberPay(barber, range, r);
-        return { ...pay, completedServices: pay.completedServices.map(({ id: _id, created_at: _at, ...rest }) => rest) };
-      };
-      expect(figures(rows)).toEqual(figures(whole));
-      const lines = (r: BarberPeriodRows) =>
-        barberServiceLines({ barber, completedServices: barberPay(barber, range, r).completedServices, appointments: r.appointments, customers: [], services: [], debts: [] });
-      expect(lines(rows).map(({ serviceId: _id, ...rest }) => rest)).toEqual(lines(whole).map(({ serviceId: _id, ...rest }) => rest));
+      const rows = await readBarberRows(reads, range, barber, debts);
+      const byRule = computeBarberPay({ barber, ...range, appointmentServices, appointments, attendance, payAdjustments, advances: [], paidToBarber: 0 });
+      expect({ ...barberPay(barber, range, rows), completedServices: [] }).toEqual({ ...byRule, completedServices: [] });
+      const whole = barberServiceLines({ barber, completedServices: byRule.completedServices, appointments, customers: [], services: [], debts });
+      // Pages of two lines, so that a visit's lines fall on two pages.
+      const paged = herLines(barber, await allLines(reads, range, barber.id, 2), rows.debtLines, { customers: [], services: [], debts });
+      expect(paged).toEqual(whole);
+      expect(rows.received).toBe(whole.reduce((n, l) => n + l.received, 0));
+      const deferred = herLines(barber, rows.debtLines, rows.debtLines, { customers: [], services: [], debts });
+      expect(deferred.reduce((n, l) => n + l.deferredInDebt, 0)).toBe(whole.reduce((n, l) => n + l.deferredInDebt, 0));
     }
   });
 
   it("reads no other barber's service rows", async () => {
     for (const range of [march, allTime]) {
       const { reads, answered } = memoryReads(salon);
-      await readBarberRows(reads, range, "b1");
+      await readBarberRows(reads, range, hiba, debts);
+      await readHerLines(reads, range, "b1", 0);
       const rows = answered.filter((a) => a.collection === "appointment_services").flatMap((a) => a.rows).filter((r) => "service_id" in r);
       expect(rows.length).toBeGreaterThan(0);
       expect(rows.every((r) => !("barber_id" in r) || r.barber_id === "b1")).toBe(true);

@@ -1,0 +1,62 @@
+// What a completed visit brought in, worked out one way for every page: the rule over a visit's
+// row, and beside it the same rule as a value the database works out per row, so that a sum over
+// thousands of visits gives what the rule gives visit by visit. A barber's service line takes its
+// share of what the visit received by the same pair.
+import type { SqlValue } from "./adapter";
+import { exact } from "./money";
+
+export interface VisitMoney {
+  paid_amount_syp?: number | null;
+  final_amount?: number | null;
+  credit_used_syp?: unknown;
+  credit_granted_syp?: unknown;
+}
+
+const positive = (value: unknown) => (typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0);
+
+/** What the visit received: the paid SYP, else its final amount, else 0. */
+export function visitReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount">): number {
+  const paid = visit.paid_amount_syp ?? visit.final_amount ?? 0;
+  return Number.isFinite(paid) ? paid : 0;
+}
+
+/**
+ * What a completed visit brought in: what it received plus the store credit spent on it, minus the
+ * credit it granted, never below 0.
+ */
+export function visitEarned(visit: VisitMoney): number {
+  const value = exact(visitReceived(visit)).plus(positive(visit.credit_used_syp)).minus(positive(visit.credit_granted_syp)).toNumber();
+  return Math.max(0, value);
+}
+
+/** The visit's columns, on its own table ("") or on a row joined to it ("appointments."). */
+export type VisitColumns = "" | "appointments.";
+
+const positiveSql = (column: string): SqlValue => ["max", ["coalesce", column, 0], 0];
+
+/** `visitReceived` as the database works it out per row. */
+export const visitReceivedSql = (at: VisitColumns = ""): SqlValue => ["coalesce", `${at}paid_amount_syp`, `${at}final_amount`, 0];
+
+/** `visitEarned` as the database works it out per row. */
+export const visitEarnedSql = (at: VisitColumns = ""): SqlValue => [
+  "max",
+  0,
+  ["-", ["+", visitReceivedSql(at), positiveSql(`${at}credit_used_syp`)], positiveSql(`${at}credit_granted_syp`)],
+];
+
+/**
+ * A service's share of what its visit received: the whole when the visit's final amount or billed
+ * total is 0, else that value x the service's billed / the visit's total, rounded.
+ */
+export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & { total_amount?: number | null }, billed: number): number {
+  const received = visitReceived(visit);
+  const total = visit.total_amount ?? 0;
+  return !visit.final_amount || !total ? received : exact(received).times(billed).dividedBy(total).round();
+}
+
+/** `lineReceived` of a service row joined to its visit, as the database works it out per row. */
+export function lineReceivedSql(): SqlValue {
+  const received = visitReceivedSql("appointments.");
+  const share: SqlValue = ["round", ["/", ["*", received, ["coalesce", "price_at_time", 0]], "appointments.total_amount"]];
+  return ["if", [["coalesce", "appointments.final_amount", 0], "=", 0], received, ["if", [["coalesce", "appointments.total_amount", 0], "=", 0], received, share]];
+}

@@ -1,7 +1,9 @@
 // The store benchmarks run the interface's own modules in Node, so they go through Vitest.
 import { defineConfig } from "vitest/config";
+import { buildConstants } from "../vite.config.ts";
 
 export default defineConfig({
+  define: buildConstants,
   test: {
     include: ["bench/*.bench-run.ts"],
     environment: "node",

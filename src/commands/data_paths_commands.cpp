@@ -59,11 +59,12 @@ CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   Result<Statement> prepared = db.prepare(
-      "INSERT INTO application_settings (key, value) VALUES ('backup_dir', ?1) "
+      "INSERT INTO application_settings (key, value) VALUES (?1, ?2) "
       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   if (!prepared.ok()) return CommandResult::failure(prepared.message());
   const Statement& stmt = prepared.value();
-  if (Status bound = bind_text(stmt.get(), 1, dir); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status bound = bind_text(stmt.get(), 1, kBackupDirSetting); !bound.ok()) return CommandResult::failure(bound.message());
+  if (Status bound = bind_text(stmt.get(), 2, dir); !bound.ok()) return CommandResult::failure(bound.message());
   return CommandResult::from_status(execute(db, stmt.get()));
 }
 

@@ -3,6 +3,7 @@
 #include "db/collections.hpp"
 #include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
+#include "db/settings.hpp"
 #include "util/text.hpp"
 
 namespace sorvane {
@@ -74,7 +75,7 @@ std::optional<std::string> salon_name_of(std::string_view row_text) {
     Json row = Json::parse(row_text);
     const Json* key = row.contains("key") ? &row["key"] : nullptr;
     const Json* value = row.contains("value") ? &row["value"] : nullptr;
-    if (!key || !value || *key != "salon_name" || !value->is_string()) return std::nullopt;
+    if (!key || !value || *key != kSalonNameSetting || !value->is_string()) return std::nullopt;
     std::string name = trim_unicode_space(value->get<std::string>());
     if (name.empty()) return std::nullopt;
     return name;
@@ -91,7 +92,7 @@ std::optional<std::string> salon_name_of(const std::vector<FlatMember>& members,
     if (members[i].key == "key") key = &members[i].value;
     if (members[i].key == "value") value = &members[i].value;
   }
-  if (!key || !value || key->kind != FlatValue::Text || key->text != "salon_name" || value->kind != FlatValue::Text)
+  if (!key || !value || key->kind != FlatValue::Text || key->text != kSalonNameSetting || value->kind != FlatValue::Text)
     return std::nullopt;
   std::string name = trim_unicode_space(value->text);
   if (name.empty()) return std::nullopt;

@@ -1,4 +1,4 @@
-// Schema batch, later statements and marker migrations of the salon database.
+// Schema batch and the numbered steps that bring an older salon database up to date.
 #include "db/schema.hpp"
 
 #include "db/binding.hpp"
@@ -421,41 +421,23 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr,
      "CREATE INDEX IF NOT EXISTS idx_appointments_id_lines "
      "ON appointments(id, status, date, customer_id, paid_amount_syp, final_amount, total_amount)"},
-};
-
-struct MarkerMigration {
-  const char* key;
-  const char* statement;
-};
-
-const MarkerMigration kMarkerMigrations[] = {
+    // The two one-time repairs that earlier versions ran outside the steps, each remembered by a
+    // key in application_settings. A file that already had one keeps what it did since (a rate set
+    // again, a walk-in customer deleted): the key is written here too, as those versions read it.
     // Barbers paid by the day or the month keep no commission rate.
-    {"mig_pay_model_and_v1",
-     "UPDATE barbers SET commission_rate = 0 WHERE pay_model IN ('daily', 'monthly') AND commission_rate > 0"},
+    {StepKind::Statement, nullptr, nullptr,
+     "UPDATE barbers SET commission_rate = 0 WHERE pay_model IN ('daily', 'monthly') AND commission_rate > 0 "
+     "AND NOT EXISTS (SELECT 1 FROM application_settings WHERE key = 'mig_pay_model_and_v1');"
+     "INSERT OR IGNORE INTO application_settings (key, value, updated_at) "
+     "VALUES ('mig_pay_model_and_v1', 'done', datetime('now'))"},
     // The walk-in customer, once per database.
-    {"mig_walkin_customer_v1",
+    {StepKind::Statement, nullptr, nullptr,
      "INSERT OR IGNORE INTO customers (id, name, visit_count, total_paid, created_at) "
-     "VALUES ('walk_in', 'زبون غير دائم', 0, 0, datetime('now'))"},
+     "SELECT 'walk_in', 'زبون غير دائم', 0, 0, datetime('now') "
+     "WHERE NOT EXISTS (SELECT 1 FROM application_settings WHERE key = 'mig_walkin_customer_v1');"
+     "INSERT OR IGNORE INTO application_settings (key, value, updated_at) "
+     "VALUES ('mig_walkin_customer_v1', 'done', datetime('now'))"},
 };
-
-// Runs one statement with an optional text parameter.
-Status run(const Connection& db, const char* sql, const char* param = nullptr) {
-  Result<Statement> prepared = db.prepare(sql);
-  if (!prepared.ok()) return prepared.status();
-  const Statement& stmt = prepared.value();
-  if (param)
-    if (Status bound = bind_text(stmt.get(), 1, param); !bound.ok()) return bound;
-  return execute(db, stmt.get());
-}
-
-bool marker_present(const Connection& db, const char* key) {
-  // A failing guard counts as an absent marker: the migration then runs and reports.
-  Result<Statement> prepared = db.prepare("SELECT 1 FROM application_settings WHERE key = ?1");
-  if (!prepared.ok()) return false;
-  const Statement& stmt = prepared.value();
-  if (!bind_text(stmt.get(), 1, key).ok()) return false;
-  return sqlite3_step(stmt.get()) == SQLITE_ROW;
-}
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {
   Result<Statement> prepared = db.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
@@ -526,19 +508,6 @@ Status refuse_newer_database(const Connection& db, std::string_view program_vers
                          "بجانب هذا الإصدار.");
 }
 
-Status init_schema(const Connection& db) {
-  Status migrated = run_migrations(db, kMigrationSteps);
-  if (!migrated.ok()) return migrated;
-  for (const auto& migration : kMarkerMigrations) {
-    if (marker_present(db, migration.key)) continue;
-    if (Status done = run(db, migration.statement); !done.ok()) return done;
-    Status marked = run(db,
-                        "INSERT OR REPLACE INTO application_settings (key, value, updated_at) "
-                        "VALUES (?1, 'done', datetime('now'))",
-                        migration.key);
-    if (!marked.ok()) return marked;
-  }
-  return Status::success();
-}
+Status init_schema(const Connection& db) { return run_migrations(db, kMigrationSteps); }
 
 }  // namespace sorvane

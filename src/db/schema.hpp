@@ -1,6 +1,5 @@
-// The database schema: 26 tables and their indexes, the ordered steps that bring an
-// older file up to date (counted in PRAGMA user_version), and the one-time marker
-// migrations, all applied by init_db.
+// The database schema: 26 tables and their indexes, then the ordered steps that bring an
+// older file up to date (counted in PRAGMA user_version), all applied by init_db.
 #pragma once
 
 #include "db/connection.hpp"
@@ -14,7 +13,7 @@ namespace sorvane {
 enum class StepKind {
   Batch,      // the tables and indexes of the first version
   AddColumn,  // table.column with its definition, added only when the column is missing
-  Statement,  // one statement, run as it stands
+  Statement,  // SQL run as it stands (one statement, or a few separated by semicolons)
 };
 
 struct MigrationStep {
@@ -38,8 +37,8 @@ Status run_migrations(const Connection& db, std::span<const MigrationStep> steps
 // Success for a file the program knows (or a new, empty one).
 Status refuse_newer_database(const Connection& db, std::string_view program_version);
 
-// Creates what is missing and brings an older file up to date; then the marker
-// migrations. The caller holds the database lock.
+// Creates what is missing and brings an older file up to date. The caller holds the
+// database lock.
 Status init_schema(const Connection& db);
 
 }  // namespace sorvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/connection.hpp"
+#include "db/settings.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -11,7 +12,6 @@
 namespace sorvane {
 
 inline constexpr const char* kDefaultBackupFolder = "Backups";
-inline constexpr const char* kBackupDirSetting = "backup_dir";
 
 // The stored text of the setting; nullopt for a missing row, a value that is not
 // text, or a failing read (none of which is reported). The caller holds the lock.

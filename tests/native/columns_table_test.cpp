@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "support.hpp"
 
@@ -69,4 +70,15 @@ TEST(ColumnsTable, NamesEveryColumnOfTheSchemaWithAFittingKind) {
     }
   }
   for (auto& [name, columns] : schema) EXPECT_TRUE(listed.count(name)) << name << " is missing from the table";
+}
+
+// The program's collections, which SQL alone may name and the full backup writes in this order,
+// are the table's keys in the table's order: a collection added or moved on one side only fails here.
+TEST(ColumnsTable, KeysAreTheProgramsCollectionsInTheirOrder) {
+  std::ifstream in(kTable);
+  ASSERT_TRUE(in) << "cannot read " << kTable;
+  nlohmann::ordered_json table = nlohmann::ordered_json::parse(in);
+  std::vector<std::string> keys;
+  for (auto& [collection, columns] : table.items()) keys.push_back(collection);
+  EXPECT_EQ(keys, std::vector<std::string>(std::begin(sorvane::kCollections), std::end(sorvane::kCollections)));
 }

@@ -262,24 +262,36 @@ TEST(Schema, AFileFromANewerVersionIsRefusedAndNeverWritten) {
   EXPECT_FALSE(std::filesystem::exists(db.string() + "-wal"));
 }
 
-TEST(Schema, MarkerMigrationsRunOnce) {
+// Earlier versions stopped at 49 steps and ran the two one-time repairs after them, each
+// remembered by a key in application_settings. Files at that step, with and without the keys,
+// are built here as those versions left them.
+TEST(Schema, OneTimeRepairsRunOnceWhetherOrNotAnEarlierVersionRanThem) {
+  constexpr int kStepsBeforeRepairs = 49;
+  const std::string at_old_step = "PRAGMA user_version = " + std::to_string(kStepsBeforeRepairs) + ";";
   TempDir home;
   auto db = db_path_for(home.path());
   Devhost host(home.path());
-  // Before the first init_db the barbers table does not exist; build it, add a monthly
-  // barber with a rate, then let init_db run the marker migration over it.
   ASSERT_TRUE(host.call("init_db").ok);
-  sqlite(db, "DELETE FROM application_settings WHERE key = 'mig_pay_model_and_v1';"
+
+  // Never repaired: a monthly barber with a rate and no walk-in customer.
+  sqlite(db, at_old_step + "DELETE FROM application_settings; DELETE FROM customers;"
              "INSERT INTO barbers (id, name, pay_model, commission_rate, created_at) VALUES ('b1','Rana','monthly',10,'t');"
              "INSERT INTO barbers (id, name, pay_model, commission_rate, created_at) VALUES ('b2','Lina','commission',40,'t');");
   ASSERT_TRUE(host.call("init_db").ok);
   EXPECT_EQ(sqlite(db, "SELECT id, commission_rate FROM barbers ORDER BY id"), "b1|0.0\nb2|40.0\n");
+  EXPECT_EQ(sqlite(db, "SELECT id FROM customers"), "walk_in\n");
+  EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
+            "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 
-  // With the markers in place a rate set again survives, and a deleted walk-in stays deleted.
-  sqlite(db, "UPDATE barbers SET commission_rate = 10 WHERE id = 'b1'; DELETE FROM customers WHERE id = 'walk_in';");
+  // Repaired before: a rate set again survives, and a deleted walk-in stays deleted.
+  sqlite(db, at_old_step + "UPDATE barbers SET commission_rate = 10 WHERE id = 'b1'; DELETE FROM customers WHERE id = 'walk_in';");
+  const std::string keys = sqlite(db, "SELECT key, value, updated_at FROM application_settings ORDER BY key");
   ASSERT_TRUE(host.call("init_db").ok);
   EXPECT_EQ(sqlite(db, "SELECT commission_rate FROM barbers WHERE id = 'b1'"), "10.0\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM customers"), "0\n");
+  EXPECT_EQ(sqlite(db, "SELECT key, value, updated_at FROM application_settings ORDER BY key"), keys);
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 
 TEST(Schema, ForeignKeysAreEnforcedWithoutCascade) {

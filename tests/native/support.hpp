@@ -2,6 +2,8 @@
 // the sqlite3 shell for looking at the data file from outside.
 #pragma once
 
+#include "db/collections.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,16 +17,9 @@ namespace sorvane::test {
 
 using Json = nlohmann::json;
 
-// The 26 collections in the order of the backup file, written out here on purpose: the tests hold
-// the program's own list to it.
-inline constexpr const char* kCollections[] = {
-    "users",        "barbers",          "service_categories", "services",        "customers",
-    "appointments", "appointment_services", "payments",       "currencies",      "exchange_rates",
-    "daily_closings", "application_settings", "expense_categories", "expenses",   "advances",
-    "advance_installments", "activity_log", "packages",       "package_items",   "debts",
-    "payables",     "cash_transactions", "partners",          "attendance",      "pay_adjustments",
-    "leaves",
-};
+// The 26 collections in the order of the backup file: the program's own list, which the
+// columns test holds to the keys of ui/core/columns.json.
+using sorvane::kCollections;
 
 // A fresh folder under /tmp, removed at the end of the test.
 class TempDir {

@@ -2,6 +2,7 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { DesktopAdapter } from "../../ui/core/adapter";
 import type { CollectionName } from "../../ui/core/collections";
+import { idsPerRead, maxRowsPerRead } from "../../ui/core/readParts";
 import { useDevhost } from "./fixtures/devhost";
 
 const host = useDevhost();
@@ -86,5 +87,12 @@ describe("DesktopAdapter", () => {
 
   it("passes a failing command's message through unchanged", async () => {
     await expect(adapter.insert("customers", { id: "x", name: "n", bogus: 1 } as never)).rejects.toThrow(/bogus/);
+  });
+
+  it("reads within the core's bounds: a page of the rows one read may answer, and a part of ids", async () => {
+    await expect(adapter.selectRows("customers", { limit: maxRowsPerRead })).resolves.toHaveLength(1);
+    await expect(adapter.selectRows("customers", { limit: maxRowsPerRead + 1 })).rejects.toThrow(/limit/);
+    const ids = Array.from({ length: idsPerRead }, (_, i) => `c${i}`);
+    await expect(adapter.selectRows("customers", { where: [["id", "in", ["walk_in", ...ids]], ["name", "!=", ""]] })).resolves.toHaveLength(1);
   });
 });

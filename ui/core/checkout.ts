@@ -3,6 +3,7 @@
 // checkout dialog previews these figures and the store writes them.
 import { amountFault, exact, paymentSyp, percentOf, sumAmounts, type AmountFault, type Exact } from "./money";
 import type { PaymentMethod } from "./domain";
+import type { BarberShare } from "./records";
 
 export interface PaymentInput {
   /** In its currency. */
@@ -55,11 +56,6 @@ export interface CheckoutFigures {
   commissions: number[];
   /** The commission held back on the unpaid part, one entry per barber. */
   barberShares: BarberShare[];
-}
-
-export interface BarberShare {
-  barber_id: string;
-  amount: number;
 }
 
 /** A credit figure as the checkout counts it: rounded, 0 when missing or below 0. */

@@ -1,35 +1,10 @@
-// The 26 collections the native core stores, in the order of the full backup file.
+// The 26 collections the native core stores, in the order of the full backup file: the keys of the
+// column table (`columns.json`), which a native test holds to the core's own list.
+import table from "./columns.json";
 
-export const allowedCollections = [
-  "users",
-  "barbers",
-  "service_categories",
-  "services",
-  "customers",
-  "appointments",
-  "appointment_services",
-  "payments",
-  "currencies",
-  "exchange_rates",
-  "daily_closings",
-  "application_settings",
-  "expense_categories",
-  "expenses",
-  "advances",
-  "advance_installments",
-  "activity_log",
-  "packages",
-  "package_items",
-  "debts",
-  "payables",
-  "cash_transactions",
-  "partners",
-  "attendance",
-  "pay_adjustments",
-  "leaves",
-] as const;
+export type CollectionName = keyof typeof table;
 
-export type CollectionName = (typeof allowedCollections)[number];
+export const allowedCollections = Object.keys(table) as readonly CollectionName[];
 
 const known: ReadonlySet<string> = new Set(allowedCollections);
 

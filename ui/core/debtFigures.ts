@@ -5,6 +5,7 @@
 // 0 or none is 1, no amount is the SYP amount. Pure; money only through ui/core/money.ts.
 import { baseCurrency, exact } from "./money";
 import { parseJsonArray } from "./domain";
+import type { BarberShare } from "./records";
 
 /** The money fields a debt's or payable's row may carry. */
 export interface OwedRow {
@@ -87,12 +88,6 @@ export function settlement(kind: OwedKind, row: OwedRow, amount: number, rate: n
   const recorded = recordedRate(row);
   const moved = kind === "debt" ? exact(rate).minus(recorded) : exact(recorded).minus(rate);
   return { syp: exact(amount).times(rate).round(), difference: exact(amount).times(moved).round() };
-}
-
-/** One barber's share of a checkout's debt, SYP. */
-export interface BarberShare {
-  barber_id: string;
-  amount: number;
 }
 
 /** The well-formed entries of a debt's `barber_shares` (a list or its JSON text). */

@@ -19,12 +19,6 @@ export interface NewsFeed {
   items: NewsItem[];
 }
 
-export const newsSettingKeys = {
-  cache: "news_cache",
-  lastFetch: "news_last_fetch",
-  seenVersion: "news_seen_version",
-} as const;
-
 /** An unforced fetch waits this long after the last attempt, successful or not. */
 export const newsFetchIntervalMs = 6 * 60 * 60 * 1000;
 /** A stalled connection gives up after this long, so a refresh never stays busy. */

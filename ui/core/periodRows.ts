@@ -8,6 +8,7 @@ import type { CollectionName } from "./collections";
 import { exact } from "./money";
 import { countsOfStatuses, type AttendanceCounts, type PayBarber } from "./pay";
 import type { PeriodSums, VisitGroup } from "./profit";
+import { inIdParts } from "./readParts";
 import type { PayableRow, RowOf } from "./records";
 import { normalizeBarber } from "./store/normalize";
 import { dayNumber } from "./time";
@@ -24,21 +25,13 @@ export interface Reads {
   sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
 }
 
+export { inIdParts };
+
 export function dated<C extends CollectionName>(range: DateRange, column = "date"): Condition<C>[] {
   return [
     [column, ">=", range.from],
     [column, "<=", range.to],
   ] as Condition<C>[];
-}
-
-/** Ids are sent in parts, so a long range stays within what one statement may bind. */
-const idChunk = 2000;
-
-/** One read over each part of `ids`, answered together. */
-export async function inIdParts<T>(ids: readonly string[], read: (part: string[]) => Promise<T[]>): Promise<T[]> {
-  const parts: Promise<T[]>[] = [];
-  for (let i = 0; i < ids.length; i += idChunk) parts.push(read(ids.slice(i, i + idChunk)));
-  return (await Promise.all(parts)).flat();
 }
 
 export function byIds<C extends CollectionName>(

@@ -8,7 +8,7 @@ export type JsonValue = null | boolean | number | string | JsonValue[] | { [key:
 /** A flag column (stored as 1 or 0). */
 export type Flag = boolean;
 
-/** One barber's part of a checkout debt, as the debt's `barber_shares` list holds it. */
+/** One barber's part of a checkout debt in SYP, as the debt's `barber_shares` list holds it. */
 export interface BarberShare {
   barber_id: string;
   amount: number;

@@ -15,12 +15,6 @@ export const waTemplateKindLabels: Record<WaTemplateKind, string> = {
   feedback: "رسالة طلب التقييم بعد الزيارة",
 };
 
-export const waTemplateSettingKeys: Record<WaTemplateKind, string> = {
-  reminder: "wa_template_reminder",
-  birthday: "wa_template_birthday",
-  feedback: "wa_template_feedback",
-};
-
 export interface TemplateValues {
   salonName?: string;
   salonPhone?: string;

@@ -18,12 +18,6 @@ export function productPageUrl(): string {
   return makerUrl(makerPaths.productPage);
 }
 
-export const updateSettingKeys = {
-  lastCheck: "update_last_check",
-  cache: "update_available_cache",
-  dismissed: "update_dismissed_version",
-} as const;
-
 export interface UpdateInfo {
   version: string;
   /** The running version as the updater reports it. */

@@ -4,6 +4,7 @@ import { useEffect, useState } from "react";
 import { canAccessPage, isPageId } from "../core/access";
 import { prefetchProductsFeed } from "../core/catalogue";
 import { listen } from "../core/platform";
+import { settingKeys } from "../core/store";
 import { DemoDataOffer, NewsDialog, OnboardingTour, UpdateBanner, UpdateDialog } from "../system";
 import { appStore, useAppStore } from "./appStore";
 import { ExitDialog } from "./exit/ExitDialog";
@@ -79,7 +80,7 @@ export function AppRoot() {
     let live = true;
     appStore
       .getState()
-      .adapter.getSetting("onboarding_done")
+      .adapter.getSetting(settingKeys.onboardingDone)
       .then((done) => live && done !== "1" && appStore.getState().openOnboarding())
       .catch(() => live && appStore.getState().openOnboarding());
     return () => {

@@ -1,7 +1,7 @@
 // The statements' reads: one customer's or one barber's rows of the period (and of all time where
 // the statement shows a standing balance), the totals of the summaries as database sums, and the
 // names of barbers and services no longer active. Every read of the statements goes through here.
-import type { Condition, RowQuery } from "../core/adapter";
+import type { Condition } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { settled } from "../core/money";
 import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
@@ -10,21 +10,9 @@ import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, Debt
 import { byIds, dated, inIdParts, isLongRange, readServiceSums, readWorkDays, type Reads } from "../core/periodRows";
 import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
+import { everyPage as allPages } from "../core/readParts";
 import { workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
-
-/** The most rows one read may answer; longer lists are read page by page. */
-const pageSize = 20_000;
-
-/** Every row of the query, page after page in a fixed order. */
-async function allPages<C extends CollectionName>(reads: Reads, collection: C, query: RowQuery<C>): Promise<RowOf<C>[]> {
-  const rows: RowOf<C>[] = [];
-  for (let offset = 0; ; offset += pageSize) {
-    const page = await reads.selectRows(collection, { ...query, limit: pageSize, offset });
-    rows.push(...page);
-    if (page.length < pageSize) return rows;
-  }
-}
 
 const completedIn = (range: DateRange): Condition<"appointments">[] => [["status", "=", "completed"], ...dated<"appointments">(range)];
 

@@ -1,6 +1,7 @@
 // The manual full backup and the count of rotating backups that every exit writes.
 import { useEffect, useState } from "react";
 import { allowedCollections } from "../core/collections";
+import { settingKeys } from "../core/store";
 import { appStore } from "../frame/appStore";
 import { exportFullBackup } from "../frame/exit/backupExport";
 import { useWorkProgress } from "../frame/exit/workProgress";
@@ -19,7 +20,7 @@ export function BackupCard({ work }: { work: PageWork }) {
     let live = true;
     appStore
       .getState()
-      .adapter.getSetting("auto_backup_count")
+      .adapter.getSetting(settingKeys.autoBackupCount)
       .then((stored) => live && stored !== null && setKeep(backupKeepFieldText(stored)))
       .catch(() => undefined);
     return () => {

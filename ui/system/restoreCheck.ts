@@ -5,6 +5,7 @@
 import { allowedCollections, isCollection, type CollectionName } from "../core/collections";
 import { backupFileApp } from "../core/customersFile";
 import type { BackupFileLook } from "../core/store/backupActions";
+import { settingKeys } from "../core/store/settingsTable";
 
 export const backupFormatVersion = 1;
 
@@ -70,7 +71,7 @@ function isPlainObject(value: unknown): value is Record<string, unknown> {
 }
 
 function salonNameOf(settings: readonly Record<string, unknown>[] | undefined): string | null {
-  const row = settings?.find((r) => r.key === "salon_name");
+  const row = settings?.find((r) => r.key === settingKeys.salonName);
   return typeof row?.value === "string" && row.value.trim() !== "" ? row.value.trim() : null;
 }
 

@@ -1,10 +1,15 @@
 // The settings table read as a load reads it (every mirrored key, stored or absent) and as a setter
-// reads it (one key over the state as it is), and what a first start writes.
+// reads it (one key over the state as it is), what a first start writes, and the keys that the
+// native core reads as the table names them.
+import { mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { productName } from "../../../ui/core/domain";
 import { defaultWaTemplates } from "../../../ui/core/templates";
 import { defaultWorkingHours } from "../../../ui/core/workingHours";
-import { missingSeeds, mirrorSettings, settingsTable } from "../../../ui/core/store/settingsTable";
+import { missingSeeds, mirrorSettings, settingKeys, settingsTable } from "../../../ui/core/store/settingsTable";
+import { useFreshStore } from "../fixtures/store";
 
 const allAbsent = new Map(settingsTable.map((e) => [e.key, null] as [string, string | null]));
 
@@ -49,5 +54,29 @@ describe("settings table", () => {
       ["pref_theme", "system"],
     ]);
     expect(missingSeeds(new Map([["salon_name", "صالون"], ["default_currency", "USD"], ["pref_theme", null]]))).toEqual([["pref_theme", "system"]]);
+  });
+});
+
+describe("keys the native core reads and writes itself", () => {
+  const h = useFreshStore();
+
+  it("are the table's: the automatic backup goes to the folder set, and its facts name the salon set", async () => {
+    await h.startAsOwner();
+    const dir = mkdtempSync(join(tmpdir(), "s-backups-"));
+    try {
+      await h.host.invoke("set_backup_dir", { dir });
+      expect(await h.setting(settingKeys.backupDir)).toBe(dir);
+      await h.state().setSalonName("صالون لمى");
+      await h.host.invoke("export_auto_backup", { exportedAt: "2025-03-01T09:15:00.000Z", keep: 3 });
+      const files = readdirSync(dir);
+      expect(files).toHaveLength(1);
+      const look = (await h.host.invoke("inspect_backup_file", { filePath: join(dir, files[0] ?? "") })) as string;
+      expect(JSON.parse(look)).toMatchObject({ verdict: "backup", salon_name: "صالون لمى" });
+      // Nothing the start, the core's steps or these writes stored is missing from the table.
+      const listed = new Set(settingsTable.map((e) => e.key));
+      expect((await h.stored("application_settings")).map((r) => String(r.key)).filter((key) => !listed.has(key))).toEqual([]);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 });

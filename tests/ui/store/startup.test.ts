@@ -282,6 +282,10 @@ describe("what the store holds", () => {
 });
 
 describe("runtime detection", () => {
+  it("shows the version the program was built as before the shell is asked", async () => {
+    expect(h.state().appVersion).toBe(await h.host.invoke("app.version"));
+  });
+
   it("reads the data-paths report and the running version from the shell", async () => {
     await h.state().init();
     await h.state().detectRuntime();

@@ -11,7 +11,7 @@ import type { StoreContext } from "./context";
 import { logWithoutFailing } from "./activityActions";
 import { requireOwner } from "./guards";
 import type { SliceCreator } from "./slice";
-import { loadMirroredSettings } from "./settingsTable";
+import { loadMirroredSettings, settingKeys } from "./settingsTable";
 import type { AppStore } from "./types";
 
 export interface BackupFile {
@@ -129,7 +129,7 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
     closeDemoOffer: (load) =>
       queue.run(async () => {
         if (load) await loadDemoNow(get());
-        await adapter.setSetting("demo_offer_done", "1");
+        await adapter.setSetting(settingKeys.demoOfferDone, "1");
         set({ demoOfferOpen: false });
       }),
 
@@ -144,7 +144,7 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
 
     saveAutoBackup: () =>
       queue.run(async () => {
-        const keep = autoBackupKeep(await adapter.getSetting("auto_backup_count"));
+        const keep = autoBackupKeep(await adapter.getSetting(settingKeys.autoBackupCount));
         const left = await ctx.invoke("export_auto_backup", { exportedAt: nowIso(clock), keep });
         await logWithoutFailing(ctx, () => get().logActivity("backup", "system"));
         return typeof left === "number" ? left : Number(left);

@@ -8,6 +8,7 @@ import { localToday, systemClock, type Clock } from "../time";
 import { defaultWorkingHours } from "../workingHours";
 import { productName } from "../domain";
 import type { Updater, UpdateWatchHost } from "../updates";
+import { programVersion } from "../version";
 import { createActivityActions } from "./activityActions";
 import { createAdvanceActions } from "./advanceActions";
 import { createBackupActions } from "./backupActions";
@@ -93,7 +94,7 @@ export function initialState(adapter: DataAdapter, clock: Clock): AppState {
     newsOpen: false,
     isPortable: false,
     portableDetected: false,
-    appVersion: "1.3.0",
+    appVersion: programVersion,
     updateAvailable: null,
     updateRaw: null,
     updateOpen: false,

@@ -8,7 +8,7 @@ export type { AdjustmentForm, AttendanceEntry, LeaveForm } from "./hrActions";
 export type { UserForm, UserPatch } from "./userActions";
 export type { BackupFile } from "./backupActions";
 export { autoBackupKeep } from "./backupActions";
-export { normalizeThemePref } from "./settingsTable";
+export { normalizeThemePref, settingKeys } from "./settingsTable";
 export type { AppointmentPatch, BookingInput, QuickServiceInput } from "./bookingActions";
 export type { CorrectionInput } from "./checkoutActions";
 export type { BarberPayout, CashEntry } from "./cashActions";

@@ -4,10 +4,10 @@ import {
   fetchNewsFeed,
   isNewsUnread,
   newsFetchDue,
-  newsSettingKeys,
   parseNewsCache,
   type NewsFeed,
 } from "../news";
+import { settingKeys } from "./settingsTable";
 import type { SliceCreator } from "./slice";
 
 export interface NewsActions {
@@ -24,18 +24,18 @@ export const createNewsActions: SliceCreator<NewsActions> = (ctx) => (set, get) 
   const { adapter, clock } = ctx;
 
   async function show(feed: NewsFeed): Promise<void> {
-    const seen = await adapter.getSetting(newsSettingKeys.seenVersion);
+    const seen = await adapter.getSetting(settingKeys.newsSeenVersion);
     set({ newsItems: feed.items, newsUpdatedAt: feed.updated_at, newsUnread: isNewsUnread(feed.version, seen) });
   }
 
   async function fetchNews(force = false): Promise<boolean> {
     try {
       const now = clock.now().getTime();
-      if (!force && !newsFetchDue(now, await adapter.getSetting(newsSettingKeys.lastFetch))) return false;
+      if (!force && !newsFetchDue(now, await adapter.getSetting(settingKeys.newsLastFetch))) return false;
       const feed = await fetchNewsFeed(now);
-      await adapter.setSetting(newsSettingKeys.lastFetch, String(now));
+      await adapter.setSetting(settingKeys.newsLastFetch, String(now));
       if (!feed) return false;
-      await adapter.setSetting(newsSettingKeys.cache, JSON.stringify(feed));
+      await adapter.setSetting(settingKeys.newsCache, JSON.stringify(feed));
       await show(feed);
       return true;
     } catch {
@@ -45,8 +45,8 @@ export const createNewsActions: SliceCreator<NewsActions> = (ctx) => (set, get) 
 
   async function markNewsRead(): Promise<void> {
     try {
-      const feed = parseNewsCache(await adapter.getSetting(newsSettingKeys.cache));
-      if (feed) await adapter.setSetting(newsSettingKeys.seenVersion, String(feed.version));
+      const feed = parseNewsCache(await adapter.getSetting(settingKeys.newsCache));
+      if (feed) await adapter.setSetting(settingKeys.newsSeenVersion, String(feed.version));
     } catch {
       // The mark goes anyway; the next start shows it again if the version was not kept.
     }
@@ -56,7 +56,7 @@ export const createNewsActions: SliceCreator<NewsActions> = (ctx) => (set, get) 
   return {
     async loadNewsCache() {
       try {
-        const feed = parseNewsCache(await adapter.getSetting(newsSettingKeys.cache));
+        const feed = parseNewsCache(await adapter.getSetting(settingKeys.newsCache));
         if (feed) await show(feed);
       } catch {
         // Nothing to show until the next fetch.

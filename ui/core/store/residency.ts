@@ -3,6 +3,7 @@
 // merged in) and behind the loads.
 import type { Changed, DataAdapter, RowQuery } from "../adapter";
 import type { CollectionName } from "../collections";
+import { inIdParts } from "../readParts";
 import type { RowOf } from "../records";
 import { ascendingBy, bySortOrder, newestRates, normalizeBarber, normalizeUser } from "./normalize";
 import type { AppState } from "./types";
@@ -73,18 +74,11 @@ export async function readDay(adapter: DataAdapter, date: string): Promise<Pick<
 /** The rows with these ids as stored now (a deleted one is simply absent). */
 export async function readByIds<C extends CollectionName>(adapter: DataAdapter, collection: C, ids: readonly string[]): Promise<RowOf<C>[]> {
   const unique = [...new Set(ids)];
-  const parts: string[][] = [];
-  for (let at = 0; at < unique.length; at += IDS_PER_READ) parts.push(unique.slice(at, at + IDS_PER_READ));
-  const pages = await Promise.all(
-    parts.map((part) => adapter.selectRows(collection, { where: [["id", "in", part]], limit: part.length } as RowQuery<C>)),
-  );
+  const rows = await inIdParts(unique, (part) => adapter.selectRows(collection, { where: [["id", "in", part]], limit: part.length } as RowQuery<C>));
   // In the order of the ids (the order they were written), not the order the index gives.
-  const byId = new Map(pages.flat().map((row) => [(row as { id: string }).id, row]));
+  const byId = new Map(rows.map((row) => [(row as { id: string }).id, row]));
   return unique.flatMap((id) => byId.get(id) ?? []);
 }
-
-/** Ids per read by id: well inside the core's bound on the values of one read. */
-const IDS_PER_READ = 5000;
 
 /**
  * The state fields after re-reading the changed rows: each changed row is read again and put in

@@ -2,10 +2,10 @@
 // succeeded. Which settings are the owner's (the settings page's) and which everyone's (the theme,
 // also on the dashboard, and the onboarding) is said by the settings table.
 import { productName } from "../domain";
-import { waTemplateSettingKeys, type WaTemplateKind } from "../templates";
+import type { WaTemplateKind } from "../templates";
 import { parseWorkingHours, type WorkingDay } from "../workingHours";
 import { requireOwner } from "./guards";
-import { mirrorSettings, normalizeThemePref, settingEntry } from "./settingsTable";
+import { mirrorSettings, normalizeThemePref, settingEntry, settingKeys as k, waTemplateSettingKeys } from "./settingsTable";
 import type { SliceCreator } from "./slice";
 import type { ThemePref } from "./types";
 
@@ -34,25 +34,25 @@ export const createSettingsActions: SliceCreator<SettingsActions> = (ctx) => (se
       set(mirrorSettings(new Map([[key, value]]), get()));
     });
   return {
-    setSalonName: (name) => write("salon_name", name.trim() || productName),
-    setOwnerName: (name) => write("owner_name", name.trim()),
-    setOwnerMobile: (mobile) => write("owner_mobile", mobile.trim()),
-    setOwnerWhatsapp: (whatsapp) => write("owner_whatsapp", whatsapp.trim()),
-    setShowWalkInOnBoard: (show) => write("show_walk_in_on_board", show ? "1" : "0"),
+    setSalonName: (name) => write(k.salonName, name.trim() || productName),
+    setOwnerName: (name) => write(k.ownerName, name.trim()),
+    setOwnerMobile: (mobile) => write(k.ownerMobile, mobile.trim()),
+    setOwnerWhatsapp: (whatsapp) => write(k.ownerWhatsapp, whatsapp.trim()),
+    setShowWalkInOnBoard: (show) => write(k.showWalkInOnBoard, show ? "1" : "0"),
     setWorkingHours(days) {
       const week: WorkingDay[] = parseWorkingHours(JSON.stringify(days));
-      return write("salon_working_hours", JSON.stringify(week));
+      return write(k.workingHours, JSON.stringify(week));
     },
     setWaTemplate: (kind, text) => write(waTemplateSettingKeys[kind], text),
     async setAutoBackupCount(count) {
       const value = Number.isInteger(count) ? Math.min(30, Math.max(3, count)) : 7;
-      await write("auto_backup_count", String(value));
+      await write(k.autoBackupCount, String(value));
       return value;
     },
-    setThemePref: (pref) => write("pref_theme", normalizeThemePref(pref)),
+    setThemePref: (pref) => write(k.themePref, normalizeThemePref(pref)),
     openOnboarding: () => set({ onboardingOpen: true }),
     finishOnboarding: async () => {
-      await write("onboarding_done", "1");
+      await write(k.onboardingDone, "1");
       set({ onboardingOpen: false });
     },
   };

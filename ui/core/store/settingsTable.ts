@@ -1,8 +1,9 @@
-// The salon's settings in one table: each key, the state field that mirrors it (if any), how its
-// stored text is read, what a first start writes, and whether only the owner may change it. The
-// first start's seeding, the loads and the setters all go by this table.
+// The salon's settings in one table: every key the program keeps in application_settings, the state
+// field that mirrors it (if any), how its stored text is read, what a first start writes, and
+// whether only the owner may change it. The first start's seeding, the loads and the setters all go
+// by this table; every other reader and writer names its key from `settingKeys`.
 import { productName } from "../domain";
-import { defaultWaTemplates, waTemplateKinds, waTemplateSettingKeys, type WaTemplateKind } from "../templates";
+import { defaultWaTemplates, waTemplateKinds, type WaTemplateKind } from "../templates";
 import { parseWorkingHours } from "../workingHours";
 import type { DataAdapter } from "../adapter";
 import type { AppState, ThemePref } from "./types";
@@ -22,29 +23,78 @@ export interface SettingEntry {
   parse?: (text: string | null) => unknown;
   /** Written by the first start when the key is absent. */
   seed?: string;
+  /** Whether the store's setters refuse the write to anyone but the owner. */
   ownerOnly: boolean;
 }
 
+/** Every stored setting's key, by the name the code uses for it. */
+export const settingKeys = {
+  salonName: "salon_name",
+  defaultCurrency: "default_currency",
+  ownerName: "owner_name",
+  ownerMobile: "owner_mobile",
+  ownerWhatsapp: "owner_whatsapp",
+  showWalkInOnBoard: "show_walk_in_on_board",
+  themePref: "pref_theme",
+  workingHours: "salon_working_hours",
+  autoBackupCount: "auto_backup_count",
+  onboardingDone: "onboarding_done",
+  demoOfferDone: "demo_offer_done",
+  /** Read and written by the native core (`set_backup_dir`, the automatic backup). */
+  backupDir: "backup_dir",
+  newsCache: "news_cache",
+  newsLastFetch: "news_last_fetch",
+  newsSeenVersion: "news_seen_version",
+  updateLastCheck: "update_last_check",
+  updateAvailableCache: "update_available_cache",
+  updateDismissedVersion: "update_dismissed_version",
+  /** Written by the core's update steps when their one-time repairs have run; nothing reads them. */
+  repairedPayModels: "mig_pay_model_and_v1",
+  repairedWalkIn: "mig_walkin_customer_v1",
+} as const;
+
+/** Each message template's key. */
+export const waTemplateSettingKeys: Record<WaTemplateKind, string> = {
+  reminder: "wa_template_reminder",
+  birthday: "wa_template_birthday",
+  feedback: "wa_template_feedback",
+};
+
 const orEmpty = (text: string | null) => text ?? "";
+const k = settingKeys;
 
 export const settingsTable: readonly SettingEntry[] = [
   // Data without a salon name shows the product's name, not a previous salon's.
-  { key: "salon_name", field: "salonName", parse: (text) => text || productName, seed: productName, ownerOnly: true },
-  { key: "default_currency", seed: "SYP", ownerOnly: true },
-  { key: "owner_name", field: "ownerName", parse: orEmpty, ownerOnly: true },
-  { key: "owner_mobile", field: "ownerMobile", parse: orEmpty, ownerOnly: true },
-  { key: "owner_whatsapp", field: "ownerWhatsapp", parse: orEmpty, ownerOnly: true },
-  { key: "show_walk_in_on_board", field: "showWalkInOnBoard", parse: (text) => text === "1", ownerOnly: true },
-  { key: "pref_theme", field: "themePref", parse: normalizeThemePref, seed: "system", ownerOnly: false },
-  { key: "salon_working_hours", field: "workingHours", parse: parseWorkingHours, ownerOnly: true },
+  { key: k.salonName, field: "salonName", parse: (text) => text || productName, seed: productName, ownerOnly: true },
+  { key: k.defaultCurrency, seed: "SYP", ownerOnly: true },
+  { key: k.ownerName, field: "ownerName", parse: orEmpty, ownerOnly: true },
+  { key: k.ownerMobile, field: "ownerMobile", parse: orEmpty, ownerOnly: true },
+  { key: k.ownerWhatsapp, field: "ownerWhatsapp", parse: orEmpty, ownerOnly: true },
+  { key: k.showWalkInOnBoard, field: "showWalkInOnBoard", parse: (text) => text === "1", ownerOnly: true },
+  { key: k.themePref, field: "themePref", parse: normalizeThemePref, seed: "system", ownerOnly: false },
+  { key: k.workingHours, field: "workingHours", parse: parseWorkingHours, ownerOnly: true },
   ...waTemplateKinds.map((kind) => ({
     key: waTemplateSettingKeys[kind],
     template: kind,
     parse: (text: string | null) => text ?? defaultWaTemplates[kind],
     ownerOnly: true,
   })),
-  { key: "auto_backup_count", ownerOnly: true },
-  { key: "onboarding_done", ownerOnly: false },
+  { key: k.autoBackupCount, ownerOnly: true },
+  { key: k.onboardingDone, ownerOnly: false },
+  // Never written through the setters: the first-run offer, the native backup folder, the news
+  // feed, the update checks and the core's update steps keep these themselves.
+  ...[
+    k.demoOfferDone,
+    k.backupDir,
+    k.newsCache,
+    k.newsLastFetch,
+    k.newsSeenVersion,
+    k.updateLastCheck,
+    k.updateAvailableCache,
+    k.updateDismissedVersion,
+    k.repairedPayModels,
+    k.repairedWalkIn,
+  ].map((key) => ({ key, ownerOnly: false })),
 ];
 
 export function settingEntry(key: string): SettingEntry {

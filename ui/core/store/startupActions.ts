@@ -9,7 +9,7 @@ import { ascendingBy, bySortOrder, newestRates, normalizeBarber, normalizeUser }
 import { refuse } from "./refusals";
 import { readDay } from "./residency";
 import type { SliceCreator } from "./slice";
-import { loadMirroredSettings, missingSeeds, readSettings, seededKeys } from "./settingsTable";
+import { loadMirroredSettings, missingSeeds, readSettings, seededKeys, settingKeys } from "./settingsTable";
 import type { AppState } from "./types";
 
 export interface StartupActions {
@@ -301,7 +301,7 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       (async () => {
         try {
           const { seededServices } = await seedIfEmpty(ctx);
-          if (seededServices && (await adapter.getSetting("demo_offer_done")) === null) set({ demoOfferOpen: true });
+          if (seededServices && (await adapter.getSetting(settingKeys.demoOfferDone)) === null) set({ demoOfferOpen: true });
         } catch (error) {
           ctx.logger.error("seedIfEmpty failed:", error);
         }

@@ -8,11 +8,11 @@ import {
   runUpdateCheck,
   shellUpdater,
   updateCacheText,
-  updateSettingKeys,
   updateWatchInterval,
   visibilityCheckDue,
   type UpdateCheckOutcome,
 } from "../updates";
+import { settingKeys } from "./settingsTable";
 import type { SliceCreator } from "./slice";
 
 export interface UpdateActions {
@@ -43,7 +43,7 @@ export const createUpdateActions: SliceCreator<UpdateActions> = (ctx) => (set, g
   const writeSetting = (key: string, value: string) => adapter.setSetting(key, value).catch(() => undefined);
 
   async function check(manual: boolean): Promise<UpdateCheckOutcome> {
-    if (!manual && !automaticCheckDue(await readSetting(updateSettingKeys.lastCheck), now())) return "skipped";
+    if (!manual && !automaticCheckDue(await readSetting(settingKeys.updateLastCheck), now())) return "skipped";
     set({ updateChecking: true, updateFailureKind: null });
     let result;
     try {
@@ -55,18 +55,18 @@ export const createUpdateActions: SliceCreator<UpdateActions> = (ctx) => (set, g
       checksEnded += 1;
     }
     if (result.kind === "available") {
-      const dismissed = (await readSetting(updateSettingKeys.dismissed)) ?? "";
+      const dismissed = (await readSetting(settingKeys.updateDismissedVersion)) ?? "";
       set({ updateAvailable: result.info, updateRaw: result.raw, updateDismissedVersion: dismissed, updateChecking: false, updateFailureKind: null });
       const at = now();
-      await writeSetting(updateSettingKeys.lastCheck, String(at));
-      await writeSetting(updateSettingKeys.cache, updateCacheText(result.info, at));
+      await writeSetting(settingKeys.updateLastCheck, String(at));
+      await writeSetting(settingKeys.updateAvailableCache, updateCacheText(result.info, at));
       return "available";
     }
     if (result.kind === "up-to-date") {
       // Nothing newer: the remembered update goes, and its dialog with it.
       set({ updateAvailable: null, updateRaw: null, updateOpen: false, updateChecking: false, updateFailureKind: null });
-      await writeSetting(updateSettingKeys.lastCheck, String(now()));
-      await writeSetting(updateSettingKeys.cache, "");
+      await writeSetting(settingKeys.updateLastCheck, String(now()));
+      await writeSetting(settingKeys.updateAvailableCache, "");
       return "up-to-date";
     }
     // The last check is not written, so the next automatic trigger tries again.
@@ -104,7 +104,7 @@ export const createUpdateActions: SliceCreator<UpdateActions> = (ctx) => (set, g
       if (!updater.inDesktop()) return;
       try {
         const endedBefore = checksEnded;
-        const [cache, dismissed] = await Promise.all([readSetting(updateSettingKeys.cache), readSetting(updateSettingKeys.dismissed)]);
+        const [cache, dismissed] = await Promise.all([readSetting(settingKeys.updateAvailableCache), readSetting(settingKeys.updateDismissedVersion)]);
         const shown = rehydratedUpdate(cache, dismissed, get().appVersion, now());
         if (!shown || checksEnded !== endedBefore) return;
         if (shown.updateAvailable) set({ updateAvailable: shown.updateAvailable, updateDismissedVersion: shown.updateDismissedVersion });
@@ -123,7 +123,7 @@ export const createUpdateActions: SliceCreator<UpdateActions> = (ctx) => (set, g
       host.every(updateWatchInterval, automatic);
       host.onOnline(automatic);
       host.onVisible(() => {
-        void readSetting(updateSettingKeys.lastCheck).then((last) => {
+        void readSetting(settingKeys.updateLastCheck).then((last) => {
           if (visibilityCheckDue(last, now())) automatic();
         });
       });
@@ -139,7 +139,7 @@ export const createUpdateActions: SliceCreator<UpdateActions> = (ctx) => (set, g
 
     async dismissUpdate() {
       const version = get().updateAvailable?.version ?? "";
-      await writeSetting(updateSettingKeys.dismissed, version);
+      await writeSetting(settingKeys.updateDismissedVersion, version);
       set({ updateDismissedVersion: version });
     },
   };

@@ -13,7 +13,7 @@ import {
 import type { AppointmentRow } from "../core/records";
 import { renderWaTemplate, type TemplateValues } from "../core/templates";
 import { addMinutesToTime, formatDateLabel, formatDuration } from "../core/time";
-import { WhatsAppButton } from "../customers/WhatsAppButton";
+import { WhatsAppButton } from "../customers";
 import { useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import type { DayNames } from "./appointmentReads";

@@ -2,9 +2,9 @@
 // the service toggles, the per-service barbers and the summary.
 import { useState, type ReactNode } from "react";
 import { walkInCustomerId } from "../core/domain";
+import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
 import { formatDuration, localToday } from "../core/time";
-import { matchesNameOrPhone } from "../customers/customerRules";
 import { useAppStore } from "../frame/appStore";
 import { fieldClass } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";

@@ -8,12 +8,11 @@ import { paymentMethodLabels, paymentMethods, walkInCustomerId, type PaymentMeth
 import { baseCurrency } from "../core/money";
 import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { CancelButton, fieldClass, NumberField, numberText, parseTypedNumber, readNumbers, refusalLinesAt, useSave, missingRateText } from "../frame/kit";
+import { CancelButton, fieldClass, missingRateText, NumberField, numberText, parseTypedNumber, readNumbers, refusalLinesAt, useKeyedRead, useSave } from "../frame/kit";
 import { failureReason } from "../frame/kit/save";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { useAreaRows } from "../staff/staffReads";
 import { useDayNames } from "./appointmentReads";
 import { checkoutPreview, checkoutRate } from "./checkoutPreview";
 import { checkoutFailureText, discountLabel, creditUseLabel, keepLabel, repaidDebtText } from "./checkoutTexts";
@@ -62,14 +61,14 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
   const save = useSave(undefined, [discountText, creditUseText, keepText, currency, method, amountText, forgive, exchangeRates]);
 
   // The customer's completed visits hold her store credit; the walk-in customer has none.
-  const history = useAreaRows(
+  const history = useKeyedRead(
     () => (walkIn ? Promise.resolve([]) : selectRows("appointments", { where: [["customer_id", "=", visit.customer_id], ["status", "=", "completed"]] })),
     `${visit.customer_id}|${visit.id}`,
   );
-  const debts = useAreaRows(() => (correction ? selectRows("debts", { where: [["appointment_id", "=", visit.id]] }) : Promise.resolve([])), visit.id);
-  const customerVisits = history.failed ? [] : (history.rows ?? []);
+  const debts = useKeyedRead(() => (correction ? selectRows("debts", { where: [["appointment_id", "=", visit.id]] }) : Promise.resolve([])), visit.id);
+  const customerVisits = history.failed ? [] : (history.value ?? []);
   const balance = availableCredit(customerVisits, visit.customer_id, correction ? visit.id : undefined);
-  const repaid = (debts.rows ?? []).some((d) => (d.paid_amount ?? 0) > 0);
+  const repaid = (debts.value ?? []).some((d) => (d.paid_amount ?? 0) > 0);
 
   const rate = checkoutRate(currency, exchangeRates, stored);
   const preview = checkoutPreview(

@@ -5,10 +5,9 @@ import { useState } from "react";
 import { appointmentPaidValue } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
 import { useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, useSave, type DialogActionsProps, type SaveHandle } from "../frame/kit";
+import { DialogActions, fieldClass, useKeyedRead, useSave, type DialogActionsProps, type SaveHandle } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { useAreaRows } from "../staff/staffReads";
 import {
   bulkCloseFailureText,
   customerLabel,
@@ -100,8 +99,8 @@ export function UndoDialog({
   const { undoCompletion, selectRows } = useAppStore((s) => ({ undoCompletion: s.undoCompletion, selectRows: s.selectRows }));
   const save = useSave();
   // The visit's debts as stored: a wholly repaid one is no longer among the store's open debts.
-  const debts = useAreaRows(() => selectRows("debts", { where: [["appointment_id", "=", visit.id]] }), visit.id);
-  const blocked = debts.rows ? undoBlocked(debts.rows) : false;
+  const debts = useKeyedRead(() => selectRows("debts", { where: [["appointment_id", "=", visit.id]] }), visit.id);
+  const blocked = debts.value ? undoBlocked(debts.value) : false;
   const warning = undoWarning(blocked, dayClosed);
   return (
     <ModalShell title="↩️ التراجع عن إكمال موعد" onClose={() => !save.saving && onClose()}>
@@ -126,7 +125,7 @@ export function UndoDialog({
           confirmLabel="نعم، تراجع عن الإكمال"
           busyLabel="جارٍ التراجع..."
           // Until the debts are read the undo waits; after a failed read the store's refusal still holds.
-          confirmDisabled={blocked || (debts.rows === null && !debts.failed)}
+          confirmDisabled={blocked || (debts.value === null && !debts.failed)}
           act={(reason) => undoCompletion(visit.id, reason)}
           say={undoFailureText}
           onClose={onClose}

@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { appointmentSources, appointmentSourceLabels, walkInCustomerId } from "../core/domain";
 import { formatDateLabel, formatDuration, localToday } from "../core/time";
-import { CustomerFormDialog } from "../customers/CustomerFormDialog";
+import { CustomerFormDialog } from "../customers";
 import { appStore, useAppStore } from "../frame/appStore";
 import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";

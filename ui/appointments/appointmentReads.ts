@@ -3,7 +3,7 @@
 // whether the day has been closed, and who is on leave that day.
 import { barbersOnLeave } from "../core/leaves";
 import { useAppStore } from "../frame/appStore";
-import { useAreaRows } from "../staff/staffReads";
+import { useKeyedRead } from "../frame/kit";
 
 export interface DayNames {
   barberName(id: string | null | undefined): string | undefined;
@@ -29,7 +29,7 @@ export function useDayNames(): DayNames {
     ),
   ].sort();
   const missingServices = [...new Set(dayServices.map((r) => r.service_id).filter((id) => !knownServices.has(id)))].sort();
-  const gone = useAreaRows(
+  const gone = useKeyedRead(
     async () => {
       const [b, s] = await Promise.all([
         missingBarbers.length ? selectRows("barbers", { where: [["id", "in", missingBarbers]] }) : [],
@@ -41,7 +41,7 @@ export function useDayNames(): DayNames {
   );
   const barberNames = new Map(barbers.map((b) => [b.id, b.name]));
   const serviceNames = new Map(services.map((s) => [s.id, s.name]));
-  for (const [kind, id, name] of gone.rows ?? []) (kind === "b" ? barberNames : serviceNames).set(id, name);
+  for (const [kind, id, name] of gone.value ?? []) (kind === "b" ? barberNames : serviceNames).set(id, name);
   return {
     barberName: (id) => (id ? barberNames.get(id) : undefined),
     serviceName: (id) => serviceNames.get(id),
@@ -51,13 +51,13 @@ export function useDayNames(): DayNames {
 /** Whether the day has a daily closing; null until it is read (or when the read failed). */
 export function useDayClosed(date: string): boolean | null {
   const selectRows = useAppStore((s) => s.selectRows);
-  const read = useAreaRows(async () => [(await selectRows("daily_closings", { where: [["date", "=", date]], limit: 1 })).length > 0], date);
-  return read.rows?.[0] ?? null;
+  const read = useKeyedRead(async () => [(await selectRows("daily_closings", { where: [["date", "=", date]], limit: 1 })).length > 0], date);
+  return read.value?.[0] ?? null;
 }
 
 /** The barbers on leave on the day; null until it is read (or when the read failed). */
 export function useBarbersOnLeave(date: string): ReadonlySet<string> | null {
   const selectRows = useAppStore((s) => s.selectRows);
-  const read = useAreaRows(async () => [await barbersOnLeave({ selectRows }, date)], date);
-  return read.rows?.[0] ?? null;
+  const read = useKeyedRead(async () => [await barbersOnLeave({ selectRows }, date)], date);
+  return read.value?.[0] ?? null;
 }

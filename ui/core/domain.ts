@@ -212,14 +212,3 @@ export type { VisitMoney } from "./visitEarned";
 /** What a completed visit brought in (the one rule of `visitEarned`). */
 export const appointmentPaidValue = visitEarned;
 
-/** What a barber's record means where a field is missing; a new barber's form starts from these. */
-export const barberDefaults = {
-  pay_model: "commission",
-  fixed_wage: 0,
-  commission_rate: 40,
-  week_start_day: 6,
-  annual_leave_days: 14,
-  start_time: "09:00",
-  end_time: "21:00",
-  break_minutes: 15,
-} as const;

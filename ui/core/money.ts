@@ -167,6 +167,9 @@ export function percentOf(amount: Operand, percent: Operand): number {
   return Exact.of(amount).times(percent).dividedBy(100).round();
 }
 
+/** A database sum of amounts, freed of the binary fractions the sum picked up (amounts keep at most 4 decimals). */
+export const settled = (value: unknown) => exact(exact(Number(value ?? 0)).times(10_000).round()).dividedBy(10_000).toNumber();
+
 /**
  * The exact sum of amounts (a missing one counts 0). Whole numbers add exactly in floating point
  * up to 2^53, so they take the fast path; any fraction makes the whole sum exact.

@@ -5,6 +5,7 @@
 import { parseJsonArray } from "./domain";
 import { lineReceived } from "./visitEarned";
 import { exact, sumAmounts as sum } from "./money";
+import { barberDefaults } from "./payModels";
 import type {
   AdvanceRow,
   AppointmentRow,
@@ -200,7 +201,7 @@ export function barberPayOfWork(
   completedServices: AppointmentServiceRow[] = [],
 ): BarberPay {
   const { barber, from, to } = input;
-  const payModel = barber.pay_model ? barber.pay_model : "commission";
+  const payModel = barber.pay_model ? barber.pay_model : barberDefaults.pay_model;
   const fixedWage = barber.fixed_wage ? barber.fixed_wage : 0;
   const totalRevenue = work.revenue;
   const commissionDues = work.commission;

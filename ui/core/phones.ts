@@ -1,15 +1,7 @@
 // Phones as people type them: in Latin or Arabic-script digits, with or without the country code.
 // A phone is stored with Latin digits, searched with them, and two phones are the same number when
 // their keys agree (the contact import judges duplicates by the same key).
-
-/** Arabic-Indic and Eastern Arabic-Indic digits become ASCII digits; nothing else changes. */
-export function foldArabicDigits(value: unknown): string {
-  if (value === null || value === undefined) return "";
-  return String(value).replace(/[\u0660-\u0669\u06F0-\u06F9]/g, (ch) => {
-    const code = ch.charCodeAt(0);
-    return String(code >= 0x06f0 ? code - 0x06f0 : code - 0x0660);
-  });
-}
+import { foldArabicDigits } from "./digits";
 
 /** The comparison key of a phone: its digits without the international prefix, country code or leading 0. */
 export function phoneKey(phone: unknown): string {
@@ -33,4 +25,9 @@ export function withLatinPhoneDigits<T extends { phone?: unknown; whatsapp?: unk
     if (typeof value === "string") (folded as Record<string, unknown>)[field] = foldArabicDigits(value);
   }
   return folded;
+}
+
+/** A customer search by name or phone only (the booking's picker, the custom delete). */
+export function matchesNameOrPhone(customer: { name: string; phone?: string | null }, text: string): boolean {
+  return text === "" || customer.name.includes(text) || phoneContains(customer.phone, text);
 }

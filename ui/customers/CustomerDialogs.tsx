@@ -1,12 +1,12 @@
 // The customers page's dialogs that archive or delete: one customer, all unlinked ones, or a chosen set.
 import { useMemo, useState } from "react";
+import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
 import { BusinessRefusal } from "../core/store/refusals";
 import { useAppStore } from "../frame/appStore";
 import { customerDeletionReasons, DialogActions, fieldClass, refusalLine, typedWordMatches, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { errorMessageText } from "./importRules";
-import { matchesNameOrPhone } from "./customerRules";
 
 const deleteWord = "حذف";
 

@@ -2,7 +2,8 @@
 // (CSV or TSV) and pasted chat notes, and the marking of contacts already among the customers.
 // Everything here works on decoded text and keeps no state; reading and decoding the file is the
 // native side's work.
-import { foldArabicDigits, phoneKey } from "../core/phones";
+import { foldArabicDigits } from "../core/digits";
+import { phoneKey } from "../core/phones";
 
 export interface Contact {
   name: string;
@@ -37,12 +38,6 @@ export interface KnownCustomer {
   name?: string | null;
   phone?: string | null;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Digits and phone keys
-
-// The digit folding and the phone key are the core's (`ui/core/phones`), re-exported here.
-export { foldArabicDigits, phoneKey };
 
 // ---------------------------------------------------------------------------------------------
 // Bounds: a file far too large, or a line of a million characters, is cut short or left out

@@ -1,11 +1,11 @@
 // The customers page's rules: which customers show on which tab, search and paging over the loaded
 // list, the form's record, the duplicate-phone warning, and the birthdays of the coming days.
+import { foldArabicDigits } from "../core/digits";
 import { walkInCustomerId } from "../core/domain";
 import type { CustomerRow } from "../core/records";
 import type { CustomerForm } from "../core/store/customerActions";
 import { phoneContains, phoneKey } from "../core/phones";
 import type { TemplateValues } from "../core/templates";
-import { foldArabicDigits } from "./contacts";
 import { normalizeWhatsAppNumber } from "./whatsapp";
 
 export const customersPageSize = 100;
@@ -37,11 +37,6 @@ export function matchesCustomerSearch(customer: CustomerRow, text: string): bool
   if (customer.name.includes(text)) return true;
   if (phoneContains(customer.phone, text)) return true;
   return (customer.email ?? "").toLowerCase().includes(text.toLowerCase());
-}
-
-/** The custom delete's search: name or phone only. */
-export function matchesNameOrPhone(customer: CustomerRow, text: string): boolean {
-  return text === "" || customer.name.includes(text) || phoneContains(customer.phone, text);
 }
 
 export interface CustomersPage {

@@ -1,7 +1,7 @@
+import { foldArabicDigits } from "../core/digits";
 // Opening a WhatsApp chat with a customer and a ready message. The program sends nothing itself:
 // it opens the chat (the installed app's link when the system knows one, else the web address)
 // and the user presses send there.
-import { foldArabicDigits } from "./contacts";
 
 const countryCode = "963";
 

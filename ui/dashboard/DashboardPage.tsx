@@ -3,6 +3,7 @@
 // the maker's other products. Each tile and row leads to the page behind it when the user may
 // open that page; otherwise it is shown plain. Everything but the day's drawer and expenses comes
 // from the store's state.
+import { FailedLine } from "../frame/widgets/ReadLines";
 import { dayRevenueNote } from "../frame/widgets/revenueNote";
 import { useMemo, useState, type ReactNode } from "react";
 import { canAccessPage, hasFinanceAccess, type PageId } from "../core/access";
@@ -10,14 +11,12 @@ import { computeDayFigures, type DayCash } from "../core/dayFigures";
 import { appointmentStatusColors, appointmentStatusLabels, type AppointmentStatus } from "../core/domain";
 import type { NavFocus } from "../core/store";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, useSave } from "../frame/kit";
+import { FormMessage, useKeyedRead, useSave } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { resolveTheme, systemPrefersDark } from "../frame/theme";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { ExchangeRatesCard } from "../money/ExchangeRatesCard";
-import { useReportLoad } from "../reports/loadGuard";
-import { FailedLine } from "../reports/ReportKit";
-import { ProductsDialog } from "../system/content/ProductsDialog";
+import { ExchangeRatesCard } from "../money";
+import { ProductsDialog } from "../system";
 import { barberVisitCount, customerName, dashboardTiles, openDebtsByCustomer, openPayablesList, type DashboardTile } from "./dashboardFigures";
 import { readDashboardDay, type DashboardDay } from "./dashboardReads";
 
@@ -176,7 +175,7 @@ export function DashboardPage() {
 
   // The day's drawer and expenses, read again when the day or its visits and payments change.
   const dayKey = `${finance}|${s.date}|${s.visits.map((v) => `${v.id}:${v.status}`).join(",")}|${s.payments.map((p) => p.id).join(",")}`;
-  const load = useReportLoad<DashboardDay | null>(
+  const load = useKeyedRead<DashboardDay | null>(
     () => (finance ? readDashboardDay(appStore.getState().adapter, s.date) : Promise.resolve(null)),
     dayKey,
   );
@@ -209,7 +208,7 @@ export function DashboardPage() {
         <ThemeToggle />
       </div>
 
-      {load.state === "failed" && <FailedLine text={dayFiguresFailedText} onRetry={load.retry} />}
+      {load.state === "failed" && <FailedLine text={dayFiguresFailedText} onRetry={load.reload} />}
 
       <div className={`grid grid-cols-2 gap-3 md:grid-cols-3 ${finance ? "xl:grid-cols-7" : "xl:grid-cols-6"}`} data-testid="dashboard-tiles">
         {tiles.map((tile) => (

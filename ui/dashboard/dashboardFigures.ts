@@ -3,11 +3,11 @@
 // and the open payables.
 import type { PageId } from "../core/access";
 import type { DayFigures } from "../core/dayFigures";
+import { rowBalance } from "../core/debtFigures";
 import { sumAmounts } from "../core/money";
 import type { AppointmentRow, CustomerRow, DebtRow, PayableRow } from "../core/records";
 import type { NavFocus } from "../core/store";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import { rowBalance } from "../reports/statementFigures";
 
 export interface DashboardTile {
   label: string;

@@ -6,7 +6,7 @@ import { drawerTotals } from "../core/cashBox";
 import type { DayCash } from "../core/dayFigures";
 import type { ExpenseRow } from "../core/records";
 import { readClosingCash, readDrawerTotals } from "../core/store/cashRows";
-import { readDayExpenses } from "../money/moneyReads";
+import { readDayExpenses } from "../money";
 
 export interface DashboardDay {
   cash: DayCash;

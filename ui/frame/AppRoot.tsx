@@ -5,6 +5,7 @@ import { canAccessPage, isPageId } from "../core/access";
 import { prefetchProductsFeed } from "../core/catalogue";
 import { listen } from "../core/platform";
 import { settingKeys } from "../core/store";
+import { DemoDataOffer, NewsDialog, OnboardingTour, UpdateBanner, UpdateDialog } from "../system";
 import { appStore, useAppStore } from "./appStore";
 import { ExitDialog } from "./exit/ExitDialog";
 import { exitApp } from "./exit/exitApp";
@@ -15,11 +16,6 @@ import { LoginScreen } from "./login/LoginScreen";
 import { pageComponents } from "./pageTable";
 import { isDesktopRuntime } from "./runtime";
 import { useThemeEffect } from "./theme";
-import { DemoDataOffer } from "../system/DemoDataOffer";
-import { OnboardingTour } from "../system/OnboardingTour";
-import { NewsDialog } from "../system/content/NewsDialog";
-import { UpdateBanner } from "../system/UpdateBanner";
-import { UpdateDialog } from "../system/UpdateDialog";
 
 export const splashMinimumMs = 3000;
 /** The performance mark set when the start-up has read what the login screen needs. */

@@ -1,27 +1,14 @@
 // One component per page id.
 import type { ComponentType } from "react";
+import { AppointmentsPage } from "../appointments";
 import type { PageId } from "../core/access";
-import { AppointmentsPage } from "../appointments/AppointmentsPage";
-import { CustomersPage } from "../customers/CustomersPage";
-import { BarbersPage } from "../staff/BarbersPage";
-import { SettingsPage } from "../system/SettingsPage";
-import { ServicesPage } from "../staff/ServicesPage";
-import { PackagesPage } from "../staff/PackagesPage";
-import { FinancialStatementsPage } from "../reports/FinancialStatementsPage";
-import { HrReportsPage } from "../reports/HrReportsPage";
-import { AdvancesPage } from "../money/AdvancesPage";
-import { CashBoxPage } from "../money/CashBoxPage";
-import { ClosingPage } from "../money/ClosingPage";
-import { DebtsPage } from "../money/DebtsPage";
-import { ExpensesPage } from "../money/ExpensesPage";
-import { PayablesPage } from "../money/PayablesPage";
-import { ReportsPage } from "../reports/ReportsPage";
-import { HrPage } from "../staff/HrPage";
-import { BarberStatementPage } from "../statements/BarberStatementPage";
-import { CustomerStatementPage } from "../statements/CustomerStatementPage";
-import { DashboardPage } from "../dashboard/DashboardPage";
-import { PartnersPage } from "../money/PartnersPage";
-import { ActivityLogPage } from "../system/ActivityLogPage";
+import { CustomersPage } from "../customers";
+import { DashboardPage } from "../dashboard";
+import { AdvancesPage, CashBoxPage, ClosingPage, DebtsPage, ExpensesPage, PartnersPage, PayablesPage } from "../money";
+import { FinancialStatementsPage, HrReportsPage, ReportsPage } from "../reports";
+import { BarbersPage, HrPage, PackagesPage, ServicesPage } from "../staff";
+import { BarberStatementPage, CustomerStatementPage } from "../statements";
+import { ActivityLogPage, SettingsPage } from "../system";
 
 export const pageComponents: Readonly<Record<PageId, ComponentType>> = {
   dashboard: DashboardPage,

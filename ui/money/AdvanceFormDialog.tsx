@@ -3,12 +3,12 @@ import { useState } from "react";
 import type { AdvanceRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, NumberField, numberText, parseTypedNumber, refusalLinesAt, SaveButton, useRate, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, NumberField, numberText, parseTypedNumber, refusalLinesAt, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
-import { DateField, MoneyAmountField } from "./MoneyParts";
+import { MoneyAmountField } from "./MoneyParts";
 import { checkAdvance, deductionLabels, editRate, expenseMethods, type AdvanceValues } from "./moneyRules";
+import { DateField } from "../frame/widgets/DateInput";
 
 export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: AdvanceRow; onClose: () => void; onSaved: () => void }) {
   const { barbers, clock } = useAppStore((s) => ({ barbers: s.barbers, clock: s.clock }));

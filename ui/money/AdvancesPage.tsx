@@ -3,12 +3,11 @@
 import { useState } from "react";
 import type { AdvanceInstallmentRow, AdvanceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { idleSave, refusalLinesAt, SaveGate, saveFailedText, type SaveState } from "../frame/kit";
+import { AddButton, EmptyBox, idleSave, PageHeader, refusalLinesAt, saveFailedText, SaveGate, useKeyedRead, type SaveState } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
 import { AdvanceFormDialog } from "./AdvanceFormDialog";
 import { ConfirmDialog } from "./MoneyParts";
-import { readAdvances, useMoneyRead } from "./moneyReads";
+import { readAdvances } from "./moneyReads";
 import { advancesShown } from "./moneyRules";
 
 type Form = { open: false } | { open: true; advance?: AdvanceRow };
@@ -17,9 +16,9 @@ export function AdvancesPage() {
   const barbers = useAppStore((s) => s.barbers);
   const [version, setVersion] = useState(0);
   const reload = () => setVersion((v) => v + 1);
-  const read = useMoneyRead(() => readAdvances(appStore.getState().adapter), String(version));
-  const { list, remaining } = advancesShown(read.value?.advances ?? []);
-  const installments = read.value?.installments ?? [];
+  const read = useKeyedRead(() => readAdvances(appStore.getState().adapter), String(version));
+  const { list, remaining } = advancesShown(read.latest?.advances ?? []);
+  const installments = read.latest?.installments ?? [];
   const [form, setForm] = useState<Form>({ open: false });
   const [settling, setSettling] = useState<AdvanceRow | null>(null);
   const [deleting, setDeleting] = useState<AdvanceRow | null>(null);
@@ -39,7 +38,7 @@ export function AdvancesPage() {
       </PageHeader>
       {read.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة السلف — حاولي مجدداً</p>}
       {paying.failure !== null && <p role="alert" className="mb-3 text-sm text-red-600">{saveFailedText} — {paying.failure}</p>}
-      {read.value && list.length === 0 ? (
+      {read.latest && list.length === 0 ? (
         <EmptyBox icon="💵" text="لا توجد سلف مسجلة" />
       ) : (
         <div className="grid gap-3 lg:grid-cols-2">

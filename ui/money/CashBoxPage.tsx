@@ -5,12 +5,12 @@ import { cashTypeIcons, cashTypeLabels, isCashType, isDerivedCashRow } from "../
 import type { CashTransactionRow } from "../core/records";
 import { appStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { AddButton, PageHeader, ToggleChip } from "../staff/StaffParts";
 import { CashEntryDialog } from "./CashEntryDialog";
 import { ConfirmDialog, FigureCard } from "./MoneyParts";
-import { cashPageSize, readCashBox, useMoneyRead } from "./moneyReads";
+import { cashPageSize, readCashBox } from "./moneyReads";
 import { cashEmptyText, cashFilterTypes } from "./moneyRules";
 import { OpeningBalancesDialog } from "./OpeningBalancesDialog";
+import { AddButton, PageHeader, ToggleChip, useKeyedRead } from "../frame/kit";
 
 const label = (type: string) => (isCashType(type) ? cashTypeLabels[type] : type);
 const icon = (type: string) => (isCashType(type) ? cashTypeIcons[type] : "•");
@@ -23,9 +23,9 @@ export function CashBoxPage() {
   const [dialog, setDialog] = useState<"entry" | "opening" | null>(null);
   const [deleting, setDeleting] = useState<CashTransactionRow | null>(null);
   const reload = () => setVersion((v) => v + 1);
-  const view = useMoneyRead(() => readCashBox(appStore.getState().adapter, filter, limit), `${filter}|${limit}|${version}`);
-  const totals = view.value?.totals;
-  const rows = view.value?.rows ?? [];
+  const view = useKeyedRead(() => readCashBox(appStore.getState().adapter, filter, limit), `${filter}|${limit}|${version}`);
+  const totals = view.latest?.totals;
+  const rows = view.latest?.rows ?? [];
 
   return (
     <div data-page-id="cash_box">
@@ -54,7 +54,7 @@ export function CashBoxPage() {
         ))}
       </div>
       {view.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة حركات الصندوق — حاولي مجدداً</p>}
-      {view.value && rows.length === 0 ? (
+      {view.latest && rows.length === 0 ? (
         <div className="rounded-2xl border border-dashed border-slate-300 bg-white px-4 py-10 text-center text-slate-500" data-testid="cash-empty">
           <div className="mb-2 text-4xl">🗃️</div>
           <p>{cashEmptyText(filter === null ? null : label(filter))}</p>
@@ -100,7 +100,7 @@ export function CashBoxPage() {
           })}
         </ul>
       )}
-      {view.value?.more && (
+      {view.latest?.more && (
         <button type="button" className="mt-3 rounded-lg border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50" onClick={() => setLimit((n) => n + cashPageSize)}>
           عرض المزيد
         </button>

@@ -3,11 +3,11 @@ import { useState } from "react";
 import { cashTypeIcons, cashTypeLabels, type CashType } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, refusalLinesAt, SaveButton, useRate, useSave } from "../frame/kit";
+import { CancelButton, fieldClass, FormMessage, refusalLinesAt, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
-import { DateField, MoneyAmountField } from "./MoneyParts";
+import { MoneyAmountField } from "./MoneyParts";
 import { checkCashEntry, directionNote, manualCashTypes, type CashEntryValues } from "./moneyRules";
+import { DateField } from "../frame/widgets/DateInput";
 
 const placeholders: Partial<Record<CashType, string>> = { owner_withdrawal: "مسحوبات صاحبة الصالون", capital_injection: "ضخ رأس مال" };
 

@@ -1,22 +1,21 @@
 // The end of the selected working day: its figures, the open visits dealt with, the exchange rates,
 // the counted cash and the closing, and reopening a closed day.
+import { bulkCloseFailureText } from "../appointments";
 import { dayRevenueNote } from "../frame/widgets/revenueNote";
 import { useState } from "react";
 import { dayClosingFigures } from "../core/closing";
-import { bulkCloseFailureText } from "../appointments/pageRules";
 import { openAppointmentStatuses } from "../core/domain";
 import { isRefusal } from "../core/store/refusals";
 import { addDays, formatDateLabel } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, NumberField, parseTypedNumber, readNumber, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, NumberField, parseTypedNumber, readNumber, refusalLinesAt, SaveButton, TextField, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PageTitle } from "../frame/pages/PageTitle";
-import { CancelButton, TextField } from "../staff/StaffParts";
 import { ExchangeRatesCard } from "./ExchangeRatesCard";
-import { readClosingDay, useMoneyRead } from "./moneyReads";
+import { readClosingDay } from "./moneyReads";
 import { liveDifference } from "./moneyRules";
 
 export const zeroCountQuestion = "النقد المعدود صفر، فسيُسجَّل كامل النقد المتوقع عجزاً. هل تريدين إغلاق اليوم بنقد صفر؟";
@@ -30,8 +29,8 @@ export function ClosingPage() {
   const reload = () => setVersion((v) => v + 1);
   // The store's day changes (a checkout, a carry-over) change the key, so the drawer is read again.
   const dayKey = `${date}|${version}|${visits.map((v) => `${v.id}:${v.status}`).join(",")}|${payments.length}`;
-  const read = useMoneyRead(() => readClosingDay(appStore.getState().adapter, date, { visits, payments }), dayKey);
-  const day = read.value;
+  const read = useKeyedRead(() => readClosingDay(appStore.getState().adapter, date, { visits, payments }), dayKey);
+  const day = read.latest;
   const figures = dayClosingFigures(date, visits, payments, day?.expenses ?? [], services, day?.expected ?? 0);
   const open = visits.filter((v) => v.date === date && openAppointmentStatuses.has(v.status));
   const served = open.filter((v) => v.status === "arrived" || v.status === "in_progress");

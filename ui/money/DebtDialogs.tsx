@@ -1,14 +1,14 @@
 // Recording a debt by hand and correcting one (once something was paid, its currency and rate stay).
 import { useState } from "react";
+import { ChosenCustomer, CustomerPicker } from "../appointments";
 import { walkInCustomerId } from "../core/domain";
 import type { DebtRow } from "../core/records";
 import { localToday } from "../core/time";
-import { ChosenCustomer, CustomerPicker } from "../appointments/BookingParts";
 import { appStore, useAppStore } from "../frame/appStore";
-import { refusalLinesAt, useRate, useSave } from "../frame/kit";
+import { refusalLinesAt, TextField, useRate, useSave } from "../frame/kit";
+import { DateField } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { TextField } from "../staff/StaffParts";
-import { DateField, MoneyAmountField } from "./MoneyParts";
+import { MoneyAmountField } from "./MoneyParts";
 import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
 import { checkTerms, customerRequiredText, trimmed, type OwedTerms } from "./owedRules";
 

@@ -2,15 +2,15 @@
 // by the database, a manual debt, a repayment at today's rate with its exchange difference, the correction
 // of a debt on which nothing was paid, and the deletion of one.
 import { useMemo, useState } from "react";
+import { barberShares, pendingBarberShare } from "../core/debtFigures";
 import type { DebtRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
-import { barberShares, pendingBarberShare } from "./debtFigures";
 import { EditDebtDialog, ManualDebtDialog } from "./DebtDialogs";
 import { DeleteOwedDialog, MoreButton, OwedFilterBar, OwedLine, OwedLineEnd, PayOwedDialog, StatusBadge, useOwedList } from "./OwedParts";
-import { readOpenOwedTotal, useMoneyRead } from "./moneyReads";
+import { readOpenOwedTotal } from "./moneyReads";
 import { owedEmptyText } from "./owedRules";
+import { AddButton, EmptyBox, PageHeader, useKeyedRead } from "../frame/kit";
 
 type Dialog = { kind: "add" } | { kind: "pay" | "edit" | "delete"; debt: DebtRow } | null;
 
@@ -18,7 +18,7 @@ export function DebtsPage() {
   // The store's open debts are another list after every write of a debt: the page reads again then.
   const { openDebts, customers, barbers } = useAppStore((s) => ({ openDebts: s.openDebts, customers: s.customers, barbers: s.barbers }));
   const list = useOwedList("debt", null, openDebts);
-  const header = useMoneyRead(() => readOpenOwedTotal(appStore.getState().adapter, "debts"), list.version).value;
+  const header = useKeyedRead(() => readOpenOwedTotal(appStore.getState().adapter, "debts"), list.version).latest;
   const [dialog, setDialog] = useState<Dialog>(null);
   const customerNames = useMemo(() => new Map(customers.map((c) => [c.id, c.name])), [customers]);
   const customerName = (id: string) => customerNames.get(id) ?? "زبونة";

@@ -3,9 +3,8 @@
 // or not above 0 changes nothing and says so; the field keeps what was typed.
 import { useState, type ReactNode } from "react";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, rateFor, refusalLinesAt, useSave } from "../frame/kit";
+import { FormMessage, narrowField, rateFor, refusalLinesAt, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
-import { narrowField } from "./MoneyParts";
 import { readNewRate } from "./moneyRules";
 
 const groupDigits = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });

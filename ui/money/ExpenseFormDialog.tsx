@@ -2,9 +2,8 @@
 import { useState } from "react";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, numberText, parseTypedNumber, refusalLinesAt, SaveButton, useRate, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, numberText, parseTypedNumber, refusalLinesAt, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton, SelectField, TextField } from "../staff/StaffParts";
 import { MoneyAmountField } from "./MoneyParts";
 import { checkExpense, editRate, expenseMethods, type ExpenseValues } from "./moneyRules";
 

@@ -4,11 +4,11 @@ import { sumAmounts } from "../core/money";
 import type { ExpenseRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { AddButton, PageHeader } from "../staff/StaffParts";
 import { ExpenseFormDialog } from "./ExpenseFormDialog";
-import { ConfirmDialog, narrowField, report } from "./MoneyParts";
-import { countCategoryUse, readDayExpenses, useMoneyRead } from "./moneyReads";
+import { ConfirmDialog, report } from "./MoneyParts";
+import { countCategoryUse, readDayExpenses } from "./moneyReads";
 import { ModalShell } from "../frame/widgets/ModalShell";
+import { AddButton, narrowField, PageHeader, useKeyedRead } from "../frame/kit";
 
 type Form = { open: false } | { open: true; expense?: ExpenseRow };
 type CategoryDialog = { id: string; name: string; used: number } | null;
@@ -17,8 +17,8 @@ export function ExpensesPage() {
   const { date, categories } = useAppStore((s) => ({ date: s.selectedDate, categories: s.expenseCategories }));
   const [version, setVersion] = useState(0);
   const reload = () => setVersion((v) => v + 1);
-  const read = useMoneyRead(() => readDayExpenses(appStore.getState().adapter, date), `${date}|${version}`);
-  const expenses = read.value ?? [];
+  const read = useKeyedRead(() => readDayExpenses(appStore.getState().adapter, date), `${date}|${version}`);
+  const expenses = read.latest ?? [];
   const [form, setForm] = useState<Form>({ open: false });
   const [deleting, setDeleting] = useState<ExpenseRow | null>(null);
   const [newCategory, setNewCategory] = useState("");
@@ -90,7 +90,7 @@ export function ExpensesPage() {
         </button>
       </div>
       {read.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة المصروفات — حاولي مجدداً</p>}
-      {read.value && expenses.length === 0 ? (
+      {read.latest && expenses.length === 0 ? (
         <div className="rounded-2xl border border-dashed border-slate-300 bg-white px-4 py-10 text-center text-slate-500">
           <div className="mb-2 text-4xl">💸</div>
           <p>لا مصروفات لهذا اليوم</p>

@@ -2,11 +2,9 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, failureReason, fieldClass, FormMessage, parseTypedNumber, refusalLinesAt, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, refusalLinesAt, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
-import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton } from "../staff/StaffParts";
 import { conversionLine } from "./moneyRules";
 
 /** A write started from a list's own button (no dialog to keep it): a failure is told in a message box. */
@@ -47,11 +45,6 @@ export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClos
   );
 }
 
-/** A field of a fixed width in a row of fields (the kit's field class is full width). */
-export function narrowField(width: string): string {
-  return `${fieldClass.replace("w-full", "")} ${width}`;
-}
-
 export function FigureCard({ label, value, tone, testId }: { label: string; value: string; tone: "green" | "red" | "slate"; testId?: string }) {
   const colour = tone === "green" ? "text-emerald-600" : tone === "red" ? "text-red-600" : "text-slate-800";
   return (
@@ -86,14 +79,5 @@ export function MoneyAmountField({ amount, currency, rate, onAmount, onCurrency 
       </div>
       {line && <p className="text-xs text-slate-600" data-testid="conversion-line">{line}</p>}
     </>
-  );
-}
-
-export function DateField({ label, value, onChange, clearable }: { label: string; value: string; onChange: (date: string) => void; clearable?: boolean }) {
-  return (
-    <div className="flex flex-col gap-1">
-      <span className="text-sm font-bold text-slate-700">{label}</span>
-      <DateInput value={value} onChange={onChange} aria-label={label} clearable={clearable} />
-    </div>
   );
 }

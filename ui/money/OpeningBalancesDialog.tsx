@@ -5,12 +5,11 @@ import { useRef, useState } from "react";
 import { walkInCustomerId } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, FormMessage, parseTypedNumber, rateFor, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, FormMessage, narrowField, parseTypedNumber, rateFor, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { CancelButton } from "../staff/StaffParts";
-import { narrowField, useCurrencyOptions } from "./MoneyParts";
+import { useCurrencyOptions } from "./MoneyParts";
 import { countOpeningCash } from "./moneyReads";
 import { conversionLine, openingItemKinds, openingSteps, type OpeningItem, type OpeningKind, type OpeningStep } from "./moneyRules";
 

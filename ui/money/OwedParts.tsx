@@ -3,19 +3,18 @@
 // question, the one pay dialog (the exchange difference's sign follows the kind) and the amount,
 // currency and rate fields of the edit dialogs.
 import { useRef, useState, type ReactNode } from "react";
+import { owedFigures, settlement, type OwedKind } from "../core/debtFigures";
 import { baseCurrency, sypValue } from "../core/money";
 import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
 import { isRefusal } from "../core/store/refusals";
 import {
-  AmountCurrencyField, CancelButton, deleteLockedText, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, refusalLinesAt, useRate, useSave, type SaveHandle,
+  AmountCurrencyField, CancelButton, deleteLockedText, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, refusalLinesAt, ToggleChip, useKeyedRead, useRate, useSave, type SaveHandle,
 } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { ToggleChip } from "../staff/StaffParts";
-import { owedFigures, settlement, type OwedKind } from "./debtFigures";
 import { useCurrencyOptions } from "./MoneyParts";
-import { owedPageSize, readOwedPage, useMoneyRead } from "./moneyReads";
+import { owedPageSize, readOwedPage } from "./moneyReads";
 import {
   belowPaidText, capToRest, checkTerms, deleteQuestion, differenceText, newestFirst, owedFilters, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
 } from "./owedRules";
@@ -41,11 +40,11 @@ export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowO
   const collection = kind === "debt" ? "debts" : "payables";
   const status = filter === "all" ? null : filter;
   const resident = open !== null && filter === "open";
-  const read = useMoneyRead(
+  const read = useKeyedRead(
     () => (resident ? Promise.resolve({ rows: [], more: false }) : readOwedPage(appStore.getState().adapter, collection, open === null ? status : "paid", limit)),
     `${filter}|${limit}|${version}|${writes}`,
   );
-  const readRows = (read.value?.rows ?? []) as OwedRowOf<K>[];
+  const readRows = (read.latest?.rows ?? []) as OwedRowOf<K>[];
   const reload = () => setVersion((v) => v + 1);
   const pages = {
     filter,
@@ -53,19 +52,19 @@ export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowO
       setFilterState(next);
       setLimit(owedPageSize);
     },
-    loaded: resident || read.value !== null,
+    loaded: resident || read.latest !== null,
     failed: read.failed,
     showMore: () => setLimit((n) => n + owedPageSize),
     reload,
     /** Another value after each reload or change: what a read beside the list is keyed on. */
     version: `${version}|${writes}`,
   };
-  if (open === null) return { ...pages, rows: readRows, more: read.value?.more ?? false };
+  if (open === null) return { ...pages, rows: readRows, more: read.latest?.more ?? false };
   const shown = filter === "open" ? [...open] : filter === "paid" ? readRows : [...open, ...readRows];
   // The open rows are drawn a page at a time as the paid ones are read: a salon with years of open
   // debts would otherwise lay out every one of them before the page shows.
   const sorted = newestFirst(shown);
-  return { ...pages, rows: sorted.slice(0, limit), more: sorted.length > limit || (filter !== "open" && (read.value?.more ?? false)) };
+  return { ...pages, rows: sorted.slice(0, limit), more: sorted.length > limit || (filter !== "open" && (read.latest?.more ?? false)) };
 }
 
 /** How many times `value` has been another value since the component was first drawn. */

@@ -2,9 +2,8 @@
 import { useState } from "react";
 import type { PartnerRow } from "../core/records";
 import { appStore } from "../frame/appStore";
-import { CancelButton, FormMessage, NumberField, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
+import { CancelButton, FormMessage, NumberField, refusalLinesAt, SaveButton, TextField, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { TextField } from "../staff/StaffParts";
 import { checkPartner, partnerValues, type PartnerValues } from "./partnerRules";
 
 export function PartnerFormDialog({ partner, onClose }: { partner?: PartnerRow; onClose: () => void }) {

@@ -5,11 +5,11 @@ import type { PartnerRow } from "../core/records";
 import { activeShareSum, isActivePartner } from "../core/store/plans/partnerPlan";
 import { appStore, useAppStore } from "../frame/appStore";
 import { NameLink } from "../frame/widgets/NameLink";
-import { AddButton, CardButton, EmptyBox, PageHeader } from "../staff/StaffParts";
 import { ConfirmDialog, report } from "./MoneyParts";
 import { PartnerFormDialog } from "./PartnerFormDialog";
 import { shareSumLine } from "./partnerRules";
 import { ProfitDistributionPanel } from "./ProfitDistributionPanel";
+import { AddButton, CardButton, EmptyBox, PageHeader } from "../frame/kit";
 
 type Form = { open: false } | { open: true; partner?: PartnerRow };
 

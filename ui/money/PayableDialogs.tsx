@@ -4,10 +4,10 @@ import { useState } from "react";
 import type { PayableRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { refusalLinesAt, useRate, useSave } from "../frame/kit";
+import { refusalLinesAt, TextField, useRate, useSave } from "../frame/kit";
+import { DateField } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { TextField } from "../staff/StaffParts";
-import { DateField, MoneyAmountField } from "./MoneyParts";
+import { MoneyAmountField } from "./MoneyParts";
 import { OwedDialogEnd, OwedTermsFields, useOwedEdit } from "./OwedParts";
 import { checkTerms, partyRequiredText, trimmed, type OwedTerms } from "./owedRules";
 

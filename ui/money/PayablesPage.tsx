@@ -6,11 +6,11 @@ import type { PayableRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { AddButton, EmptyBox, PageHeader } from "../staff/StaffParts";
 import { readPayable } from "./moneyReads";
 import { DeleteOwedDialog, MoreButton, OwedFilterBar, OwedLine, OwedLineEnd, PayOwedDialog, StatusBadge, useOwedList } from "./OwedParts";
 import { AddPayableDialog, EditPayableDialog } from "./PayableDialogs";
 import { openTotal, owedEmptyText } from "./owedRules";
+import { AddButton, EmptyBox, PageHeader } from "../frame/kit";
 
 type Dialog = { kind: "add" } | { kind: "pay" | "edit" | "delete"; payable: PayableRow } | null;
 

@@ -1,17 +1,16 @@
 // A period's net profit (the period report's own figure, from the same reads and rule), each active
 // partner's share of it, and the distribution of the shares not yet paid as payouts of the cash box.
 import { useState } from "react";
+import { firstOfMonth } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
 import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActions";
 import { distributionBlock, partnerShares, pendingShares } from "../core/store/plans/partnerPlan";
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
+import { FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import { FailedLine } from "../reports/ReportKit";
-import { useReportLoad } from "../reports/loadGuard";
-import { firstOfMonth } from "../reports/period";
-import { DateField } from "./MoneyParts";
+import { DateField } from "../frame/widgets/DateInput";
+import { FailedLine } from "../frame/widgets/ReadLines";
 import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";
 
 async function readPeriod(range: { from: string; to: string }) {
@@ -28,7 +27,7 @@ export function ProfitDistributionPanel() {
   const [version, setVersion] = useState(0);
   const [result, setResult] = useState<{ text: string; done: boolean } | null>(null);
   const range = { from, to };
-  const load = useReportLoad(() => readPeriod(range), `${from}|${to}|${version}`);
+  const load = useKeyedRead(() => readPeriod(range), `${from}|${to}|${version}`);
   const save = useSave(refusalLinesAt.money, [from, to]);
 
   const netProfit = load.state === "ready" ? load.data.netProfit : 0;
@@ -65,7 +64,7 @@ export function ProfitDistributionPanel() {
         <DateField label="إلى" value={to} onChange={setTo} />
       </div>
       {load.state === "loading" && <p className="text-sm text-slate-500">جارٍ حساب صافي الربح...</p>}
-      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       <p className={`text-lg font-bold ${tone}`} data-testid="net-profit">
         {netProfitLine(netProfit)}
       </p>

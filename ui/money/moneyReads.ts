@@ -1,7 +1,6 @@
 // The money pages' reads of rows the store does not hold whole: the cash box's rows a page at a
 // time and its totals by the database's sums, a day's expenses, the advances with their
 // installments, and what the closing page needs of a day. Every such read of these pages is here.
-import { useCallback, useEffect, useState } from "react";
 import type { DataAdapter } from "../core/adapter";
 import { drawerBalance, type DrawerTotals } from "../core/cashBox";
 import { movedAfterClosing } from "../core/closing";
@@ -136,23 +135,4 @@ export async function readOpenOwedTotal(adapter: DataAdapter, collection: "debts
 export async function readPayable(adapter: DataAdapter, id: string): Promise<PayableRow | null> {
   const [row] = await adapter.selectRows("payables", { where: [["id", "=", id]], limit: 1 });
   return row ?? null;
-}
-
-/** A read's answer, again whenever `key` changes; a late answer is dropped. */
-export function useMoneyRead<T>(read: () => Promise<T>, key: string): { value: T | null; failed: boolean } {
-  const [state, setState] = useState<{ value: T | null; failed: boolean }>({ value: null, failed: false });
-  // `read` is rebuilt on every render; the key says when its answer can differ.
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const stable = useCallback(read, [key]);
-  useEffect(() => {
-    let current = true;
-    stable().then(
-      (value) => current && setState({ value, failed: false }),
-      () => current && setState((s) => ({ value: s.value, failed: true })),
-    );
-    return () => {
-      current = false;
-    };
-  }, [stable]);
-  return state;
 }

@@ -2,10 +2,10 @@
 // line, the order of the list and the header's total, the texts that differ between a debt and a
 // payable, the repayment's reading (an amount above the rest goes back to the rest, a rate must be
 // above 0) with its exchange difference, and the checks of the add and edit dialogs.
+import { restSyp, type OwedKind, type OwedRow } from "../core/debtFigures";
 import { baseCurrency, sumAmounts } from "../core/money";
 import { missingRateText, numberText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import { restSyp, type OwedKind, type OwedRow } from "./debtFigures";
 import type { Checked } from "./moneyRules";
 
 export type OwedFilter = "open" | "paid" | "all";

@@ -1,15 +1,18 @@
 // The financial statements: the salon's expenses, the barbers' advances, the customers' debts and
 // the payables to suppliers, each with its totals, its grouping and the period's own rows.
 import { useMemo, useState } from "react";
+import { rowBalance } from "../core/debtFigures";
+import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { useKeyedRead } from "../frame/kit";
+import { paidBadge } from "../frame/widgets/Badge";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { usePagedRows, type PagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage } from "../frame/widgets/useShownRows";
-import { useReportLoad } from "./loadGuard";
-import { periodWord, type DateRange, type PeriodKey } from "./period";
-import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";
 import {
@@ -29,7 +32,6 @@ import {
   expenseStatement,
   financialSections,
   methodLabel,
-  rowBalance,
   type SectionKey,
 } from "./statementFigures";
 
@@ -59,7 +61,7 @@ export function FinancialStatementsPage() {
   const today = toLocalIsoDate(clock.now());
   const [section, setSection] = useState<SectionKey>("expenses");
   const { picker, period, range } = usePeriodChoice(today, today);
-  const load = useReportLoad(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
+  const load = useKeyedRead(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
   const current = financialSections.find((s) => s.key === section) ?? financialSections[0];
   const title = `${salonName} — كشف ${current?.title ?? ""}`;
   // The period's debts are read a page at a time; a print reads the rest first.
@@ -90,7 +92,7 @@ export function FinancialStatementsPage() {
         offerAll
       />
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل الكشف..." />}
-      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && load.data.section === section && (
         <div className="printable-report" data-testid="report">
           <PrintHeader title={title} range={range} all={period === "all"} />

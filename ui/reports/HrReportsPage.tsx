@@ -1,15 +1,16 @@
 // The barbers' HR reports: one line per barber over the period's attendance, rewards, penalties and
 // leaves, or one barber's records, printed either way.
 import { useState } from "react";
+import type { PeriodKey } from "../core/period";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
-import { fieldClass } from "../frame/kit";
+import { fieldClass, useKeyedRead } from "../frame/kit";
 import { appStore, useAppStore } from "../frame/appStore";
+import { Badge } from "../frame/widgets/Badge";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
-import { useReportLoad } from "./loadGuard";
-import type { PeriodKey } from "./period";
-import { Badge, FailedLine, LoadingLine, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
 import { readHrRows, readHrTotals } from "./reportReads";
 
 type Mode = "aggregate" | "individual";
@@ -24,7 +25,7 @@ export function HrReportsPage() {
   const [chosenId, setChosenId] = useState("");
   const barber = chosenBarber(barbers, chosenId);
   // The aggregate reads the period's sums by barber; one barber's records are read for her alone.
-  const load = useReportLoad(
+  const load = useKeyedRead(
     (): Promise<Loaded> =>
       mode === "aggregate" || !barber
         ? readHrTotals(appStore.getState(), range).then((totals) => ({ kind: "aggregate", totals }))
@@ -75,7 +76,7 @@ export function HrReportsPage() {
         </div>
       )}
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل التقرير..." />}
-      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && (
         <div className="printable-report" data-testid="report">
           <PrintHeader title={title} range={range} all={period === "all"} />

@@ -1,13 +1,13 @@
 // What the report pages share on screen: the page's title row with its print button, the period
-// buttons with the custom dates, the header that only the paper shows, the loading and failure
-// lines, the tiles, the tables and the badges.
+// buttons with the custom dates, the paper's header of a period, the tiles and the titled tables.
 import { useState, type ReactNode } from "react";
 import type { PageId } from "../core/access";
-import { formatDateLabel } from "../core/time";
+import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "../core/period";
 import { PageTitle } from "../frame/pages/PageTitle";
+import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
+import { PaperHeader, rangeText } from "../frame/widgets/PaperHeader";
 import { useShownRows } from "../frame/widgets/useShownRows";
-import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "./period";
 
 export function ReportTitleRow({ page, printLabel, onPrint }: { page: PageId; printLabel: string; onPrint: () => void }) {
   return (
@@ -75,43 +75,8 @@ export function PeriodPicker(props: PeriodPickerProps) {
   );
 }
 
-/** The range as the paper's header says it. */
-export function rangeText(range: DateRange, all: boolean): string {
-  return all ? "كل الفترات" : `من ${formatDateLabel(range.from)} إلى ${formatDateLabel(range.to)}`;
-}
-
-/** The lines only the paper shows above a report or a statement: a title and what follows it. */
-export function PaperHeader({ lines }: { lines: readonly string[] }) {
-  const [title, ...rest] = lines;
-  return (
-    <div className="mb-4 hidden border-b border-slate-300 pb-2 text-center print:block" data-testid="paper-header">
-      <h2 className="text-xl font-bold">{title}</h2>
-      {rest.map((line, i) => (
-        <p key={i} className="text-sm">
-          {line}
-        </p>
-      ))}
-    </div>
-  );
-}
-
 export function PrintHeader({ title, range, all = false }: { title: string; range: DateRange; all?: boolean }) {
   return <PaperHeader lines={[title, rangeText(range, all)]} />;
-}
-
-export function LoadingLine({ text }: { text: string }) {
-  return <p className="py-10 text-center text-slate-500">{text}</p>;
-}
-
-export function FailedLine({ onRetry, text = "تعذّر تحميل التقرير" }: { onRetry: () => void; text?: string }) {
-  return (
-    <div role="alert" className="rounded-2xl border border-red-200 bg-red-50 px-4 py-6 text-center text-red-700">
-      <p className="mb-3 font-bold">{text}</p>
-      <button type="button" onClick={onRetry} className="rounded-xl bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700">
-        إعادة المحاولة
-      </button>
-    </div>
-  );
 }
 
 export type Tone = "plain" | "green" | "red" | "pink";
@@ -195,87 +160,6 @@ export function ReportTable({
       )}
     </section>
   );
-}
-
-/** The line above a table that draws only part of its rows on screen, with the button for more. */
-export function MoreRowsBar({ text, more, onMore, testId }: { text: string; more: string; onMore: () => void; testId: string }) {
-  return (
-    <div className="no-print mb-2 flex flex-wrap items-center gap-3 text-sm text-slate-600" data-testid={testId}>
-      <span>{text}</span>
-      <button
-        type="button"
-        onClick={onMore}
-        className="rounded-lg bg-white px-3 py-1 font-bold text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-      >
-        {more}
-      </button>
-    </div>
-  );
-}
-
-/** A table with its header row and an optional total row whose first cell spans `totalFirstSpan` columns. */
-export function DataTable({
-  columns,
-  rows,
-  total,
-  totalFirstSpan = 1,
-}: {
-  columns: readonly string[];
-  rows: readonly ReactNode[][];
-  total?: ReactNode[];
-  totalFirstSpan?: number;
-}) {
-  return (
-    <div className="overflow-x-auto">
-      <table className="w-full text-right text-sm">
-        <thead>
-          <tr className="border-b border-slate-200 text-slate-600">
-            {columns.map((c, i) => (
-              <th key={i} className="px-2 py-2 font-bold">
-                {c}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((cells, r) => (
-            <tr key={r} className="border-b border-slate-100">
-              {cells.map((cell, i) => (
-                <td key={i} className="px-2 py-2">
-                  {cell}
-                </td>
-              ))}
-            </tr>
-          ))}
-          {total && (
-            <tr className="font-bold" data-testid="total-row">
-              {total.map((cell, i) => (
-                <td key={i} className="px-2 py-2" colSpan={i === 0 ? totalFirstSpan : undefined}>
-                  {cell}
-                </td>
-              ))}
-            </tr>
-          )}
-        </tbody>
-      </table>
-    </div>
-  );
-}
-
-const badgeClass: Record<string, string> = {
-  green: "bg-green-100 text-green-700",
-  red: "bg-red-100 text-red-700",
-  yellow: "bg-yellow-100 text-yellow-800",
-  pink: "bg-pink-100 text-pink-700",
-  grey: "bg-slate-100 text-slate-600",
-};
-
-export function Badge({ text, colour }: { text: string; colour: keyof typeof badgeClass }) {
-  return <span className={`rounded-full px-2 py-0.5 text-xs font-bold ${badgeClass[colour]}`}>{text}</span>;
-}
-
-export function paidBadge(status: string) {
-  return status === "paid" ? <Badge text="مسدد" colour="green" /> : <Badge text="مفتوح" colour="yellow" />;
 }
 
 /** A signed amount: "+" before a gain. */

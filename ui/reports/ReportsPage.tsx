@@ -4,10 +4,12 @@ import { useMemo } from "react";
 import { computePeriodProfit } from "../core/profit";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { useKeyedRead } from "../frame/kit";
+import { paidBadge } from "../frame/widgets/Badge";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
-import { useReportLoad } from "./loadGuard";
-import { FailedLine, LoadingLine, paidBadge, PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
 import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
 import { readPeriodReport } from "./reportReads";
 
@@ -28,7 +30,7 @@ export function ReportsPage() {
     clock: s.clock,
   }));
   const { picker, period, range } = usePeriodChoice(toLocalIsoDate(clock.now()), selectedDate);
-  const load = useReportLoad(() => readPeriodReport(appStore.getState(), appStore.getState().barbers, range), `${range.from}|${range.to}`);
+  const load = useKeyedRead(() => readPeriodReport(appStore.getState(), appStore.getState().barbers, range), `${range.from}|${range.to}`);
 
   const sortedCategories = useMemo(
     () => [...categories].sort((a, b) => (a.sort_order ?? 0) - (b.sort_order ?? 0)),
@@ -47,7 +49,7 @@ export function ReportsPage() {
         offerAll={false}
       />
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل التقرير..." />}
-      {load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && (
         <Report
           rows={load.data}

@@ -2,8 +2,8 @@
 // penalties and overlapping leaves, or one barber's records. Pure.
 import { attendanceStatusLabels } from "../core/domain";
 import { sumAmounts as sum } from "../core/money";
+import { inRange, type DateRange } from "../core/period";
 import type { AttendanceRow, LeaveRow, PayAdjustmentRow } from "../core/records";
-import { inRange, type DateRange } from "./period";
 
 /** A leave overlaps the range: it ends on or after its first day and begins on or before its last. */
 export function overlaps(leave: Pick<LeaveRow, "from_date" | "to_date">, range: DateRange): boolean {

@@ -1,8 +1,8 @@
 // The period report's tables, from the period's totals: the barbers' performance, the most requested
 // services, the expenses by category and the salon's payables of the period. Pure.
+import { owedFigures } from "../core/debtFigures";
 import { sumAmounts as sum } from "../core/money";
 import type { ExpenseGroup, ServiceGroup, VisitGroup } from "../core/profit";
-import { owedFigures } from "../money/debtFigures";
 import type { ExpenseCategoryRow, PayableRow, ServiceRow } from "../core/records";
 
 export interface Named {

@@ -2,11 +2,11 @@
 // database's sums. Every read of the reports goes through here; the period profit's rows are read
 // by the core's `readPeriodReport`, whose sums the partners' distribution shares.
 import type { Condition, SumRow } from "../core/adapter";
+import { settled } from "../core/money";
+import type { DateRange } from "../core/period";
 import { dated, type Reads } from "../core/periodRows";
 import type { AdvanceRow, AttendanceRow, DebtRow, ExpenseRow, LeaveRow, PayableRow, PayAdjustmentRow } from "../core/records";
-import type { DateRange } from "./period";
 import type { HrTotals } from "./hrFigures";
-import { settled } from "../statements/barberFigures";
 
 export { byIds, dated, inIdParts, readPeriodReport, readPeriodSums, type PeriodReport, type Reads } from "../core/periodRows";
 

@@ -1,11 +1,11 @@
 // The financial statements' figures: the expenses and advances of a period, and the debts and
 // payables over all history (their totals and groupings come from the database's sums by owner,
 // status, currency and rate) with the period's own rows. Pure.
+import { owedFigures } from "../core/debtFigures";
 import { exact, sumAmounts as sum } from "../core/money";
 import type { AdvanceRow, ExpenseRow } from "../core/records";
 import { openForeignBalances } from "../frame/widgets/formatMoney";
 import type { BalanceGroup } from "./reportReads";
-import { owedFigures } from "../money/debtFigures";
 import { groupExpenses } from "../core/profit";
 import { expensesByCategory, type CategoryLine } from "./reportFigures";
 
@@ -132,10 +132,4 @@ export function balanceStatement(groups: readonly BalanceGroup[]): BalanceStatem
     foreign: openForeignBalances(asBalanceRows(all)),
     lines: lines.sort((a, b) => b.open - a.open),
   };
-}
-
-/** A debt's or payable's row: what is still open and what was paid, in SYP at its rate. */
-export function rowBalance(row: { amount: number; paid_amount?: number | null; exchange_rate?: number | null }): { openOwn: number; openSyp: number; paidSyp: number } {
-  const f = owedFigures(row);
-  return { openOwn: f.rest, openSyp: f.restSyp, paidSyp: f.paidSyp };
 }

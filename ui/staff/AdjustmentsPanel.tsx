@@ -3,14 +3,13 @@ import { useState } from "react";
 import type { PayAdjustmentRow } from "../core/records";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { failureReason, fieldClass, FormMessage, NumberField, parseTypedNumber, readNumber, refusalLinesAt, SaveButton, saveFailedText, useSave } from "../frame/kit";
+import { CardButton, failureReason, fieldClass, FormMessage, NumberField, parseTypedNumber, readNumber, refusalLinesAt, SaveButton, saveFailedText, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo, showMessage } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { addReady, adjustmentAmountRule } from "./hrRules";
-import { hrPageSize, readManualAdjustments, useAreaRows } from "./staffReads";
-import { CardButton } from "./StaffParts";
+import { hrPageSize, readManualAdjustments } from "./staffReads";
 
 export function HrCard({ title, children, testId }: { title: string; children: React.ReactNode; testId?: string }) {
   return (
@@ -121,8 +120,8 @@ export function AdjustmentsPanel() {
   const [filter, setFilter] = useState("");
   const [limit, setLimit] = useState(hrPageSize);
   const nameOf = useBarberName();
-  const log = useAreaRows(() => readManualAdjustments(appStore.getState().adapter, filter || null, limit), `${filter}|${limit}`);
-  const rows = log.rows ?? [];
+  const log = useKeyedRead(() => readManualAdjustments(appStore.getState().adapter, filter || null, limit), `${filter}|${limit}`);
+  const rows = log.value ?? [];
   return (
     <div data-hr-tab="adjustments" className="flex flex-col gap-3">
       <AdjustmentEntry onAdded={log.reload} />
@@ -130,7 +129,7 @@ export function AdjustmentsPanel() {
         <div className="max-w-xs">
           <BarberChoice value={filter} onChange={setFilter} first="كل الصانعات" label="عرض سجل" />
         </div>
-        {log.rows !== null && rows.length === 0 ? (
+        {log.value !== null && rows.length === 0 ? (
           <p className="py-4 text-center text-slate-500">لا مكافآت أو عقوبات مسجّلة.</p>
         ) : (
           <ul className="divide-y divide-slate-100">

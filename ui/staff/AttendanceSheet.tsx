@@ -4,12 +4,11 @@ import { useEffect, useState } from "react";
 import { attendanceStatusLabels, attendanceStatuses, type AttendanceStatus } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
+import { EmptyBox, fieldClass, FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { fillSheet, sheetEntries, sheetKey, type SheetEntry } from "./hrRules";
-import { readAttendanceOfDay, useAreaRows } from "./staffReads";
-import { EmptyBox } from "./StaffParts";
+import { readAttendanceOfDay } from "./staffReads";
 
 const counts = new Intl.NumberFormat("ar-SY");
 
@@ -27,7 +26,7 @@ const timed = new Set<string>(["present", "late"]);
 export function AttendanceSheet() {
   const barbers = useAppStore((s) => s.barbers);
   const [date, setDate] = useState(() => localToday(appStore.getState().clock));
-  const stored = useAreaRows(() => readAttendanceOfDay(appStore.getState().adapter, date), date);
+  const stored = useKeyedRead(() => readAttendanceOfDay(appStore.getState().adapter, date), date);
   const [sheet, setSheet] = useState<Record<string, SheetEntry>>({});
   const [filledFor, setFilledFor] = useState<string | null>(null);
   const [savedShown, setSavedShown] = useState(0);
@@ -35,10 +34,10 @@ export function AttendanceSheet() {
 
   // Refilled only when the day, its stored rows or the barbers' hours really change: a store
   // refresh that hands out equal rows leaves what was typed.
-  const key = stored.rows ? sheetKey(date, barbers, stored.rows) : null;
-  if (key !== null && stored.rows && key !== filledFor) {
+  const key = stored.value ? sheetKey(date, barbers, stored.value) : null;
+  if (key !== null && stored.value && key !== filledFor) {
     setFilledFor(key);
-    setSheet(fillSheet(barbers, stored.rows));
+    setSheet(fillSheet(barbers, stored.value));
   }
 
   useEffect(() => {

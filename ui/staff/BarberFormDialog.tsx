@@ -1,9 +1,10 @@
 // Adding or editing a barber: pay model and wage, commission, leave allowance, hours, break and days.
 import { useState } from "react";
+import { payModels } from "../core/payModels";
 import type { Barber } from "../core/store";
 import { weekdayNames } from "../core/time";
 import { appStore } from "../frame/appStore";
-import { DialogActions, FormMessage, NumberField, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, NumberField, SelectField, TextField, ToggleChip, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { TimePicker } from "../frame/widgets/TimePicker";
@@ -13,12 +14,10 @@ import {
   checkBarberForm,
   choosePayModel,
   payModelLabels,
-  payModels,
   toggleWorkDay,
   wageLabels,
   type BarberFormValues,
 } from "./barberForm";
-import { SelectField, TextField, ToggleChip } from "./StaffParts";
 
 const wageNotes = {
   daily: "يُحتسب الأساس = الأجر اليومي × أيام العمل المنجزة ضمن الفترة.",

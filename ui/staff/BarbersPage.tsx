@@ -3,13 +3,12 @@ import { useState } from "react";
 import type { Barber } from "../core/store";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { failureReason, saveFailedText } from "../frame/kit";
+import { AddButton, CardButton, EmptyBox, failureReason, PageHeader, saveFailedText } from "../frame/kit";
 import { askYesNo, showMessage } from "../frame/runtime";
 import { NameLink } from "../frame/widgets/NameLink";
 import { BarberFormDialog } from "./BarberFormDialog";
 import { barberFacts, workDaysText } from "./barberForm";
 import { openBookingsFrom } from "./staffReads";
-import { AddButton, CardButton, EmptyBox, PageHeader } from "./StaffParts";
 
 type FormState = { open: false } | { open: true; barber?: Barber };
 

@@ -5,7 +5,7 @@ import { useAppStore } from "../frame/appStore";
 import { AdjustmentsPanel } from "./AdjustmentsPanel";
 import { AttendanceSheet } from "./AttendanceSheet";
 import { LeavesPanel } from "./LeavesPanel";
-import { PageHeader } from "./StaffParts";
+import { PageHeader } from "../frame/kit";
 
 type Tab = "attendance" | "adjustments" | "leaves";
 

@@ -4,14 +4,13 @@ import type { LeaveRow } from "../core/records";
 import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { fieldClass, FormMessage, NumberField, parseTypedNumber, refusalLinesAt, SaveButton, useSave } from "../frame/kit";
+import { CardButton, fieldClass, FormMessage, NumberField, parseTypedNumber, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
 import { BarberChoice, deleteAfterYes, HrCard, useBarberName } from "./AdjustmentsPanel";
 import { addReady, checkLeave, leaveBalance, leaveBalanceQuestion, leaveDaysField, leaveLastDayLabel, type LeaveBalance } from "./hrRules";
-import { hrPageSize, readLeaves, readPaidLeavesOfYear, useAreaRows } from "./staffReads";
-import { CardButton } from "./StaffParts";
+import { hrPageSize, readLeaves, readPaidLeavesOfYear } from "./staffReads";
 
 const figures = new Intl.NumberFormat("ar-SY");
 const figure = (n: number) => figures.format(n);
@@ -107,16 +106,16 @@ export function LeavesPanel() {
   const year = localToday(appStore.getState().clock).slice(0, 4);
   const [limit, setLimit] = useState(hrPageSize);
   const nameOf = useBarberName();
-  const paid = useAreaRows(() => readPaidLeavesOfYear(appStore.getState().adapter, year), year);
-  const log = useAreaRows(() => readLeaves(appStore.getState().adapter, limit), String(limit));
-  const rows = log.rows ?? [];
+  const paid = useKeyedRead(() => readPaidLeavesOfYear(appStore.getState().adapter, year), year);
+  const log = useKeyedRead(() => readLeaves(appStore.getState().adapter, limit), String(limit));
+  const rows = log.value ?? [];
   const changed = () => {
     paid.reload();
     log.reload();
   };
   const balanceOf = (barberId: string) => {
     const barber = barbers.find((b) => b.id === barberId);
-    return barber && paid.rows ? leaveBalance(barber.annual_leave_days, paid.rows, barberId, year) : null;
+    return barber && paid.value ? leaveBalance(barber.annual_leave_days, paid.value, barberId, year) : null;
   };
 
   return (
@@ -138,7 +137,7 @@ export function LeavesPanel() {
       </div>
       <LeaveEntry balanceOf={balanceOf} onAdded={changed} />
       <HrCard title="سجل الإجازات" testId="leave-log">
-        {log.rows !== null && rows.length === 0 ? (
+        {log.value !== null && rows.length === 0 ? (
           <p className="py-4 text-center text-slate-500">لا إجازات مسجّلة.</p>
         ) : (
           <ul className="divide-y divide-slate-100">

@@ -3,12 +3,11 @@
 import { useState } from "react";
 import type { PackageRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, useRate, useSave } from "../frame/kit";
+import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, TextField, useKeyedRead, useRate, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkPackageForm, listPriceSum, packageFormValues, packageSypPrice, toggleService, type PackageFormValues } from "./packageForm";
-import { readServiceNames, useAreaRows } from "./staffReads";
-import { TextField } from "./StaffParts";
+import { readServiceNames } from "./staffReads";
 
 const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
@@ -24,7 +23,7 @@ export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose:
 
   const activePrices = new Map(services.map((s) => [s.id, s.price]));
   const stopped = v.serviceIds.filter((id) => !activePrices.has(id));
-  const stoppedNames = useAreaRows(() => readServiceNames(appStore.getState().adapter, stopped), stopped.join(","));
+  const stoppedNames = useKeyedRead(() => readServiceNames(appStore.getState().adapter, stopped), stopped.join(","));
   const typed = parseTypedNumber(v.price) ?? 0;
   const sypPrice = rate === null ? null : packageSypPrice(typed, rate);
   const currencyName = currencies.find((c) => c.code === v.currency)?.name ?? v.currency;
@@ -83,7 +82,7 @@ export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose:
           <legend className="mb-1 font-bold text-slate-700">الخدمات المشمولة *</legend>
           {stopped.length > 0 && (
             <div className="mb-2 flex flex-wrap gap-2" data-testid="stopped-services">
-              {(stoppedNames.rows ?? []).map((s) => (
+              {(stoppedNames.value ?? []).map((s) => (
                 <span key={s.id} className="inline-flex items-center gap-1 rounded-full border border-slate-300 bg-slate-100 px-2 py-0.5 text-xs text-slate-600">
                   {s.name} — موقوفة
                   <button

@@ -3,12 +3,12 @@ import { useState } from "react";
 import type { PackageRow } from "../core/records";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, FormMessage, useSave } from "../frame/kit";
+import { AddButton, DialogActions, EmptyBox, FormMessage, PageHeader, useSave } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PackageFormDialog } from "./PackageFormDialog";
 import { struckListSum } from "./packageForm";
-import { AddButton, EmptyBox, OpenCard, PageHeader } from "./StaffParts";
+import { OpenCard } from "./OpenCard";
 
 type Dialog = { kind: "none" } | { kind: "form"; pkg?: PackageRow } | { kind: "delete"; pkg: PackageRow };
 

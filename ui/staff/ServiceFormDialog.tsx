@@ -2,10 +2,9 @@
 import { useState } from "react";
 import type { ServiceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, FormMessage, NumberField, useSave } from "../frame/kit";
+import { DialogActions, fieldClass, FormMessage, NumberField, SelectField, TextField, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkServiceForm, serviceFieldLabels, serviceFormValues, type ServiceFormValues } from "./serviceForm";
-import { SelectField, TextField } from "./StaffParts";
 
 export function ServiceFormDialog({ service, onClose }: { service?: ServiceRow; onClose: () => void }) {
   const editing = service !== undefined;

@@ -3,11 +3,11 @@ import { useState } from "react";
 import type { ServiceRow } from "../core/records";
 import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { failureReason, saveFailedText } from "../frame/kit";
+import { AddButton, CardButton, EmptyBox, failureReason, PageHeader, saveFailedText, ToggleChip } from "../frame/kit";
 import { askYesNo, showMessage } from "../frame/runtime";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ServiceFormDialog } from "./ServiceFormDialog";
-import { AddButton, CardButton, EmptyBox, OpenCard, PageHeader, ToggleChip } from "./StaffParts";
+import { OpenCard } from "./OpenCard";
 
 type FormState = { open: false } | { open: true; service?: ServiceRow };
 

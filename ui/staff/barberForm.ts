@@ -1,12 +1,9 @@
 // The barber form's rules: where each field starts, the pay-model switch, the work-day toggle, the
 // checks of a save and the record it sends, and the facts a barber's card lists.
-import { barberDefaults } from "../core/domain";
+import { barberDefaults, isPayModel, payModels, type PayModel } from "../core/payModels";
 import { timeToMinutes, weekdayNames } from "../core/time";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { numberText, readNumbers, type NumberRule } from "../frame/kit";
-
-export const payModels = ["commission", "daily", "weekly", "monthly"] as const;
-export type PayModel = (typeof payModels)[number];
 
 export const payModelLabels: Record<PayModel, string> = {
   commission: "عمولة فقط",
@@ -29,10 +26,6 @@ export const barberFieldLabels = {
 } as const;
 
 export const endBeforeStartText = `${barberFieldLabels.endTime}: يجب أن تكون بعد بداية الدوام`;
-
-export function isPayModel(value: unknown): value is PayModel {
-  return typeof value === "string" && (payModels as readonly string[]).includes(value);
-}
 
 /** What the form holds: texts as typed for the numbers, so an emptied field stays empty until saved. */
 export interface BarberFormValues {

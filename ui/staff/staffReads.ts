@@ -1,7 +1,6 @@
 // The staff screens' reads of rows the store does not hold whole: a barber's open bookings from
 // today on, a day's attendance, the rewards and penalties, the leaves. Every such read of these
 // screens goes through here, by the database's reads and totals and a page at a time.
-import { useCallback, useEffect, useState } from "react";
 import type { DataAdapter } from "../core/adapter";
 import { openAppointmentStatuses } from "../core/domain";
 import type { AttendanceRow, LeaveRow, PayAdjustmentRow } from "../core/records";
@@ -61,37 +60,6 @@ export function readPaidLeavesOfYear(adapter: DataAdapter, year: string): Promis
       ["from_date", "<=", `${year}-12-31`],
     ],
   });
-}
-
-export interface AreaRows<T> {
-  rows: T[] | null;
-  failed: boolean;
-  reload: () => void;
-}
-
-/**
- * Rows read by `read`, again whenever `key` changes or `reload` is called; a late answer is dropped.
- * Rows read for another key are not handed out (null until the key's own answer is in); a reload
- * keeps the key's rows until the new answer replaces them.
- */
-export function useAreaRows<T>(read: () => Promise<T[]>, key: string): AreaRows<T> {
-  const [state, setState] = useState<{ key: string; rows: T[] | null; failed: boolean }>({ key, rows: null, failed: false });
-  const [version, setVersion] = useState(0);
-  // `read` is rebuilt on every render; the key says when its answer can differ.
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const stableRead = useCallback(read, [key]);
-  useEffect(() => {
-    let current = true;
-    stableRead().then(
-      (rows) => current && setState({ key, rows, failed: false }),
-      () => current && setState((s) => ({ key, rows: s.key === key ? s.rows : null, failed: true })),
-    );
-    return () => {
-      current = false;
-    };
-  }, [stableRead, version, key]);
-  const reload = useCallback(() => setVersion((v) => v + 1), []);
-  return { rows: state.key === key ? state.rows : null, failed: state.key === key && state.failed, reload };
 }
 
 /** Names of services by id, read one by one (for a package's services that are no longer active). */

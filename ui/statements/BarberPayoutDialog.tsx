@@ -3,15 +3,14 @@
 // a failure the page reads what she was paid again, so the outstanding due shown is the stored one.
 import { useState } from "react";
 import { baseCurrency } from "../core/money";
+import type { DateRange } from "../core/period";
 import type { Barber } from "../core/store";
 import { newId } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, refusalLinesAt, useSave } from "../frame/kit";
+import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, refusalLinesAt, TextField, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { DateField } from "../money/MoneyParts";
-import type { DateRange } from "../reports/period";
-import { TextField } from "../staff/StaffParts";
+import { DateField } from "../frame/widgets/DateInput";
 import { carryAmount, checkPayout, payoutSyp, type PayoutValues } from "./barberFigures";
 import { payoutRecorded } from "./statementReads";
 import { toneClass } from "./StatementParts";

@@ -6,18 +6,20 @@ import { flushSync } from "react-dom";
 import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
 import { exact, sumAmounts } from "../core/money";
 import { deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
+import { statementPresetRange, type DateRange } from "../core/period";
 import type { ServiceRow } from "../core/records";
 import type { Barber } from "../core/store";
 import { formatDateLabel, localToday, weekdayNames } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
+import { MoreRowsBar } from "../frame/widgets/DataTable";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { useReportLoad } from "../reports/loadGuard";
-import { statementPresetRange, type DateRange } from "../reports/period";
-import { FailedLine, LoadingLine, MoreRowsBar, PaperHeader } from "../reports/ReportKit";
 import { adjustmentLines, attendanceLines, barberPay, herLines, netDueLines, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { linesPage as linesPageSize, readBarberRows, readBarberTotals, readHerLines, readInactive } from "./statementReads";
@@ -93,7 +95,7 @@ export function BarberStatementPage() {
 
   const reading = mode === "summary" || barber !== null;
   const barberId = mode === "individual" ? (barber?.id ?? null) : null;
-  const load = useReportLoad<LoadedPeriod>(async () => {
+  const load = useKeyedRead<LoadedPeriod>(async () => {
     const state = appStore.getState();
     if (barberId === null) return { kind: "summary", totals: await readBarberTotals(state, range, state.barbers, state.openAdvances) };
     const chosen = state.barbers.find((b) => b.id === barberId) ?? { id: barberId };
@@ -149,7 +151,7 @@ export function BarberStatementPage() {
       )}
 
       {reading && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
-      {reading && load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {reading && load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {reading && loaded?.kind === "barber" && mode === "individual" && barber && (
         <BarberStatement barber={barber} range={range} loaded={loaded} lines={lines} services={services} salonName={salonName} />
       )}

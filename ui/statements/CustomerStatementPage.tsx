@@ -2,19 +2,22 @@
 // ranking of the registered ones, or one customer's visits of the period with her store credit and
 // debts of all time (her visits read a page at a time). Printed whole, over as many sheets as it needs.
 import { useState } from "react";
+import { statementPresetRange, type DateRange } from "../core/period";
 import type { CustomerRow, DebtRow } from "../core/records";
 import { walkInCustomerId } from "../core/domain";
 import { formatDateLabel, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
+import { useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
+import { paidBadge } from "../frame/widgets/Badge";
+import { MoreRowsBar } from "../frame/widgets/DataTable";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
+import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { usePagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage, useShownRows } from "../frame/widgets/useShownRows";
-import { useReportLoad } from "../reports/loadGuard";
-import { statementPresetRange, type DateRange } from "../reports/period";
-import { FailedLine, LoadingLine, MoreRowsBar, paidBadge, PaperHeader } from "../reports/ReportKit";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary, type VisitLine } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readCustomerVisits, readInactive, type CustomerRows, type CustomerVisits } from "./statementReads";
 import { Chip, Empty, Figure, fromToText, ModeButtons, Section, StatementPeriodBox, Table } from "./StatementParts";
@@ -53,7 +56,7 @@ export function CustomerStatementPage() {
   });
 
   const chosen = mode === "individual" ? (customer?.id ?? null) : null;
-  const load = useReportLoad<CustomerSummary | Individual | null>(async () => {
+  const load = useKeyedRead<CustomerSummary | Individual | null>(async () => {
     const reads = appStore.getState();
     if (mode === "summary") return customerSummary(await readCustomerTotals(reads, range), reads.customers);
     if (!chosen) return null;
@@ -96,7 +99,7 @@ export function CustomerStatementPage() {
       )}
 
       {(mode === "summary" || customer) && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
-      {(mode === "summary" || customer) && load.state === "failed" && <FailedLine onRetry={load.retry} />}
+      {(mode === "summary" || customer) && load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && mode === "summary" && load.data && "ranking" in load.data && (
         <Summary
           summary={load.data}

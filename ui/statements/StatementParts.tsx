@@ -1,9 +1,10 @@
 // What the two statement pages share on screen: the mode buttons, the period box with its presets
 // and dates, the figure cards and the cards around a section.
 import type { ReactNode } from "react";
+import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../core/period";
+import { DataTable } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
-import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../reports/period";
-import { DataTable, rangeText } from "../reports/ReportKit";
+import { rangeText } from "../frame/widgets/PaperHeader";
 
 export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {
   return (

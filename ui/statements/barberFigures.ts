@@ -2,7 +2,7 @@
 // hours, the period's rewards and penalties in order, the summary's net dues, and the payout form's
 // rules (the rate a currency suggests, the amount carried over a change of currency, the checks).
 // Pure; the pay itself is barberPayOfWork over her work's sums.
-import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
+import { baseCurrency, exact, settled, sumAmounts, sypValue } from "../core/money";
 import {
   barberPayOfWork,
   barberServiceLines,
@@ -16,9 +16,9 @@ import {
   type PayBarber,
   type PayVisit,
 } from "../core/pay";
+import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
 import { missingRateText, readNumber } from "../frame/kit";
-import type { DateRange } from "../reports/period";
 
 /** Her service rows with their visits: a page of her lines, or the lines of some visits. */
 export interface HerLineRows {
@@ -72,9 +72,6 @@ function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTo
 
 /** One group of a sum of service rows: `barber_id` (and `appointment_id`), `sum_price_at_time`, `sum_commission_amount`, `count`. */
 export type WorkGroup = Record<string, unknown>;
-
-/** A database sum of amounts, freed of the binary fractions the sum picked up (amounts keep at most 4 decimals). */
-export const settled = (value: unknown) => exact(exact(Number(value ?? 0)).times(10_000).round()).dividedBy(10_000).toNumber();
 
 function addGroup(into: Map<string, BarberWork>, group: WorkGroup, sign: 1 | -1): BarberWork | null {
   if (typeof group.barber_id !== "string") return null;

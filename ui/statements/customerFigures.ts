@@ -1,11 +1,11 @@
 // The figures of the customers' statements: the period's revenue split between registered and
 // casual customers with the ranking of the registered ones, and one customer's visits, store credit
 // and debts. Pure; the rows are read by statementReads.ts.
+import { owedFigures } from "../core/debtFigures";
 import { appointmentPaidValue, walkInCustomerId } from "../core/domain";
 import { buildCreditLedger, customerCreditSummary, sortCreditLedger, type CreditLedgerEntry, type CreditSummary } from "../core/creditLedger";
 import { exact, sumAmounts } from "../core/money";
 import type { AppointmentRow, AppointmentServiceRow, CustomerRow, DebtRow } from "../core/records";
-import { owedFigures } from "../money/debtFigures";
 import { openForeignBalances } from "../frame/widgets/formatMoney";
 
 /** One customer's completed visits of the period, totalled by the database. */

@@ -3,15 +3,15 @@
 // names of barbers and services no longer active. Every read of the statements goes through here.
 import type { Condition } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
+import { settled } from "../core/money";
 import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
+import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { isLongRange, readServiceSums, readVisitGroups, readWorkDays } from "../core/periodRows";
+import { byIds, dated, inIdParts, isLongRange, readServiceSums, readVisitGroups, readWorkDays, type Reads } from "../core/periodRows";
 import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
-import { byIds, dated, inIdParts, type Reads } from "../reports/reportReads";
-import type { DateRange } from "../reports/period";
-import { settled, workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
+import { workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 
 const completedIn = (range: DateRange): Condition<"appointments">[] => [["status", "=", "completed"], ...dated<"appointments">(range)];

@@ -3,11 +3,9 @@
 import { useId, useState } from "react";
 import { purgeCutOff } from "../core/store/activityActions";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, useSave } from "../frame/kit";
+import { DialogActions, narrowField, SelectField, useKeyedRead, useSave } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ModalShell } from "../frame/widgets/ModalShell";
-import { useMoneyRead } from "../money/moneyReads";
-import { SelectField } from "../staff/StaffParts";
 import { countOlder, readActivity, readActivityTypes } from "./activityReads";
 import { actionBadge, ageWord, entityLabel, formatActivityTime, purgeAges, purgePreview, shownRows } from "./activityRules";
 
@@ -19,10 +17,10 @@ export function ActivityLogPage() {
   const [result, setResult] = useState<string | null>(null);
   const filterId = useId();
   const reload = () => setVersion((v) => v + 1);
-  const view = useMoneyRead(() => readActivity(appStore.getState(), type, shownRows), `${type}|${version}`);
-  const types = useMoneyRead(() => readActivityTypes(appStore.getState(), shownRows), String(version));
-  const rows = view.value?.rows ?? [];
-  const count = view.value ? (view.value.count ?? types.value?.total ?? null) : null;
+  const view = useKeyedRead(() => readActivity(appStore.getState(), type, shownRows), `${type}|${version}`);
+  const types = useKeyedRead(() => readActivityTypes(appStore.getState(), shownRows), String(version));
+  const rows = view.latest?.rows ?? [];
+  const count = view.latest ? (view.latest.count ?? types.latest?.total ?? null) : null;
 
   return (
     <div data-page-id="activity">
@@ -44,9 +42,9 @@ export function ActivityLogPage() {
           <label htmlFor={filterId} className="sr-only">
             نوع العملية
           </label>
-          <select id={filterId} className={`${fieldClass.replace("w-full", "")} w-44`} value={type} onChange={(e) => setType(e.target.value)} data-testid="activity-filter">
+          <select id={filterId} className={narrowField("w-44")} value={type} onChange={(e) => setType(e.target.value)} data-testid="activity-filter">
             <option value="">كل الأنواع</option>
-            {(types.value?.types ?? []).map((t) => (
+            {(types.latest?.types ?? []).map((t) => (
               <option key={t} value={t}>
                 {entityLabel(t)}
               </option>
@@ -68,7 +66,7 @@ export function ActivityLogPage() {
         </div>
       </div>
       {(view.failed || types.failed) && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة السجل — حاولي مجدداً</p>}
-      {view.value && rows.length === 0 ? (
+      {view.latest && rows.length === 0 ? (
         <div className="rounded-2xl border border-dashed border-slate-300 bg-white px-4 py-10 text-center text-slate-500" data-testid="activity-empty">
           <div className="mb-2 text-4xl">🕐</div>
           <p>لا توجد عمليات مسجلة بعد</p>
@@ -116,8 +114,8 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
   const busy = save.saving;
   const [attempt, setAttempt] = useState(0);
   const cutOff = purgeCutOff(appStore.getState().clock.now(), days);
-  const older = useMoneyRead(() => countOlder(appStore.getState(), cutOff), `${days}|${attempt}`);
-  const count = older.value?.count ?? 0;
+  const older = useKeyedRead(() => countOlder(appStore.getState(), cutOff), `${days}|${attempt}`);
+  const count = older.latest?.count ?? 0;
   const close = () => !busy && onClose();
 
   // One purge at a time: a double click deletes once.
@@ -142,7 +140,7 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
         </p>
         <SelectField label="حذف ما هو أقدم من:" value={String(days)} onChange={(d) => !busy && setDays(Number(d))} options={purgeAges.map(([d, label]) => [String(d), label] as const)} />
         <p className="font-bold text-slate-800" data-testid="purge-preview">
-          {older.value ? purgePreview(count, older.value.total) : "…"}
+          {older.latest ? purgePreview(count, older.latest.total) : "…"}
         </p>
         <p className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-amber-800">الحذف نهائي ولا يمكن التراجع عنه — السجل رقابي، فتأكد قبل المتابعة.</p>
         {save.failure !== null && (
@@ -154,7 +152,7 @@ function PurgeDialog({ onClose, onDone, onFailed }: { onClose: () => void; onDon
           confirmLabel="حذف العمليات القديمة"
           busy={busy}
           busyLabel="جارٍ الحذف..."
-          confirmDisabled={!older.value || count === 0}
+          confirmDisabled={!older.latest || count === 0}
           onConfirm={() => void purge()}
           onCancel={close}
         />

@@ -1,16 +1,16 @@
 // Contacts from address books, spreadsheets and pasted lists, as the phones and mail programs
 // write them, and the marking of contacts already stored.
 import { describe, expect, it } from "vitest";
+import { foldArabicDigits } from "../../../ui/core/digits";
+import { phoneKey } from "../../../ui/core/phones";
 import {
   contactReadingReasons,
-  foldArabicDigits,
   importBounds,
   markDuplicates,
   parseContacts,
   parseContactsCsv,
   parseContactText,
   parseVCard,
-  phoneKey,
   readContacts,
   type Contact,
 } from "../../../ui/customers/contacts";

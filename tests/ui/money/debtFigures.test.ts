@@ -2,7 +2,7 @@
 // repayment's SYP value and exchange difference at today's rate, and the barbers' commission still
 // waiting on a checkout's debt; older rows without the money fields read as SYP debts.
 import { describe, expect, it } from "vitest";
-import { owedFigures, pendingBarberShare, restSypAt, settlement, type OwedRow } from "../../../ui/money/debtFigures";
+import { owedFigures, pendingBarberShare, restSypAt, settlement, type OwedRow } from "../../../ui/core/debtFigures";
 
 const usd50: OwedRow = { amount: 50, currency: "USD", exchange_rate: 120, amount_syp: 6000, paid_amount: 20 };
 

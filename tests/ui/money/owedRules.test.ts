@@ -2,8 +2,8 @@
 // the order and the header's total, the pay dialog's reading of amount and rate, the difference's
 // text, and the add and edit dialogs' terms.
 import { describe, expect, it } from "vitest";
+import type { OwedKind } from "../../../ui/core/debtFigures";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
-import type { OwedKind } from "../../../ui/money/debtFigures";
 import { deleteLockedText } from "../../../ui/frame/kit";
 import { capToRest, checkTerms, differenceText, newestFirst, openTotal, owedEmptyText, readRepayment } from "../../../ui/money/owedRules";
 

@@ -1,9 +1,9 @@
 // The report pages' periods, the newest-load-wins guard and the period report's tables.
 import { describe, expect, it } from "vitest";
+import { allRange, periodRange, type PeriodKey } from "../../../ui/core/period";
 import { computePeriodProfit, groupExpenses, sumPeriodRows } from "../../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, PayableRow } from "../../../ui/core/records";
-import { createLoadGuard, loadFor } from "../../../ui/reports/loadGuard";
-import { allRange, periodRange, type PeriodKey } from "../../../ui/reports/period";
+import { createLoadGuard, loadFor } from "../../../ui/frame/kit/useKeyedRead";
 import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
 
 describe("periods", () => {

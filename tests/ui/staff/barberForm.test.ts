@@ -1,5 +1,6 @@
 // The barber form: where it starts, the pay-model switch, the checks of a save and the card's facts.
 import { describe, expect, it } from "vitest";
+import { type PayModel } from "../../../ui/core/payModels";
 import {
   barberFacts,
   barberFormValues,
@@ -10,7 +11,6 @@ import {
   toggleWorkDay,
   type BarberFormValues,
   type BarberSource,
-  type PayModel,
 } from "../../../ui/staff/barberForm";
 
 describe("where the form starts", () => {

@@ -3,8 +3,9 @@
 // customer's split of revenue, store credit and debts, and the period presets.
 import { describe, expect, it } from "vitest";
 import { completedWork, countAttendance, type PayBarber } from "../../../ui/core/pay";
+import { statementPresetRange } from "../../../ui/core/period";
+import type { DateRange } from "../../../ui/core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, CustomerRow, DebtRow, PayAdjustmentRow } from "../../../ui/core/records";
-import { statementPresetRange } from "../../../ui/reports/period";
 import {
   attendanceLines,
   barberPay,
@@ -17,7 +18,6 @@ import {
   type BarberPeriodRows,
   type BarberPeriodTotals,
 } from "../../../ui/statements/barberFigures";
-import type { DateRange } from "../../../ui/reports/period";
 import { creditFigures, customerSummary, debtFigures, visitLines } from "../../../ui/statements/customerFigures";
 
 const march = { from: "2025-03-01", to: "2025-03-31" };

@@ -1,7 +1,7 @@
 // How loaded rows become the store's lists: pay defaults filled in, rates reduced to the newest per
 // currency, orders fixed. Flags and lists arrive decoded from the adapter. Dates, times and
 // timestamps sort as texts.
-import { barberDefaults } from "../domain";
+import { barberDefaults } from "../payModels";
 import type { BarberRow, ExchangeRateRow, UserRow } from "../records";
 import type { Barber, User } from "./types";
 

@@ -6,6 +6,11 @@ import { currencySymbol } from "../widgets/formatMoney";
 export const fieldClass =
   "w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm focus:outline-none focus:ring-2 focus:ring-primary-light";
 
+/** A field of a fixed width in a row of fields (the kit's field class is full width). */
+export function narrowField(width: string): string {
+  return `${fieldClass.replace("w-full", "")} ${width}`;
+}
+
 export interface NumberFieldProps {
   label?: string;
   value: string;

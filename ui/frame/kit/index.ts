@@ -6,7 +6,8 @@
 // - Numbers: `NumberField` keeps the typed text (Arabic-script digits accepted); the form reads it on
 //   save with `readNumber(text, rule)` / `readNumbers([...])`, whose rules (min, max, whole, what an
 //   empty field means) are checked there and answered with a line that names the field.
-//   `AmountCurrencyField` is an amount beside its currency choice.
+//   `AmountCurrencyField` is an amount beside its currency choice; `narrowField(width)` a field of a
+//   fixed width in a row of fields.
 // - Saving: `useSave(refusalLines)` runs one save at a time (a double click writes once) and keeps
 //   its state; a save step may answer a check's line to stop before writing. `SaveButton` is
 //   disabled while its save runs; `FormMessage` shows the check's line, or "تعذّر الحفظ — حاولي
@@ -16,12 +17,27 @@
 //   ones a place says in its own words; `refusalLinesAt[place]` is what a place shows and
 //   `refusalLine(error, lines)` turns a failure into its line (null when it is none of them, for
 //   the screen's own failure line).
+// - Page pieces: `PageHeader` (the page's title with its buttons), `AddButton`, `EmptyBox`, the
+//   labelled `TextField` and `SelectField`, `CardButton` and `ToggleChip`.
+// - Reads: `useKeyedRead(read, key)` reads again whenever the key (the read's inputs) changes or on
+//   `reload`, drops a late answer, and never hands out one key's answer under another.
 // - `DialogActions`: a dialog's action button (its busy text, disabled while it runs) beside "إلغاء".
 // - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
 //   enabled only while the fixed word is typed (blanks around it allowed).
-export { AmountCurrencyField, NumberField, fieldClass, type CurrencyOption } from "./NumberField";
+export { AmountCurrencyField, NumberField, fieldClass, narrowField, type CurrencyOption } from "./NumberField";
 export { CancelButton, DialogActions, type DialogActionsProps } from "./DialogActions";
 export { FormMessage, SaveButton } from "./FormMessage";
+export {
+  AddButton,
+  CardButton,
+  EmptyBox,
+  PageHeader,
+  SelectField,
+  TextField,
+  ToggleChip,
+  type SelectFieldProps,
+  type TextFieldProps,
+} from "./PageParts";
 export { TypedWordDialog } from "./TypedWordDialog";
 export { missingRateText, rateFor, type RateRow } from "./rates";
 export { numberText, parseTypedNumber, readNumber, readNumbers, type NumberReading, type NumberRule } from "./numbers";
@@ -35,17 +51,8 @@ export {
   type SaveStep,
 } from "./save";
 export {
-  customerDeletionReasons,
-  deleteLockedText,
-  refusalCode,
-  refusalLine,
-  refusalLinesAt,
-  refusalPlaces,
-  refusalTable,
-  type RefusalFacts,
-  type RefusalLine,
-  type RefusalLines,
-  type RefusalPlace,
+  customerDeletionReasons, deleteLockedText, refusalCode, refusalLine, refusalLinesAt, refusalPlaces, refusalTable, type RefusalFacts, type RefusalLine, type RefusalLines, type RefusalPlace,
 } from "./refusalLines";
+export { useKeyedRead, type KeyedRead } from "./useKeyedRead";
 export { useRate } from "./useRate";
 export { useSave, type SaveHandle } from "./useSave";

@@ -2,7 +2,7 @@
 // the field's range and whole-number rules are checked then, whatever way the text got there.
 // Arabic-Indic and Eastern Arabic digits, the Arabic decimal sign and the grouping signs of both
 // digit sets (as the program shows amounts: "2,050", "٢٬٠٥٠") are accepted.
-import { foldArabicDigits } from "../../customers/contacts";
+import { foldArabicDigits } from "../../core/digits";
 import { largestAmount } from "../../core/money";
 
 export interface NumberRule {

@@ -1,7 +1,7 @@
 // The users form's checks, in the order the owner meets them, and the record it hands to the store.
 import { grantablePages, type PageId } from "../../core/access";
+import { foldArabicDigits } from "../../core/digits";
 import { hashPin, pinInUse } from "../../core/pin";
-import { foldArabicDigits } from "../../customers/contacts";
 import { refusalLine, refusalLinesAt } from "../kit/refusalLines";
 
 const refused = refusalLinesAt.users;

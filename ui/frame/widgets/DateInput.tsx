@@ -1,4 +1,5 @@
-// A typed date field: the user writes day/month/year, the owner of the field gets YYYY-MM-DD.
+// A typed date field: the user writes day/month/year, the owner of the field gets YYYY-MM-DD; and the
+// same field under its label, as the forms show it.
 import { useEffect, useState } from "react";
 import { dateEntry, isoToDisplayDate } from "./dateText";
 
@@ -45,6 +46,16 @@ export function DateInput({ value, onChange, className = "", hint = true, cleara
         }`}
       />
       {hint && <p className="mt-1 text-xs text-slate-400">التاريخ: يوم/شهر/سنة</p>}
+    </div>
+  );
+}
+
+/** The date field under its label. */
+export function DateField({ label, value, onChange, clearable }: { label: string; value: string; onChange: (date: string) => void; clearable?: boolean }) {
+  return (
+    <div className="flex flex-col gap-1">
+      <span className="text-sm font-bold text-slate-700">{label}</span>
+      <DateInput value={value} onChange={onChange} aria-label={label} clearable={clearable} />
     </div>
   );
 }

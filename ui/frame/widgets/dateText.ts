@@ -1,5 +1,5 @@
+import { foldArabicDigits } from "../../core/digits";
 // Calendar dates as users type and read them (DD/MM/YYYY) against the stored form (YYYY-MM-DD).
-import { foldArabicDigits } from "../../customers/contacts";
 
 const displayPattern = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/;
 

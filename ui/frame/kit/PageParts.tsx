@@ -1,12 +1,9 @@
-// Small pieces the staff and catalogue screens share: the page header with its add button, the
-// empty-list box, labelled fields, card buttons and chips.
-import { useId, type KeyboardEvent, type ReactNode } from "react";
-import type { PageId } from "../core/access";
-import { PageTitle } from "../frame/pages/PageTitle";
-import { fieldClass } from "../frame/kit";
-
-// The money screens' forms use it from here too.
-export { CancelButton } from "../frame/kit";
+// The pieces every page and form shares: the page header with its add button, the empty-list box,
+// labelled fields, card buttons and chips.
+import { useId, type ReactNode } from "react";
+import type { PageId } from "../../core/access";
+import { PageTitle } from "../pages/PageTitle";
+import { fieldClass } from "./NumberField";
 
 export function PageHeader({ page, children }: { page: PageId; children?: ReactNode }) {
   return (
@@ -134,27 +131,5 @@ export function SelectField({ label, value, onChange, options }: SelectFieldProp
         ))}
       </select>
     </div>
-  );
-}
-
-/** A card that opens its item by a click, or by Enter or Space while it has the focus. */
-export function OpenCard({ hint, onOpen, data, children }: { hint: string; onOpen: () => void; data: Record<string, string>; children: ReactNode }) {
-  const onKey = (e: KeyboardEvent) => {
-    if (e.target !== e.currentTarget || (e.key !== "Enter" && e.key !== " ")) return;
-    e.preventDefault();
-    onOpen();
-  };
-  return (
-    <article
-      {...data}
-      role="button"
-      tabIndex={0}
-      title={hint}
-      onClick={onOpen}
-      onKeyDown={onKey}
-      className="flex cursor-pointer flex-col gap-2 rounded-2xl border border-slate-200 bg-white p-4 shadow-sm hover:border-pink-300 focus:outline-none focus-visible:ring-2 focus-visible:ring-primary-light"
-    >
-      {children}
-    </article>
   );
 }

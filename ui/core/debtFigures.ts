@@ -3,9 +3,9 @@
 // today's rate brings in SYP with its exchange difference, and the barbers' commission still
 // waiting on a checkout's debt. Older rows may lack the money fields: no currency is SYP, a rate of
 // 0 or none is 1, no amount is the SYP amount. Pure; money only through ui/core/money.ts.
-import { baseCurrency, exact } from "../core/money";
-import { parseJsonArray } from "../core/domain";
-import type { BarberShare } from "../core/records";
+import { baseCurrency, exact } from "./money";
+import { parseJsonArray } from "./domain";
+import type { BarberShare } from "./records";
 
 /** The money fields a debt's or payable's row may carry. */
 export interface OwedRow {
@@ -115,4 +115,10 @@ export function pendingBarberShare(debt: OwedRow & { barber_shares?: unknown }, 
   if (rest.compare(0) <= 0) return 0;
   const total = shares.reduce((sum, s) => sum.plus(s.amount), exact(0));
   return total.times(rest).dividedBy(amount).round();
+}
+
+/** A debt's or payable's row: what is still open and what was paid, in SYP at its rate. */
+export function rowBalance(row: { amount: number; paid_amount?: number | null; exchange_rate?: number | null }): { openOwn: number; openSyp: number; paidSyp: number } {
+  const f = owedFigures(row);
+  return { openOwn: f.rest, openSyp: f.restSyp, paidSyp: f.paidSyp };
 }

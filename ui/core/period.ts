@@ -1,8 +1,9 @@
-// The periods of the report pages: today, the week from Sunday, the month, all, or a custom range,
-// as year-month-day texts, both ends included. Pure: "today" is the caller's (the selected working
-// day for the period report, the local clock's day for the statements and HR reports).
-import type { DateRange } from "../core/periodRows";
-import { dateOfDayNumber, dayNumber, weekStartOf } from "../core/time";
+// The periods a report or a statement is read for: today, the week from Sunday, the month, all, or
+// a custom range, as year-month-day texts, both ends included. Pure: "today" is the caller's (the
+// selected working day for the period report, the local clock's day for the statements and HR
+// reports).
+import type { DateRange } from "./periodRows";
+import { dateOfDayNumber, dayNumber, weekStartOf } from "./time";
 
 export type { DateRange };
 

@@ -1,0 +1,2 @@
+// The home page, for the frame's page table.
+export { DashboardPage } from "./DashboardPage";

@@ -1,0 +1,17 @@
+// A small coloured label beside a row (a debt's state, a leave's kind).
+
+const badgeClass: Record<string, string> = {
+  green: "bg-green-100 text-green-700",
+  red: "bg-red-100 text-red-700",
+  yellow: "bg-yellow-100 text-yellow-800",
+  pink: "bg-pink-100 text-pink-700",
+  grey: "bg-slate-100 text-slate-600",
+};
+
+export function Badge({ text, colour }: { text: string; colour: keyof typeof badgeClass }) {
+  return <span className={`rounded-full px-2 py-0.5 text-xs font-bold ${badgeClass[colour]}`}>{text}</span>;
+}
+
+export function paidBadge(status: string) {
+  return status === "paid" ? <Badge text="مسدد" colour="green" /> : <Badge text="مفتوح" colour="yellow" />;
+}

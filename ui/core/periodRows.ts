@@ -74,20 +74,32 @@ export async function readVisitGroups(reads: Reads, range: DateRange, also: Cond
   }));
 }
 
+/** How a range lies over the visits: whether it is long, and whether any visit may lie before or after it. */
+interface RangeShape {
+  long: boolean;
+  before: boolean;
+  after: boolean;
+}
+
 /**
  * Whether the range covers more than half of the days from the first visit to the last: a sum over
  * it is then cheaper read from the other side (every row, or every row of one barber) than visit by
  * visit. Only the cost depends on it, never a figure; the two ends are read from the date index.
+ * With them comes whether a visit can be dated before the range or after it (compared as the text
+ * the database compares).
  */
-export async function isLongRange(reads: Reads, range: DateRange): Promise<boolean> {
+async function rangeShape(reads: Reads, range: DateRange): Promise<RangeShape> {
   const end = (direction: "asc" | "desc") => reads.selectRows("appointments", { columns: ["date"], order: [["date", direction]], limit: 1 });
   const [[first], [last]] = await Promise.all([end("asc"), end("desc")]);
-  if (!first || !last || !/^\d{4}-\d{2}-\d{2}$/.test(first.date) || !/^\d{4}-\d{2}-\d{2}$/.test(last.date)) return false;
+  if (!first || !last || !/^\d{4}-\d{2}-\d{2}$/.test(first.date) || !/^\d{4}-\d{2}-\d{2}$/.test(last.date))
+    return { long: false, before: true, after: true };
   const from = Math.max(dayNumber(first.date), dayNumber(range.from));
   const to = Math.min(dayNumber(last.date), dayNumber(range.to));
   const span = dayNumber(last.date) - dayNumber(first.date) + 1;
-  return (to - from + 1) * 2 > span;
+  return { long: (to - from + 1) * 2 > span, before: first.date < range.from, after: last.date > range.to };
 }
+
+export const isLongRange = async (reads: Reads, range: DateRange): Promise<boolean> => (await rangeShape(reads, range)).long;
 
 const serviceSums = ["price_at_time", "commission_amount"] as const;
 
@@ -105,13 +117,15 @@ export async function readServiceSums(
 ): Promise<SumRow[]> {
   const query: SumQuery<"appointment_services"> = { group, sum: [...serviceSums], count: true };
   const of = (where: Condition<"appointments">[]): Condition<"appointment_services"> => ["appointment_id", "in", { collection: "appointments", where }];
-  if (!(await isLongRange(reads, range))) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
-  // Not completed as two ranges of the status index (a "!=" would scan every visit's entry).
+  const shape = await rangeShape(reads, range);
+  if (!shape.long) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
+  // Not completed as two ranges of the status index (a "!=" would scan every visit's entry); the
+  // completed visits before or after the range only where there can be any (all time has none).
   const outside: Condition<"appointments">[][] = [
     [["status", "<", "completed"]],
     [["status", ">", "completed"]],
-    [["status", "=", "completed"], ["date", "<", range.from]],
-    [["status", "=", "completed"], ["date", ">", range.to]],
+    ...(shape.before ? [[["status", "=", "completed"], ["date", "<", range.from]] as Condition<"appointments">[]] : []),
+    ...(shape.after ? [[["status", "=", "completed"], ["date", ">", range.to]] as Condition<"appointments">[]] : []),
   ];
   const [total, ...left] = await Promise.all([
     reads.sumRows("appointment_services", query),

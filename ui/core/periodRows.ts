@@ -75,7 +75,7 @@ export async function readVisitGroups(reads: Reads, range: DateRange, also: Cond
 }
 
 /** How a range lies over the visits: whether it is long, and whether any visit may lie before or after it. */
-interface RangeShape {
+export interface RangeShape {
   long: boolean;
   before: boolean;
   after: boolean;
@@ -88,7 +88,7 @@ interface RangeShape {
  * With them comes whether a visit can be dated before the range or after it (compared as the text
  * the database compares).
  */
-async function rangeShape(reads: Reads, range: DateRange): Promise<RangeShape> {
+export async function rangeShape(reads: Reads, range: DateRange): Promise<RangeShape> {
   const end = (direction: "asc" | "desc") => reads.selectRows("appointments", { columns: ["date"], order: [["date", direction]], limit: 1 });
   const [[first], [last]] = await Promise.all([end("asc"), end("desc")]);
   if (!first || !last || !/^\d{4}-\d{2}-\d{2}$/.test(first.date) || !/^\d{4}-\d{2}-\d{2}$/.test(last.date))
@@ -99,13 +99,11 @@ async function rangeShape(reads: Reads, range: DateRange): Promise<RangeShape> {
   return { long: (to - from + 1) * 2 > span, before: first.date < range.from, after: last.date > range.to };
 }
 
-export const isLongRange = async (reads: Reads, range: DateRange): Promise<boolean> => (await rangeShape(reads, range)).long;
-
 const serviceSums = ["price_at_time", "commission_amount"] as const;
 
 /**
  * The service rows of the range's completed visits, summed by `group` (price, commission, count).
- * A short range (a month) is summed over its visits; a long one (`isLongRange`: a year, all time) as
+ * A short range (a month) is summed over its visits; a long one (`rangeShape`: a year, all time) as
  * the sums of every row less those over the visits it
  * leaves out (not completed, or completed before or after it), so that no range costs more than
  * the history beside it.
@@ -114,18 +112,19 @@ export async function readServiceSums(
   reads: Reads,
   range: DateRange,
   group: ("barber_id" | "service_id")[],
+  shape: Promise<RangeShape> = rangeShape(reads, range),
 ): Promise<SumRow[]> {
   const query: SumQuery<"appointment_services"> = { group, sum: [...serviceSums], count: true };
   const of = (where: Condition<"appointments">[]): Condition<"appointment_services"> => ["appointment_id", "in", { collection: "appointments", where }];
-  const shape = await rangeShape(reads, range);
-  if (!shape.long) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
+  const { long, before, after } = await shape;
+  if (!long) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
   // Not completed as two ranges of the status index (a "!=" would scan every visit's entry); the
   // completed visits before or after the range only where there can be any (all time has none).
   const outside: Condition<"appointments">[][] = [
     [["status", "<", "completed"]],
     [["status", ">", "completed"]],
-    ...(shape.before ? [[["status", "=", "completed"], ["date", "<", range.from]] as Condition<"appointments">[]] : []),
-    ...(shape.after ? [[["status", "=", "completed"], ["date", ">", range.to]] as Condition<"appointments">[]] : []),
+    ...(before ? [[["status", "=", "completed"], ["date", "<", range.from]] as Condition<"appointments">[]] : []),
+    ...(after ? [[["status", "=", "completed"], ["date", ">", range.to]] as Condition<"appointments">[]] : []),
   ];
   const [total, ...left] = await Promise.all([
     reads.sumRows("appointment_services", query),
@@ -143,9 +142,14 @@ export async function readServiceSums(
 }
 
 /** For each barber named, the days of the range on which she completed a service. */
-export async function readWorkDays(reads: Reads, range: DateRange, barberIds: readonly string[]): Promise<Map<string, number>> {
+export async function readWorkDays(
+  reads: Reads,
+  range: DateRange,
+  barberIds: readonly string[],
+  shape: Promise<RangeShape> = rangeShape(reads, range),
+): Promise<Map<string, number>> {
   if (barberIds.length === 0) return new Map();
-  const first = await isLongRange(reads, range);
+  const first = (await shape).long;
   const days = await Promise.all(
     barberIds.map(async (id) => {
       const dates = await reads.sumRows("appointment_services", {
@@ -181,9 +185,10 @@ async function withBarbersAtWork<B extends PayBarber>(reads: Reads, barbers: rea
  * with the rewards they paid. The partners' distribution reads the same.
  */
 export async function readPeriodSums(reads: Reads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodSums> {
+  const shape = rangeShape(reads, range);
   const [visits, services, expenses, debtDiff, payables, attendance, collections, rewards] = await Promise.all([
     readVisitGroups(reads, range),
-    readServiceSums(reads, range, ["barber_id", "service_id"]),
+    readServiceSums(reads, range, ["barber_id", "service_id"], shape),
     reads.sumRows("expenses", { where: dated(range), group: ["category_id"], sum: ["amount_syp"], count: true }),
     reads.sumRows("debts", { where: dated(range), sum: ["exchange_diff_syp"] }),
     reads.sumRows("payables", { where: dated(range), sum: ["exchange_diff_syp"] }),
@@ -215,6 +220,7 @@ export async function readPeriodSums(reads: Reads, barbers: readonly PayBarber[]
     reads,
     range,
     counted.filter((b) => b.pay_model === "daily" && !attendanceOf.get(b.id)?.any).map((b) => b.id),
+    shape,
   );
   return {
     visits,

@@ -8,6 +8,7 @@ import { exact, sumAmounts } from "../core/money";
 import { deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
 import { statementPresetRange, type DateRange } from "../core/period";
 import type { ServiceRow } from "../core/records";
+import { maxRowsPerRead } from "../core/readParts";
 import type { Barber } from "../core/store";
 import { formatDateLabel, localToday, weekdayNames } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -215,7 +216,7 @@ function useLinePages(loaded: Loaded | null, range: DateRange): LinePages {
     try {
       const added: LinesPage[] = [];
       for (let at = read; at < Math.min(upTo, total); ) {
-        const page = await linesPage(range, loaded.barberId, at, Math.min(20_000, upTo - at));
+        const page = await linesPage(range, loaded.barberId, at, Math.min(maxRowsPerRead, upTo - at));
         if (page.rows.appointmentServices.length === 0) break;
         added.push(page);
         at += page.rows.appointmentServices.length;

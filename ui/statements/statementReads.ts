@@ -8,7 +8,7 @@ import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, typ
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { byIds, dated, inIdParts, isLongRange, readServiceSums, readVisitGroups, readWorkDays, type Reads } from "../core/periodRows";
+import { byIds, dated, inIdParts, rangeShape, readServiceSums, readVisitGroups, readWorkDays, type Reads } from "../core/periodRows";
 import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
@@ -169,7 +169,8 @@ export async function readHerLines(reads: Reads, range: DateRange, barberId: str
 async function readHerWork(reads: Reads, range: DateRange, barber: PayBarber, needDays: boolean): Promise<{ work: BarberWork; received: number }> {
   // Over a long range her rows are read first, each finding its visit; over a short one the
   // range's visits first.
-  const long = await isLongRange(reads, range);
+  const shape = rangeShape(reads, range);
+  const { long } = await shape;
   const [sums, days] = await Promise.all([
     reads.sumRows("appointment_services", {
       join: { ...herLine, first: long },
@@ -177,7 +178,7 @@ async function readHerWork(reads: Reads, range: DateRange, barber: PayBarber, ne
       sum: ["price_at_time", "commission_amount", { as: "received", value: lineReceivedSql() }],
       count: true,
     }),
-    needDays ? readWorkDays(reads, range, [barber.id]) : new Map<string, number>(),
+    needDays ? readWorkDays(reads, range, [barber.id], shape) : new Map<string, number>(),
   ]);
   const row = sums[0] ?? {};
   return {
@@ -253,9 +254,10 @@ export async function readBarberRows(reads: Reads, range: DateRange, barber: Pay
  * (`needDays`) also has the days she completed a service counted.
  */
 async function readWork(reads: Reads, range: DateRange, needDays: readonly string[]): Promise<Map<string, BarberWork>> {
+  const shape = rangeShape(reads, range);
   const [total, days] = await Promise.all([
-    readServiceSums(reads, range, ["barber_id"]),
-    readWorkDays(reads, range, needDays),
+    readServiceSums(reads, range, ["barber_id"], shape),
+    readWorkDays(reads, range, needDays, shape),
   ]);
   return workLessLeftOut(total, [], days);
 }

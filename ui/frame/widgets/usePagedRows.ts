@@ -3,11 +3,9 @@
 // was asked for, the paper the whole list.
 import { useState } from "react";
 import { flushSync } from "react-dom";
+import { maxRowsPerRead } from "../../core/readParts";
 import { usePrinting } from "./usePrinting";
 import { rowsPage } from "./useShownRows";
-
-/** The most rows one read answers when the rest is read for a print. */
-const wholeReadPage = 20_000;
 
 export interface PagedRows<T> {
   /** The rows to draw: those asked for, every row while printing. */
@@ -64,7 +62,7 @@ export function usePagedRows<T>(first: readonly T[], count: number, read: (offse
       const got: T[] = [];
       try {
         while (got.length < wanted) {
-          const page = await read(start + got.length, Math.min(wholeReadPage, wanted - got.length));
+          const page = await read(start + got.length, Math.min(maxRowsPerRead, wanted - got.length));
           got.push(...page);
           if (page.length === 0) break;
         }

@@ -137,6 +137,27 @@ describe("first run", () => {
   });
 });
 
+describe("the first start's settings", () => {
+  it("keeps a value stored after they were read and before the seeds are written", async () => {
+    let written = false;
+    const invoke = async <T,>(cmd: string, args?: Record<string, unknown>): Promise<T> => {
+      const answer = await h.host.invoke<T>(cmd, args);
+      if (!written && cmd === "select_rows" && args?.collection === "application_settings") {
+        written = true;
+        await h.host.invoke("set_setting", { key: "salon_name", value: "صالون الياسمين" });
+      }
+      return answer;
+    };
+    const store = createAppStore({ adapter: new DesktopAdapter(invoke), invoke, clock: h.clock, logger: { error: () => undefined }, backgroundTasks: false });
+
+    await store.getState().init();
+    expect(written).toBe(true);
+    const stored = new DesktopAdapter(h.host.invoke);
+    expect(await stored.getSetting("salon_name")).toBe("صالون الياسمين");
+    expect(await stored.getSetting("default_currency")).toBe("SYP");
+  });
+});
+
 describe("the login screen", () => {
   it("shows once the accounts are read, while the salon's rows still load, and a login waits for them", async () => {
     await h.startAsOwner("1234");

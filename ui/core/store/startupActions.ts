@@ -160,7 +160,11 @@ export async function seedIfEmpty(ctx: StoreContext): Promise<{ seededServices: 
   }
   if (settings) {
     await step("settings", async () => {
-      for (const [key, value] of missingSeeds(settings)) await adapter.setSetting(key, value);
+      // Written only where still absent, in one insert: a value set meanwhile (the owner's, or one
+      // written before this start-up finished) is kept, never overwritten by its seed.
+      const updated_at = new Date().toISOString().slice(0, 19).replace("T", " ");
+      const seeds = missingSeeds(settings).map(([key, value]) => ({ key, value, updated_at }));
+      if (seeds.length > 0) await adapter.bulkInsert("application_settings", seeds);
     });
   }
   return { seededServices };

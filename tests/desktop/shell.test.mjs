@@ -15,6 +15,7 @@ import {
   makeHome,
   programProcesses,
   repo,
+  restartFromPage,
   resultsDir,
   runToExit,
   screenPng,
@@ -376,8 +377,8 @@ describe("ending the program", () => {
     const app = await startProgram(home);
     let others = [];
     try {
-      // The program goes away under the script, so the driver may report an error.
-      await app.session.execute("window.__SORVANE_SHELL__.invoke('restart_app', {}); return null;").catch(() => {});
+      // The program goes away soon after the script has answered.
+      await restartFromPage(app);
       assert.deepEqual(await app.exited, { code: 0, signal: null });
       others = await waitFor(() => {
         const pids = programProcesses(app.tag).filter((p) => p !== app.pid);

@@ -9,7 +9,7 @@ import { createServer } from "node:http";
 import { createServer as createTlsServer } from "node:https";
 import { chmodSync, existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, resultsDir, screenPng, startProgram, taggedProcesses, waitFor, x11 } from "./support/program.mjs";
+import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, restartFromPage, resultsDir, screenPng, startProgram, taggedProcesses, waitFor, x11 } from "./support/program.mjs";
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: "utf8", ...options });
@@ -188,7 +188,7 @@ describe("the updater of a user install", () => {
       assert.equal(readFileSync(join(installRoot, "versions", running, "VERSION"), "utf8").trim(), running, "the previous version stays");
 
       // The restart starts the new version, watched by this process; at its login screen it becomes current.
-      await app.session.execute("window.__SORVANE_SHELL__.invoke('restart_app', {}); return null;").catch(() => {});
+      await restartFromPage(app);
       const newProgram = realpathSync(join(installRoot, "versions", next, "bin", "sorvane-pro"));
       restarted = await waitFor(() => {
         const pids = programProcesses(app.tag, newProgram);
@@ -242,7 +242,7 @@ describe("a release that cannot start", () => {
     try {
       assert.equal((await app.invoke("updater.check")).ok?.version, next);
       assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
-      await app.session.execute("window.__SORVANE_SHELL__.invoke('restart_app', {}); return null;").catch(() => {});
+      await restartFromPage(app);
 
       // The new program ends at once; this process starts the previous version again in its place.
       const line = `تعذّر تشغيل الإصدار الجديد ${next} بعد التحديث، فبقي الإصدار ${running} يعمل كما كان. بياناتك كما هي.`;

@@ -165,19 +165,33 @@ export async function startProgram(home, { program = programPath } = {}) {
     async stop() {
       // A session whose window has gone (a restart hands over to another program) may never
       // answer its deletion.
-      await Promise.race([session.delete().catch(() => {}), new Promise((done) => setTimeout(done, 5000))]);
+      await session.delete().catch(() => {});
       driver.kill("SIGTERM");
       // A program this one restarted carries the same tag, whatever its file: it goes first, since
       // a program that started a new version waits for it.
       endProcesses(taggedProcesses(tag).map((p) => p.pid).filter((pid) => pid !== child.pid));
       if (!ended) {
         child.kill("SIGTERM");
+        // A program that does not end at the request is ended outright.
+        const kill = setTimeout(() => child.kill("SIGKILL"), 15000);
         await exited;
+        clearTimeout(kill);
       }
       endProcesses(programProcesses(tag, program));
     },
   };
   return running;
+}
+
+/**
+ * Asks the program, from its page, to restart. The command is sent after the script has
+ * answered, since the program may end before it passes on a later answer; an answer lost
+ * all the same is given up after a few seconds.
+ */
+export function restartFromPage(app) {
+  return app.session
+    .executeWithin(5000, "setTimeout(() => window.__SORVANE_SHELL__.invoke('restart_app', {}), 0); return null;")
+    .catch(() => {});
 }
 
 /** One command through the page's own bridge: { ok: value } or { error: message }. */

@@ -2,13 +2,24 @@
 
 export class WebDriverError extends Error {}
 
-async function request(method, url, body) {
-  const response = await fetch(url, {
-    method,
-    headers: body === undefined ? {} : { "Content-Type": "application/json; charset=utf-8" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
+// Longer than any script time-out the tests set: a driver whose page went away with its
+// process may never answer, and a wait without an end would hang the whole run.
+const answerWithin = 60000;
+
+async function request(method, url, body, { within = answerWithin } = {}) {
+  let text, response;
+  try {
+    response = await fetch(url, {
+      method,
+      headers: body === undefined ? {} : { "Content-Type": "application/json; charset=utf-8" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(within),
+    });
+    text = await response.text();
+  } catch (error) {
+    if (error?.name === "TimeoutError") throw new WebDriverError(`${method} ${url}: no answer in ${within} ms`);
+    throw error;
+  }
   let reply;
   try {
     reply = JSON.parse(text);
@@ -31,8 +42,8 @@ export class WebDriverSession {
     return new WebDriverSession(base, value.sessionId);
   }
 
-  command(method, path, body) {
-    return request(method, `${this.base}/session/${this.id}${path}`, body);
+  command(method, path, body, options) {
+    return request(method, `${this.base}/session/${this.id}${path}`, body, options);
   }
 
   url() {
@@ -58,8 +69,13 @@ export class WebDriverSession {
     return Buffer.from(await this.command("GET", "/screenshot"), "base64");
   }
 
+  /** The same as `execute`, giving up after `within` ms. */
+  executeWithin(within, script, ...args) {
+    return this.command("POST", "/execute/sync", { script, args }, { within });
+  }
+
   async delete() {
-    await request("DELETE", `${this.base}/session/${this.id}`);
+    await request("DELETE", `${this.base}/session/${this.id}`, undefined, { within: 5000 });
   }
 }
 

@@ -3,6 +3,7 @@
 // settings kept).
 #include "commands/registry.hpp"
 #include "db/restore.hpp"
+#include "db/work_days.hpp"
 #include "util/text.hpp"
 #include "util/whole_file.hpp"
 
@@ -96,10 +97,11 @@ CommandResult wipe_business_data(const CallArgs&, CommandContext& ctx) {
   return CommandResult::from_status(with_foreign_keys_off(db, [&] {
     Status step = db.exec("BEGIN DEFERRED");
     if (!step.ok()) return step;
-    for (const char* table : kWipeTableOrder) {
-      step = db.exec((std::string("DELETE FROM ") + table).c_str());
-      if (!step.ok()) break;
-    }
+    step = with_work_days_made_again(db, [&] {
+      for (const char* table : kWipeTableOrder)
+        if (Status emptied = db.exec((std::string("DELETE FROM ") + table).c_str()); !emptied.ok()) return emptied;
+      return Status::success();
+    });
     if (step.ok())
       step = db.exec(
           "INSERT OR IGNORE INTO customers (id, name, visit_count, total_paid, created_at) "

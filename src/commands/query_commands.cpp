@@ -1,10 +1,12 @@
 // select_rows and sum_rows: a collection's rows by range, order and page, and its sums by
-// group, so the interface never loads a whole history to show a part of it or a total.
+// group, so the interface never loads a whole history to show a part of it or a total;
+// barber_work_sums: each barber's completed work of a range of days, from the work kept by day.
 #include "commands/registry.hpp"
 #include "db/json_input.hpp"
 #include "db/row_json.hpp"
 #include "db/record_columns.hpp"
 #include "db/query_builder.hpp"
+#include "db/work_days.hpp"
 
 namespace sorvane {
 namespace {
@@ -32,11 +34,19 @@ CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ct
   return CommandResult::text(std::move(out));
 }
 
+CommandResult barber_work_sums(const CallArgs& args, CommandContext& ctx) {
+  auto guard = ctx.db->lock();
+  Result<Json> work = barber_work_of(guard.connection(), args.text("from"), args.text("to"));
+  if (!work.ok()) return CommandResult::failure(work.message());
+  return CommandResult::text(to_json_text(work.value()));
+}
+
 }  // namespace
 
 void register_query_commands(Dispatcher& d) {
   d.register_sync("select_rows", [](const CallArgs& a, CommandContext& c) { return run_query(QueryKind::Select, a, c); });
   d.register_sync("sum_rows", [](const CallArgs& a, CommandContext& c) { return run_query(QueryKind::Sum, a, c); });
+  d.register_sync("barber_work_sums", barber_work_sums);
 }
 
 }  // namespace sorvane

@@ -8,6 +8,7 @@
 #include "db/sql_text.hpp"
 #include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
+#include "db/work_days.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -261,18 +262,23 @@ Status replace_tables(const Connection& db, std::string_view text, const Restore
   if (!step.ok()) return step;
   Result<MadeIndexes> indexes = secondary_indexes(db);
   if (!indexes.ok()) step = indexes.status();
-  for (const char* table : kRestoreTableOrder) {
-    if (!step.ok() || (options.keep_users && std::strcmp(table, "users") == 0)) continue;
-    step = db.exec((std::string("DELETE FROM ") + table).c_str());
-  }
-  if (step.ok()) step = drop_indexes(db, indexes.value());
-  if (step.ok()) step = refill_members(db, text, options, progress);
-  // Each index sorts its table once; the sort takes memory of its own sized by the page cache,
-  // so the cache is made small meanwhile to keep the restore's memory where it was.
-  if (step.ok()) db.exec("PRAGMA cache_size=-8192").ignore("a larger cache only costs memory");
-  if (step.ok())
-    for (const auto& [name, sql] : indexes.value())
-      if (step = db.exec(sql.c_str()); !step.ok()) break;
+  // The barbers' work by day is made again from the restored rows, once.
+  if (step.ok()) step = with_work_days_made_again(db, [&] {
+    Status part = Status::success();
+    for (const char* table : kRestoreTableOrder) {
+      if (!part.ok() || (options.keep_users && std::strcmp(table, "users") == 0)) continue;
+      part = db.exec((std::string("DELETE FROM ") + table).c_str());
+    }
+    if (part.ok()) part = drop_indexes(db, indexes.value());
+    if (part.ok()) part = refill_members(db, text, options, progress);
+    // Each index sorts its table once; the sort takes memory of its own sized by the page cache,
+    // so the cache is made small meanwhile to keep the restore's memory where it was.
+    if (part.ok()) db.exec("PRAGMA cache_size=-8192").ignore("a larger cache only costs memory");
+    if (part.ok())
+      for (const auto& [name, sql] : indexes.value())
+        if (part = db.exec(sql.c_str()); !part.ok()) break;
+    return part;
+  });
   if (step.ok()) step = db.exec("COMMIT");
   if (!step.ok()) return db.rolled_back(step);
   progress.finish();

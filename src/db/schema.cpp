@@ -2,6 +2,7 @@
 #include "db/schema.hpp"
 
 #include "db/binding.hpp"
+#include "db/work_days.hpp"
 
 #include <algorithm>
 
@@ -447,6 +448,8 @@ const MigrationStep kMigrationSteps[] = {
      "WHERE NOT EXISTS (SELECT 1 FROM application_settings WHERE key = 'mig_walkin_customer_v1');"
      "INSERT OR IGNORE INTO application_settings (key, value, updated_at) "
      "VALUES ('mig_walkin_customer_v1', 'done', datetime('now'))"},
+    // Each barber's completed work by day, kept by triggers as the rows are written.
+    {StepKind::Statement, nullptr, nullptr, kWorkDaysStep},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

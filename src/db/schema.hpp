@@ -1,4 +1,4 @@
-// The database schema: 26 tables and their indexes, then the ordered steps that bring an
+// The database schema: the 26 tables of the collections and their indexes, then the ordered steps that bring an
 // older file up to date (counted in PRAGMA user_version), all applied by init_db.
 #pragma once
 

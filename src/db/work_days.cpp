@@ -1,0 +1,121 @@
+#include "db/work_days.hpp"
+
+#include "db/binding.hpp"
+
+#include <sqlite3.h>
+
+namespace sorvane {
+
+namespace {
+
+// A visit's service rows taken off their barbers' day (`v` is OLD) where it was completed, and
+// the days left without a row deleted.
+#define SORVANE_VISIT_OFF(v)                                                                          \
+  "UPDATE barber_work_days SET "                                                                     \
+  "services = services - (SELECT count(*) FROM appointment_services s WHERE s.appointment_id = " v   \
+  ".id AND s.barber_id = barber_work_days.barber_id), "                                              \
+  "price = price - (SELECT coalesce(sum(s.price_at_time), 0) FROM appointment_services s "           \
+  "WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id), "                \
+  "commission = commission - (SELECT coalesce(sum(s.commission_amount), 0) FROM appointment_services s " \
+  "WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id) "                 \
+  "WHERE " v ".status = 'completed' AND date = " v ".date "                                          \
+  "AND barber_id IN (SELECT barber_id FROM appointment_services WHERE appointment_id = " v ".id); "  \
+  "DELETE FROM barber_work_days WHERE " v ".status = 'completed' AND date = " v ".date AND services <= 0 " \
+  "AND barber_id IN (SELECT barber_id FROM appointment_services WHERE appointment_id = " v ".id); "
+
+// A visit's service rows added to their barbers' day (`v` is NEW) where it is completed.
+#define SORVANE_VISIT_ON(v)                                                                           \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission) "                     \
+  "SELECT s.barber_id, " v ".date, count(*), sum(s.price_at_time), sum(s.commission_amount) "        \
+  "FROM appointment_services s WHERE " v ".status = 'completed' AND s.appointment_id = " v ".id "     \
+  "AND s.barber_id IS NOT NULL "                                                                     \
+  "GROUP BY s.barber_id "                                                                            \
+  "ON CONFLICT (date, barber_id) DO UPDATE SET services = services + excluded.services, "            \
+  "price = price + excluded.price, commission = commission + excluded.commission; "
+
+// One service row taken off its barber's day (`r` is OLD), where its visit is completed.
+#define SORVANE_ROW_OFF(r)                                                                            \
+  "UPDATE barber_work_days SET services = services - 1, price = price - " r ".price_at_time, "       \
+  "commission = commission - " r ".commission_amount WHERE barber_id = " r ".barber_id AND date = "  \
+  "(SELECT date FROM appointments WHERE id = " r ".appointment_id AND status = 'completed'); "       \
+  "DELETE FROM barber_work_days WHERE barber_id = " r ".barber_id AND services <= 0 AND date = "      \
+  "(SELECT date FROM appointments WHERE id = " r ".appointment_id AND status = 'completed'); "
+
+// One service row added to its barber's day (`r` is NEW), where its visit is completed.
+#define SORVANE_ROW_ON(r)                                                                             \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission) "                     \
+  "SELECT " r ".barber_id, date, 1, " r ".price_at_time, " r ".commission_amount FROM appointments " \
+  "WHERE id = " r ".appointment_id AND status = 'completed' AND " r ".barber_id IS NOT NULL "         \
+  "ON CONFLICT (date, barber_id) DO UPDATE SET services = services + 1, "                            \
+  "price = price + excluded.price, commission = commission + excluded.commission; "
+
+#define SORVANE_WORK_DAYS_FILL                                                                        \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission) "                     \
+  "SELECT s.barber_id, a.date, count(*), sum(s.price_at_time), sum(s.commission_amount) "            \
+  "FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id "                     \
+  "WHERE a.status = 'completed' AND s.barber_id IS NOT NULL GROUP BY s.barber_id, a.date;"
+
+// A visit's status or date that changes which day its rows count on; a row's visit, barber or
+// amounts. A write that sets a column to the value it had changes nothing here.
+#define SORVANE_WORK_DAYS_TRIGGERS                                                                    \
+  "CREATE TRIGGER IF NOT EXISTS work_days_visit_added AFTER INSERT ON appointments WHEN NEW.status = 'completed' "  \
+  "BEGIN " SORVANE_VISIT_ON("NEW") "END;"                                                            \
+  "CREATE TRIGGER IF NOT EXISTS work_days_visit_changed AFTER UPDATE OF status, date ON appointments "              \
+  "WHEN (OLD.status IS 'completed') <> (NEW.status IS 'completed') "                                 \
+  "OR (NEW.status IS 'completed' AND OLD.date IS NOT NEW.date) "                                     \
+  "BEGIN " SORVANE_VISIT_OFF("OLD") SORVANE_VISIT_ON("NEW") "END;"                                   \
+  "CREATE TRIGGER IF NOT EXISTS work_days_visit_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
+  "BEGIN " SORVANE_VISIT_OFF("OLD") "END;"                                                           \
+  "CREATE TRIGGER IF NOT EXISTS work_days_row_added AFTER INSERT ON appointment_services "                         \
+  "BEGIN " SORVANE_ROW_ON("NEW") "END;"                                                              \
+  "CREATE TRIGGER IF NOT EXISTS work_days_row_changed AFTER UPDATE OF appointment_id, barber_id, price_at_time, "   \
+  "commission_amount ON appointment_services "                                                       \
+  "WHEN OLD.appointment_id IS NOT NEW.appointment_id OR OLD.barber_id IS NOT NEW.barber_id "         \
+  "OR OLD.price_at_time IS NOT NEW.price_at_time OR OLD.commission_amount IS NOT NEW.commission_amount " \
+  "BEGIN " SORVANE_ROW_OFF("OLD") SORVANE_ROW_ON("NEW") "END;"                                       \
+  "CREATE TRIGGER IF NOT EXISTS work_days_row_deleted AFTER DELETE ON appointment_services "                       \
+  "BEGIN " SORVANE_ROW_OFF("OLD") "END;"
+
+const char* const kTriggers[] = {"work_days_visit_added", "work_days_visit_changed", "work_days_visit_deleted",
+                                 "work_days_row_added",   "work_days_row_changed",   "work_days_row_deleted"};
+
+}  // namespace
+
+const char* const kWorkDaysStep =
+    "CREATE TABLE IF NOT EXISTS barber_work_days ("
+    "barber_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "
+    "price REAL NOT NULL, commission REAL NOT NULL, PRIMARY KEY (date, barber_id)) WITHOUT ROWID;"
+    "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS;
+
+Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
+  for (const char* name : kTriggers)
+    if (Status dropped = db.exec((std::string("DROP TRIGGER IF EXISTS ") + name).c_str()); !dropped.ok()) return dropped;
+  if (Status done = body(); !done.ok()) return done;
+  if (Status emptied = db.exec("DELETE FROM barber_work_days"); !emptied.ok()) return emptied;
+  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL); !filled.ok()) return filled;
+  return db.exec(SORVANE_WORK_DAYS_TRIGGERS);
+}
+
+Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {
+  Result<Statement> prepared = db.prepare(
+      "SELECT barber_id, sum(services), sum(price), sum(commission), count(*) FROM barber_work_days "
+      "WHERE date >= ?1 AND date <= ?2 AND services > 0 GROUP BY barber_id ORDER BY barber_id");
+  if (!prepared.ok()) return prepared.status();
+  sqlite3_stmt* stmt = prepared->get();
+  if (Status bound = bind_text(stmt, 1, from); !bound.ok()) return bound;
+  if (Status bound = bind_text(stmt, 2, to); !bound.ok()) return bound;
+  Json rows = Json::array();
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* barber = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    rows.push_back({{"barber_id", barber ? barber : ""},
+                    {"count", sqlite3_column_int64(stmt, 1)},
+                    {"sum_price_at_time", sqlite3_column_double(stmt, 2)},
+                    {"sum_commission_amount", sqlite3_column_double(stmt, 3)},
+                    {"days", sqlite3_column_int64(stmt, 4)}});
+  }
+  if (rc != SQLITE_DONE) return Status::failure(db.error());
+  return rows;
+}
+
+}  // namespace sorvane

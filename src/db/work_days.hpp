@@ -1,0 +1,29 @@
+// Each barber's completed work by day, kept as the rows are written: for every barber and date,
+// her service rows of that day's completed visits counted, with their price and commission
+// summed. The table is the database's own (triggers keep it), never written by the interface
+// and never carried in a backup: a restore or a wipe makes it again from the rows. A range's
+// work and work days are a sum over its days, whatever the history behind it.
+#pragma once
+
+#include "db/connection.hpp"
+#include "util/json_text.hpp"
+#include "util/status.hpp"
+
+#include <functional>
+#include <string>
+
+namespace sorvane {
+
+// The migration step that makes the table, fills it from the rows and sets its triggers.
+extern const char* const kWorkDaysStep;
+
+// Runs `body` (inside the caller's transaction) with the triggers off, then fills the table
+// again from the rows and puts the triggers back: for whole-table work (a restore, a wipe),
+// where the rows go in or out by the hundred thousand.
+Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body);
+
+// Each barber's work of the days from..to (dates as stored, both ends included), as
+// [{barber_id, count, sum_price_at_time, sum_commission_amount, days}].
+Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to);
+
+}  // namespace sorvane

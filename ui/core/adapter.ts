@@ -110,6 +110,11 @@ export interface DataAdapter {
   applyWrites(writes: readonly Write[]): Promise<Changed>;
   /** Each date from..to that has appointments, mapped to how many. */
   getAppointmentDateCounts(from: string, to: string): Promise<Record<string, number>>;
+  /**
+   * Each barber's completed work of the days from..to, kept by the database by day: her service
+   * rows' `count`, `sum_price_at_time` and `sum_commission_amount`, and the `days` she worked.
+   */
+  barberWork(range: { from: string; to: string }): Promise<SumRow[]>;
   /** Rows whose id already exists are skipped by the native side. */
   bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void>;
   bulkDelete(collection: CollectionName, ids: string[]): Promise<void>;
@@ -218,6 +223,10 @@ export class DesktopAdapter implements DataAdapter {
 
   async getAppointmentDateCounts(from: string, to: string): Promise<Record<string, number>> {
     return this.#read<Record<string, number>>("appointment_date_counts", { from, to });
+  }
+
+  async barberWork({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
+    return this.#read<SumRow[]>("barber_work_sums", { from, to });
   }
 
   async bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void> {

@@ -141,27 +141,21 @@ export async function readServiceSums(
   return [...groups.values()].filter((row) => num(row.count) > 0);
 }
 
+/** The store's plain reads with each barber's completed work of a range, kept by the database by day. */
+export interface WorkReads extends Reads {
+  barberWork(range: DateRange): Promise<SumRow[]>;
+}
+
+/** For each barber named, the days on which she completed a service, from the range's work by barber. */
+export function workDaysOf(work: readonly SumRow[], barberIds: readonly string[]): Map<string, number> {
+  const days = new Map(work.map((w) => [w.barber_id, num(w.days)]));
+  return new Map(barberIds.map((id) => [id, days.get(id) ?? 0]));
+}
+
 /** For each barber named, the days of the range on which she completed a service. */
-export async function readWorkDays(
-  reads: Reads,
-  range: DateRange,
-  barberIds: readonly string[],
-  shape: Promise<RangeShape> = rangeShape(reads, range),
-): Promise<Map<string, number>> {
+export async function readWorkDays(reads: WorkReads, range: DateRange, barberIds: readonly string[]): Promise<Map<string, number>> {
   if (barberIds.length === 0) return new Map();
-  const first = (await shape).long;
-  const days = await Promise.all(
-    barberIds.map(async (id) => {
-      const dates = await reads.sumRows("appointment_services", {
-        join: { collection: "appointments", on: "appointment_id", first },
-        where: [["barber_id", "=", id], ["appointments.status", "=", "completed"], ["appointments.date", ">=", range.from], ["appointments.date", "<=", range.to]],
-        group: ["appointments.date"],
-        count: true,
-      });
-      return [id, dates.length] as const;
-    }),
-  );
-  return new Map(days);
+  return workDaysOf(await reads.barberWork(range), barberIds);
 }
 
 /**
@@ -184,9 +178,9 @@ async function withBarbersAtWork<B extends PayBarber>(reads: Reads, barbers: rea
  * working days the barbers' wages need, and the collections of checkouts' debts made in the range
  * with the rewards they paid. The partners' distribution reads the same.
  */
-export async function readPeriodSums(reads: Reads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodSums> {
+export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodSums> {
   const shape = rangeShape(reads, range);
-  const [visits, services, expenses, debtDiff, payables, attendance, collections, rewards] = await Promise.all([
+  const [visits, services, expenses, debtDiff, payables, attendance, collections, rewards, work] = await Promise.all([
     readVisitGroups(reads, range),
     readServiceSums(reads, range, ["barber_id", "service_id"], shape),
     reads.sumRows("expenses", { where: dated(range), group: ["category_id"], sum: ["amount_syp"], count: true }),
@@ -206,6 +200,7 @@ export async function readPeriodSums(reads: Reads, barbers: readonly PayBarber[]
       group: ["barber_id"],
       sum: ["amount"],
     }),
+    reads.barberWork(range),
   ]);
   const counted = await withBarbersAtWork(reads, barbers, [
     ...visits.flatMap((v) => [v.actualBarberId ?? v.barberId]),
@@ -216,11 +211,9 @@ export async function readPeriodSums(reads: Reads, barbers: readonly PayBarber[]
   for (const barber of counted)
     attendanceOf.set(barber.id, countsOfStatuses(attendance.filter((g) => g.barber_id === barber.id).map((g) => ({ status: textOrNull(g.status), count: num(g.count) }))));
   // A daily wage without attendance is paid for the days she completed a service.
-  const workDays = await readWorkDays(
-    reads,
-    range,
+  const workDays = workDaysOf(
+    work,
     counted.filter((b) => b.pay_model === "daily" && !attendanceOf.get(b.id)?.any).map((b) => b.id),
-    shape,
   );
   return {
     visits,
@@ -250,7 +243,7 @@ export interface PeriodReport {
 }
 
 /** The period report's reads: the period's totals and its payables. */
-export async function readPeriodReport(reads: Reads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodReport> {
+export async function readPeriodReport(reads: WorkReads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodReport> {
   const [sums, payables] = await Promise.all([readPeriodSums(reads, barbers, range), reads.selectRows("payables", { where: dated(range) })]);
   return { sums, payables };
 }

@@ -70,34 +70,20 @@ function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTo
   );
 }
 
-/** One group of a sum of service rows: `barber_id` (and `appointment_id`), `sum_price_at_time`, `sum_commission_amount`, `count`. */
+/** One barber's work of a range: `barber_id`, `sum_price_at_time`, `sum_commission_amount`, `count`. */
 export type WorkGroup = Record<string, unknown>;
 
-function addGroup(into: Map<string, BarberWork>, group: WorkGroup, sign: 1 | -1): BarberWork | null {
-  if (typeof group.barber_id !== "string") return null;
-  const old = into.get(group.barber_id) ?? noWork;
-  const work = {
-    count: old.count + sign * Number(group.count ?? 0),
-    revenue: exact(old.revenue).plus(exact(settled(group.sum_price_at_time)).times(sign)).toNumber(),
-    commission: exact(old.commission).plus(exact(settled(group.sum_commission_amount)).times(sign)).toNumber(),
-    workDays: old.workDays,
-  };
-  into.set(group.barber_id, work);
-  return work;
-}
-
-/**
- * Each barber's work as her sums of all time (`total`, by barber) less those over the visits left
- * out of the period; the days worked only where given (`days`), 0 elsewhere.
- */
-export function workLessLeftOut(
-  total: readonly WorkGroup[],
-  leftOut: readonly WorkGroup[],
-  days: ReadonlyMap<string, number>,
-): Map<string, BarberWork> {
+/** Each barber's work from her group of the range; the days worked only where given (`days`), 0 elsewhere. */
+export function workOfGroups(groups: readonly WorkGroup[], days: ReadonlyMap<string, number>): Map<string, BarberWork> {
   const work = new Map<string, BarberWork>();
-  for (const group of total) addGroup(work, group, 1);
-  for (const group of leftOut) addGroup(work, group, -1);
+  for (const group of groups)
+    if (typeof group.barber_id === "string")
+      work.set(group.barber_id, {
+        count: Number(group.count ?? 0),
+        revenue: settled(group.sum_price_at_time),
+        commission: settled(group.sum_commission_amount),
+        workDays: 0,
+      });
   for (const [barberId, n] of days) work.set(barberId, { ...(work.get(barberId) ?? noWork), workDays: n });
   return work;
 }

@@ -8,10 +8,10 @@ import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, typ
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { byIds, dated, inIdParts, rangeShape, readServiceSums, readVisitGroups, readWorkDays, type Reads } from "../core/periodRows";
+import { byIds, dated, inIdParts, rangeShape, readVisitGroups, readWorkDays, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
 import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
-import { workLessLeftOut, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
+import { workOfGroups, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 
 const completedIn = (range: DateRange): Condition<"appointments">[] => [["status", "=", "completed"], ...dated<"appointments">(range)];
@@ -166,11 +166,10 @@ export async function readHerLines(reads: Reads, range: DateRange, barberId: str
  * Her completed work of the period and what her lines received, summed by the database line by
  * line with the lines' own rule; the days she worked when a daily wage needs them.
  */
-async function readHerWork(reads: Reads, range: DateRange, barber: PayBarber, needDays: boolean): Promise<{ work: BarberWork; received: number }> {
+async function readHerWork(reads: WorkReads, range: DateRange, barber: PayBarber, needDays: boolean): Promise<{ work: BarberWork; received: number }> {
   // Over a long range her rows are read first, each finding its visit; over a short one the
   // range's visits first.
-  const shape = rangeShape(reads, range);
-  const { long } = await shape;
+  const { long } = await rangeShape(reads, range);
   const [sums, days] = await Promise.all([
     reads.sumRows("appointment_services", {
       join: { ...herLine, first: long },
@@ -178,7 +177,7 @@ async function readHerWork(reads: Reads, range: DateRange, barber: PayBarber, ne
       sum: ["price_at_time", "commission_amount", { as: "received", value: lineReceivedSql() }],
       count: true,
     }),
-    needDays ? readWorkDays(reads, range, [barber.id], shape) : new Map<string, number>(),
+    needDays ? readWorkDays(reads, range, [barber.id]) : new Map<string, number>(),
   ]);
   const row = sums[0] ?? {};
   return {
@@ -236,7 +235,7 @@ async function readPeriodPay(reads: Reads, range: DateRange, barberId: string | 
  * debts), her attendance and rewards or penalties of the period, her advances of all time, and
  * what was paid to her in the period. Her lines themselves come a page at a time (readHerLines).
  */
-export async function readBarberRows(reads: Reads, range: DateRange, barber: PayBarber, debts: readonly DebtRow[]): Promise<BarberPeriodRows> {
+export async function readBarberRows(reads: WorkReads, range: DateRange, barber: PayBarber, debts: readonly DebtRow[]): Promise<BarberPeriodRows> {
   const attendance = await reads.selectRows("attendance", { where: [["barber_id", "=", barber.id], ...dated<"attendance">(range)] });
   const needDays = barber.pay_model === "daily" && !countAttendance(attendance, barber.id, range.from, range.to).any;
   const [work, debtLines, period, advances] = await Promise.all([
@@ -249,40 +248,27 @@ export async function readBarberRows(reads: Reads, range: DateRange, barber: Pay
 }
 
 /**
- * Each barber's completed work of the period as database sums: her service rows of the period's
- * completed visits, by barber; a barber paid by the day with no attendance in the period
- * (`needDays`) also has the days she completed a service counted.
- */
-async function readWork(reads: Reads, range: DateRange, needDays: readonly string[]): Promise<Map<string, BarberWork>> {
-  const shape = rangeShape(reads, range);
-  const [total, days] = await Promise.all([
-    readServiceSums(reads, range, ["barber_id"], shape),
-    readWorkDays(reads, range, needDays, shape),
-  ]);
-  return workLessLeftOut(total, [], days);
-}
-
-/**
  * What the summary of every barber's dues is computed from: each barber's completed work of the
  * period as sums, the period's attendance counted by barber and status and rewards or penalties, the advances with something
  * left, and what was paid to each barber in the period.
  */
 export async function readBarberTotals(
-  reads: Reads,
+  reads: WorkReads,
   range: DateRange,
   barbers: readonly PayBarber[],
   openAdvances: readonly AdvanceRow[],
 ): Promise<BarberPeriodTotals> {
-  const [period, days] = await Promise.all([
+  const [period, days, work] = await Promise.all([
     readPeriodPay(reads, range, null),
     reads.sumRows("attendance", { where: dated<"attendance">(range), group: ["barber_id", "status"], count: true }),
+    reads.barberWork(range),
   ]);
   const attendance = new Map(
     barbers.map((b) => [b.id, countsOfStatuses(days.filter((g) => g.barber_id === b.id).map((g) => ({ status: String(g.status ?? ""), count: Number(g.count ?? 0) })))]),
   );
+  // A barber paid by the day with no attendance in the period is paid for the days she completed a service.
   const needDays = barbers.filter((b) => b.pay_model === "daily" && !attendance.get(b.id)?.any).map((b) => b.id);
-  const work = await readWork(reads, range, needDays);
-  return { ...period, attendance, work, advances: [...openAdvances] };
+  return { ...period, attendance, work: workOfGroups(work, workDaysOf(work, needDays)), advances: [...openAdvances] };
 }
 
 /** What was paid to her in the period, read again from the database (after a payout that failed). */

@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import type { Join, RowQuery, SqlValue, SumQuery, SumRow } from "../../../ui/core/adapter";
 import type { CollectionName } from "../../../ui/core/collections";
 import { barberServiceLines, computeBarberPay, countAttendance, completedWork, type PayBarber } from "../../../ui/core/pay";
-import type { Reads } from "../../../ui/core/periodRows";
+import type { Reads, WorkReads } from "../../../ui/core/periodRows";
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, PayAdjustmentRow, RowOf } from "../../../ui/core/records";
 import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLineRows } from "../../../ui/statements/barberFigures";
 import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines } from "../../../ui/statements/statementReads";
@@ -79,7 +79,7 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
     });
     return joined(collection, join).filter((row) => where.every((c, i) => holds(row, c, lists[i])));
   };
-  const reads: Reads = {
+  const reads: WorkReads = {
     async selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>) {
       let rows = matching(collection, query.where as Where, query.join as Join<CollectionName> | undefined);
       // Ties end in storage order, in the direction of the order's last term.
@@ -118,6 +118,24 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
       const rows = [...groups.values()];
       answered.push({ collection, rows });
       return rows;
+    },
+    // Each barber's completed work of the range, as the core keeps it by day.
+    async barberWork(range) {
+      const dates = new Map(
+        ((tables.appointments ?? []) as Row[]).filter((v) => v.status === "completed" && v.date >= range.from && v.date <= range.to).map((v) => [v.id, v.date]),
+      );
+      const work = new Map<string, { row: SumRow; days: Set<string> }>();
+      for (const row of (tables.appointment_services ?? []) as Row[]) {
+        const date = dates.get(row.appointment_id);
+        if (date === undefined || typeof row.barber_id !== "string") continue;
+        const hers = work.get(row.barber_id) ?? { row: { barber_id: row.barber_id, count: 0, sum_price_at_time: 0, sum_commission_amount: 0 }, days: new Set() };
+        hers.row.count! += 1;
+        hers.row.sum_price_at_time = Number(hers.row.sum_price_at_time) + row.price_at_time;
+        hers.row.sum_commission_amount = Number(hers.row.sum_commission_amount) + row.commission_amount;
+        hers.days.add(date);
+        work.set(row.barber_id, hers);
+      }
+      return [...work.values()].map(({ row, days }) => ({ ...row, days: days.size }));
     },
   };
   return { reads, answered };
@@ -197,8 +215,8 @@ async function allLines(reads: Reads, range: { from: string; to: string }, barbe
 
 describe("the barbers' summary from sums", () => {
   it.each([
-    ["a month (its visits, summed by barber and visit)", march],
-    ["all time (every barber's sums less the visits left out)", allTime],
+    ["a month", march],
+    ["all time", allTime],
   ])("%s gives the net dues of every row", async (_name, range) => {
     const { reads, answered } = memoryReads(salon);
     const totals = await readBarberTotals(reads, range, barbers, []);

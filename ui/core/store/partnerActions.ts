@@ -3,7 +3,7 @@
 // overlaps one she was paid for is refused. The net profit is computed here from the period's rows,
 // with the period report's own reads and rule, never taken from the caller.
 import type { DataAdapter } from "../adapter";
-import { readPeriodSums, type DateRange, type Reads } from "../periodRows";
+import { readPeriodSums, type DateRange, type Reads, type WorkReads } from "../periodRows";
 import { computePeriodProfit } from "../profit";
 import type { CashTransactionRow } from "../records";
 import { commitWrites, stampNow } from "./commit";
@@ -56,7 +56,7 @@ export function readOverlappingPayouts(reads: Pick<Reads, "selectRows">, range: 
 }
 
 /** The range's net profit, as the period report computes it. */
-export async function readNetProfit(reads: Reads, barbers: Parameters<typeof readPeriodSums>[1], range: DateRange): Promise<number> {
+export async function readNetProfit(reads: WorkReads, barbers: Parameters<typeof readPeriodSums>[1], range: DateRange): Promise<number> {
   return computePeriodProfit(await readPeriodSums(reads, barbers, range)).netProfit;
 }
 

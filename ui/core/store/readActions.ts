@@ -10,9 +10,12 @@ export interface ReadActions {
   selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>): Promise<RowOf<C>[]>;
   /** Sums and counts over the matching rows, per group. */
   sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
+  /** Each barber's completed work of a range of days, as the database keeps it by day. */
+  barberWork(range: { from: string; to: string }): Promise<SumRow[]>;
 }
 
 export const createReadActions: SliceCreator<ReadActions> = (ctx) => () => ({
   selectRows: (collection, query) => ctx.adapter.selectRows(collection, query),
   sumRows: (collection, query) => ctx.adapter.sumRows(collection, query),
+  barberWork: (range) => ctx.adapter.barberWork(range),
 });

@@ -8,6 +8,17 @@ namespace sorvane {
 
 namespace {
 
+// What a service line received, the rule of `lineReceived` (ui/core/visitEarned.ts) in SQL: the
+// visit's received (paid SYP, else its final amount, else 0), whole when its final amount or billed
+// total is 0, else that value x the line's price / the total, rounded to a whole number with halves
+// up as the query builder's `round` does. `v` is the visit, `p` the line's price.
+#define SORVANE_RECEIVED(v) "coalesce(" v ".paid_amount_syp, " v ".final_amount, 0)"
+#define SORVANE_HALF_UP(x) "(CAST((" x " + 0.5) AS INTEGER) - ((" x " + 0.5) < CAST((" x " + 0.5) AS INTEGER)))"
+#define SORVANE_LINE_RECEIVED(v, p)                                                                   \
+  "(CASE WHEN coalesce(" v ".final_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " WHEN coalesce(" v      \
+  ".total_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                         \
+      "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " v ".total_amount)") " END)"
+
 // A visit's service rows taken off their barbers' day (`v` is OLD) where it was completed, and
 // the days left without a row deleted.
 #define SORVANE_VISIT_OFF(v)                                                                          \
@@ -17,54 +28,65 @@ namespace {
   "price = price - (SELECT coalesce(sum(s.price_at_time), 0) FROM appointment_services s "           \
   "WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id), "                \
   "commission = commission - (SELECT coalesce(sum(s.commission_amount), 0) FROM appointment_services s " \
-  "WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id) "                 \
+  "WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id), "                \
+  "received = received - (SELECT coalesce(sum(" SORVANE_LINE_RECEIVED(v, "s.price_at_time") "), 0) "  \
+  "FROM appointment_services s WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id) " \
   "WHERE " v ".status = 'completed' AND date = " v ".date "                                          \
   "AND barber_id IN (SELECT barber_id FROM appointment_services WHERE appointment_id = " v ".id); "  \
   "DELETE FROM barber_work_days WHERE " v ".status = 'completed' AND date = " v ".date AND services <= 0 " \
   "AND barber_id IN (SELECT barber_id FROM appointment_services WHERE appointment_id = " v ".id); "
 
+#define SORVANE_ADD_UP                                                                                \
+  "ON CONFLICT (date, barber_id) DO UPDATE SET services = services + excluded.services, "            \
+  "price = price + excluded.price, commission = commission + excluded.commission, "                  \
+  "received = received + excluded.received; "
+
 // A visit's service rows added to their barbers' day (`v` is NEW) where it is completed.
 #define SORVANE_VISIT_ON(v)                                                                           \
-  "INSERT INTO barber_work_days (barber_id, date, services, price, commission) "                     \
-  "SELECT s.barber_id, " v ".date, count(*), sum(s.price_at_time), sum(s.commission_amount) "        \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission, received) "           \
+  "SELECT s.barber_id, " v ".date, count(*), sum(s.price_at_time), sum(s.commission_amount), "       \
+  "sum(" SORVANE_LINE_RECEIVED(v, "s.price_at_time") ") "                                            \
   "FROM appointment_services s WHERE " v ".status = 'completed' AND s.appointment_id = " v ".id "     \
-  "AND s.barber_id IS NOT NULL "                                                                     \
-  "GROUP BY s.barber_id "                                                                            \
-  "ON CONFLICT (date, barber_id) DO UPDATE SET services = services + excluded.services, "            \
-  "price = price + excluded.price, commission = commission + excluded.commission; "
+  "AND s.barber_id IS NOT NULL GROUP BY s.barber_id " SORVANE_ADD_UP
 
 // One service row taken off its barber's day (`r` is OLD), where its visit is completed.
 #define SORVANE_ROW_OFF(r)                                                                            \
   "UPDATE barber_work_days SET services = services - 1, price = price - " r ".price_at_time, "       \
-  "commission = commission - " r ".commission_amount WHERE barber_id = " r ".barber_id AND date = "  \
+  "commission = commission - " r ".commission_amount, received = received - (SELECT "                \
+  SORVANE_LINE_RECEIVED("a", r ".price_at_time") " FROM appointments a WHERE a.id = " r ".appointment_id) " \
+  "WHERE barber_id = " r ".barber_id AND date = "                                                    \
   "(SELECT date FROM appointments WHERE id = " r ".appointment_id AND status = 'completed'); "       \
   "DELETE FROM barber_work_days WHERE barber_id = " r ".barber_id AND services <= 0 AND date = "      \
   "(SELECT date FROM appointments WHERE id = " r ".appointment_id AND status = 'completed'); "
 
 // One service row added to its barber's day (`r` is NEW), where its visit is completed.
 #define SORVANE_ROW_ON(r)                                                                             \
-  "INSERT INTO barber_work_days (barber_id, date, services, price, commission) "                     \
-  "SELECT " r ".barber_id, date, 1, " r ".price_at_time, " r ".commission_amount FROM appointments " \
-  "WHERE id = " r ".appointment_id AND status = 'completed' AND " r ".barber_id IS NOT NULL "         \
-  "ON CONFLICT (date, barber_id) DO UPDATE SET services = services + 1, "                            \
-  "price = price + excluded.price, commission = commission + excluded.commission; "
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission, received) "           \
+  "SELECT " r ".barber_id, a.date, 1, " r ".price_at_time, " r ".commission_amount, "                \
+  SORVANE_LINE_RECEIVED("a", r ".price_at_time") " FROM appointments a "                             \
+  "WHERE a.id = " r ".appointment_id AND a.status = 'completed' AND " r ".barber_id IS NOT NULL "     \
+  SORVANE_ADD_UP
 
 // Every service row from its covering index, each finding its visit in the index of visits by id
 // (the quickest order on a large history: about 0.6 s for five years).
 #define SORVANE_WORK_DAYS_FILL                                                                        \
-  "INSERT INTO barber_work_days (barber_id, date, services, price, commission) "                     \
-  "SELECT s.barber_id, a.date, count(*), sum(s.price_at_time), sum(s.commission_amount) "            \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission, received) "           \
+  "SELECT s.barber_id, a.date, count(*), sum(s.price_at_time), sum(s.commission_amount), "           \
+  "sum(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") ") "                                          \
   "FROM appointment_services s CROSS JOIN appointments a ON a.id = s.appointment_id "               \
   "WHERE a.status = 'completed' AND s.barber_id IS NOT NULL GROUP BY s.barber_id, a.date;"
 
-// A visit's status or date that changes which day its rows count on; a row's visit, barber or
-// amounts. A write that sets a column to the value it had changes nothing here.
+// A visit's status or date that changes which day its rows count on, or its amounts that change
+// what its lines received; a row's visit, barber or amounts. A write that sets a column to the value it had changes nothing here.
 #define SORVANE_WORK_DAYS_TRIGGERS                                                                    \
   "CREATE TRIGGER IF NOT EXISTS work_days_visit_added AFTER INSERT ON appointments WHEN NEW.status = 'completed' "  \
   "BEGIN " SORVANE_VISIT_ON("NEW") "END;"                                                            \
-  "CREATE TRIGGER IF NOT EXISTS work_days_visit_changed AFTER UPDATE OF status, date ON appointments "              \
+  "CREATE TRIGGER IF NOT EXISTS work_days_visit_changed AFTER UPDATE OF status, date, paid_amount_syp, "  \
+  "final_amount, total_amount ON appointments "              \
   "WHEN (OLD.status IS 'completed') <> (NEW.status IS 'completed') "                                 \
-  "OR (NEW.status IS 'completed' AND OLD.date IS NOT NEW.date) "                                     \
+  "OR (NEW.status IS 'completed' AND (OLD.date IS NOT NEW.date OR OLD.paid_amount_syp IS NOT "       \
+  "NEW.paid_amount_syp OR OLD.final_amount IS NOT NEW.final_amount OR OLD.total_amount IS NOT "      \
+  "NEW.total_amount)) "                                                                              \
   "BEGIN " SORVANE_VISIT_OFF("OLD") SORVANE_VISIT_ON("NEW") "END;"                                   \
   "CREATE TRIGGER IF NOT EXISTS work_days_visit_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
   "BEGIN " SORVANE_VISIT_OFF("OLD") "END;"                                                           \
@@ -86,7 +108,8 @@ const char* const kTriggers[] = {"work_days_visit_added", "work_days_visit_chang
 const char* const kWorkDaysStep =
     "CREATE TABLE IF NOT EXISTS barber_work_days ("
     "barber_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "
-    "price REAL NOT NULL, commission REAL NOT NULL, PRIMARY KEY (date, barber_id)) WITHOUT ROWID;"
+    "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "
+    "PRIMARY KEY (date, barber_id)) WITHOUT ROWID;"
     "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS;
 
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
@@ -100,7 +123,7 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
 
 Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {
   Result<Statement> prepared = db.prepare(
-      "SELECT barber_id, sum(services), sum(price), sum(commission), count(*) FROM barber_work_days "
+      "SELECT barber_id, sum(services), sum(price), sum(commission), sum(received), count(*) FROM barber_work_days "
       "WHERE date >= ?1 AND date <= ?2 AND services > 0 GROUP BY barber_id ORDER BY barber_id");
   if (!prepared.ok()) return prepared.status();
   sqlite3_stmt* stmt = prepared->get();
@@ -114,7 +137,8 @@ Result<Json> barber_work_of(const Connection& db, const std::string& from, const
                     {"count", sqlite3_column_int64(stmt, 1)},
                     {"sum_price_at_time", sqlite3_column_double(stmt, 2)},
                     {"sum_commission_amount", sqlite3_column_double(stmt, 3)},
-                    {"days", sqlite3_column_int64(stmt, 4)}});
+                    {"sum_received", sqlite3_column_double(stmt, 4)},
+                    {"days", sqlite3_column_int64(stmt, 5)}});
   }
   if (rc != SQLITE_DONE) return Status::failure(db.error());
   return rows;

@@ -152,12 +152,6 @@ export function workDaysOf(work: readonly SumRow[], barberIds: readonly string[]
   return new Map(barberIds.map((id) => [id, days.get(id) ?? 0]));
 }
 
-/** For each barber named, the days of the range on which she completed a service. */
-export async function readWorkDays(reads: WorkReads, range: DateRange, barberIds: readonly string[]): Promise<Map<string, number>> {
-  if (barberIds.length === 0) return new Map();
-  return workDaysOf(await reads.barberWork(range), barberIds);
-}
-
 /**
  * The barbers a range's pay counts: the given (active) ones and every other who did a completed
  * visit or a service of one, or has attendance, in the range. A barber made inactive since still

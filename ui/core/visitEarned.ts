@@ -46,17 +46,11 @@ export const visitEarnedSql = (at: VisitColumns = ""): SqlValue => [
 
 /**
  * A service's share of what its visit received: the whole when the visit's final amount or billed
- * total is 0, else that value x the service's billed / the visit's total, rounded.
+ * total is 0, else that value x the service's billed / the visit's total, rounded. The database
+ * keeps each barber's lines' received by day with the same rule in SQL (src/db/work_days.cpp).
  */
 export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & { total_amount?: number | null }, billed: number): number {
   const received = visitReceived(visit);
   const total = visit.total_amount ?? 0;
   return !visit.final_amount || !total ? received : exact(received).times(billed).dividedBy(total).round();
-}
-
-/** `lineReceived` of a service row joined to its visit, as the database works it out per row. */
-export function lineReceivedSql(): SqlValue {
-  const received = visitReceivedSql("appointments.");
-  const share: SqlValue = ["round", ["/", ["*", received, ["coalesce", "price_at_time", 0]], "appointments.total_amount"]];
-  return ["if", [["coalesce", "appointments.final_amount", 0], "=", 0], received, ["if", [["coalesce", "appointments.total_amount", 0], "=", 0], received, share]];
 }

@@ -8,8 +8,8 @@ import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, typ
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { byIds, dated, inIdParts, rangeShape, readVisitGroups, readWorkDays, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
-import { lineReceivedSql, visitEarnedSql } from "../core/visitEarned";
+import { byIds, dated, inIdParts, readVisitGroups, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
+import { visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { workOfGroups, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
@@ -163,25 +163,14 @@ export async function readHerLines(reads: Reads, range: DateRange, barberId: str
 }
 
 /**
- * Her completed work of the period and what her lines received, summed by the database line by
- * line with the lines' own rule; the days she worked when a daily wage needs them.
+ * Her completed work of the period and what her lines received, each line rounded as its own rule
+ * rounds it, from the work the database keeps by day; the days she worked when a daily wage needs them.
  */
 async function readHerWork(reads: WorkReads, range: DateRange, barber: PayBarber, needDays: boolean): Promise<{ work: BarberWork; received: number }> {
-  // Over a long range her rows are read first, each finding its visit; over a short one the
-  // range's visits first.
-  const { long } = await rangeShape(reads, range);
-  const [sums, days] = await Promise.all([
-    reads.sumRows("appointment_services", {
-      join: { ...herLine, first: long },
-      where: herLinesIn(range, barber.id),
-      sum: ["price_at_time", "commission_amount", { as: "received", value: lineReceivedSql() }],
-      count: true,
-    }),
-    needDays ? readWorkDays(reads, range, [barber.id]) : new Map<string, number>(),
-  ]);
-  const row = sums[0] ?? {};
+  const groups = await reads.barberWork(range);
+  const row = groups.find((g) => g.barber_id === barber.id) ?? {};
   return {
-    work: { count: Number(row.count ?? 0), revenue: settled(row.sum_price_at_time), commission: settled(row.sum_commission_amount), workDays: days.get(barber.id) ?? 0 },
+    work: { count: Number(row.count ?? 0), revenue: settled(row.sum_price_at_time), commission: settled(row.sum_commission_amount), workDays: needDays ? Number(row.days ?? 0) : 0 },
     received: settled(row.sum_received),
   };
 }

@@ -11,6 +11,7 @@ import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLine
 import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines } from "../../../ui/statements/statementReads";
 import { appointmentPaidValue } from "../../../ui/core/domain";
 import { visitLines } from "../../../ui/statements/customerFigures";
+import { lineReceived } from "../../../ui/core/visitEarned";
 
 type Row = Record<string, any>;
 type Where = [string, string, unknown?][];
@@ -121,18 +122,22 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
     },
     // Each barber's completed work of the range, as the core keeps it by day.
     async barberWork(range) {
-      const dates = new Map(
-        ((tables.appointments ?? []) as Row[]).filter((v) => v.status === "completed" && v.date >= range.from && v.date <= range.to).map((v) => [v.id, v.date]),
+      const visits = new Map(
+        ((tables.appointments ?? []) as Row[]).filter((v) => v.status === "completed" && v.date >= range.from && v.date <= range.to).map((v) => [v.id, v]),
       );
       const work = new Map<string, { row: SumRow; days: Set<string> }>();
       for (const row of (tables.appointment_services ?? []) as Row[]) {
-        const date = dates.get(row.appointment_id);
-        if (date === undefined || typeof row.barber_id !== "string") continue;
-        const hers = work.get(row.barber_id) ?? { row: { barber_id: row.barber_id, count: 0, sum_price_at_time: 0, sum_commission_amount: 0 }, days: new Set() };
+        const visit = visits.get(row.appointment_id);
+        if (visit === undefined || typeof row.barber_id !== "string") continue;
+        const hers = work.get(row.barber_id) ?? {
+          row: { barber_id: row.barber_id, count: 0, sum_price_at_time: 0, sum_commission_amount: 0, sum_received: 0 },
+          days: new Set(),
+        };
         hers.row.count! += 1;
         hers.row.sum_price_at_time = Number(hers.row.sum_price_at_time) + row.price_at_time;
         hers.row.sum_commission_amount = Number(hers.row.sum_commission_amount) + row.commission_amount;
-        hers.days.add(date);
+        hers.row.sum_received = Number(hers.row.sum_received) + lineReceived(visit, row.price_at_time);
+        hers.days.add(visit.date);
         work.set(row.barber_id, hers);
       }
       return [...work.values()].map(({ row, days }) => ({ ...row, days: days.size }));

@@ -90,7 +90,7 @@ export const AppointmentCard = memo(function AppointmentCard({
     <article
       data-appointment={visit.id}
       data-status={visit.status}
-      className="flex flex-col gap-2 rounded-xl border border-slate-200 bg-white p-3 shadow-sm [contain-intrinsic-size:auto_8.5rem] [content-visibility:auto]"
+      className="flex flex-col gap-2 rounded-xl border border-slate-200 bg-white p-3 shadow-sm [contain-intrinsic-size:auto_8.75rem] [content-visibility:auto]"
     >
       <div className="flex items-start gap-3">
         <div className="flex w-16 shrink-0 flex-col items-center rounded-lg bg-primary/10 px-2 py-1.5 text-primary-dark" dir="ltr">

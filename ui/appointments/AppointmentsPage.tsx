@@ -21,7 +21,7 @@ import { BulkCloseDialog, DeleteDialog, UndoDialog } from "./DayDialogs";
 import { DayBanner, DayFilters, type ListFilters } from "./DayFilters";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
 import { NewBookingDialog } from "./NewBookingDialog";
-import { bulkCloseShortText, dayKind, emptyListText, filteredList, navTarget, openTaskTotal, openTasks, byFirstId, rowsByVisit } from "./pageRules";
+import { bulkCloseShortText, byFirstId, dayKind, emptyListText, filteredList, navTarget, openTaskTotal, openTasks, rowsByVisit } from "./pageRules";
 import { PrintableBoard } from "./PrintableBoard";
 import { QuickServiceDialog } from "./QuickServiceDialog";
 import { TimelineBoard } from "./TimelineBoard";
@@ -41,8 +41,7 @@ const noRows: readonly AppointmentServiceRow[] = [];
 const toolButton = "rounded-lg border border-slate-200 bg-white px-3 py-1.5 text-sm font-bold text-slate-700 hover:bg-slate-50";
 
 export function AppointmentsPage() {
-  const { appointments, dayServices, customers, barbers, selectedDate, clock, salonName, bookingRequestOpen, currentUser, waTemplates, ownerName, ownerWhatsapp, ownerMobile } =
-    useAppStore((s) => ({
+  const { appointments, dayServices, customers, barbers, selectedDate, clock, salonName, bookingRequestOpen } = useAppStore((s) => ({
     appointments: s.appointments,
     dayServices: s.dayServices,
     customers: s.customers,
@@ -51,6 +50,8 @@ export function AppointmentsPage() {
     clock: s.clock,
     salonName: s.salonName,
     bookingRequestOpen: s.bookingRequestOpen,
+  }));
+  const { currentUser, waTemplates, ownerName, ownerWhatsapp, ownerMobile } = useAppStore((s) => ({
     currentUser: s.currentUser,
     waTemplates: s.waTemplates,
     ownerName: s.ownerName,

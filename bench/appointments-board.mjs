@@ -13,7 +13,7 @@
 //
 //     node bench/appointments-board.mjs [DATA_FOLDER]     (default bench/out/salon-5y)
 import { execFileSync } from "node:child_process";
-import { dataSet, dbIn, stats, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, dbIn, stats, toDayBefore, withLoggedInPage } from "./page-session.mjs";
 
 const source = dataSet(process.argv[2]);
 const rounds = 5;
@@ -36,8 +36,9 @@ await withLoggedInPage(source, "board", async (page, home) => {
   const scroll = [];
   let blocks = 0;
   for (let round = 0; round < rounds; round++) {
-    // Away to the day before, then the busy day typed into the header's date field.
-    await page.getByRole("button", { name: "› اليوم السابق" }).click();
+    // Away to the day before, drawn before the clock starts, then the busy day typed into the
+    // header's date field.
+    await toDayBefore(page, home);
     const t0 = performance.now();
     await dayField.fill(`${d}/${m}/${y}`);
     await dayField.press("Enter");

@@ -1,7 +1,7 @@
 // What the page benchmarks share: a copy of a data set behind `sorvane-devhost --http`, Debian's
 // Chromium on it, the way past the splash to the login screen and the owner of bench/generate
 // logged in, the commands the page sends and the bytes the core answers, and the figures' lines.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -182,6 +182,30 @@ export async function untilShown(page, watch, pageId, area, click) {
       return shown !== null && shown !== window.__benchBefore && shown.querySelector('[data-testid="figure-value"], tbody td') !== null;
     }, selector);
   });
+}
+
+/**
+ * Clicks the header's "› اليوم السابق" and waits until the appointments page shows the visits of
+ * the day before as stored in the copy at `home`: exactly its cards (by id), or the empty box on a
+ * day without visits. A change of day reads the day and draws it after the click has returned; a
+ * timing that started at once would count them.
+ */
+export async function toDayBefore(page, home) {
+  const [d, m, y] = (await page.getByLabel("اليوم المختار").inputValue()).split("/");
+  const before = new Date(Date.UTC(Number(y), Number(m) - 1, Number(d) - 1)).toISOString().slice(0, 10);
+  const rows = execFileSync("sqlite3", ["-readonly", dbIn(home), `select id from appointments where date = '${before}'`]).toString().split("\n");
+  const ids = rows.filter((id) => id !== "").sort();
+  await page.getByRole("button", { name: "› اليوم السابق" }).click();
+  await page.waitForFunction(
+    (ids) => {
+      const root = document.querySelector('[data-page-id="appointments"]');
+      if (!root) return false;
+      if (ids.length === 0) return root.querySelector('[data-testid="empty-list"]') !== null;
+      const shown = [...root.querySelectorAll("article[data-appointment]")].map((a) => a.dataset.appointment).sort();
+      return shown.length === ids.length && shown.every((id, i) => id === ids[i]);
+    },
+    ids,
+  );
 }
 
 /** Best and median of timed runs, and the kB the core answered (the median run's). */

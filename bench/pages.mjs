@@ -15,7 +15,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { dataSet, dbIn, printCommands, timed, watchCommands, untilShown as shownAfter, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, dbIn, printCommands, timed, toDayBefore, watchCommands, untilShown as shownAfter, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -170,7 +170,8 @@ async function measure(page, home) {
 
     await sidebar("appointments").click();
     await root("appointments").waitFor();
-    await page.getByRole("button", { name: "› اليوم السابق" }).click();
+    // The clock starts once the day before is drawn, so that only the typed day is timed.
+    await toDayBefore(page, home);
     try {
       runs["the appointments page on the busiest day"].push(
         await timed(watch, async () => {

@@ -1,6 +1,8 @@
 // One visit of the day as a card: its time, customer, services and barber, its badges, its money
-// for users with finance access, and the actions its status allows.
-import { hasFinanceAccess } from "../core/access";
+// for users with finance access, and the actions its status allows. What every card of the day
+// shares (names, barbers, the user's rights, the templates, the actions) comes once from the page,
+// so a card is drawn again only when its own visit, customer, service rows or busy state change.
+import { memo } from "react";
 import {
   appointmentPaidValue,
   appointmentSourceLabels,
@@ -10,56 +12,69 @@ import {
   type AppointmentSource,
   type AppointmentStatus,
 } from "../core/domain";
-import type { AppointmentRow } from "../core/records";
-import { renderWaTemplate, type TemplateValues } from "../core/templates";
+import type { AppointmentRow, AppointmentServiceRow, CustomerRow } from "../core/records";
+import type { Barber } from "../core/store";
+import { renderWaTemplate, type TemplateValues, type WaTemplates } from "../core/templates";
 import { addMinutesToTime, formatDateLabel, formatDuration } from "../core/time";
 import { WhatsAppButton } from "../customers";
-import { useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import type { DayNames } from "./appointmentReads";
 import { paidSuffix, serviceNames, statusButtons } from "./bookingRules";
 
+/** A card's actions, each told the card's visit. */
 export interface CardCallbacks {
-  onStatus(status: string): void;
-  onCheckout(): void;
-  onAssign(barberId: string): void;
-  onAutoAssign(): void;
-  onEdit(): void;
-  onCorrect(): void;
-  onUndo(): void;
-  onDelete(): void;
+  onStatus(visit: AppointmentRow, status: string): void;
+  onCheckout(visit: AppointmentRow): void;
+  onAssign(visit: AppointmentRow, barberId: string): void;
+  onAutoAssign(visit: AppointmentRow): void;
+  onEdit(visit: AppointmentRow): void;
+  onCorrect(visit: AppointmentRow): void;
+  onUndo(visit: AppointmentRow): void;
+  onDelete(visit: AppointmentRow): void;
+}
+
+/** What every card of the day shares. */
+export interface CardDay {
+  names: DayNames;
+  barbers: readonly Barber[];
+  finance: boolean;
+  owner: boolean;
+  waTemplates: WaTemplates;
+  salonName: string;
+  salonPhone: string;
+  ownerName: string;
+  on: CardCallbacks;
 }
 
 const smallButton = "rounded-lg border border-slate-200 bg-white px-2.5 py-1 text-xs font-bold text-slate-700 hover:bg-slate-50 disabled:opacity-50";
 
-export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: AppointmentRow; names: DayNames; busy?: boolean } & CardCallbacks) {
-  const { customers, barbers, dayServices, currentUser, waTemplates, salonName, ownerName, ownerWhatsapp, ownerMobile } = useAppStore((s) => ({
-    customers: s.customers,
-    barbers: s.barbers,
-    dayServices: s.dayServices,
-    currentUser: s.currentUser,
-    waTemplates: s.waTemplates,
-    salonName: s.salonName,
-    ownerName: s.ownerName,
-    ownerWhatsapp: s.ownerWhatsapp,
-    ownerMobile: s.ownerMobile,
-  }));
-  const customer = customers.find((c) => c.id === visit.customer_id);
+export const AppointmentCard = memo(function AppointmentCard({
+  visit,
+  customer,
+  rows,
+  day,
+  busy = false,
+}: {
+  visit: AppointmentRow;
+  customer: CustomerRow | undefined;
+  /** The visit's service rows. */
+  rows: readonly AppointmentServiceRow[];
+  day: CardDay;
+  busy?: boolean;
+}) {
+  const { names, barbers, finance, owner, waTemplates, on } = day;
   const status = visit.status as AppointmentStatus;
-  const rows = dayServices.filter((r) => r.appointment_id === visit.id);
   const serviceList = serviceNames(rows, names.serviceName, (id) => names.barberName(id));
   const main = names.barberName(visit.barber_id);
   const executing = visit.actual_barber_id && visit.actual_barber_id !== visit.barber_id ? names.barberName(visit.actual_barber_id) : undefined;
-  const finance = hasFinanceAccess(currentUser);
-  const owner = currentUser?.role === "owner";
   const active = openAppointmentStatuses.has(visit.status);
   const completed = visit.status === "completed";
   const walkIn = visit.is_walk_in === true;
   const phone = customer?.phone;
   const values: TemplateValues = {
-    salonName,
-    salonPhone: ownerWhatsapp || ownerMobile,
-    ownerName,
+    salonName: day.salonName,
+    salonPhone: day.salonPhone,
+    ownerName: day.ownerName,
     customerName: customer?.name ?? "",
     customerPhone: phone ?? "",
     dateLabel: formatDateLabel(visit.date),
@@ -70,7 +85,13 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
   };
 
   return (
-    <article data-appointment={visit.id} data-status={visit.status} className="flex flex-col gap-2 rounded-xl border border-slate-200 bg-white p-3 shadow-sm">
+    // A card out of sight is laid out and painted only once it is scrolled to: a busy day draws
+    // fast, at the height a card has (remembered once it has been seen).
+    <article
+      data-appointment={visit.id}
+      data-status={visit.status}
+      className="flex flex-col gap-2 rounded-xl border border-slate-200 bg-white p-3 shadow-sm [contain-intrinsic-size:auto_8.75rem] [content-visibility:auto]"
+    >
       <div className="flex items-start gap-3">
         <div className="flex w-16 shrink-0 flex-col items-center rounded-lg bg-primary/10 px-2 py-1.5 text-primary-dark" dir="ltr">
           <span className="text-base font-bold">{visit.start_time}</span>
@@ -116,7 +137,7 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
       <div className="flex flex-wrap items-center gap-1.5">
         {!visit.barber_id && visit.status !== "cancelled" && !completed && (
           <>
-            <button type="button" disabled={busy} className={smallButton} title="إسناد تلقائي لأول صانعة متاحة" onClick={on.onAutoAssign}>
+            <button type="button" disabled={busy} className={smallButton} title="إسناد تلقائي لأول صانعة متاحة" onClick={() => on.onAutoAssign(visit)}>
               ⚡ توزيع تلقائي
             </button>
             <select
@@ -124,7 +145,7 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
               disabled={busy}
               className="rounded-lg border border-slate-200 bg-white px-2 py-1 text-xs"
               value=""
-              onChange={(e) => e.target.value && on.onAssign(e.target.value)}
+              onChange={(e) => e.target.value && on.onAssign(visit, e.target.value)}
             >
               <option value="">إسناد لصانعة...</option>
               {barbers.map((b) => (
@@ -141,19 +162,19 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
             disabled={busy}
             title="إنهاء الخدمة وقبض المبلغ مباشرة دون المرور بالحالات الوسطى"
             className="rounded-lg bg-emerald-600 px-2.5 py-1 text-xs font-bold text-white hover:bg-emerald-700 disabled:opacity-50"
-            onClick={on.onCheckout}
+            onClick={() => on.onCheckout(visit)}
           >
             ✓ إنهاء وقبض
           </button>
         )}
         {(statusButtons[status] ?? []).map(([next, label]) => (
-          <button key={next} type="button" disabled={busy} className={smallButton} onClick={() => on.onStatus(next)}>
+          <button key={next} type="button" disabled={busy} className={smallButton} onClick={() => on.onStatus(visit, next)}>
             {label}
           </button>
         ))}
         {!completed && (
           <>
-            <button type="button" disabled={busy} className={smallButton} onClick={on.onEdit}>
+            <button type="button" disabled={busy} className={smallButton} onClick={() => on.onEdit(visit)}>
               ✏️ تعديل
             </button>
             <button
@@ -161,7 +182,7 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
               disabled={busy}
               className={smallButton}
               title="حذف الموعد نهائياً — متاح للمواعيد غير المكتملة التي لا قيود مالية عليها"
-              onClick={on.onDelete}
+              onClick={() => on.onDelete(visit)}
             >
               🗑️ حذف
             </button>
@@ -169,10 +190,10 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
         )}
         {completed && owner && (
           <>
-            <button type="button" className={smallButton} title="تصحيح الخصم أو الدفعات أو الإعفاء مع عكس محاسبي كامل" onClick={on.onCorrect}>
+            <button type="button" className={smallButton} title="تصحيح الخصم أو الدفعات أو الإعفاء مع عكس محاسبي كامل" onClick={() => on.onCorrect(visit)}>
               ✏️ تصحيح القبض
             </button>
-            <button type="button" className={smallButton} title="إلغاء الإكمال وإرجاع الموعد إلى قيد التنفيذ مع عكس كل القيود" onClick={on.onUndo}>
+            <button type="button" className={smallButton} title="إلغاء الإكمال وإرجاع الموعد إلى قيد التنفيذ مع عكس كل القيود" onClick={() => on.onUndo(visit)}>
               ↩️ تراجع عن الإكمال
             </button>
           </>
@@ -198,4 +219,4 @@ export function AppointmentCard({ visit, names, busy = false, ...on }: { visit: 
       </div>
     </article>
   );
-}
+});

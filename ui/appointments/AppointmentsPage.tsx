@@ -2,25 +2,26 @@
 // checkout and correction dialogs and the printed board. The day is the header's. The day's banner,
 // the list's filters, the bulk close of the open tasks, the undo and the deletion are the page's own
 // (DayFilters, DayDialogs, their rules in pageRules).
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
+import { hasFinanceAccess } from "../core/access";
 import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
-import type { AppointmentRow } from "../core/records";
+import type { AppointmentRow, AppointmentServiceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { refusalLinesAt } from "../frame/kit/refusalLines";
 import { failureReason } from "../frame/kit/save";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { AppointmentCard } from "./AppointmentCard";
+import { AppointmentCard, type CardCallbacks, type CardDay } from "./AppointmentCard";
 import { useCheckoutDialog } from "./CheckoutDialog";
 import { useDayClosed, useDayNames } from "./appointmentReads";
 import { BulkCloseDialog, DeleteDialog, UndoDialog } from "./DayDialogs";
 import { DayBanner, DayFilters, type ListFilters } from "./DayFilters";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
 import { NewBookingDialog } from "./NewBookingDialog";
-import { bulkCloseShortText, dayKind, emptyListText, filteredList, navTarget, openTaskTotal, openTasks } from "./pageRules";
+import { bulkCloseShortText, byFirstId, dayKind, emptyListText, filteredList, navTarget, openTaskTotal, openTasks, rowsByVisit } from "./pageRules";
 import { PrintableBoard } from "./PrintableBoard";
 import { QuickServiceDialog } from "./QuickServiceDialog";
 import { TimelineBoard } from "./TimelineBoard";
@@ -35,6 +36,7 @@ type Notice = { ok: boolean; text: string } | null;
 
 
 const noticeMs = 8000;
+const noRows: readonly AppointmentServiceRow[] = [];
 
 const toolButton = "rounded-lg border border-slate-200 bg-white px-3 py-1.5 text-sm font-bold text-slate-700 hover:bg-slate-50";
 
@@ -49,6 +51,13 @@ export function AppointmentsPage() {
     salonName: s.salonName,
     bookingRequestOpen: s.bookingRequestOpen,
   }));
+  const { currentUser, waTemplates, ownerName, ownerWhatsapp, ownerMobile } = useAppStore((s) => ({
+    currentUser: s.currentUser,
+    waTemplates: s.waTemplates,
+    ownerName: s.ownerName,
+    ownerWhatsapp: s.ownerWhatsapp,
+    ownerMobile: s.ownerMobile,
+  }));
   const names = useDayNames();
   const [view, setView] = useState<"list" | "board">("list");
   const [dialog, setDialog] = useState<Dialog>({ kind: "none" });
@@ -61,7 +70,9 @@ export function AppointmentsPage() {
   const closed = useDayClosed(selectedDate);
   const tasks = openTasks(appointments);
   const list = filteredList(appointments, filters.source, filters.status);
-  const customerName = (visit: AppointmentRow) => customers.find((c) => c.id === visit.customer_id)?.name;
+  const customerById = useMemo(() => byFirstId(customers), [customers]);
+  const visitRows = useMemo(() => rowsByVisit(dayServices), [dayServices]);
+  const customerName = (visit: AppointmentRow) => customerById.get(visit.customer_id)?.name;
   const closeDialog = () => setDialog({ kind: "none" });
 
   useNavFocus("appointments", (focus) => {
@@ -95,30 +106,59 @@ export function AppointmentsPage() {
     return () => window.removeEventListener("afterprint", done);
   }, [printing, salonName, selectedDate]);
 
-  const act = async (visit: AppointmentRow, step: () => Promise<void>) => {
-    setBusyId(visit.id);
-    try {
-      await step();
-    } catch (error) {
-      setNotice({ ok: false, text: failureReason(error, refusalLinesAt.booking) });
-    } finally {
-      setBusyId(null);
-    }
-  };
-  const autoAssign = (visit: AppointmentRow) =>
-    void act(visit, async () => {
+  // The cards' actions are made once: a card is drawn again only when its own visit changes. They
+  // open the checkout through the dialog's latest handle.
+  const checkoutRef = useRef(checkout);
+  checkoutRef.current = checkout;
+  const cardActions = useMemo<CardCallbacks>(() => {
+    const act = async (visit: AppointmentRow, step: () => Promise<void>) => {
+      setBusyId(visit.id);
       try {
-        const id = await appStore.getState().autoAssignBarber(visit.id);
-        const name = barbers.find((b) => b.id === id)?.name ?? "الصانعة";
-        setNotice({ ok: true, text: `تم إسناد الموعد إلى ${name} ✓` });
+        await step();
       } catch (error) {
-        if (isRefusal(error, "NO_BARBER_FREE")) {
-          setNotice({ ok: false, text: refusalLinesAt.autoAssign.NO_BARBER_FREE({ start_time: visit.start_time }) });
-        } else {
-          setNotice({ ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${error instanceof Error ? error.message : String(error)}` });
-        }
+        setNotice({ ok: false, text: failureReason(error, refusalLinesAt.booking) });
+      } finally {
+        setBusyId(null);
       }
-    });
+    };
+    return {
+      onStatus: (visit, status) => void act(visit, () => appStore.getState().updateAppointmentStatus(visit.id, status)),
+      onAssign: (visit, barberId) => void act(visit, () => appStore.getState().assignBarber(visit.id, barberId)),
+      onAutoAssign: (visit) =>
+        void act(visit, async () => {
+          try {
+            const id = await appStore.getState().autoAssignBarber(visit.id);
+            const name = appStore.getState().barbers.find((b) => b.id === id)?.name ?? "الصانعة";
+            setNotice({ ok: true, text: `تم إسناد الموعد إلى ${name} ✓` });
+          } catch (error) {
+            if (isRefusal(error, "NO_BARBER_FREE")) {
+              setNotice({ ok: false, text: refusalLinesAt.autoAssign.NO_BARBER_FREE({ start_time: visit.start_time }) });
+            } else {
+              setNotice({ ok: false, text: `تعذّر التوزيع التلقائي لخطأ غير متوقع: ${error instanceof Error ? error.message : String(error)}` });
+            }
+          }
+        }),
+      onEdit: (visit) => setDialog({ kind: "edit", visit }),
+      onCheckout: (visit) => checkoutRef.current.checkout(visit),
+      onCorrect: (visit) => checkoutRef.current.correct(visit),
+      onUndo: (visit) => setDialog({ kind: "undo", visit }),
+      onDelete: (visit) => setDialog({ kind: "delete", visit }),
+    };
+  }, []);
+  const cardShared = useMemo<CardDay>(
+    () => ({
+      names,
+      barbers,
+      finance: hasFinanceAccess(currentUser),
+      owner: currentUser?.role === "owner",
+      waTemplates,
+      salonName,
+      salonPhone: ownerWhatsapp || ownerMobile,
+      ownerName,
+      on: cardActions,
+    }),
+    [names, barbers, currentUser, waTemplates, salonName, ownerWhatsapp, ownerMobile, ownerName, cardActions],
+  );
 
   return (
     <div data-page-id="appointments">
@@ -193,22 +233,11 @@ export function AppointmentsPage() {
             <p>{emptyListText(filters.status)}</p>
           </div>
         ) : (
-          <div className="grid gap-2 lg:grid-cols-2" data-testid="appointment-list">
+          // Keyed by the visits' day: another day's cards are built apart and put in at once.
+          <div key={list[0]?.date} className="grid gap-2 lg:grid-cols-2" data-testid="appointment-list">
             {list.map((visit) => (
               <div key={visit.id}>
-                <AppointmentCard
-                  visit={visit}
-                  names={names}
-                  busy={busyId === visit.id}
-                  onStatus={(status) => void act(visit, () => appStore.getState().updateAppointmentStatus(visit.id, status))}
-                  onAssign={(barberId) => void act(visit, () => appStore.getState().assignBarber(visit.id, barberId))}
-                  onAutoAssign={() => autoAssign(visit)}
-                  onEdit={() => setDialog({ kind: "edit", visit })}
-                  onCheckout={() => checkout.checkout(visit)}
-                  onCorrect={() => checkout.correct(visit)}
-                  onUndo={() => setDialog({ kind: "undo", visit })}
-                  onDelete={() => setDialog({ kind: "delete", visit })}
-                />
+                <AppointmentCard visit={visit} customer={customerById.get(visit.customer_id)} rows={visitRows.get(visit.id) ?? noRows} day={cardShared} busy={busyId === visit.id} />
               </div>
             ))}
           </div>

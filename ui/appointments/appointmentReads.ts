@@ -1,6 +1,7 @@
 // The appointments area's reads of rows the store does not hold: the names of barbers and services
 // deactivated since the day's visits were booked, so their cards and blocks still name them,
 // whether the day has been closed, and who is on leave that day.
+import { useMemo } from "react";
 import { barbersOnLeave } from "../core/leaves";
 import { useAppStore } from "../frame/appStore";
 import { useKeyedRead } from "../frame/kit";
@@ -10,7 +11,10 @@ export interface DayNames {
   serviceName(id: string): string | undefined;
 }
 
-/** Names of the day's barbers and services, the deactivated ones read by id from the database. */
+/**
+ * Names of the day's barbers and services, the deactivated ones read by id from the database. The
+ * answer stays the same object while its names do, so the day's cards are not drawn again for it.
+ */
 export function useDayNames(): DayNames {
   const { barbers, services, appointments, dayServices, selectRows } = useAppStore((s) => ({
     barbers: s.barbers,
@@ -39,13 +43,15 @@ export function useDayNames(): DayNames {
     },
     `${missingBarbers.join(",")}|${missingServices.join(",")}`,
   );
-  const barberNames = new Map(barbers.map((b) => [b.id, b.name]));
-  const serviceNames = new Map(services.map((s) => [s.id, s.name]));
-  for (const [kind, id, name] of gone.value ?? []) (kind === "b" ? barberNames : serviceNames).set(id, name);
-  return {
-    barberName: (id) => (id ? barberNames.get(id) : undefined),
-    serviceName: (id) => serviceNames.get(id),
-  };
+  return useMemo<DayNames>(() => {
+    const barberNames = new Map(barbers.map((b) => [b.id, b.name]));
+    const serviceNames = new Map(services.map((s) => [s.id, s.name]));
+    for (const [kind, id, name] of gone.value ?? []) (kind === "b" ? barberNames : serviceNames).set(id, name);
+    return {
+      barberName: (id) => (id ? barberNames.get(id) : undefined),
+      serviceName: (id) => serviceNames.get(id),
+    };
+  }, [barbers, services, gone.value]);
 }
 
 /** Whether the day has a daily closing; null until it is read (or when the read failed). */

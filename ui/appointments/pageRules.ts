@@ -1,6 +1,7 @@
-// The appointments page's own rules: the day's filters and their counts, the open tasks and their
-// total, the day's banner, what a navigation request opens, and the texts of the page's undo,
-// bulk close and delete dialogs that depend on the visit, including a line for every refusal.
+// The appointments page's own rules: the day's filters and their counts, the cards' customers and
+// service rows looked up once per day, the open tasks and their total, the day's banner, what a
+// navigation request opens, and the texts of the page's undo, bulk close and delete dialogs that
+// depend on the visit, including a line for every refusal.
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from "../core/domain";
 import { sumAmounts } from "../core/money";
 import type { AppointmentRow, AppointmentServiceRow, DebtRow } from "../core/records";
@@ -40,6 +41,24 @@ export function filteredList<T extends Visit>(visits: readonly T[], source: Sour
 export function emptyListText(status: string | null): string {
   const label = status === null ? undefined : appointmentStatusLabels[status as AppointmentStatus];
   return label === undefined ? "لا توجد مواعيد " : `لا توجد مواعيد بحالة "${label}"`;
+}
+
+/** Rows by id, the first row of an id kept (the one a search from the start finds). */
+export function byFirstId<T extends { id: string }>(rows: readonly T[]): Map<string, T> {
+  const byId = new Map<string, T>();
+  for (const row of rows) if (!byId.has(row.id)) byId.set(row.id, row);
+  return byId;
+}
+
+/** Each visit's service rows in the order the day holds them; a visit without rows is absent. */
+export function rowsByVisit<T extends Pick<AppointmentServiceRow, "appointment_id">>(rows: readonly T[]): Map<string, T[]> {
+  const byVisit = new Map<string, T[]>();
+  for (const row of rows) {
+    const list = byVisit.get(row.appointment_id);
+    if (list) list.push(row);
+    else byVisit.set(row.appointment_id, [row]);
+  }
+  return byVisit;
 }
 
 /** The visits being served (arrived or in progress), whatever the filters. */

@@ -1,9 +1,10 @@
-// The appointments page's rules as tables: filters and their counts, the open tasks, the banner,
-// what a navigation request opens, and the dialogs' lines for each refusal.
+// The appointments page's rules as tables: filters and their counts, the cards' lookups, the open
+// tasks, the banner, what a navigation request opens, and the dialogs' lines for each refusal.
 import { describe, expect, it } from "vitest";
 import type { AppointmentRow } from "../../../ui/core/records";
 import { BusinessRefusal } from "../../../ui/core/store/refusals";
 import {
+  byFirstId,
   bulkCloseFailureText,
   bulkCloseShortText,
   dayBannerText,
@@ -15,6 +16,7 @@ import {
   navTarget,
   openTaskTotal,
   openTasks,
+  rowsByVisit,
   sourceCounts,
   statusCounts,
   undoBlocked,
@@ -73,6 +75,28 @@ describe("filters", () => {
     ["in_progress", 'لا توجد مواعيد بحالة "قيد التنفيذ"'],
   ])("the empty list with status %s", (status, text) => {
     expect(emptyListText(status)).toBe(text);
+  });
+});
+
+describe("the cards' lookups", () => {
+  it("give each visit what a search of the day's rows finds for it", () => {
+    // Rows of three visits interleaved, one visit without rows, a customer id held twice.
+    const rows = [
+      { id: "s1", appointment_id: "b", service_id: "x" },
+      { id: "s2", appointment_id: "a", service_id: "y" },
+      { id: "s3", appointment_id: "b", service_id: "z" },
+      { id: "s4", appointment_id: "c", service_id: "x" },
+      { id: "s5", appointment_id: "b", service_id: "y" },
+    ];
+    const byVisit = rowsByVisit(rows);
+    for (const id of ["a", "b", "c", "d"]) expect(byVisit.get(id) ?? []).toEqual(rows.filter((r) => r.appointment_id === id));
+    const customers = [
+      { id: "c1", name: "ريم" },
+      { id: "c2", name: "سلمى" },
+      { id: "c1", name: "ريم الثانية" },
+    ];
+    const byId = byFirstId(customers);
+    for (const id of ["c1", "c2", "c3"]) expect(byId.get(id)).toBe(customers.find((c) => c.id === id));
   });
 });
 

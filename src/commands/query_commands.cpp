@@ -1,6 +1,7 @@
 // select_rows and sum_rows: a collection's rows by range, order and page, and its sums by
 // group, so the interface never loads a whole history to show a part of it or a total;
-// barber_work_sums: each barber's completed work of a range of days, from the work kept by day.
+// barber_work_sums and visit_sums: each barber's completed work and the completed visits by group
+// of a range of days, from what the database keeps by day.
 #include "commands/registry.hpp"
 #include "db/json_input.hpp"
 #include "db/row_json.hpp"
@@ -34,11 +35,13 @@ CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ct
   return CommandResult::text(std::move(out));
 }
 
-CommandResult barber_work_sums(const CallArgs& args, CommandContext& ctx) {
+using KeptSums = Result<Json> (*)(const Connection&, const std::string&, const std::string&);
+
+CommandResult kept_sums(KeptSums read, const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
-  Result<Json> work = barber_work_of(guard.connection(), args.text("from"), args.text("to"));
-  if (!work.ok()) return CommandResult::failure(work.message());
-  return CommandResult::text(to_json_text(work.value()));
+  Result<Json> sums = read(guard.connection(), args.text("from"), args.text("to"));
+  if (!sums.ok()) return CommandResult::failure(sums.message());
+  return CommandResult::text(to_json_text(sums.value()));
 }
 
 }  // namespace
@@ -46,7 +49,8 @@ CommandResult barber_work_sums(const CallArgs& args, CommandContext& ctx) {
 void register_query_commands(Dispatcher& d) {
   d.register_sync("select_rows", [](const CallArgs& a, CommandContext& c) { return run_query(QueryKind::Select, a, c); });
   d.register_sync("sum_rows", [](const CallArgs& a, CommandContext& c) { return run_query(QueryKind::Sum, a, c); });
-  d.register_sync("barber_work_sums", barber_work_sums);
+  d.register_sync("barber_work_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(barber_work_of, a, c); });
+  d.register_sync("visit_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(visit_groups_of, a, c); });
 }
 
 }  // namespace sorvane

@@ -100,8 +100,54 @@ namespace {
   "CREATE TRIGGER IF NOT EXISTS work_days_row_deleted AFTER DELETE ON appointment_services "                       \
   "BEGIN " SORVANE_ROW_OFF("OLD") "END;"
 
+// What a completed visit brought in, the rule of `visitEarned` (ui/core/visitEarned.ts) in SQL:
+// what it received plus the store credit spent on it, minus the credit it granted, never below 0.
+#define SORVANE_EARNED(v)                                                                              \
+  "max(0, ((coalesce(" v ".paid_amount_syp, " v ".final_amount, 0) + max(coalesce(" v                \
+  ".credit_used_syp, 0), 0)) - max(coalesce(" v ".credit_granted_syp, 0), 0)))"
+
+// A visit's group of the day: its walk-in flag and its two barbers ('' for none).
+#define SORVANE_VISIT_GROUP(v)                                                                        \
+  "date = " v ".date AND is_walk_in = " v ".is_walk_in AND barber_id = coalesce(" v ".barber_id, '') " \
+  "AND actual_barber_id = coalesce(" v ".actual_barber_id, '')"
+
+// A visit taken off its day's group (`v` is OLD) where it was completed; a group left empty goes.
+#define SORVANE_DAY_VISIT_OFF(v)                                                                      \
+  "UPDATE visit_days SET visits = visits - 1, earned = earned - " SORVANE_EARNED(v) " WHERE " v       \
+  ".status = 'completed' AND " SORVANE_VISIT_GROUP(v) "; "                                           \
+  "DELETE FROM visit_days WHERE " v ".status = 'completed' AND " SORVANE_VISIT_GROUP(v) " AND visits <= 0; "
+
+// A visit added to its day's group (`v` is NEW) where it is completed.
+#define SORVANE_DAY_VISIT_ON(v)                                                                       \
+  "INSERT INTO visit_days (date, is_walk_in, barber_id, actual_barber_id, visits, earned) SELECT " v  \
+  ".date, " v ".is_walk_in, coalesce(" v ".barber_id, ''), coalesce(" v ".actual_barber_id, ''), 1, " \
+  SORVANE_EARNED(v) " WHERE " v ".status = 'completed' "                                            \
+  "ON CONFLICT (date, is_walk_in, barber_id, actual_barber_id) DO UPDATE SET visits = visits + 1, "   \
+  "earned = earned + excluded.earned; "
+
+#define SORVANE_VISIT_DAYS_FILL                                                                       \
+  "INSERT INTO visit_days (date, is_walk_in, barber_id, actual_barber_id, visits, earned) "           \
+  "SELECT date, is_walk_in, coalesce(barber_id, ''), coalesce(actual_barber_id, ''), count(*), "      \
+  "sum(" SORVANE_EARNED("appointments") ") FROM appointments WHERE status = 'completed' GROUP BY 1, 2, 3, 4;"
+
+// A completed visit's day, group or amounts changed, or a visit completed or no longer.
+#define SORVANE_VISIT_DAYS_TRIGGERS                                                                   \
+  "CREATE TRIGGER IF NOT EXISTS visit_days_added AFTER INSERT ON appointments WHEN NEW.status = 'completed' " \
+  "BEGIN " SORVANE_DAY_VISIT_ON("NEW") "END;"                                                        \
+  "CREATE TRIGGER IF NOT EXISTS visit_days_changed AFTER UPDATE OF status, date, is_walk_in, barber_id, " \
+  "actual_barber_id, paid_amount_syp, final_amount, credit_used_syp, credit_granted_syp ON appointments " \
+  "WHEN (OLD.status IS 'completed' OR NEW.status IS 'completed') AND (OLD.status IS NOT NEW.status "  \
+  "OR OLD.date IS NOT NEW.date OR OLD.is_walk_in IS NOT NEW.is_walk_in OR OLD.barber_id IS NOT "      \
+  "NEW.barber_id OR OLD.actual_barber_id IS NOT NEW.actual_barber_id OR OLD.paid_amount_syp IS NOT "  \
+  "NEW.paid_amount_syp OR OLD.final_amount IS NOT NEW.final_amount OR OLD.credit_used_syp IS NOT "    \
+  "NEW.credit_used_syp OR OLD.credit_granted_syp IS NOT NEW.credit_granted_syp) "                    \
+  "BEGIN " SORVANE_DAY_VISIT_OFF("OLD") SORVANE_DAY_VISIT_ON("NEW") "END;"                           \
+  "CREATE TRIGGER IF NOT EXISTS visit_days_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
+  "BEGIN " SORVANE_DAY_VISIT_OFF("OLD") "END;"
+
 const char* const kTriggers[] = {"work_days_visit_added", "work_days_visit_changed", "work_days_visit_deleted",
-                                 "work_days_row_added",   "work_days_row_changed",   "work_days_row_deleted"};
+                                 "work_days_row_added",   "work_days_row_changed",   "work_days_row_deleted",
+                                 "visit_days_added",      "visit_days_changed",      "visit_days_deleted"};
 
 }  // namespace
 
@@ -110,15 +156,44 @@ const char* const kWorkDaysStep =
     "barber_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "
     "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "
     "PRIMARY KEY (date, barber_id)) WITHOUT ROWID;"
-    "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS;
+    "CREATE TABLE IF NOT EXISTS visit_days ("
+    "date TEXT NOT NULL, is_walk_in INTEGER NOT NULL, barber_id TEXT NOT NULL, actual_barber_id TEXT NOT NULL, "
+    "visits INTEGER NOT NULL, earned REAL NOT NULL, "
+    "PRIMARY KEY (date, is_walk_in, barber_id, actual_barber_id)) WITHOUT ROWID;"
+    "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
+    "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
 
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
   for (const char* name : kTriggers)
     if (Status dropped = db.exec((std::string("DROP TRIGGER IF EXISTS ") + name).c_str()); !dropped.ok()) return dropped;
   if (Status done = body(); !done.ok()) return done;
-  if (Status emptied = db.exec("DELETE FROM barber_work_days"); !emptied.ok()) return emptied;
-  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL); !filled.ok()) return filled;
-  return db.exec(SORVANE_WORK_DAYS_TRIGGERS);
+  if (Status emptied = db.exec("DELETE FROM barber_work_days; DELETE FROM visit_days"); !emptied.ok()) return emptied;
+  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL); !filled.ok()) return filled;
+  return db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS);
+}
+
+Result<Json> visit_groups_of(const Connection& db, const std::string& from, const std::string& to) {
+  Result<Statement> prepared = db.prepare(
+      "SELECT is_walk_in, nullif(barber_id, ''), nullif(actual_barber_id, ''), sum(visits), sum(earned) FROM visit_days "
+      "WHERE date >= ?1 AND date <= ?2 AND visits > 0 GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+  if (!prepared.ok()) return prepared.status();
+  sqlite3_stmt* stmt = prepared->get();
+  if (Status bound = bind_text(stmt, 1, from); !bound.ok()) return bound;
+  if (Status bound = bind_text(stmt, 2, to); !bound.ok()) return bound;
+  auto text_or_null = [stmt](int column) -> Json {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? Json(text) : Json(nullptr);
+  };
+  Json rows = Json::array();
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    rows.push_back({{"is_walk_in", sqlite3_column_int64(stmt, 0)},
+                    {"barber_id", text_or_null(1)},
+                    {"actual_barber_id", text_or_null(2)},
+                    {"count", sqlite3_column_int64(stmt, 3)},
+                    {"sum_earned", sqlite3_column_double(stmt, 4)}});
+  if (rc != SQLITE_DONE) return Status::failure(db.error());
+  return rows;
 }
 
 Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {

@@ -1,6 +1,7 @@
 // Each barber's completed work by day, kept as the rows are written: for every barber and date,
-// her service rows of that day's completed visits counted, with their price and commission
-// summed. The table is the database's own (triggers keep it), never written by the interface
+// her service rows of that day's completed visits counted, with their price, commission and what
+// the lines received summed; and the completed visits of each day by walk-in flag and barbers,
+// counted with what they brought in. The table is the database's own (triggers keep it), never written by the interface
 // and never carried in a backup: a restore or a wipe makes it again from the rows. A range's
 // work and work days are a sum over its days, whatever the history behind it.
 #pragma once
@@ -14,10 +15,10 @@
 
 namespace sorvane {
 
-// The migration step that makes the table, fills it from the rows and sets its triggers.
+// The migration step that makes the two tables, fills them from the rows and sets their triggers.
 extern const char* const kWorkDaysStep;
 
-// Runs `body` (inside the caller's transaction) with the triggers off, then fills the table
+// Runs `body` (inside the caller's transaction) with the triggers off, then fills the tables
 // again from the rows and puts the triggers back: for whole-table work (a restore, a wipe),
 // where the rows go in or out by the hundred thousand.
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body);
@@ -25,5 +26,9 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
 // Each barber's work of the days from..to (dates as stored, both ends included), as
 // [{barber_id, count, sum_price_at_time, sum_commission_amount, days}].
 Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to);
+
+// The completed visits of the days from..to by walk-in flag and barbers, as
+// [{is_walk_in, barber_id, actual_barber_id, count, sum_earned}] (a barber null where none).
+Result<Json> visit_groups_of(const Connection& db, const std::string& from, const std::string& to);
 
 }  // namespace sorvane

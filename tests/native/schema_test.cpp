@@ -24,7 +24,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   EXPECT_TRUE(r.value.is_null());
   auto db = db_path_for(home.path());
 
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "27\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "28\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
@@ -107,6 +107,8 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
       // The barbers' work of a range of days: the range of the kept days, whatever the history.
       {"SELECT barber_id, sum(services) FROM barber_work_days WHERE date >= 'a' AND date <= 'b' GROUP BY 1",
        "SEARCH barber_work_days USING PRIMARY KEY (date>? AND date<?)"},
+      {"SELECT is_walk_in, barber_id, sum(visits) FROM visit_days WHERE date >= 'a' AND date <= 'b' GROUP BY 1, 2",
+       "SEARCH visit_days USING PRIMARY KEY (date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments WHERE customer_id = 'c' "
        "AND status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
        "USING COVERING INDEX idx_appointments_customer_visits"},
@@ -155,7 +157,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM pragma_table_info('customers') WHERE name IN ('is_vip','email','birthday','is_archived')"),
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "27\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "28\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }

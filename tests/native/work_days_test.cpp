@@ -1,5 +1,6 @@
-// Each barber's completed work by day, kept by the database as visits and their service rows are
-// written, changed and deleted, and made again by a restore and a wipe: always what the rows say.
+// Each barber's completed work by day and the completed visits of each day by group, kept by the
+// database as visits and their service rows are written, changed and deleted, and made again by a
+// restore and a wipe: always what the rows say.
 #include <gtest/gtest.h>
 
 #include "support.hpp"
@@ -28,6 +29,16 @@ std::string row(const std::string& id, const std::string& visit_id, const std::s
   return "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, "
          "commission_amount, created_at) VALUES ('" + id + "', '" + visit_id + "', 'cut', " + barber + ", " + price +
          ", 10, " + commission + ", '2025-03-01T10:00:00Z');";
+}
+
+const char* const kVisitDays =
+    "SELECT date, is_walk_in, barber_id, actual_barber_id, visits, earned FROM visit_days ORDER BY 1, 2, 3, 4";
+
+std::string visit_of(const std::string& id, const std::string& status, const std::string& barber, const std::string& final_amount,
+                     const std::string& paid) {
+  return "INSERT INTO appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, total_amount, "
+         "final_amount, paid_amount_syp, created_at) VALUES ('" + id + "', 'walk_in', " + barber + ", '2025-03-01', '10:00', 30, '" +
+         status + "', " + final_amount + ", " + final_amount + ", " + paid + ", '2025-03-01T10:00:00Z');";
 }
 
 class WorkDays : public DevhostTest {};
@@ -87,6 +98,41 @@ TEST_F(WorkDays, FollowEveryWriteOfVisitsAndTheirRows) {
   }
 }
 
+TEST_F(WorkDays, VisitsOfADayAreKeptByGroupWithWhatTheyBroughtIn) {
+  struct Step {
+    const char* what;
+    std::string sql;
+    const char* kept;
+  };
+  const Step steps[] = {
+      {"what a completed visit received, its paid SYP or else its final amount; a booked one not at all",
+       visit_of("v1", "completed", "'b1'", "1000", "900") + visit_of("v2", "completed", "NULL", "500", "NULL") +
+           visit_of("v3", "booked", "'b1'", "700", "NULL"),
+       "2025-03-01|0|||1|500.0\n2025-03-01|0|b1||1|900.0\n"},
+      {"store credit spent adds, credit granted takes off, never below 0",
+       "UPDATE appointments SET credit_used_syp = 200 WHERE id = 'v1'; UPDATE appointments SET credit_granted_syp = 800 WHERE id = 'v2';",
+       "2025-03-01|0|||1|0.0\n2025-03-01|0|b1||1|1100.0\n"},
+      {"a visit completed by another barber than booked",
+       "UPDATE appointments SET status = 'completed', actual_barber_id = 'b2' WHERE id = 'v3';",
+       "2025-03-01|0|||1|0.0\n2025-03-01|0|b1||1|1100.0\n2025-03-01|0|b1|b2|1|700.0\n"},
+      {"a visit moved to another day and made a walk-in's, its old group gone",
+       "UPDATE appointments SET date = '2025-03-02', is_walk_in = 1 WHERE id = 'v1';",
+       "2025-03-01|0|||1|0.0\n2025-03-01|0|b1|b2|1|700.0\n2025-03-02|1|b1||1|1100.0\n"},
+      {"a write that sets what was there changes nothing",
+       "UPDATE appointments SET date = '2025-03-02', paid_amount_syp = 900, status = 'completed' WHERE id = 'v1';",
+       "2025-03-01|0|||1|0.0\n2025-03-01|0|b1|b2|1|700.0\n2025-03-02|1|b1||1|1100.0\n"},
+      {"a cancelled visit and a deleted one are taken off",
+       "UPDATE appointments SET status = 'cancelled' WHERE id = 'v3'; DELETE FROM appointments WHERE id = 'v2';",
+       "2025-03-02|1|b1||1|1100.0\n"},
+  };
+  for (const Step& step : steps) {
+    sqlite(db, step.sql);
+    EXPECT_EQ(sqlite(db, kVisitDays), step.kept) << step.what;
+  }
+  EXPECT_EQ(host->read("visit_sums", {{"from", "2025-03-01"}, {"to", "2025-03-31"}}), Json::parse(R"([
+    {"is_walk_in": 1, "barber_id": "b1", "actual_barber_id": null, "count": 1, "sum_earned": 1100.0}])"));
+}
+
 TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
   sqlite(db, visit("a1", "2025-03-01", "completed", "1000", "900") + visit("a2", "2025-03-02", "completed", "700") +
                  visit("a3", "2025-03-05", "completed", "50") +
@@ -108,12 +154,15 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
   Reply restored = host->call("restore_backup", {{"json", data}});
   ASSERT_TRUE(restored.ok) << restored.error;
   EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|1|400.0|40.0|400.0\n");
+  EXPECT_EQ(sqlite(db, kVisitDays), "2024-01-10|0|||1|500.0\n");
   sqlite(db, row("x2", "r1", "'b3'", "100", "10"));
   EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|2|500.0|50.0|500.0\n");
 
   Reply wiped = host->call("wipe_business_data");
   ASSERT_TRUE(wiped.ok) << wiped.error;
   EXPECT_EQ(sqlite(db, kKept), "");
+  EXPECT_EQ(sqlite(db, kVisitDays), "");
   sqlite(db, visit("a9", "2025-05-01", "completed", "70") + row("s9", "a9", "'b1'", "70", "7"));
   EXPECT_EQ(sqlite(db, kKept), "b1|2025-05-01|1|70.0|7.0|70.0\n");
+  EXPECT_EQ(sqlite(db, kVisitDays), "2025-05-01|0|||1|70.0\n");
 }

@@ -115,6 +115,11 @@ export interface DataAdapter {
    * rows' `count`, `sum_price_at_time` and `sum_commission_amount`, and the `days` she worked.
    */
   barberWork(range: { from: string; to: string }): Promise<SumRow[]>;
+  /**
+   * The completed visits of the days from..to by `is_walk_in`, `barber_id` and `actual_barber_id`,
+   * kept by the database by day: their `count` and what they brought in (`sum_earned`).
+   */
+  visitGroups(range: { from: string; to: string }): Promise<SumRow[]>;
   /** Rows whose id already exists are skipped by the native side. */
   bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void>;
   bulkDelete(collection: CollectionName, ids: string[]): Promise<void>;
@@ -227,6 +232,10 @@ export class DesktopAdapter implements DataAdapter {
 
   async barberWork({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
     return this.#read<SumRow[]>("barber_work_sums", { from, to });
+  }
+
+  async visitGroups({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
+    return this.#read<SumRow[]>("visit_sums", { from, to });
   }
 
   async bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void> {

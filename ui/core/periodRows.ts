@@ -53,25 +53,33 @@ const completedIn = (range: DateRange) => [["status", "=", "completed"], ...date
 
 const visitKeys = ["is_walk_in", "barber_id", "actual_barber_id"] as const;
 
-/**
- * The earned value of the range's completed visits by walk-in flag and barbers, summed by the
- * database visit by visit with the one rule of what a visit earned. `also` narrows the visits (one
- * customer's).
- */
-export async function readVisitGroups(reads: Reads, range: DateRange, also: Condition<"appointments">[] = []): Promise<VisitGroup[]> {
-  const groups = await reads.sumRows("appointments", {
-    where: [...completedIn(range), ...also],
-    group: [...visitKeys],
-    sum: [{ as: "earned", value: visitEarnedSql() }],
-    count: true,
-  });
-  return groups.map((r) => ({
+const asVisitGroups = (groups: readonly SumRow[]): VisitGroup[] =>
+  groups.map((r) => ({
     walkIn: r.is_walk_in === 1 || r.is_walk_in === true,
     barberId: textOrNull(r.barber_id),
     actualBarberId: textOrNull(r.actual_barber_id),
     count: num(r.count),
     value: num(r.sum_earned),
   }));
+
+/**
+ * The earned value of some of the range's completed visits (`also` narrows them: one customer's) by
+ * walk-in flag and barbers, summed by the database visit by visit with the one rule of what a
+ * visit earned.
+ */
+export async function readVisitGroupsWhere(reads: Reads, range: DateRange, also: Condition<"appointments">[]): Promise<VisitGroup[]> {
+  const groups = await reads.sumRows("appointments", {
+    where: [...completedIn(range), ...also],
+    group: [...visitKeys],
+    sum: [{ as: "earned", value: visitEarnedSql() }],
+    count: true,
+  });
+  return asVisitGroups(groups);
+}
+
+/** The same of every completed visit of the range, as the database keeps them by day (`visitGroups`). */
+export async function readVisitGroups(reads: WorkReads, range: DateRange): Promise<VisitGroup[]> {
+  return asVisitGroups(await reads.visitGroups(range));
 }
 
 /** How a range lies over the visits: whether it is long, and whether any visit may lie before or after it. */
@@ -141,9 +149,13 @@ export async function readServiceSums(
   return [...groups.values()].filter((row) => num(row.count) > 0);
 }
 
-/** The store's plain reads with each barber's completed work of a range, kept by the database by day. */
+/**
+ * The store's plain reads with what the database keeps by day: each barber's completed work of a
+ * range (`barberWork`) and the range's completed visits by walk-in flag and barbers (`visitGroups`).
+ */
 export interface WorkReads extends Reads {
   barberWork(range: DateRange): Promise<SumRow[]>;
+  visitGroups(range: DateRange): Promise<SumRow[]>;
 }
 
 /** For each barber named, the days on which she completed a service, from the range's work by barber. */

@@ -22,7 +22,8 @@ export function visitReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final
 
 /**
  * What a completed visit brought in: what it received plus the store credit spent on it, minus the
- * credit it granted, never below 0.
+ * credit it granted, never below 0. The database keeps the completed visits' value by day with the
+ * same rule in SQL (src/db/work_days.cpp).
  */
 export function visitEarned(visit: VisitMoney): number {
   const value = exact(visitReceived(visit)).plus(positive(visit.credit_used_syp)).minus(positive(visit.credit_granted_syp)).toNumber();

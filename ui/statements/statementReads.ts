@@ -8,7 +8,7 @@ import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, typ
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { byIds, dated, inIdParts, readVisitGroups, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
+import { byIds, dated, inIdParts, readVisitGroupsWhere, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
 import { visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { workOfGroups, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
@@ -84,7 +84,7 @@ export async function readCustomerRows(reads: Reads, customerId: string, range: 
   const [first, [counted], groups, granted, used, debts] = await Promise.all([
     readCustomerVisits(reads, customerId, range, 0, limit),
     reads.sumRows("appointments", { where: [hers, ...dated<"appointments">(range)], count: true }),
-    readVisitGroups(reads, range, [hers]),
+    readVisitGroupsWhere(reads, range, [hers]),
     reads.selectRows("appointments", { where: [hers, ["status", "=", "completed"], ["credit_granted_syp", ">", 0]] }),
     reads.selectRows("appointments", { where: [hers, ["status", "=", "completed"], ["credit_used_syp", ">", 0]] }),
     reads.selectRows("debts", { where: [["customer_id", "=", customerId]] }),

@@ -11,7 +11,7 @@ import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLine
 import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines } from "../../../ui/statements/statementReads";
 import { appointmentPaidValue } from "../../../ui/core/domain";
 import { visitLines } from "../../../ui/statements/customerFigures";
-import { lineReceived } from "../../../ui/core/visitEarned";
+import { lineReceived, visitEarned } from "../../../ui/core/visitEarned";
 
 type Row = Record<string, any>;
 type Where = [string, string, unknown?][];
@@ -141,6 +141,19 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
         work.set(row.barber_id, hers);
       }
       return [...work.values()].map(({ row, days }) => ({ ...row, days: days.size }));
+    },
+    // The completed visits of the range by walk-in flag and barbers, as the core keeps them by day.
+    async visitGroups(range) {
+      const groups = new Map<string, SumRow>();
+      for (const v of (tables.appointments ?? []) as Row[]) {
+        if (v.status !== "completed" || v.date < range.from || v.date > range.to) continue;
+        const key = JSON.stringify([v.is_walk_in ?? 0, v.barber_id ?? null, v.actual_barber_id ?? null]);
+        const group = groups.get(key) ?? { is_walk_in: v.is_walk_in ?? 0, barber_id: v.barber_id ?? null, actual_barber_id: v.actual_barber_id ?? null, count: 0, sum_earned: 0 };
+        group.count! += 1;
+        group.sum_earned = Number(group.sum_earned) + visitEarned(v);
+        groups.set(key, group);
+      }
+      return [...groups.values()];
     },
   };
   return { reads, answered };

@@ -58,7 +58,6 @@ std::vector<CommandSpec> build_table() {
       {.name = "select_rows", .args = {db, collection, {"query", K::JsonText}}},
       {.name = "sum_rows", .args = {db, collection, {"query", K::JsonText}}},
       {.name = "barber_work_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
-      {.name = "service_work_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "visit_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "export_backup", .args = {db, {"filePath", K::Text}, {"exportedAt", K::Text}}},
       {.name = "export_auto_backup", .args = {db, paths, {"exportedAt", K::Text}, {"keep", K::UInt}}},

@@ -19,68 +19,62 @@ namespace {
   ".total_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                         \
       "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " v ".total_amount)") " END)"
 
-// A service row of the visit `v` of the kept row's barber ('' for none) and service.
-#define SORVANE_SAME_LINE(v)                                                                          \
-  "s.appointment_id = " v ".id AND coalesce(s.barber_id, '') = barber_work_days.barber_id "          \
-  "AND s.service_id = barber_work_days.service_id"
-
 // A visit's service rows taken off their barbers' day (`v` is OLD) where it was completed, and
 // the days left without a row deleted.
 #define SORVANE_VISIT_OFF(v)                                                                          \
   "UPDATE barber_work_days SET "                                                                     \
-  "services = services - (SELECT count(*) FROM appointment_services s WHERE " SORVANE_SAME_LINE(v) "), " \
+  "services = services - (SELECT count(*) FROM appointment_services s WHERE s.appointment_id = " v   \
+  ".id AND s.barber_id = barber_work_days.barber_id), "                                              \
   "price = price - (SELECT coalesce(sum(s.price_at_time), 0) FROM appointment_services s "           \
-  "WHERE " SORVANE_SAME_LINE(v) "), "                                                                \
+  "WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id), "                \
   "commission = commission - (SELECT coalesce(sum(s.commission_amount), 0) FROM appointment_services s " \
-  "WHERE " SORVANE_SAME_LINE(v) "), "                                                                \
+  "WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id), "                \
   "received = received - (SELECT coalesce(sum(" SORVANE_LINE_RECEIVED(v, "s.price_at_time") "), 0) "  \
-  "FROM appointment_services s WHERE " SORVANE_SAME_LINE(v) ") "                                     \
-  "WHERE " v ".status = 'completed' AND date = " v ".date AND (barber_id, service_id) IN "            \
-  "(SELECT coalesce(barber_id, ''), service_id FROM appointment_services WHERE appointment_id = " v ".id); " \
+  "FROM appointment_services s WHERE s.appointment_id = " v ".id AND s.barber_id = barber_work_days.barber_id) " \
+  "WHERE " v ".status = 'completed' AND date = " v ".date "                                          \
+  "AND barber_id IN (SELECT barber_id FROM appointment_services WHERE appointment_id = " v ".id); "  \
   "DELETE FROM barber_work_days WHERE " v ".status = 'completed' AND date = " v ".date AND services <= 0 " \
-  "AND (barber_id, service_id) IN "                                                                  \
-  "(SELECT coalesce(barber_id, ''), service_id FROM appointment_services WHERE appointment_id = " v ".id); "
+  "AND barber_id IN (SELECT barber_id FROM appointment_services WHERE appointment_id = " v ".id); "
 
 #define SORVANE_ADD_UP                                                                                \
-  "ON CONFLICT (date, barber_id, service_id) DO UPDATE SET services = services + excluded.services, "            \
+  "ON CONFLICT (date, barber_id) DO UPDATE SET services = services + excluded.services, "            \
   "price = price + excluded.price, commission = commission + excluded.commission, "                  \
   "received = received + excluded.received; "
 
 // A visit's service rows added to their barbers' day (`v` is NEW) where it is completed.
 #define SORVANE_VISIT_ON(v)                                                                           \
-  "INSERT INTO barber_work_days (barber_id, service_id, date, services, price, commission, received) " \
-  "SELECT coalesce(s.barber_id, ''), s.service_id, " v ".date, count(*), sum(s.price_at_time), "      \
-  "sum(s.commission_amount), sum(" SORVANE_LINE_RECEIVED(v, "s.price_at_time") ") "                  \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission, received) "           \
+  "SELECT s.barber_id, " v ".date, count(*), sum(s.price_at_time), sum(s.commission_amount), "       \
+  "sum(" SORVANE_LINE_RECEIVED(v, "s.price_at_time") ") "                                            \
   "FROM appointment_services s WHERE " v ".status = 'completed' AND s.appointment_id = " v ".id "     \
-  "GROUP BY 1, 2 " SORVANE_ADD_UP
+  "AND s.barber_id IS NOT NULL GROUP BY s.barber_id " SORVANE_ADD_UP
 
 // One service row taken off its barber's day (`r` is OLD), where its visit is completed.
 #define SORVANE_ROW_OFF(r)                                                                            \
   "UPDATE barber_work_days SET services = services - 1, price = price - " r ".price_at_time, "       \
   "commission = commission - " r ".commission_amount, received = received - (SELECT "                \
   SORVANE_LINE_RECEIVED("a", r ".price_at_time") " FROM appointments a WHERE a.id = " r ".appointment_id) " \
-  "WHERE barber_id = coalesce(" r ".barber_id, '') AND service_id = " r ".service_id AND date = "    \
+  "WHERE barber_id = " r ".barber_id AND date = "                                                    \
   "(SELECT date FROM appointments WHERE id = " r ".appointment_id AND status = 'completed'); "       \
-  "DELETE FROM barber_work_days WHERE barber_id = coalesce(" r ".barber_id, '') AND service_id = " r  \
-  ".service_id AND services <= 0 AND date = "                                                        \
+  "DELETE FROM barber_work_days WHERE barber_id = " r ".barber_id AND services <= 0 AND date = "      \
   "(SELECT date FROM appointments WHERE id = " r ".appointment_id AND status = 'completed'); "
 
 // One service row added to its barber's day (`r` is NEW), where its visit is completed.
 #define SORVANE_ROW_ON(r)                                                                             \
-  "INSERT INTO barber_work_days (barber_id, service_id, date, services, price, commission, received) " \
-  "SELECT coalesce(" r ".barber_id, ''), " r ".service_id, a.date, 1, " r ".price_at_time, "         \
-  r ".commission_amount, " SORVANE_LINE_RECEIVED("a", r ".price_at_time") " FROM appointments a "    \
-  "WHERE a.id = " r ".appointment_id AND a.status = 'completed' "                                    \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission, received) "           \
+  "SELECT " r ".barber_id, a.date, 1, " r ".price_at_time, " r ".commission_amount, "                \
+  SORVANE_LINE_RECEIVED("a", r ".price_at_time") " FROM appointments a "                             \
+  "WHERE a.id = " r ".appointment_id AND a.status = 'completed' AND " r ".barber_id IS NOT NULL "     \
   SORVANE_ADD_UP
 
 // Every service row from its covering index, each finding its visit in the index of visits by id
 // (the quickest order on a large history: about 0.6 s for five years).
 #define SORVANE_WORK_DAYS_FILL                                                                        \
-  "INSERT INTO barber_work_days (barber_id, service_id, date, services, price, commission, received) " \
-  "SELECT coalesce(s.barber_id, ''), s.service_id, a.date, count(*), sum(s.price_at_time), "         \
-  "sum(s.commission_amount), sum(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") ") "                \
+  "INSERT INTO barber_work_days (barber_id, date, services, price, commission, received) "           \
+  "SELECT s.barber_id, a.date, count(*), sum(s.price_at_time), sum(s.commission_amount), "           \
+  "sum(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") ") "                                          \
   "FROM appointment_services s CROSS JOIN appointments a ON a.id = s.appointment_id "               \
-  "WHERE a.status = 'completed' GROUP BY 1, 2, 3;"
+  "WHERE a.status = 'completed' AND s.barber_id IS NOT NULL GROUP BY s.barber_id, a.date;"
 
 // A visit's status or date that changes which day its rows count on, or its amounts that change
 // what its lines received; a row's visit, barber or amounts. A write that sets a column to the value it had changes nothing here.
@@ -98,10 +92,9 @@ namespace {
   "BEGIN " SORVANE_VISIT_OFF("OLD") "END;"                                                           \
   "CREATE TRIGGER IF NOT EXISTS work_days_row_added AFTER INSERT ON appointment_services "                         \
   "BEGIN " SORVANE_ROW_ON("NEW") "END;"                                                              \
-  "CREATE TRIGGER IF NOT EXISTS work_days_row_changed AFTER UPDATE OF appointment_id, barber_id, service_id, " \
-  "price_at_time, commission_amount ON appointment_services "                                        \
+  "CREATE TRIGGER IF NOT EXISTS work_days_row_changed AFTER UPDATE OF appointment_id, barber_id, price_at_time, "   \
+  "commission_amount ON appointment_services "                                                       \
   "WHEN OLD.appointment_id IS NOT NEW.appointment_id OR OLD.barber_id IS NOT NEW.barber_id "         \
-  "OR OLD.service_id IS NOT NEW.service_id "                                                         \
   "OR OLD.price_at_time IS NOT NEW.price_at_time OR OLD.commission_amount IS NOT NEW.commission_amount " \
   "BEGIN " SORVANE_ROW_OFF("OLD") SORVANE_ROW_ON("NEW") "END;"                                       \
   "CREATE TRIGGER IF NOT EXISTS work_days_row_deleted AFTER DELETE ON appointment_services "                       \
@@ -160,9 +153,9 @@ const char* const kTriggers[] = {"work_days_visit_added", "work_days_visit_chang
 
 const char* const kWorkDaysStep =
     "CREATE TABLE IF NOT EXISTS barber_work_days ("
-    "barber_id TEXT NOT NULL, service_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "
+    "barber_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "
     "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "
-    "PRIMARY KEY (date, barber_id, service_id)) WITHOUT ROWID;"
+    "PRIMARY KEY (date, barber_id)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS visit_days ("
     "date TEXT NOT NULL, is_walk_in INTEGER NOT NULL, barber_id TEXT NOT NULL, actual_barber_id TEXT NOT NULL, "
     "visits INTEGER NOT NULL, earned REAL NOT NULL, "
@@ -177,30 +170,6 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
   if (Status emptied = db.exec("DELETE FROM barber_work_days; DELETE FROM visit_days"); !emptied.ok()) return emptied;
   if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL); !filled.ok()) return filled;
   return db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS);
-}
-
-Result<Json> service_work_of(const Connection& db, const std::string& from, const std::string& to) {
-  Result<Statement> prepared = db.prepare(
-      "SELECT nullif(barber_id, ''), service_id, sum(services), sum(price), sum(commission) FROM barber_work_days "
-      "WHERE date >= ?1 AND date <= ?2 AND services > 0 GROUP BY barber_id, service_id ORDER BY barber_id, service_id");
-  if (!prepared.ok()) return prepared.status();
-  sqlite3_stmt* stmt = prepared->get();
-  if (Status bound = bind_text(stmt, 1, from); !bound.ok()) return bound;
-  if (Status bound = bind_text(stmt, 2, to); !bound.ok()) return bound;
-  auto text_or_null = [stmt](int column) -> Json {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? Json(text) : Json(nullptr);
-  };
-  Json rows = Json::array();
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-    rows.push_back({{"barber_id", text_or_null(0)},
-                    {"service_id", text_or_null(1)},
-                    {"count", sqlite3_column_int64(stmt, 2)},
-                    {"sum_price_at_time", sqlite3_column_double(stmt, 3)},
-                    {"sum_commission_amount", sqlite3_column_double(stmt, 4)}});
-  if (rc != SQLITE_DONE) return Status::failure(db.error());
-  return rows;
 }
 
 Result<Json> visit_groups_of(const Connection& db, const std::string& from, const std::string& to) {
@@ -229,9 +198,8 @@ Result<Json> visit_groups_of(const Connection& db, const std::string& from, cons
 
 Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {
   Result<Statement> prepared = db.prepare(
-      "SELECT barber_id, sum(services), sum(price), sum(commission), sum(received), count(DISTINCT date) "
-      "FROM barber_work_days WHERE date >= ?1 AND date <= ?2 AND services > 0 AND barber_id <> '' "
-      "GROUP BY barber_id ORDER BY barber_id");
+      "SELECT barber_id, sum(services), sum(price), sum(commission), sum(received), count(*) FROM barber_work_days "
+      "WHERE date >= ?1 AND date <= ?2 AND services > 0 GROUP BY barber_id ORDER BY barber_id");
   if (!prepared.ok()) return prepared.status();
   sqlite3_stmt* stmt = prepared->get();
   if (Status bound = bind_text(stmt, 1, from); !bound.ok()) return bound;

@@ -1,6 +1,6 @@
-// Each barber's completed work by day and service, kept as the rows are written: for every date,
-// barber ('' for rows without one) and service, the service rows of that day's completed visits
-// counted, with their price, commission and what the lines received summed; and the completed visits of each day by walk-in flag and barbers,
+// Each barber's completed work by day, kept as the rows are written: for every barber and date,
+// her service rows of that day's completed visits counted, with their price, commission and what
+// the lines received summed; and the completed visits of each day by walk-in flag and barbers,
 // counted with what they brought in. The table is the database's own (triggers keep it), never written by the interface
 // and never carried in a backup: a restore or a wipe makes it again from the rows. A range's
 // work and work days are a sum over its days, whatever the history behind it.
@@ -26,10 +26,6 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
 // Each barber's work of the days from..to (dates as stored, both ends included), as
 // [{barber_id, count, sum_price_at_time, sum_commission_amount, days}].
 Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to);
-
-// The service rows of the days' completed visits by barber (null where none) and service, as
-// [{barber_id, service_id, count, sum_price_at_time, sum_commission_amount}].
-Result<Json> service_work_of(const Connection& db, const std::string& from, const std::string& to);
 
 // The completed visits of the days from..to by walk-in flag and barbers, as
 // [{is_walk_in, barber_id, actual_barber_id, count, sum_earned}] (a barber null where none).

@@ -9,14 +9,12 @@ using namespace sorvane::test;
 
 namespace {
 
-const char* const kKept =
-    "SELECT barber_id, service_id, date, services, price, commission, received FROM barber_work_days ORDER BY 1, 2, 3";
-const char* const kKeptSums =
-    "SELECT barber_id, service_id, date, services, price, commission FROM barber_work_days ORDER BY 1, 2, 3";
+const char* const kKept = "SELECT barber_id, date, services, price, commission, received FROM barber_work_days ORDER BY 1, 2";
+const char* const kKeptSums = "SELECT barber_id, date, services, price, commission FROM barber_work_days ORDER BY 1, 2";
 const char* const kFromRows =
-    "SELECT coalesce(s.barber_id, ''), s.service_id, a.date, count(*), sum(s.price_at_time), sum(s.commission_amount) "
-    "FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' "
-    "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3";
+    "SELECT s.barber_id, a.date, count(*), sum(s.price_at_time), sum(s.commission_amount) FROM appointment_services s "
+    "JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' AND s.barber_id IS NOT NULL "
+    "GROUP BY 1, 2 ORDER BY 1, 2";
 
 // A visit of `total` billed, `paid` SYP received (NULL: none recorded, its final amount counts).
 std::string visit(const std::string& id, const std::string& date, const std::string& status, const std::string& total = "0",
@@ -59,35 +57,35 @@ TEST_F(WorkDays, FollowEveryWriteOfVisitsAndTheirRows) {
       {"a completed visit's rows count on its day, each barber's apart",
        visit("a2", "2025-03-01", "completed", "1750.5", "1500") + row("s1", "a2", "'b1'", "1000", "100") +
            row("s2", "a2", "'b2'", "500", "50") + row("s3", "a2", "'b1'", "250.5", "25.05"),
-       "b1|cut|2025-03-01|2|1250.5|125.05|1072.0\nb2|cut|2025-03-01|1|500.0|50.0|428.0\n"},
+       "b1|2025-03-01|2|1250.5|125.05|1072.0\nb2|2025-03-01|1|500.0|50.0|428.0\n"},
       {"rows of a visit not completed do not count",
        visit("a1", "2025-03-01", "in_progress", "700") + row("s4", "a1", "'b1'", "700", "70"),
-       "b1|cut|2025-03-01|2|1250.5|125.05|1072.0\nb2|cut|2025-03-01|1|500.0|50.0|428.0\n"},
+       "b1|2025-03-01|2|1250.5|125.05|1072.0\nb2|2025-03-01|1|500.0|50.0|428.0\n"},
       {"completing the visit adds its rows, each receiving its share of the final amount",
        "UPDATE appointments SET status = 'completed' WHERE id = 'a1';",
-       "b1|cut|2025-03-01|3|1950.5|195.05|1772.0\nb2|cut|2025-03-01|1|500.0|50.0|428.0\n"},
+       "b1|2025-03-01|3|1950.5|195.05|1772.0\nb2|2025-03-01|1|500.0|50.0|428.0\n"},
       {"a completed visit moved to another day takes its rows along",
        "UPDATE appointments SET date = '2025-03-02' WHERE id = 'a1';",
-       "b1|cut|2025-03-01|2|1250.5|125.05|1072.0\nb1|cut|2025-03-02|1|700.0|70.0|700.0\nb2|cut|2025-03-01|1|500.0|50.0|428.0\n"},
+       "b1|2025-03-01|2|1250.5|125.05|1072.0\nb1|2025-03-02|1|700.0|70.0|700.0\nb2|2025-03-01|1|500.0|50.0|428.0\n"},
       {"a row given to another barber at another price leaves no empty day behind",
        "UPDATE appointment_services SET barber_id = 'b2', price_at_time = 800, commission_amount = 80 WHERE id = 's4';",
-       "b1|cut|2025-03-01|2|1250.5|125.05|1072.0\nb2|cut|2025-03-01|1|500.0|50.0|428.0\nb2|cut|2025-03-02|1|800.0|80.0|800.0\n"},
+       "b1|2025-03-01|2|1250.5|125.05|1072.0\nb2|2025-03-01|1|500.0|50.0|428.0\nb2|2025-03-02|1|800.0|80.0|800.0\n"},
       {"a write that sets what was there changes nothing",
        "UPDATE appointments SET status = 'completed', date = '2025-03-02', paid_amount_syp = NULL WHERE id = 'a1';"
        "UPDATE appointment_services SET price_at_time = 800 WHERE id = 's4';",
-       "b1|cut|2025-03-01|2|1250.5|125.05|1072.0\nb2|cut|2025-03-01|1|500.0|50.0|428.0\nb2|cut|2025-03-02|1|800.0|80.0|800.0\n"},
+       "b1|2025-03-01|2|1250.5|125.05|1072.0\nb2|2025-03-01|1|500.0|50.0|428.0\nb2|2025-03-02|1|800.0|80.0|800.0\n"},
       {"a payment on a completed visit changes what its lines received (250.5 rounds up)",
        "UPDATE appointments SET paid_amount_syp = 1750.5 WHERE id = 'a2';",
-       "b1|cut|2025-03-01|2|1250.5|125.05|1251.0\nb2|cut|2025-03-01|1|500.0|50.0|500.0\nb2|cut|2025-03-02|1|800.0|80.0|800.0\n"},
+       "b1|2025-03-01|2|1250.5|125.05|1251.0\nb2|2025-03-01|1|500.0|50.0|500.0\nb2|2025-03-02|1|800.0|80.0|800.0\n"},
       {"a cancelled visit's rows are taken off", "UPDATE appointments SET status = 'cancelled' WHERE id = 'a2';",
-       "b2|cut|2025-03-02|1|800.0|80.0|800.0\n"},
+       "b2|2025-03-02|1|800.0|80.0|800.0\n"},
       {"a row deleted from a completed visit, and one moved to it",
        "DELETE FROM appointment_services WHERE id = 's4';"
        "UPDATE appointment_services SET appointment_id = 'a1' WHERE id = 's2';",
-       "b2|cut|2025-03-02|1|500.0|50.0|500.0\n"},
-      {"a visit written completed after its rows (a restore's order), and a row with no barber, kept for its service",
+       "b2|2025-03-02|1|500.0|50.0|500.0\n"},
+      {"a visit written completed after its rows (a restore's order), and a row with no barber",
        row("s5", "a3", "'b1'", "300", "30") + visit("a3", "2025-03-03", "completed", "300", "300") + row("s6", "a3", "NULL", "90", "0"),
-       "|cut|2025-03-03|1|90.0|0.0|90.0\nb1|cut|2025-03-03|1|300.0|30.0|300.0\nb2|cut|2025-03-02|1|500.0|50.0|500.0\n"},
+       "b1|2025-03-03|1|300.0|30.0|300.0\nb2|2025-03-02|1|500.0|50.0|500.0\n"},
       {"a completed visit deleted after its rows, and one deleted before them",
        "DELETE FROM appointment_services WHERE appointment_id = 'a1'; DELETE FROM appointments WHERE id = 'a1';"
        "DELETE FROM appointments WHERE id = 'a3';",
@@ -139,17 +137,12 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
   sqlite(db, visit("a1", "2025-03-01", "completed", "1000", "900") + visit("a2", "2025-03-02", "completed", "700") +
                  visit("a3", "2025-03-05", "completed", "50") +
                  row("s1", "a1", "'b1'", "1000", "100") + row("s2", "a2", "'b1'", "500", "50") + row("s3", "a2", "'b2'", "200", "0") +
-                 row("s4", "a3", "'b1'", "50", "5") + row("s5", "a1", "NULL", "10", "0"));
+                 row("s4", "a3", "'b1'", "50", "5"));
   Json work = host->read("barber_work_sums", {{"from", "2025-03-01"}, {"to", "2025-03-04"}});
   EXPECT_EQ(work, Json::parse(R"([
     {"barber_id": "b1", "count": 2, "sum_price_at_time": 1500.0, "sum_commission_amount": 150.0, "sum_received": 1400.0, "days": 2},
     {"barber_id": "b2", "count": 1, "sum_price_at_time": 200.0, "sum_commission_amount": 0.0, "sum_received": 200.0, "days": 1}])"));
   EXPECT_EQ(host->read("barber_work_sums", {{"from", "2025-04-01"}, {"to", "2025-04-30"}}), Json::array());
-  // By service, a row without a barber too; it is no barber's work above.
-  EXPECT_EQ(host->read("service_work_sums", {{"from", "2025-03-01"}, {"to", "2025-03-04"}}), Json::parse(R"([
-    {"barber_id": null, "service_id": "cut", "count": 1, "sum_price_at_time": 10.0, "sum_commission_amount": 0.0},
-    {"barber_id": "b1", "service_id": "cut", "count": 2, "sum_price_at_time": 1500.0, "sum_commission_amount": 150.0},
-    {"barber_id": "b2", "service_id": "cut", "count": 1, "sum_price_at_time": 200.0, "sum_commission_amount": 0.0}])"));
 
   // A restore brings its own rows; the days are theirs, and later writes are followed again.
   const std::string data = R"({"appointments": [
@@ -160,16 +153,16 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
        "commission_rate": 10, "commission_amount": 40, "created_at": "2024-01-10T09:00:00Z"}]})";
   Reply restored = host->call("restore_backup", {{"json", data}});
   ASSERT_TRUE(restored.ok) << restored.error;
-  EXPECT_EQ(sqlite(db, kKept), "b3|cut|2024-01-10|1|400.0|40.0|400.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|1|400.0|40.0|400.0\n");
   EXPECT_EQ(sqlite(db, kVisitDays), "2024-01-10|0|||1|500.0\n");
   sqlite(db, row("x2", "r1", "'b3'", "100", "10"));
-  EXPECT_EQ(sqlite(db, kKept), "b3|cut|2024-01-10|2|500.0|50.0|500.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|2|500.0|50.0|500.0\n");
 
   Reply wiped = host->call("wipe_business_data");
   ASSERT_TRUE(wiped.ok) << wiped.error;
   EXPECT_EQ(sqlite(db, kKept), "");
   EXPECT_EQ(sqlite(db, kVisitDays), "");
   sqlite(db, visit("a9", "2025-05-01", "completed", "70") + row("s9", "a9", "'b1'", "70", "7"));
-  EXPECT_EQ(sqlite(db, kKept), "b1|cut|2025-05-01|1|70.0|7.0|70.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "b1|2025-05-01|1|70.0|7.0|70.0\n");
   EXPECT_EQ(sqlite(db, kVisitDays), "2025-05-01|0|||1|70.0\n");
 }

@@ -116,11 +116,6 @@ export interface DataAdapter {
    */
   barberWork(range: { from: string; to: string }): Promise<SumRow[]>;
   /**
-   * The service rows of the days' completed visits by `barber_id` (null where none) and
-   * `service_id`, kept by the database by day: `count`, `sum_price_at_time`, `sum_commission_amount`.
-   */
-  serviceWork(range: { from: string; to: string }): Promise<SumRow[]>;
-  /**
    * The completed visits of the days from..to by `is_walk_in`, `barber_id` and `actual_barber_id`,
    * kept by the database by day: their `count` and what they brought in (`sum_earned`).
    */
@@ -237,10 +232,6 @@ export class DesktopAdapter implements DataAdapter {
 
   async barberWork({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
     return this.#read<SumRow[]>("barber_work_sums", { from, to });
-  }
-
-  async serviceWork({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
-    return this.#read<SumRow[]>("service_work_sums", { from, to });
   }
 
   async visitGroups({ from, to }: { from: string; to: string }): Promise<SumRow[]> {

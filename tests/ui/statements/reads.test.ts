@@ -142,23 +142,6 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
       }
       return [...work.values()].map(({ row, days }) => ({ ...row, days: days.size }));
     },
-    // The service rows of the range's completed visits by barber and service, as the core keeps them by day.
-    async serviceWork(range) {
-      const dates = new Set(
-        ((tables.appointments ?? []) as Row[]).filter((v) => v.status === "completed" && v.date >= range.from && v.date <= range.to).map((v) => v.id),
-      );
-      const groups = new Map<string, SumRow>();
-      for (const row of (tables.appointment_services ?? []) as Row[]) {
-        if (!dates.has(row.appointment_id)) continue;
-        const key = JSON.stringify([row.barber_id ?? null, row.service_id]);
-        const group = groups.get(key) ?? { barber_id: row.barber_id ?? null, service_id: row.service_id, count: 0, sum_price_at_time: 0, sum_commission_amount: 0 };
-        group.count! += 1;
-        group.sum_price_at_time = Number(group.sum_price_at_time) + row.price_at_time;
-        group.sum_commission_amount = Number(group.sum_commission_amount) + row.commission_amount;
-        groups.set(key, group);
-      }
-      return [...groups.values()];
-    },
     // The completed visits of the range by walk-in flag and barbers, as the core keeps them by day.
     async visitGroups(range) {
       const groups = new Map<string, SumRow>();

@@ -12,8 +12,6 @@ export interface ReadActions {
   sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>): Promise<SumRow[]>;
   /** Each barber's completed work of a range of days, as the database keeps it by day. */
   barberWork(range: { from: string; to: string }): Promise<SumRow[]>;
-  /** The service rows of a range of days' completed visits by barber and service, as the database keeps them by day. */
-  serviceWork(range: { from: string; to: string }): Promise<SumRow[]>;
   /** The completed visits of a range of days by walk-in flag and barbers, as the database keeps them by day. */
   visitGroups(range: { from: string; to: string }): Promise<SumRow[]>;
 }
@@ -22,6 +20,5 @@ export const createReadActions: SliceCreator<ReadActions> = (ctx) => () => ({
   selectRows: (collection, query) => ctx.adapter.selectRows(collection, query),
   sumRows: (collection, query) => ctx.adapter.sumRows(collection, query),
   barberWork: (range) => ctx.adapter.barberWork(range),
-  serviceWork: (range) => ctx.adapter.serviceWork(range),
   visitGroups: (range) => ctx.adapter.visitGroups(range),
 });

@@ -302,11 +302,13 @@ function BarberStatement({
         <Section title="المكافآت والعقوبات ضمن الفترة" testId="adjustments">
           {pay.totalRewards > 0 && <FigureLine label="إجمالي المكافآت" value={`+${m(pay.totalRewards)}`} tone="green" />}
           {pay.totalPenalties > 0 && <FigureLine label="إجمالي العقوبات" value={`−${m(pay.totalPenalties)}`} tone="red" />}
-          {adjustments.map((a) => {
-            const reward = a.kind === "reward";
-            const label = `${formatDateLabel(a.date)} · ${a.reason ? a.reason : reward ? "مكافأة" : "عقوبة"}${a.ref_type === "debt" ? " (مشتقّة من تسديد دين)" : ""}`;
-            return <FigureLine key={a.id} label={label} value={`${reward ? "+" : "−"}${m(a.amount)}`} tone={reward ? "green" : "red"} />;
-          })}
+          <div className="long-list">
+            {adjustments.map((a) => {
+              const reward = a.kind === "reward";
+              const label = `${formatDateLabel(a.date)} · ${a.reason ? a.reason : reward ? "مكافأة" : "عقوبة"}${a.ref_type === "debt" ? " (مشتقّة من تسديد دين)" : ""}`;
+              return <FigureLine key={a.id} label={label} value={`${reward ? "+" : "−"}${m(a.amount)}`} tone={reward ? "green" : "red"} />;
+            })}
+          </div>
         </Section>
       )}
       <Section title={`تفاصيل المهام المنفّذة (${lineCount})`} note="المقبوض يوزَّع على خدمات الموعد بنسبة قيمتها المفوترة." testId="tasks">

@@ -450,6 +450,9 @@ const MigrationStep kMigrationSteps[] = {
      "VALUES ('mig_walkin_customer_v1', 'done', datetime('now'))"},
     // Each barber's completed work by day, kept by triggers as the rows are written.
     {StepKind::Statement, nullptr, nullptr, kWorkDaysStep},
+    // The cash rows of one type within a range of days (a period's payments to barbers, its
+    // collections of visits' debts) without walking that type's rows of all time.
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date ON cash_transactions(type, date)"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

@@ -25,7 +25,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "28\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "39\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -109,6 +109,9 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "SEARCH barber_work_days USING PRIMARY KEY (date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, sum(visits) FROM visit_days WHERE date >= 'a' AND date <= 'b' GROUP BY 1, 2",
        "SEARCH visit_days USING PRIMARY KEY (date>? AND date<?)"},
+      // A type's cash rows of a range of days, not that type's rows of all time.
+      {"SELECT ref_id, sum(amount_syp) FROM cash_transactions WHERE type = 'barber_payment' AND date >= 'a' AND date <= 'b' GROUP BY 1",
+       "USING INDEX idx_cash_transactions_type_date (type=? AND date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments WHERE customer_id = 'c' "
        "AND status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
        "USING COVERING INDEX idx_appointments_customer_visits"},
@@ -158,7 +161,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "28\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "39\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

@@ -35,13 +35,13 @@ CommandResult run_query(QueryKind kind, const CallArgs& args, CommandContext& ct
   return CommandResult::text(std::move(out));
 }
 
-using KeptSums = Result<Json> (*)(const Connection&, const std::string&, const std::string&);
+using KeptSums = Result<std::string> (*)(const Connection&, const std::string&, const std::string&);
 
 CommandResult kept_sums(KeptSums read, const CallArgs& args, CommandContext& ctx) {
   auto guard = ctx.db->lock();
-  Result<Json> sums = read(guard.connection(), args.text("from"), args.text("to"));
+  Result<std::string> sums = read(guard.connection(), args.text("from"), args.text("to"));
   if (!sums.ok()) return CommandResult::failure(sums.message());
-  return CommandResult::text(to_json_text(sums.value()));
+  return CommandResult::text(std::move(sums.value()));
 }
 
 }  // namespace

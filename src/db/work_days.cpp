@@ -1,6 +1,7 @@
 #include "db/work_days.hpp"
 
 #include "db/binding.hpp"
+#include "db/row_json.hpp"
 
 #include <sqlite3.h>
 
@@ -103,8 +104,8 @@ namespace {
 // What a completed visit brought in, the rule of `visitEarned` (ui/core/visitEarned.ts) in SQL:
 // what it received plus the store credit spent on it, minus the credit it granted, never below 0.
 #define SORVANE_EARNED(v)                                                                              \
-  "max(0, ((coalesce(" v ".paid_amount_syp, " v ".final_amount, 0) + max(coalesce(" v                \
-  ".credit_used_syp, 0), 0)) - max(coalesce(" v ".credit_granted_syp, 0), 0)))"
+  "max(0, ((" SORVANE_RECEIVED(v) " + max(coalesce(" v ".credit_used_syp, 0), 0)) - max(coalesce(" v   \
+  ".credit_granted_syp, 0), 0)))"
 
 // A visit's group of the day: its walk-in flag and its two barbers ('' for none).
 #define SORVANE_VISIT_GROUP(v)                                                                        \
@@ -172,51 +173,37 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
   return db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS);
 }
 
-Result<Json> visit_groups_of(const Connection& db, const std::string& from, const std::string& to) {
-  Result<Statement> prepared = db.prepare(
-      "SELECT is_walk_in, nullif(barber_id, ''), nullif(actual_barber_id, ''), sum(visits), sum(earned) FROM visit_days "
-      "WHERE date >= ?1 AND date <= ?2 AND visits > 0 GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+namespace {
+
+// The rows of `sql` over the days from..to (its ?1 and ?2) as a JSON array, each named by its columns.
+Result<std::string> range_rows(const Connection& db, const char* sql, const std::string& from, const std::string& to) {
+  Result<Statement> prepared = db.prepare(sql);
   if (!prepared.ok()) return prepared.status();
   sqlite3_stmt* stmt = prepared->get();
   if (Status bound = bind_text(stmt, 1, from); !bound.ok()) return bound;
   if (Status bound = bind_text(stmt, 2, to); !bound.ok()) return bound;
-  auto text_or_null = [stmt](int column) -> Json {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? Json(text) : Json(nullptr);
-  };
-  Json rows = Json::array();
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-    rows.push_back({{"is_walk_in", sqlite3_column_int64(stmt, 0)},
-                    {"barber_id", text_or_null(1)},
-                    {"actual_barber_id", text_or_null(2)},
-                    {"count", sqlite3_column_int64(stmt, 3)},
-                    {"sum_earned", sqlite3_column_double(stmt, 4)}});
-  if (rc != SQLITE_DONE) return Status::failure(db.error());
-  return rows;
+  std::string out;
+  if (Status read = collect_rows(db, stmt, out); !read.ok()) return read;
+  return out;
 }
 
-Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {
-  Result<Statement> prepared = db.prepare(
-      "SELECT barber_id, sum(services), sum(price), sum(commission), sum(received), count(*) FROM barber_work_days "
-      "WHERE date >= ?1 AND date <= ?2 AND services > 0 GROUP BY barber_id ORDER BY barber_id");
-  if (!prepared.ok()) return prepared.status();
-  sqlite3_stmt* stmt = prepared->get();
-  if (Status bound = bind_text(stmt, 1, from); !bound.ok()) return bound;
-  if (Status bound = bind_text(stmt, 2, to); !bound.ok()) return bound;
-  Json rows = Json::array();
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const auto* barber = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    rows.push_back({{"barber_id", barber ? barber : ""},
-                    {"count", sqlite3_column_int64(stmt, 1)},
-                    {"sum_price_at_time", sqlite3_column_double(stmt, 2)},
-                    {"sum_commission_amount", sqlite3_column_double(stmt, 3)},
-                    {"sum_received", sqlite3_column_double(stmt, 4)},
-                    {"days", sqlite3_column_int64(stmt, 5)}});
-  }
-  if (rc != SQLITE_DONE) return Status::failure(db.error());
-  return rows;
+}  // namespace
+
+Result<std::string> visit_groups_of(const Connection& db, const std::string& from, const std::string& to) {
+  return range_rows(db,
+                    "SELECT is_walk_in, nullif(barber_id, '') AS barber_id, nullif(actual_barber_id, '') AS actual_barber_id, "
+                    "sum(visits) AS count, sum(earned) AS sum_earned FROM visit_days "
+                    "WHERE date >= ?1 AND date <= ?2 AND visits > 0 GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+                    from, to);
+}
+
+Result<std::string> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {
+  return range_rows(db,
+                    "SELECT barber_id, sum(services) AS count, sum(price) AS sum_price_at_time, "
+                    "sum(commission) AS sum_commission_amount, sum(received) AS sum_received, count(*) AS days "
+                    "FROM barber_work_days WHERE date >= ?1 AND date <= ?2 AND services > 0 "
+                    "GROUP BY barber_id ORDER BY barber_id",
+                    from, to);
 }
 
 }  // namespace sorvane

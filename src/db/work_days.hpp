@@ -1,13 +1,13 @@
 // Each barber's completed work by day, kept as the rows are written: for every barber and date,
 // her service rows of that day's completed visits counted, with their price, commission and what
 // the lines received summed; and the completed visits of each day by walk-in flag and barbers,
-// counted with what they brought in. The table is the database's own (triggers keep it), never written by the interface
-// and never carried in a backup: a restore or a wipe makes it again from the rows. A range's
-// work and work days are a sum over its days, whatever the history behind it.
+// counted with what they brought in. The tables are the database's own (triggers keep them),
+// never written by the interface and never carried in a backup: a restore or a wipe makes them
+// again from the rows. A range's work and visits are a sum over its days, whatever the history
+// behind it.
 #pragma once
 
 #include "db/connection.hpp"
-#include "util/json_text.hpp"
 #include "util/status.hpp"
 
 #include <functional>
@@ -23,12 +23,12 @@ extern const char* const kWorkDaysStep;
 // where the rows go in or out by the hundred thousand.
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body);
 
-// Each barber's work of the days from..to (dates as stored, both ends included), as
-// [{barber_id, count, sum_price_at_time, sum_commission_amount, days}].
-Result<Json> barber_work_of(const Connection& db, const std::string& from, const std::string& to);
+// Each barber's work of the days from..to (dates as stored, both ends included), as the JSON
+// text of [{barber_id, count, sum_price_at_time, sum_commission_amount, sum_received, days}].
+Result<std::string> barber_work_of(const Connection& db, const std::string& from, const std::string& to);
 
-// The completed visits of the days from..to by walk-in flag and barbers, as
+// The completed visits of the days from..to by walk-in flag and barbers, as the JSON text of
 // [{is_walk_in, barber_id, actual_barber_id, count, sum_earned}] (a barber null where none).
-Result<Json> visit_groups_of(const Connection& db, const std::string& from, const std::string& to);
+Result<std::string> visit_groups_of(const Connection& db, const std::string& from, const std::string& to);
 
 }  // namespace sorvane

@@ -41,16 +41,18 @@ std::string visit_of(const std::string& id, const std::string& status, const std
          status + "', " + final_amount + ", " + final_amount + ", " + paid + ", '2025-03-01T10:00:00Z');";
 }
 
+// A write, and what the kept table holds after it.
+struct Step {
+  const char* what;
+  std::string sql;
+  const char* kept;
+};
+
 class WorkDays : public DevhostTest {};
 
 }  // namespace
 
 TEST_F(WorkDays, FollowEveryWriteOfVisitsAndTheirRows) {
-  struct Step {
-    const char* what;
-    std::string sql;
-    const char* kept;
-  };
   // What a line received is the visit's received x its price / the visit's total, rounded with
   // halves up: of 1,500 over 1,750.5, the lines of 1,000, 500 and 250.5 received 857, 428 and 215.
   const Step steps[] = {
@@ -99,11 +101,6 @@ TEST_F(WorkDays, FollowEveryWriteOfVisitsAndTheirRows) {
 }
 
 TEST_F(WorkDays, VisitsOfADayAreKeptByGroupWithWhatTheyBroughtIn) {
-  struct Step {
-    const char* what;
-    std::string sql;
-    const char* kept;
-  };
   const Step steps[] = {
       {"what a completed visit received, its paid SYP or else its final amount; a booked one not at all",
        visit_of("v1", "completed", "'b1'", "1000", "900") + visit_of("v2", "completed", "NULL", "500", "NULL") +

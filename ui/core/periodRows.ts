@@ -49,7 +49,7 @@ const num = (v: unknown) => (typeof v === "number" ? v : 0);
 const textOrNull = (v: unknown) => (typeof v === "string" ? v : null);
 
 /** The completed visits of the range, as the sums and the read below ask for them. */
-const completedIn = (range: DateRange) => [["status", "=", "completed"], ...dated<"appointments">(range)] as Condition<"appointments">[];
+export const completedIn = (range: DateRange) => [["status", "=", "completed"], ...dated<"appointments">(range)] as Condition<"appointments">[];
 
 const visitKeys = ["is_walk_in", "barber_id", "actual_barber_id"] as const;
 

@@ -8,13 +8,11 @@ import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, typ
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { byIds, dated, inIdParts, readVisitGroupsWhere, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
+import { byIds, completedIn, dated, inIdParts, readVisitGroupsWhere, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
 import { visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { workOfGroups, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
-
-const completedIn = (range: DateRange): Condition<"appointments">[] => [["status", "=", "completed"], ...dated<"appointments">(range)];
 
 /**
  * Each customer's completed visits of the period and their revenue, summed by the database visit by

@@ -41,7 +41,7 @@ async function readPages(session: StoreSession, day: string) {
     home: computeDayFigures({ date: day, cash: homeDay.cash, expenses: homeDay.expenses, payments: dayPayments, visits: appointments, services: dayServices, customers }),
     boxAtDay: drawerBalance(box),
     stored: closingDay.closing,
-    movedAfter: closingDay.movedAfter,
+    movedAfter: closingDay.change !== null,
   };
 }
 

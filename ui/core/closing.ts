@@ -2,8 +2,9 @@
 // in cash, the day's expenses, and the cash the drawer should hold (the drawer's own balance at the
 // end of the day, see `expectedDrawer`), and whether money moved after the day was closed.
 import { appointmentPaidValue } from "./domain";
-import { sumAmounts as sum } from "./money";
-import type { ActivityRow, AppointmentRow, AppointmentServiceRow, CashTransactionRow, ExpenseRow, PaymentRow } from "./records";
+import { cashBalance } from "./cashBox";
+import { exact, sumAmounts as sum } from "./money";
+import type { ActivityRow, AppointmentRow, AppointmentServiceRow, CashTransactionRow, DailyClosingRow, ExpenseRow, PaymentRow } from "./records";
 
 export interface DayClosingFigures {
   total_revenue: number;
@@ -52,28 +53,105 @@ export interface AfterClosingRows {
   /** The day's visits. */
   visits: readonly Pick<AppointmentRow, "id" | "status">[];
   payments: readonly Pick<PaymentRow, "appointment_id" | "created_at">[];
-  activity: readonly Pick<ActivityRow, "action" | "entity_id" | "created_at">[];
+  /** Activity rows written after the closing (corrections, undos, deletions; others are passed over). */
+  activity: readonly Pick<ActivityRow, "action" | "entity_type" | "entity_id" | "details" | "created_at">[];
   /** The day's expenses. */
   expenses: readonly Pick<ExpenseRow, "created_at">[];
   /** The drawer's rows dated on or before the day (those written after the closing will do). */
-  cash: readonly Pick<CashTransactionRow, "type" | "ref_id" | "date" | "created_at">[];
+  cash: readonly Pick<CashTransactionRow, "type" | "direction" | "amount_syp" | "ref_id" | "date" | "created_at">[];
+}
+
+/** The closing as stored: when it was written and the expected cash it was compared against. */
+export type StoredClosing = Pick<DailyClosingRow, "created_at" | "cash_expected" | "cash_actual" | "difference">;
+
+/** Drawer rows of one type and direction written after the closing, dated on or before the day. */
+export interface AddedDrawerRows {
+  type: string;
+  direction: "in" | "out";
+  amount_syp: number;
+}
+
+/** What a closed day holds now that it did not when it was closed. */
+export interface ClosedDayChange {
+  /** The expected cash the day was closed against, or null for a closing that stored none. */
+  then: number | null;
+  /** The drawer's expected cash for the day now. */
+  now: number;
+  /** now - then (0 when the closing stored no expected cash). */
+  difference: number;
+  /** Rows dated on or before the day and written after the closing, by type and direction. */
+  added: AddedDrawerRows[];
+  /**
+   * The rest of the difference: rows that were in the drawer when the day was closed and have been
+   * edited, deleted or moved to another date since (an undo or a correction of a visit among them).
+   */
+  changed: number;
+  /** Corrections and undos of completed visits and deleted drawer rows recorded after the closing. */
+  laterActions: { action: "correct" | "undo_complete" | "delete_cash"; details: string | null }[];
+  /** The day's own figures moved after the closing: a payment, correction or undo of one of its visits, an expense of the day. */
+  dayPayments: boolean;
+  dayCorrections: boolean;
+  dayExpenses: boolean;
 }
 
 /**
- * Whether money moved after the closing of `date` written at `closedAt`: a payment of a completed
- * visit of the day, a correction or undone checkout of one of its visits, an expense of the day, or
- * any drawer row dated on or before the day (an entry by hand, a collection, an advance, an
- * earlier day's closing) other than the day's own closing row, written later than the closing:
- * each changes the drawer's balance the day was compared against. Times are ISO texts.
+ * Whether a closing stored the expected cash it was compared against. A file from before that
+ * column has 0 in it and in the count and the difference beside it; such a closing is never judged
+ * by its expected cash, lest a day be reported changed against a figure that was never there.
  */
-export function movedAfterClosing(date: string, closedAt: string, rows: AfterClosingRows): boolean {
+export function storedExpected(closing: StoredClosing): number | null {
+  const { cash_expected: expected, cash_actual: actual, difference } = closing;
+  if (typeof expected !== "number" || !Number.isFinite(expected)) return null;
+  if (expected === 0 && (actual ?? 0) === 0 && (difference ?? 0) === 0) return null;
+  return expected;
+}
+
+/**
+ * What changed on the closed day `date` since its closing: its expected cash now (`expectedNow`,
+ * the drawer's rule) against the one it was closed against, whatever moved it (a row written later
+ * and dated on or before the day, or an earlier row edited, deleted or re-dated: an undo or a
+ * correction of a visit, a deleted withdrawal, an expense moved to another day); the rows written
+ * later by kind, the rest as changes to earlier rows, with the corrections, undos and deletions
+ * recorded since; and whether the day's own figures moved (a payment, correction or undo of one
+ * of its visits, an expense of the day). Null when nothing did. Times are ISO texts.
+ */
+export function closedDayChange(date: string, closing: StoredClosing, expectedNow: number, rows: AfterClosingRows): ClosedDayChange | null {
+  const closedAt = closing.created_at;
   const later = (at: string | null | undefined) => typeof at === "string" && at > closedAt;
   const completed = new Set(rows.visits.filter((v) => v.status === "completed").map((v) => v.id));
   const dayVisits = new Set(rows.visits.map((v) => v.id));
-  return (
-    rows.payments.some((p) => completed.has(p.appointment_id) && later(p.created_at)) ||
-    rows.activity.some((a) => (a.action === "correct" || a.action === "undo_complete") && dayVisits.has(a.entity_id ?? "") && later(a.created_at)) ||
-    rows.expenses.some((e) => later(e.created_at)) ||
-    rows.cash.some((c) => c.date <= date && !(c.type === "closing" && c.ref_id === date) && later(c.created_at))
-  );
+  const isCheckoutChange = (a: Pick<ActivityRow, "action">) => a.action === "correct" || a.action === "undo_complete";
+
+  const groups = new Map<string, AddedDrawerRows>();
+  for (const row of rows.cash) {
+    if (row.date > date || (row.type === "closing" && row.ref_id === date) || !later(row.created_at)) continue;
+    if (row.direction !== "in" && row.direction !== "out") continue;
+    const key = `${row.type}|${row.direction}`;
+    const group = groups.get(key) ?? { type: row.type, direction: row.direction, amount_syp: 0 };
+    group.amount_syp = exact(group.amount_syp).plus(row.amount_syp).toNumber();
+    groups.set(key, group);
+  }
+  const added = [...groups.values()];
+  const then = storedExpected(closing);
+  const difference = then === null ? 0 : exact(expectedNow).minus(then).toNumber();
+  const changed = then === null ? 0 : exact(difference).minus(cashBalance(added)).toNumber();
+  const afterwards = rows.activity.filter((a) => later(a.created_at));
+  const laterActions = afterwards.flatMap((a): ClosedDayChange["laterActions"] => {
+    if (isCheckoutChange(a)) return [{ action: a.action as "correct" | "undo_complete", details: a.details ?? null }];
+    if (a.action === "delete" && a.entity_type === "cash_transaction") return [{ action: "delete_cash", details: a.details ?? null }];
+    return [];
+  });
+  const change: ClosedDayChange = {
+    then,
+    now: expectedNow,
+    difference,
+    added,
+    changed,
+    laterActions: changed === 0 ? [] : laterActions,
+    dayPayments: rows.payments.some((p) => completed.has(p.appointment_id) && later(p.created_at)),
+    dayCorrections: afterwards.some((a) => isCheckoutChange(a) && dayVisits.has(a.entity_id ?? "")),
+    dayExpenses: rows.expenses.some((e) => later(e.created_at)),
+  };
+  const moved = difference !== 0 || added.length > 0 || change.dayPayments || change.dayCorrections || change.dayExpenses;
+  return moved ? change : null;
 }

@@ -16,7 +16,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ExchangeRatesCard } from "./ExchangeRatesCard";
 import { readClosingDay } from "./moneyReads";
-import { liveDifference } from "./moneyRules";
+import { closedDayChangeLines, liveDifference } from "./moneyRules";
 
 export const zeroCountQuestion = "النقد المعدود صفر، فسيُسجَّل كامل النقد المتوقع عجزاً. هل تريدين إغلاق اليوم بنقد صفر؟";
 const card = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
@@ -85,6 +85,9 @@ export function ClosingPage() {
     });
 
   const closing = day?.closing ?? null;
+  const change = day?.change ?? null;
+  // A day whose expected cash moved since its closing no longer matches the count it was closed at.
+  const changedSince = change !== null && change.difference !== 0;
   const figureRows: [string, string, string][] = [
     ["مواعيد:", String(figures.appointments_count), ""],
     ["مكتملة:", String(figures.completed_count), ""],
@@ -156,16 +159,21 @@ export function ClosingPage() {
           <h2 className="mb-1 font-bold text-emerald-800">✓ تمّ إغلاق هذا اليوم</h2>
           <p data-testid="closed-expected">النقد المتوقع عند الإغلاق: {formatMoney(closing.cash_expected ?? 0)}</p>
           <p>النقد الفعلي: {formatMoney(closing.cash_actual ?? 0)}</p>
-          <p>
+          <p data-testid="closed-difference">
             الفرق: {formatMoney(closing.difference ?? 0)}
-            {(closing.difference ?? 0) === 0 ? " (مطابق)" : ""}
+            {(closing.difference ?? 0) === 0 && !changedSince ? " (مطابق)" : ""}
           </p>
           {closing.notes && <p>ملاحظات: {closing.notes}</p>}
-          {day?.movedAfter && (
+          {change && (
             <div className="mt-2 rounded-lg border border-amber-300 bg-amber-50 p-2 text-amber-900" data-testid="moved-after">
               <p className="font-bold">⚠️ توجد حركات بعد الإغلاق (قبض أو تصحيحات)</p>
+              <ul className="my-1 list-disc ps-5 text-xs" data-testid="moved-after-lines">
+                {closedDayChangeLines(change).map((line) => (
+                  <li key={line}>{line}</li>
+                ))}
+              </ul>
               <p className="text-xs">
-                الأرقام المغلقة أعلاه لم تعد تعكس الصندوق الحالي (ملخص اليوم في الأعلى يوضّح القيم المحدّثة) — السبب قبض جديد أو تصحيح/تراجع عن موعد مكتمل سُجّل بعد الإغلاق. لتصحيح القيود محاسبياً: أعد فتح اليوم ثم نفّذ الإغلاق مجدداً بالنقد الفعلي الصحيح.
+                الأرقام المغلقة أعلاه لم تعد تعكس الصندوق الحالي (ملخص اليوم في الأعلى يوضّح القيم المحدّثة). لتصحيح القيود محاسبياً: أعد فتح اليوم ثم نفّذ الإغلاق مجدداً بالنقد الفعلي الصحيح.
               </p>
             </div>
           )}

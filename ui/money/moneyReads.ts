@@ -3,7 +3,7 @@
 // installments, and what the closing page needs of a day. Every such read of these pages is here.
 import type { DataAdapter } from "../core/adapter";
 import { drawerBalance, type DrawerTotals } from "../core/cashBox";
-import { movedAfterClosing } from "../core/closing";
+import { closedDayChange, type ClosedDayChange } from "../core/closing";
 import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { readDrawerTotals, readExpectedDrawer } from "../core/store/cashRows";
 import { openTotal } from "./owedRules";
@@ -63,10 +63,11 @@ export interface ClosingDayView {
   closing: DailyClosingRow | null;
   expenses: ExpenseRow[];
   expected: number;
-  movedAfter: boolean;
+  /** What changed on the day since it was closed (null: nothing, or not closed). */
+  change: ClosedDayChange | null;
 }
 
-/** The day's closing row, its expenses, the drawer's expected cash, and whether money moved after it was closed. */
+/** The day's closing row, its expenses, the drawer's expected cash, and what changed since the day was closed. */
 export async function readClosingDay(
   adapter: DataAdapter,
   date: string,
@@ -78,16 +79,16 @@ export async function readClosingDay(
     readExpectedDrawer(adapter, date),
   ]);
   const closing = closings[0] ?? null;
-  let movedAfter = false;
+  let change: ClosedDayChange | null = null;
   if (closing) {
     const [activity, cash] = await Promise.all([
-      adapter.selectRows("activity_log", { where: [["created_at", ">", closing.created_at], ["action", "in", ["correct", "undo_complete"]]] }),
+      adapter.selectRows("activity_log", { where: [["created_at", ">", closing.created_at], ["action", "in", ["correct", "undo_complete", "delete"]]] }),
       // Any drawer row up to the day moves the balance the closing was compared against.
       adapter.selectRows("cash_transactions", { where: [["date", "<=", date], ["created_at", ">", closing.created_at]] }),
     ]);
-    movedAfter = movedAfterClosing(date, closing.created_at, { visits: day.visits, payments: day.payments, activity, expenses, cash });
+    change = closedDayChange(date, closing, expected, { visits: day.visits, payments: day.payments, activity, expenses, cash });
   }
-  return { closing, expenses, expected, movedAfter };
+  return { closing, expenses, expected, change };
 }
 
 export const owedPageSize = 100;

@@ -1,8 +1,9 @@
 // What the money pages show and check, as pure functions: the cash box's filters and empty line,
 // a foreign amount's conversion line, the checks of the cash entry, the expense and the advance
 // forms, the opening-balances wizard's steps, the advances' list and total, and the closing's
-// live difference.
-import { cashTypeDirection, type CashType } from "../core/domain";
+// live difference and the lines of a closed day that changed since its closing.
+import type { ClosedDayChange } from "../core/closing";
+import { cashTypeDirection, cashTypeLabels, isCashType, type CashType } from "../core/domain";
 import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
 import type { CashEntry } from "../core/store/plans/cashPlan";
@@ -206,6 +207,39 @@ export function liveDifference(counted: number | null, expected: number): { text
   if (counted === null || !(counted > 0)) return null;
   const difference = exact(counted).minus(expected).toNumber();
   return { text: `الفرق: ${formatMoney(difference)}${difference === 0 ? " — مطابق ✓" : ""}`, even: difference === 0 };
+}
+
+const signed = (amount: number) => `${amount < 0 ? "−" : "+"}${formatMoney(Math.abs(amount))}`;
+const cashLabel = (type: string) => (isCashType(type) ? cashTypeLabels[type] : type);
+const laterActionLabels = { correct: "تصحيح موعد مكتمل", undo_complete: "تراجع عن موعد مكتمل", delete_cash: "حذف حركة" } as const;
+
+/**
+ * The warning of a closed day that changed since its closing, line by line: the expected cash now
+ * against the one it was closed against, the rows written since by kind (a withdrawal is not a
+ * receipt), the rest as earlier rows changed, and the day's own figures that moved.
+ */
+export function closedDayChangeLines(change: ClosedDayChange): string[] {
+  const lines: string[] = [];
+  if (change.then !== null && change.difference !== 0) {
+    const kind = change.difference > 0 ? "زيادة" : "نقص";
+    lines.push(`النقد المتوقع لهذا اليوم صار ${formatMoney(change.now)} بدل ${formatMoney(change.then)} عند الإغلاق: ${kind} ${formatMoney(Math.abs(change.difference))}.`);
+  }
+  if (change.added.length > 0) {
+    const rows = change.added.map((row) => `${cashLabel(row.type)} ${signed(row.direction === "in" ? row.amount_syp : -row.amount_syp)}`);
+    lines.push(`حركات سُجّلت بعد الإغلاق بتاريخ هذا اليوم أو قبله: ${rows.join("، ")}.`);
+  }
+  if (change.changed !== 0) {
+    const actions = change.laterActions.map((a) => (a.action === "delete_cash" && a.details ? `${laterActionLabels[a.action]} «${a.details}»` : laterActionLabels[a.action]));
+    const since = actions.length > 0 ? ` — ومما سُجّل بعد الإغلاق: ${[...new Set(actions)].join("، ")}` : "";
+    const kind = change.changed > 0 ? "زاد" : "نقص";
+    lines.push(`${kind} النقد ${formatMoney(Math.abs(change.changed))} بتعديل حركات سُجّلت قبل الإغلاق أو حذفها أو نقلها إلى تاريخ آخر${since}.`);
+  }
+  const day: string[] = [];
+  if (change.dayPayments) day.push("قبض لمواعيد هذا اليوم");
+  if (change.dayCorrections) day.push("تصحيح أو تراجع عن موعد مكتمل من مواعيد هذا اليوم");
+  if (change.dayExpenses) day.push("مصروف بتاريخ هذا اليوم");
+  if (day.length > 0) lines.push(`سُجّل بعد الإغلاق: ${day.join("، ")}.`);
+  return lines;
 }
 
 /**

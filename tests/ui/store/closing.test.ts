@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { DesktopAdapter } from "../../../ui/core/adapter";
 import { cashBalance } from "../../../ui/core/cashBox";
 import { readClosingDay } from "../../../ui/money/moneyReads";
+import { closedDayChangeLines } from "../../../ui/money/moneyRules";
 import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -161,11 +162,11 @@ describe("the daily closing", () => {
   // The day closed at 6,000 counted against 6,000 expected; then, an hour later, a movement dated
   // on or before it is entered. The box's balance at the day moves with it, so the closed day must
   // say so (it stayed silent for any row not dated the day itself).
-  it.each<[string, string, number, number, boolean]>([
-    ["a withdrawal dated the day itself", today, -500, 5500, true],
-    ["a withdrawal dated the day before", "2025-02-28", -500, 5500, true],
-    ["an entry in dated a week before", "2025-02-22", 300, 6300, true],
-    ["an entry dated the next day", "2025-03-02", 300, 6000, false],
+  it.each<[string, string, number, number, number | null]>([
+    ["a withdrawal dated the day itself", today, -500, 5500, -500],
+    ["a withdrawal dated the day before", "2025-02-28", -500, 5500, -500],
+    ["an entry in dated a week before", "2025-02-22", 300, 6300, 300],
+    ["an entry dated the next day", "2025-03-02", 300, 6000, null],
   ])("after the closing, %s", async (_name, date, amount, expectedNow, moved) => {
     await openSalon(h);
     const s = h.state;
@@ -173,14 +174,75 @@ describe("the daily closing", () => {
     await s().closeDay({ date: today, cash_actual: 6000 });
     const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
     const quiet = await readClosingDay(adapter, today, { visits: [], payments: [] });
-    expect([quiet.closing?.cash_expected, quiet.expected, quiet.movedAfter]).toEqual([6000, 6000, false]);
+    expect([quiet.closing?.cash_expected, quiet.expected, quiet.change]).toEqual([6000, 6000, null]);
 
     h.clock.advance(3600_000);
     const type = amount < 0 ? "owner_withdrawal" : "other_in";
     await s().addCashTransaction({ type, amount: Math.abs(amount), currency: "SYP", exchange_rate: 1, date });
     const after = await readClosingDay(adapter, today, { visits: [], payments: [] });
     // The closed card keeps the 6,000 it was compared against; the page's figure is the box now.
-    expect([after.closing?.cash_expected, after.expected, after.movedAfter]).toEqual([6000, expectedNow, moved]);
+    expect([after.closing?.cash_expected, after.expected, after.change?.difference ?? null]).toEqual([6000, expectedNow, moved]);
+  });
+
+  // Three closed days, then one change after the last closing. The 26th holds the opening cash of
+  // 10,000 and closes at 10,000. The 27th: an expense of 1,000 and a withdrawal of 2,000 paid in
+  // cash, and a visit of 1,000 left open; expected 10,000 - 1,000 - 2,000 = 7,000. The 28th: the
+  // 27th's visit checked out in cash, so its 1,000 lands in the 28th's drawer; expected 8,000.
+  // The change then moves each later day's expected cash (now - then), never an earlier one's.
+  it.each<[string, (s: () => ReturnType<typeof h.state>, ids: { expense: string; withdrawal: string; visit: string }) => Promise<unknown>, [number | null, number | null, number | null], RegExp]>([
+    ["an expense of the 27th raised to 1,500", (s, ids) => s().updateExpense(ids.expense, { amount: 1500, currency: "SYP", exchange_rate: 1 }), [null, -500, -500], /نقص النقد ٥٠٠ ل\.س بتعديل حركات/],
+    ["the 27th's withdrawal deleted", (s, ids) => s().deleteCashTransaction(ids.withdrawal), [null, 2000, 2000], /زاد النقد ٢٬٠٠٠ ل\.س .*حذف حركة «مسحوبات صاحبة الصالون»/],
+    ["the visit checked out on the 28th undone", (s, ids) => s().undoCompletion(ids.visit), [null, 0, -1000], /نقص النقد ١٬٠٠٠ ل\.س .*تراجع عن موعد مكتمل/],
+    ["the visit's checkout corrected today, which dates its cash today", (s, ids) => s().correctAppointmentCompletion(ids.visit, checkout(ids.visit, syp(1000))), [null, 0, -1000], /نقص النقد ١٬٠٠٠ ل\.س .*تصحيح موعد مكتمل/],
+    ["a withdrawal of 300 dated the 26th", (s) => s().addCashTransaction({ type: "owner_withdrawal", amount: 300, currency: "SYP", exchange_rate: 1, date: "2025-02-26" }), [-300, -300, -300], /مسحوبات صاحبة الصالون −٣٠٠ ل\.س/],
+    ["an entry of today", (s) => s().addCashTransaction({ type: "other_in", amount: 300, currency: "SYP", exchange_rate: 1, date: today }), [null, 0, null], /./],
+  ])("a closed day warns of %s with the difference", async (_name, change, differences, line28) => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
+    const days = ["2025-02-26", "2025-02-27", "2025-02-28"] as const;
+    const at = (day: string, hour: number) => h.clock.set(`${day}T${String(hour - 3).padStart(2, "0")}:00:00.000Z`);
+    at(days[0], 10);
+    await s().setSelectedDate(days[0]);
+    await s().addCashTransaction({ type: "opening_cash", amount: 10000, currency: "SYP", exchange_rate: 1, date: days[0] });
+    await s().closeDay({ date: days[0], cash_actual: 10000 });
+    at(days[1], 10);
+    await s().setSelectedDate(days[1]);
+    await s().addExpense({ amount: 1000, currency: "SYP", exchange_rate: 1, date: days[1], method: "cash" });
+    const withdrawal = await s().addCashTransaction({ type: "owner_withdrawal", amount: 2000, currency: "SYP", exchange_rate: 1, date: days[1] });
+    const visit = await bookVisit(h, salon, { date: days[1] });
+    await s().closeDay({ date: days[1], cash_actual: 7000 });
+    at(days[2], 10);
+    await s().setSelectedDate(days[1]);
+    await s().completeAppointment(checkout(visit.id, syp(1000)));
+    await s().setSelectedDate(days[2]);
+    await s().closeDay({ date: days[2], cash_actual: 8000 });
+    at(today, 12);
+    await s().setSelectedDate(today);
+
+    const readAll = async () => {
+      const views = [];
+      for (const day of days) {
+        await s().setSelectedDate(day);
+        const { appointments: visits, dayPayments: payments } = s();
+        views.push(await readClosingDay(adapter, day, { visits, payments }));
+      }
+      return views;
+    };
+    const before = await readAll();
+    expect(before.map((d) => d.closing?.cash_expected)).toEqual([10000, 7000, 8000]);
+    // The 27th's visit was paid after the 27th was closed: that day says so, with its drawer unchanged.
+    expect(before.map((d) => d.change?.difference ?? null)).toEqual([null, 0, null]);
+
+    const expense = (await h.rows("expenses"))[0]?.id ?? "";
+    h.clock.advance(60_000);
+    await s().setSelectedDate(days[1]);
+    await change(s, { expense, withdrawal: withdrawal.id, visit: visit.id });
+    const after = await readAll();
+    expect(after.map((d) => d.change?.difference ?? null)).toEqual(differences);
+    // The expected cash now is the drawer's own: closed at, plus the difference.
+    after.forEach((d, i) => expect(d.expected).toBe((d.closing?.cash_expected ?? 0) + (differences[i] ?? 0)));
+    if (after[2]?.change) expect(closedDayChangeLines(after[2].change).join(" ")).toMatch(line28);
   });
 
   it("carries the open visits over: one whose barber is busy the next day moves without her and is listed", async () => {

@@ -1,4 +1,5 @@
 // The cash box ledger's arithmetic: the SYP value of a movement and the drawer's balance.
+import { cashTypes } from "./domain";
 import { exact, sypValue } from "./money";
 
 export interface CashMovement {
@@ -51,4 +52,58 @@ export function drawerBalance(totals: DrawerTotals): number {
  */
 export function expectedDrawer(upToDay: DrawerTotals, ownClosing: readonly CashMovement[]): number {
   return exact(drawerBalance(upToDay)).minus(cashBalance(ownClosing)).toNumber();
+}
+
+/** The drawer's rows of one type and direction on a day. */
+export interface DrawerLine {
+  type: string;
+  direction: "in" | "out";
+  amount: number;
+}
+
+/** What a day's expected cash is made of: the balance carried over, then the day's rows by kind. */
+export interface DrawerDay {
+  /** Every row dated before the day. */
+  carried: number;
+  /** The day's rows by type and direction, those in first, each in the ledger's order of types; its own closing row left out. */
+  lines: DrawerLine[];
+  /** carried + the lines in - the lines out: `expectedDrawer` of the day. */
+  expected: number;
+}
+
+const typeOrder = (type: string) => {
+  const at = (cashTypes as readonly string[]).indexOf(type);
+  return at < 0 ? cashTypes.length : at;
+};
+
+/**
+ * The lines of a day's expected cash from the database's sums: `before`, the totals of every row
+ * dated before the day; `dayGroups`, the day's sums by type and direction (`sum_amount_syp`); and
+ * the day's own closing rows, which only book the last count and are left out of its lines.
+ */
+export function drawerDay(before: DrawerTotals, dayGroups: readonly Record<string, unknown>[], ownClosing: readonly CashMovement[]): DrawerDay {
+  const sums = new Map<string, DrawerLine>();
+  const add = (type: string, direction: "in" | "out", amount: number) => {
+    const key = `${type}|${direction}`;
+    const line = sums.get(key) ?? { type, direction, amount: 0 };
+    line.amount = exact(line.amount).plus(amount).toNumber();
+    sums.set(key, line);
+  };
+  const day = { in: exact(before.in), out: exact(before.out) };
+  for (const group of dayGroups) {
+    const { type, direction } = group;
+    const amount = typeof group.sum_amount_syp === "number" ? group.sum_amount_syp : 0;
+    if (typeof type !== "string" || (direction !== "in" && direction !== "out")) continue;
+    add(type, direction, amount);
+    day[direction] = day[direction].plus(amount);
+  }
+  for (const own of ownClosing) if (own.direction === "in" || own.direction === "out") add("closing", own.direction, -own.amount_syp);
+  const lines = [...sums.values()]
+    .filter((line) => line.amount !== 0)
+    .sort((a, b) => (a.direction === b.direction ? typeOrder(a.type) - typeOrder(b.type) : a.direction === "in" ? -1 : 1));
+  return {
+    carried: drawerBalance(before),
+    lines,
+    expected: expectedDrawer({ in: day.in.toNumber(), out: day.out.toNumber() }, ownClosing),
+  };
 }

@@ -2,9 +2,9 @@
 // in cash, the day's expenses, and the cash the drawer should hold (the drawer's own balance at the
 // end of the day, see `expectedDrawer`), and whether money moved after the day was closed.
 import { appointmentPaidValue } from "./domain";
-import { cashBalance } from "./cashBox";
+import { cashBalance, movesDrawer } from "./cashBox";
 import { exact, sumAmounts as sum } from "./money";
-import type { ActivityRow, AppointmentRow, AppointmentServiceRow, CashTransactionRow, DailyClosingRow, ExpenseRow, PaymentRow } from "./records";
+import type { ActivityRow, AdvanceRow, AppointmentRow, AppointmentServiceRow, CashTransactionRow, DailyClosingRow, ExpenseRow, PaymentRow } from "./records";
 
 export interface DayClosingFigures {
   total_revenue: number;
@@ -154,4 +154,37 @@ export function closedDayChange(date: string, closing: StoredClosing, expectedNo
   };
   const moved = difference !== 0 || added.length > 0 || change.dayPayments || change.dayCorrections || change.dayExpenses;
   return moved ? change : null;
+}
+
+/** Money of the day paid by card or transfer: recorded, but never in the drawer. */
+export interface OutsideDrawerLine {
+  kind: "payment" | "expense" | "advance";
+  method: string;
+  amount: number;
+}
+
+/**
+ * The day's items that did not pass through the drawer, by kind and method: `payments`, those taken
+ * on the day (the day of the checkout, where a cash payment's drawer row is dated); the day's
+ * expenses and advances.
+ */
+export function outsideDrawer(
+  payments: readonly Pick<PaymentRow, "method" | "amount_syp">[],
+  expenses: readonly Pick<ExpenseRow, "method" | "amount_syp">[],
+  advances: readonly Pick<AdvanceRow, "method" | "amount_syp">[],
+): OutsideDrawerLine[] {
+  const lines: OutsideDrawerLine[] = [];
+  const add = (kind: OutsideDrawerLine["kind"], rows: readonly { method?: string | null; amount_syp: number }[]) => {
+    const byMethod = new Map<string, number[]>();
+    for (const row of rows) {
+      if (movesDrawer(row.method)) continue;
+      const method = row.method ?? "";
+      byMethod.set(method, [...(byMethod.get(method) ?? []), row.amount_syp]);
+    }
+    for (const [method, amounts] of byMethod) lines.push({ kind, method, amount: sum(amounts) });
+  };
+  add("payment", payments);
+  add("expense", expenses);
+  add("advance", advances);
+  return lines.filter((line) => line.amount !== 0);
 }

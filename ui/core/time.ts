@@ -26,6 +26,12 @@ export function toLocalIsoDate(moment: Date): string {
   return `${moment.getFullYear()}-${pad2(moment.getMonth() + 1)}-${pad2(moment.getDate())}`;
 }
 
+/** The UTC ISO times at which a local calendar day (year-month-day) starts and the next one starts. */
+export function localDayBounds(date: string): { from: string; to: string } {
+  const [y = 0, m = 1, d = 1] = date.split("-").map(Number);
+  return { from: new Date(y, m - 1, d).toISOString(), to: new Date(y, m - 1, d + 1).toISOString() };
+}
+
 /** Today's local date, year-month-day. */
 export function localToday(clock: Clock): string {
   return toLocalIsoDate(clock.now());

@@ -16,7 +16,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { ExchangeRatesCard } from "./ExchangeRatesCard";
 import { readClosingDay } from "./moneyReads";
-import { closedDayChangeLines, liveDifference } from "./moneyRules";
+import { closedDayChangeLines, drawerLineLabel, liveDifference, outsideLineLabel, signedMoney } from "./moneyRules";
 
 export const zeroCountQuestion = "النقد المعدود صفر، فسيُسجَّل كامل النقد المتوقع عجزاً. هل تريدين إغلاق اليوم بنقد صفر؟";
 const card = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
@@ -92,9 +92,6 @@ export function ClosingPage() {
     ["مواعيد:", String(figures.appointments_count), ""],
     ["مكتملة:", String(figures.completed_count), ""],
     ["إجمالي الإيراد:", formatMoney(figures.total_revenue), "text-emerald-600"],
-    ["مقبوض نقداً:", formatMoney(figures.total_cash), ""],
-    ["مقبوض بطرق أخرى:", formatMoney(figures.total_other), ""],
-    ["المصروفات:", formatMoney(figures.total_expenses), "text-red-600"],
     ["عمولات الصانعات:", formatMoney(figures.barber_dues), "text-purple-600"],
   ];
 
@@ -124,10 +121,40 @@ export function ClosingPage() {
         <p className="mt-1 text-xs text-slate-500" data-testid="revenue-note">
           {dayRevenueNote}
         </p>
+        <h3 className="mt-3 text-sm font-bold text-slate-700">ما يتكوّن منه النقد المتوقع</h3>
+        <dl className="mt-1 flex flex-col gap-1 text-sm" data-testid="drawer-lines">
+          {day && (
+            <>
+              <div className="flex justify-between gap-2">
+                <dt className="text-slate-600">المرحَّل من الأيام السابقة:</dt>
+                <dd className="font-bold">{formatMoney(day.drawer.carried)}</dd>
+              </div>
+              {day.drawer.lines.map((line) => (
+                <div key={`${line.type}|${line.direction}`} className="flex justify-between gap-2" data-line={`${line.type}|${line.direction}`}>
+                  <dt className="text-slate-600">{drawerLineLabel(line)}</dt>
+                  <dd className={`font-bold ${line.direction === "in" ? "text-emerald-600" : "text-red-600"}`}>{signedMoney(line.direction === "in" ? line.amount : -line.amount)}</dd>
+                </div>
+              ))}
+            </>
+          )}
+        </dl>
         <div className="mt-2 flex justify-between border-t border-slate-200 pt-2 font-bold" data-testid="expected-cash">
           <span>النقد المتوقع:</span>
           <span>{day ? formatMoney(figures.cash_expected) : "…"}</span>
         </div>
+        {day && day.outside.length > 0 && (
+          <div className="mt-3 rounded-lg bg-slate-50 p-2 text-sm" data-testid="outside-drawer">
+            <h3 className="font-bold text-slate-700">بطاقة وتحويل — لا تدخل الدرج ولا النقد المتوقع</h3>
+            <dl className="mt-1 flex flex-col gap-1">
+              {day.outside.map((line) => (
+                <div key={`${line.kind}|${line.method}`} className="flex justify-between gap-2">
+                  <dt className="text-slate-600">{outsideLineLabel(line)}</dt>
+                  <dd className="font-bold text-slate-700">{formatMoney(line.amount)}</dd>
+                </div>
+              ))}
+            </dl>
+          </div>
+        )}
       </section>
       {!closing && open.length > 0 && (
         <section className="rounded-2xl border border-amber-300 bg-amber-50 p-4 text-sm" data-testid="open-visits">

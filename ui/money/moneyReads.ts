@@ -3,9 +3,11 @@
 // installments, and what the closing page needs of a day. Every such read of these pages is here.
 import type { DataAdapter } from "../core/adapter";
 import { drawerBalance, type DrawerTotals } from "../core/cashBox";
-import { closedDayChange, type ClosedDayChange } from "../core/closing";
+import type { DrawerDay } from "../core/cashBox";
+import { closedDayChange, outsideDrawer, type ClosedDayChange, type OutsideDrawerLine } from "../core/closing";
+import { localDayBounds } from "../core/time";
 import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
-import { readDrawerTotals, readExpectedDrawer } from "../core/store/cashRows";
+import { readDrawerDay, readDrawerTotals } from "../core/store/cashRows";
 import { openTotal } from "./owedRules";
 
 export const cashPageSize = 200;
@@ -63,21 +65,31 @@ export interface ClosingDayView {
   closing: DailyClosingRow | null;
   expenses: ExpenseRow[];
   expected: number;
+  /** The lines the expected cash is made of. */
+  drawer: DrawerDay;
+  /** The day's items paid by card or transfer, which the drawer never held. */
+  outside: OutsideDrawerLine[];
   /** What changed on the day since it was closed (null: nothing, or not closed). */
   change: ClosedDayChange | null;
 }
 
-/** The day's closing row, its expenses, the drawer's expected cash, and what changed since the day was closed. */
+/** The day's closing row, its expenses, the drawer's expected cash with its lines and the items outside it, and what changed since the day was closed. */
 export async function readClosingDay(
   adapter: DataAdapter,
   date: string,
   day: { visits: readonly { id: string; status: string }[]; payments: readonly { appointment_id: string; created_at: string }[] },
 ): Promise<ClosingDayView> {
-  const [closings, expenses, expected] = await Promise.all([
+  const { from, to } = localDayBounds(date);
+  const [closings, expenses, drawer, payments, advances] = await Promise.all([
     adapter.query("daily_closings", { date }),
     readDayExpenses(adapter, date),
-    readExpectedDrawer(adapter, date),
+    readDrawerDay(adapter, date),
+    // Taken on the day, whichever day's visit they paid: a cash one's drawer row is dated the same day.
+    adapter.selectRows("payments", { where: [["created_at", ">=", from], ["created_at", "<", to], ["method", "!=", "cash"]] }),
+    adapter.query("advances", { date }),
   ]);
+  const expected = drawer.expected;
+  const outside = outsideDrawer(payments, expenses, advances);
   const closing = closings[0] ?? null;
   let change: ClosedDayChange | null = null;
   if (closing) {
@@ -88,7 +100,7 @@ export async function readClosingDay(
     ]);
     change = closedDayChange(date, closing, expected, { visits: day.visits, payments: day.payments, activity, expenses, cash });
   }
-  return { closing, expenses, expected, change };
+  return { closing, expenses, expected, drawer, outside, change };
 }
 
 export const owedPageSize = 100;

@@ -2,8 +2,9 @@
 // a foreign amount's conversion line, the checks of the cash entry, the expense and the advance
 // forms, the opening-balances wizard's steps, the advances' list and total, and the closing's
 // live difference and the lines of a closed day that changed since its closing.
-import type { ClosedDayChange } from "../core/closing";
-import { cashTypeDirection, cashTypeLabels, isCashType, type CashType } from "../core/domain";
+import type { DrawerLine } from "../core/cashBox";
+import type { ClosedDayChange, OutsideDrawerLine } from "../core/closing";
+import { cashTypeDirection, cashTypeLabels, isCashType, paymentMethodLabels, type CashType } from "../core/domain";
 import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
 import type { CashEntry } from "../core/store/plans/cashPlan";
@@ -209,8 +210,23 @@ export function liveDifference(counted: number | null, expected: number): { text
   return { text: `الفرق: ${formatMoney(difference)}${difference === 0 ? " — مطابق ✓" : ""}`, even: difference === 0 };
 }
 
-const signed = (amount: number) => `${amount < 0 ? "−" : "+"}${formatMoney(Math.abs(amount))}`;
+/** An amount with its sign in front: "+" for money in, "−" for money out. */
+export const signedMoney = (amount: number): string => `${amount < 0 ? "−" : "+"}${formatMoney(Math.abs(amount))}`;
+const signed = signedMoney;
 const cashLabel = (type: string) => (isCashType(type) ? cashTypeLabels[type] : type);
+
+/** A line of the expected cash: the kind of the drawer's rows it sums. */
+export function drawerLineLabel(line: DrawerLine): string {
+  return `${cashLabel(line.type)}:`;
+}
+
+const outsideKinds = { payment: "مقبوض", expense: "مصروف", advance: "سلفة" } as const;
+
+/** A line of the day's card and transfer items. */
+export function outsideLineLabel(line: OutsideDrawerLine): string {
+  const method = (paymentMethodLabels as Record<string, string>)[line.method] ?? line.method;
+  return `${outsideKinds[line.kind]} — ${method}:`;
+}
 const laterActionLabels = { correct: "تصحيح موعد مكتمل", undo_complete: "تراجع عن موعد مكتمل", delete_cash: "حذف حركة" } as const;
 
 /**

@@ -12,7 +12,10 @@ const yesterday = new Date(Date.parse(`${today}T12:00:00Z`) - 86_400_000).toISOS
 const visit = (id: string, amount: number, status = "completed") => ({
   id, customer_id: "walk_in", date: today, start_time: "10:00", duration_minutes: 30, status, total_amount: amount, final_amount: amount, paid_amount_syp: amount,
 });
-const payment = (id: string, visitId: string, amount: number, method: string) => ({ id, appointment_id: visitId, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, method });
+// Taken at noon of the day, as the checkout stamps it.
+const payment = (id: string, visitId: string, amount: number, method: string) => ({
+  id, appointment_id: visitId, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, method, created_at: `${today}T09:00:00.000Z`,
+});
 const drawer = (id: string, type: string, direction: string, amount: number, extra: Record<string, unknown> = {}) => ({
   id, type, direction, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, date: today, ...extra,
 });
@@ -35,9 +38,9 @@ test("the worked example: 42,000 expected, the live difference short and even", 
   const closing = new ClosingScreen(page);
   await expect(closing.expected).toContainText("٤٢٬٠٠٠ ل.س");
   const summary = closing.root.getByTestId("day-summary");
-  await expect(summary).toContainText("مقبوض نقداً:٥٠٬٠٠٠ ل.س");
-  await expect(summary).toContainText("مقبوض بطرق أخرى:٢٠٬٠٠٠ ل.س");
-  await expect(summary).toContainText("المصروفات:٨٬٠٠٠ ل.س");
+  // Its lines add up to it; the card payment is shown apart, never in the drawer.
+  expect(await closing.drawerLines()).toEqual(["المرحَّل من الأيام السابقة:|٠ ل.س", "إيراد خدمة نقدي:|+٥٠٬٠٠٠ ل.س", "سداد مصروف:|−٨٬٠٠٠ ل.س"]);
+  expect(await closing.outsideLines()).toEqual(["مقبوض — بطاقة:|٢٠٬٠٠٠ ل.س"]);
   // What the day's revenue holds is said beside it, as on the home page.
   await expect(summary.getByTestId("revenue-note")).toHaveText(
     "الإيراد هنا قيمة الزيارات المكتملة في اليوم؛ ولا يدخل فيه تحصيل ديون الزيارات، الذي يظهر سطراً مستقلاً في تقرير الإيرادات والأرباح.",
@@ -72,7 +75,16 @@ test("a mixed day closes to the drawer's own balance and leaves the box at the c
   const closing = new ClosingScreen(page);
   // 100,000 + 50,000 + 5,000 - 8,000 - 3,000 - 10,000.
   await expect(closing.expected).toContainText("١٣٤٬٠٠٠ ل.س");
-  await expect(closing.root.getByTestId("day-summary")).toContainText("المصروفات:١٤٬٠٠٠ ل.س");
+  expect(await closing.drawerLines()).toEqual([
+    "المرحَّل من الأيام السابقة:|١٠٠٬٠٠٠ ل.س",
+    "تحصيل دين:|+٥٬٠٠٠ ل.س",
+    "إيراد خدمة نقدي:|+٥٠٬٠٠٠ ل.س",
+    "مسحوبات صاحبة الصالون:|−١٠٬٠٠٠ ل.س",
+    "سداد مصروف:|−٨٬٠٠٠ ل.س",
+    "سلفة صانعة:|−٣٬٠٠٠ ل.س",
+  ]);
+  // The card expense of 6,000 never left the drawer: it is shown apart.
+  expect(await closing.outsideLines()).toEqual(["مقبوض — بطاقة:|٢٠٬٠٠٠ ل.س", "مصروف — بطاقة:|٦٬٠٠٠ ل.س"]);
   await expect(closing.openVisits).toContainText("⚠️ مواعيد مفتوحة (1)");
 
   // A count of 0 asks first; "no" closes nothing.

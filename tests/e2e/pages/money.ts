@@ -184,6 +184,24 @@ export class ClosingScreen {
   get openVisits(): Locator {
     return this.root.getByTestId("open-visits");
   }
+  /** The lines the expected cash is made of, each as "label|amount". */
+  async drawerLines(): Promise<string[]> {
+    return this.lines(this.root.getByTestId("drawer-lines"));
+  }
+  /** The card and transfer items shown apart, each as "label|amount". */
+  async outsideLines(): Promise<string[]> {
+    const box = this.root.getByTestId("outside-drawer");
+    return (await box.count()) === 0 ? [] : this.lines(box);
+  }
+  private async lines(list: Locator): Promise<string[]> {
+    return list.locator("div").evaluateAll((rows) => rows.map((row) => [...row.children].map((c) => c.textContent?.trim() ?? "").join("|")));
+  }
+  get warning(): Locator {
+    return this.root.getByTestId("moved-after");
+  }
+  get warningLines(): Locator {
+    return this.root.getByTestId("moved-after-lines").locator("li");
+  }
 }
 
 export class PartnersScreen {

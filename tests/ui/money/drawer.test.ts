@@ -1,7 +1,7 @@
 // The drawer's rule: what the drawer should hold at the end of a day, and when money moved after a
 // day was closed.
 import { describe, expect, it } from "vitest";
-import { drawerTotals, expectedDrawer, movesDrawer } from "../../../ui/core/cashBox";
+import { drawerDay, drawerTotals, expectedDrawer, movesDrawer } from "../../../ui/core/cashBox";
 import { closedDayChange, type AfterClosingRows, type StoredClosing } from "../../../ui/core/closing";
 import { closedDayChangeLines } from "../../../ui/money/moneyRules";
 
@@ -17,6 +17,26 @@ describe("the expected drawer", () => {
     ["an earlier shortage booked out stays out of the expected", { in: 1000, out: 1200 }, [{ direction: "out", amount_syp: 200 }], 0],
   ] as const)("%s", (_name, totals, own, expected) => {
     expect(expectedDrawer(totals, own)).toBe(expected);
+  });
+
+  it("lays out a day's expected cash: carried over, the day's rows by kind (its own closing left out), adding up to it", () => {
+    // 10,000 carried; the day: 3,000 + 500 in, 400 + 100 out, and its own earlier count booked 200 short.
+    const groups = [
+      { type: "service_revenue", direction: "in", sum_amount_syp: 3000 },
+      { type: "owner_withdrawal", direction: "out", sum_amount_syp: 400 },
+      { type: "closing", direction: "out", sum_amount_syp: 200 },
+      { type: "debt_collection", direction: "in", sum_amount_syp: 500 },
+      { type: "expense_payment", direction: "out", sum_amount_syp: 100 },
+    ];
+    const day = drawerDay({ in: 12000, out: 2000 }, groups, [{ direction: "out", amount_syp: 200 }]);
+    expect(day.lines.map((l) => [l.type, l.direction, l.amount])).toEqual([
+      ["debt_collection", "in", 500],
+      ["service_revenue", "in", 3000],
+      ["owner_withdrawal", "out", 400],
+      ["expense_payment", "out", 100],
+    ]);
+    expect([day.carried, day.expected]).toEqual([10000, 13000]);
+    expect(day.expected).toBe(expectedDrawer({ in: 15500, out: 2700 }, [{ direction: "out", amount_syp: 200 }]));
   });
 
   it("reads the database's totals by direction, a missing direction as 0", () => {

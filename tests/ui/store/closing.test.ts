@@ -159,6 +159,61 @@ describe("the daily closing", () => {
     expect(cashBalance((await h.rows("cash_transactions")).filter((r) => r.date <= today))).toBe(6550);
   });
 
+  it("lays out the expected cash as the balance carried over and the day's drawer rows by kind, card and transfer apart", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
+    const yesterday = "2025-02-28";
+    const cash = (type: string, amount: number, date = today) => s().addCashTransaction({ type, amount, currency: "SYP", exchange_rate: 1, date });
+    await s().setSelectedDate(yesterday);
+    await cash("opening_cash", 5000, yesterday);
+    const late = await bookVisit(h, salon, { date: yesterday });
+    // Yesterday's visit checked out today: its cash is in today's drawer, dated today.
+    await s().completeAppointment(checkout(late.id, syp(1000)));
+    await s().setSelectedDate(today);
+    const paid = await bookVisit(h, salon, { start: "09:00" });
+    const byCard = await bookVisit(h, salon, { start: "11:00" });
+    await s().completeAppointment(checkout(paid.id, syp(1000)));
+    await s().completeAppointment(checkout(byCard.id, syp(1000, "card")));
+    await s().addExpense({ amount: 400, currency: "SYP", exchange_rate: 1, date: today, method: "cash" });
+    await s().addExpense({ amount: 900, currency: "SYP", exchange_rate: 1, date: today, method: "card" });
+    await s().addDebt({ customer_id: salon.salma, amount: 1000, currency: "SYP", exchange_rate: 1, date: "2025-02-01" });
+    await s().payDebt(s().openDebts[0]?.id ?? "", 600, 1);
+    await s().addPayable({ party_name: "مورد", amount: 500, currency: "SYP", exchange_rate: 1, date: "2025-02-01" });
+    await s().payPayable(s().openPayables[0]?.id ?? "", 200, 1);
+    const advance = { barber_id: salon.lama, currency: "SYP", exchange_rate: 1, date: today, deduction_type: "full", installments_count: 1 } as const;
+    await s().addAdvance({ ...advance, amount: 700 });
+    await s().addAdvance({ ...advance, amount: 250, method: "transfer" });
+    await cash("owner_withdrawal", 1000);
+    await cash("other_in", 99, "2025-03-02");
+
+    const view = async (date: string) => {
+      const { appointments: visits, dayPayments: payments } = s();
+      const day = await readClosingDay(adapter, date, { visits, payments });
+      return { carried: day.drawer.carried, lines: day.drawer.lines.map((l) => [l.type, l.direction, l.amount]), expected: day.expected, outside: day.outside.map((l) => [l.kind, l.method, l.amount]) };
+    };
+    // 5,000 carried + 600 + 2,000 - 1,000 - 200 - 400 - 700 = 5,300.
+    expect(await view(today)).toEqual({
+      carried: 5000,
+      lines: [
+        ["debt_collection", "in", 600],
+        ["service_revenue", "in", 2000],
+        ["owner_withdrawal", "out", 1000],
+        ["supplier_payment", "out", 200],
+        ["expense_payment", "out", 400],
+        ["advance_payment", "out", 700],
+      ],
+      expected: 5300,
+      outside: [["payment", "card", 1000], ["expense", "card", 900], ["advance", "transfer", 250]],
+    });
+    await s().closeDay({ cash_actual: 5000 });
+    expect((await h.rows("daily_closings"))[0]).toMatchObject({ cash_expected: 5300, difference: -300 });
+    // Its own shortage booked out is no line of the day: the lines still add up to what it was closed against.
+    expect((await view(today)).lines.length).toBe(6);
+    await s().setSelectedDate(yesterday);
+    expect(await view(yesterday)).toEqual({ carried: 0, lines: [["opening_cash", "in", 5000]], expected: 5000, outside: [] });
+  });
+
   // The day closed at 6,000 counted against 6,000 expected; then, an hour later, a movement dated
   // on or before it is entered. The box's balance at the day moves with it, so the closed day must
   // say so (it stayed silent for any row not dated the day itself).

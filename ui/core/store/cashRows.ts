@@ -10,7 +10,7 @@ import type { StoreContext } from "./context";
 import type { Stamp } from "./plans/stamp";
 import { refuse } from "./refusals";
 import type { DataAdapter } from "../adapter";
-import { drawerTotals, expectedDrawer, type DrawerTotals } from "../cashBox";
+import { drawerDay, drawerTotals, type DrawerDay, type DrawerTotals } from "../cashBox";
 import { amountFault } from "../money";
 
 /** A movement of the drawer as an action describes it. */
@@ -106,10 +106,10 @@ export function requireBookable(amount: number, currency?: string | null, rate =
   if (fault) refuse(fault);
 }
 
-/** The drawer's totals over every row, or over the rows dated up to and including `upTo`. */
-export async function readDrawerTotals(adapter: DataAdapter, upTo?: string): Promise<DrawerTotals> {
+/** The drawer's totals over every row, or over the rows dated up to and including `upTo` (before it with `before`). */
+export async function readDrawerTotals(adapter: DataAdapter, upTo?: string, before = false): Promise<DrawerTotals> {
   const groups = await adapter.sumRows("cash_transactions", {
-    where: upTo ? [["date", "<=", upTo]] : [],
+    where: upTo ? [["date", before ? "<" : "<=", upTo]] : [],
     group: ["direction"],
     sum: ["amount_syp"],
   });
@@ -121,8 +121,12 @@ export function readClosingCash(adapter: DataAdapter, date: string): Promise<Cas
   return adapter.query("cash_transactions", { type: "closing", ref_type: "daily_closing", ref_id: date });
 }
 
-/** The cash the drawer should hold at the end of `date` (see `expectedDrawer`), read by the database's sums. */
-export async function readExpectedDrawer(adapter: DataAdapter, date: string): Promise<number> {
-  const [totals, own] = await Promise.all([readDrawerTotals(adapter, date), readClosingCash(adapter, date)]);
-  return expectedDrawer(totals, own);
+/** What `date`'s expected cash is made of (see `drawerDay`), read by the database's sums. */
+export async function readDrawerDay(adapter: DataAdapter, date: string): Promise<DrawerDay> {
+  const [before, dayGroups, own] = await Promise.all([
+    readDrawerTotals(adapter, date, true),
+    adapter.sumRows("cash_transactions", { where: [["date", "=", date]], group: ["type", "direction"], sum: ["amount_syp"] }),
+    readClosingCash(adapter, date),
+  ]);
+  return drawerDay(before, dayGroups, own);
 }

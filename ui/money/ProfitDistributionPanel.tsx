@@ -4,14 +4,14 @@ import { useState } from "react";
 import { firstOfMonth } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
 import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActions";
-import { distributionBlock, partnerShares, pendingShares } from "../core/store/plans/partnerPlan";
+import { distributionBlock, paidAgainstShares, paidInactive, partnerShares, pendingShares, type PartnerShare } from "../core/store/plans/partnerPlan";
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { DateField } from "../frame/widgets/DateInput";
 import { FailedLine } from "../frame/widgets/ReadLines";
-import { distributionBlockLine, distributionResultLine, netProfitLine } from "./partnerRules";
+import { distributionBlockLine, distributionResultLine, netProfitLine, paidChangedLine, paidShareNote } from "./partnerRules";
 
 async function readPeriod(range: { from: string; to: string }) {
   const store = appStore.getState();
@@ -36,6 +36,8 @@ export function ProfitDistributionPanel() {
   const shares = partnerShares(partners, payouts, period, netProfit);
   const pending = pendingShares(shares);
   const block = netProfit > 0 && pending.length > 0 ? distributionBlock(partners, payouts, period, netProfit) : null;
+  const stopped = paidInactive(partners, payouts, period);
+  const changedLine = paidChangedLine(paidAgainstShares(shares));
   const tone = netProfit > 0 ? "text-emerald-600" : netProfit < 0 ? "text-red-600" : "text-slate-500";
 
   const distribute = () =>
@@ -69,43 +71,40 @@ export function ProfitDistributionPanel() {
         {netProfitLine(netProfit)}
       </p>
       <p className="mb-3 text-xs text-slate-500">مطابق تماماً لرقم تقرير الأرباح (نفس الدالة المشتركة)</p>
-      {load.state === "ready" &&
-        (netProfit <= 0 ? (
-          <p className="rounded-lg bg-slate-50 px-3 py-2 text-sm text-slate-600" data-testid="no-profit">
-            لا يوجد ربح لتوزيعه عن هذه الفترة — التوزيع متاح فقط عند تحقيق صافي ربح موجب.
-          </p>
-        ) : (
-          <>
-            <ul className="mb-3 flex flex-col gap-1" data-testid="share-rows">
-              {shares.map(({ partner, share, paid }) => (
-                <li key={partner.id} data-share={partner.name} className="flex items-center justify-between gap-3 rounded-lg bg-slate-50 px-3 py-2 text-sm">
-                  <span className="font-bold text-slate-800">
-                    {partner.name} ({partner.share_percent}%)
-                  </span>
-                  <span className="flex items-center gap-2">
-                    {paid && <span className="rounded-full bg-emerald-100 px-2 py-0.5 text-xs font-bold text-emerald-700">موزَّع</span>}
-                    <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(share)}</span>
-                  </span>
-                </li>
-              ))}
-            </ul>
-            {block && (
-              <p role="alert" className="mb-3 rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700" data-testid="distribution-block">
-                {distributionBlockLine(block)}
-              </p>
-            )}
-            {pending.length > 0 && (
-              <SaveButton
-                save={save}
-                disabled={block !== null}
-                onClick={() => void distribute()}
-                label={`توزيع الأرباح على ${pending.length} شريك`}
-                savingLabel="جارٍ التوزيع…"
-              />
-            )}
-            {pending.length === 0 && !result && <p className="text-sm text-emerald-700">كل الشركاء النشطين وُزّعت حصصهم عن هذه الفترة.</p>}
-          </>
-        ))}
+      {load.state === "ready" && (
+        <>
+          {netProfit <= 0 && (
+            <p className="mb-3 rounded-lg bg-slate-50 px-3 py-2 text-sm text-slate-600" data-testid="no-profit">
+              لا يوجد ربح لتوزيعه عن هذه الفترة — التوزيع متاح فقط عند تحقيق صافي ربح موجب.
+            </p>
+          )}
+          {changedLine && (
+            <p role="status" className="mb-3 rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900" data-testid="paid-changed">
+              {changedLine}
+            </p>
+          )}
+          <ShareRows shares={netProfit > 0 ? shares : shares.filter((s) => s.paid)} stopped={stopped} />
+          {netProfit > 0 && (
+            <>
+              {block && (
+                <p role="alert" className="mb-3 rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700" data-testid="distribution-block">
+                  {distributionBlockLine(block)}
+                </p>
+              )}
+              {pending.length > 0 && (
+                <SaveButton
+                  save={save}
+                  disabled={block !== null}
+                  onClick={() => void distribute()}
+                  label={`توزيع الأرباح على ${pending.length} شريك`}
+                  savingLabel="جارٍ التوزيع…"
+                />
+              )}
+              {pending.length === 0 && !result && <p className="text-sm text-emerald-700">كل الشركاء النشطين وُزّعت حصصهم عن هذه الفترة.</p>}
+            </>
+          )}
+        </>
+      )}
       <div className="mt-3">
         <FormMessage state={save} failedText="تعذّر التوزيع — حاولي مجدداً" />
       </div>
@@ -115,5 +114,45 @@ export function ProfitDistributionPanel() {
         </p>
       )}
     </section>
+  );
+}
+
+const paidBadge = <span className="rounded-full bg-emerald-100 px-2 py-0.5 text-xs font-bold text-emerald-700">موزَّع</span>;
+
+/** Each active partner's share, or what she was paid when she was; then the partners paid for the period who are no longer active. */
+function ShareRows({ shares, stopped }: { shares: readonly PartnerShare[]; stopped: ReturnType<typeof paidInactive> }) {
+  if (shares.length === 0 && stopped.length === 0) return null;
+  return (
+    <ul className="mb-3 flex flex-col gap-1" data-testid="share-rows">
+      {shares.map((share) => {
+        const { partner, paid } = share;
+        const note = paidShareNote(share);
+        return (
+          <li key={partner.id} data-share={partner.name} className="flex flex-col gap-0.5 rounded-lg bg-slate-50 px-3 py-2 text-sm">
+            <div className="flex items-center justify-between gap-3">
+              <span className="font-bold text-slate-800">
+                {partner.name} ({partner.share_percent}%)
+              </span>
+              <span className="flex items-center gap-2">
+                {paid && paidBadge}
+                <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(paid ? share.paidAmount : share.share)}</span>
+              </span>
+            </div>
+            {note && <p className="text-xs text-amber-800" data-testid="share-note">{note}</p>}
+          </li>
+        );
+      })}
+      {stopped.map((row) => (
+        <li key={row.id} data-share={row.name} className="flex items-center justify-between gap-3 rounded-lg bg-slate-50 px-3 py-2 text-sm">
+          <span className="font-bold text-slate-800">
+            {row.name} <span className="text-xs text-slate-500">({row.deleted ? "محذوف" : "موقوف"})</span>
+          </span>
+          <span className="flex items-center gap-2">
+            {paidBadge}
+            <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(row.paidAmount)}</span>
+          </span>
+        </li>
+      ))}
+    </ul>
   );
 }

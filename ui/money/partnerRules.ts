@@ -2,10 +2,10 @@
 // header's sum line, the distribution panel's lines and the lines of the refusals it can meet.
 import type { PartnerRow } from "../core/records";
 import type { PartnerForm } from "../core/store/plans/partnerPlan";
-import type { DistributionBlock } from "../core/store/plans/partnerPlan";
+import type { DistributionBlock, PartnerShare } from "../core/store/plans/partnerPlan";
 import { parseTypedNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
-import type { Checked } from "./moneyRules";
+import { signedMoney, type Checked } from "./moneyRules";
 
 export interface PartnerValues {
   name: string;
@@ -53,4 +53,16 @@ export function distributionBlockLine(block: DistributionBlock): string {
 export function distributionResultLine(result: { count: number; total: number }): { text: string; done: boolean } {
   if (result.count === 0) return { text: "لم يُوزَّع شيء: لا يوجد شريك مستحق لهذه الفترة بعد إعادة حساب الأرقام.", done: false };
   return { text: `تم توزيع ${formatMoney(result.total)} على ${result.count} شريك وتسجيلها في الصندوق.`, done: true };
+}
+
+/** Under a paid partner whose share of the period's profit is no longer what she was paid. */
+export function paidShareNote(share: PartnerShare): string | null {
+  if (!share.paid || share.difference === 0) return null;
+  return `حصتها من صافي الربح الآن ${formatMoney(Math.max(share.share, 0))} — الفرق ${signedMoney(share.difference)}`;
+}
+
+/** The panel's line when the period's profit changed after it was distributed. */
+export function paidChangedLine(against: { paid: number; sharesNow: number; difference: number }): string | null {
+  if (against.difference === 0) return null;
+  return `تغيّر صافي ربح الفترة بعد التوزيع: دُفع ${formatMoney(against.paid)}، وحصص الصافي الحالي ${formatMoney(against.sharesNow)} — الفرق ${signedMoney(against.difference)}.`;
 }

@@ -6,6 +6,7 @@ import { invokeNative } from "../pages/app";
 import { openAs, openPage } from "../pages/staff";
 import { expect, test } from "../support/fixtures";
 import { overflowing } from "../support/layout";
+import { sqlite } from "../support/sqlite";
 
 const today = salonToday();
 const rows = {
@@ -18,7 +19,8 @@ const rows = {
     { id: "v1", customer_id: "walk_in", date: today, start_time: "10:00", duration_minutes: 30, status: "completed", total_amount: 250000, final_amount: 250000, paid_amount_syp: 250000 },
   ],
   cash_transactions: [
-    { id: "k1", type: "partner_distribution", direction: "out", amount: 100000, currency: "SYP", exchange_rate: 1, amount_syp: 100000, date: today, party_name: "سارة العلي", ref_type: "partner", ref_id: "pa", period_from: `${today.slice(0, 8)}01`, period_to: today },
+    // Paid 90,000 when the month's profit was 225,000; her 40 % of it is 100,000 now.
+    { id: "k1", type: "partner_distribution", direction: "out", amount: 90000, currency: "SYP", exchange_rate: 1, amount_syp: 90000, date: today, party_name: "سارة العلي", ref_type: "partner", ref_id: "pa", period_from: `${today.slice(0, 8)}01`, period_to: today },
   ],
 };
 
@@ -51,6 +53,11 @@ for (const theme of ["light", "dark"] as const) {
     const partners = new PartnersScreen(page);
     await expect(partners.share("ديما")).toContainText("٨٣٬٧٥٠ ل.س");
     await expect(partners.distributeButton()).toHaveText("توزيع الأرباح على 1 شريك");
+    // What the cash box paid her, and what her share is now.
+    expect(await sqlite(devhost.dbPath, "select cast(sum(amount_syp) as int) from cash_transactions where type = 'partner_distribution' and ref_id = 'pa'")).toBe("90000");
+    await expect(partners.share("سارة العلي").getByTestId("share-amount")).toHaveText("٩٠٬٠٠٠ ل.س");
+    await expect(partners.share("سارة العلي")).toContainText("حصتها من صافي الربح الآن ١٠٠٬٠٠٠ ل.س — الفرق +١٠٬٠٠٠ ل.س");
+    await expect(partners.panel.getByTestId("paid-changed")).toHaveText("تغيّر صافي ربح الفترة بعد التوزيع: دُفع ٩٠٬٠٠٠ ل.س، وحصص الصافي الحالي ١٠٠٬٠٠٠ ل.س — الفرق +١٠٬٠٠٠ ل.س.");
     await shot("partners", true);
     await partners.openNew();
     await shot("partners-new");

@@ -5,6 +5,9 @@ import { DesktopAdapter } from "../../../ui/core/adapter";
 import { cashBalance } from "../../../ui/core/cashBox";
 import { readClosingDay } from "../../../ui/money/moneyReads";
 import { closedDayChangeLines } from "../../../ui/money/moneyRules";
+import { paidChangedLine } from "../../../ui/money/partnerRules";
+import { readNetProfit, readOverlappingPayouts } from "../../../ui/core/store/partnerActions";
+import { paidAgainstShares, paidInactive, partnerShares } from "../../../ui/core/store/plans/partnerPlan";
 import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -372,6 +375,31 @@ describe("partners", () => {
     // A partner deleted keeps her payouts in the cash box.
     await h.state().deletePartner(sara);
     expect((await distributions()).length).toBe(2);
+  });
+
+  // Paid 6,001 and 4,000 of a net of 10,001; then the month's rows change. What the panel shows is
+  // what the cash rows hold, and each share of the net as it stands now beside it.
+  it.each<[string, (() => Promise<unknown>) | null, number, [string, number, number, number][], number, [string, number][]]>([
+    ["nothing changed", null, 10001, [["سارة", 6001, 6001, 0], ["ديما", 4000, 4000, 0]], 0, []],
+    // 11,001: 6,600.6 and 4,400.4 rounded.
+    ["a visit of 1,000 added to the month", () => bookMonthProfit(h, 1000, "2025-01-20"), 11001, [["سارة", 6001, 6601, 600], ["ديما", 4000, 4400, 400]], 1000, []],
+    // A loss of 5,000 leaves no share at all: all that was paid is the difference.
+    ["an expense of 15,001 that turns it into a loss", () => bookMonthProfit(h, -15001, "2025-01-20"), -5000, [["سارة", 6001, 0, -6001], ["ديما", 4000, 0, -4000]], -10001, []],
+    // Stopped after she was paid: her payout is still shown, apart from the active partners' shares.
+    ["ديما stopped and the profit raised", async () => { await h.state().updatePartner(partnerId("ديما"), { is_active: 0 }); await bookMonthProfit(h, 1000, "2025-01-20"); }, 11001, [["سارة", 6001, 6601, 600]], 600, [["ديما", 4000]]],
+  ])("show what was paid and, after %s, the difference", async (_name, change, net, rows, difference, stopped) => {
+    await threePartners();
+    await bookMonthProfit(h, 10001);
+    await h.state().distributeProfits(period);
+    await change?.();
+    const range = { from: period.period_from, to: period.period_to };
+    const [netProfit, payouts] = await Promise.all([readNetProfit(h.state(), h.state().barbers, range), readOverlappingPayouts(h.state(), range)]);
+    expect(netProfit).toBe(net);
+    const shares = partnerShares(h.state().partners, payouts, period, netProfit);
+    expect(shares.map((s) => [s.partner.name, s.paidAmount, Math.max(s.share, 0), s.difference])).toEqual(rows);
+    expect(paidAgainstShares(shares).difference).toBe(difference);
+    expect(paidInactive(h.state().partners, payouts, period).map((r) => [r.name, r.paidAmount])).toEqual(stopped);
+    expect(paidChangedLine(paidAgainstShares(shares)) !== null).toBe(difference !== 0);
   });
 
   it("writes nothing for a loss", async () => {

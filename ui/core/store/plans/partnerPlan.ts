@@ -43,7 +43,7 @@ export function activeShareSum(partners: readonly PartnerRow[]): number {
 }
 
 /** A payout of a partner for a period. */
-type Payout = Pick<CashTransactionRow, "ref_id" | "period_from" | "period_to">;
+type Payout = Pick<CashTransactionRow, "ref_id" | "period_from" | "period_to"> & Partial<Pick<CashTransactionRow, "amount_syp" | "party_name">>;
 
 const paidExactly = (row: Payout, period: PeriodPayouts) => row.period_from === period.period_from && row.period_to === period.period_to;
 const overlaps = (row: Payout, period: PeriodPayouts) =>
@@ -55,12 +55,56 @@ export interface PartnerShare {
   share: number;
   /** Already paid for exactly this period. */
   paid: boolean;
+  /** What her payouts for exactly this period hold, from the cash rows (0 when unpaid). */
+  paidAmount: number;
+  /**
+   * Paid: her share of the period's profit as it stands now (nothing of a loss) less what she was
+   * paid, which is not 0 once the period's rows changed after the distribution. Unpaid: 0.
+   */
+  difference: number;
 }
 
-/** Each active partner in the store's order, her share of the net profit and whether she is paid for the period. */
+/** What each partner was paid for exactly the period, by partner id. */
+function paidFor(payouts: readonly Payout[], period: PeriodPayouts): Map<string, { amount: number; name: string | null }> {
+  const paid = new Map<string, { amount: number; name: string | null }>();
+  for (const row of payouts) {
+    if (!paidExactly(row, period) || !row.ref_id) continue;
+    const sofar = paid.get(row.ref_id);
+    paid.set(row.ref_id, { amount: sumAmounts([sofar?.amount ?? 0, row.amount_syp ?? 0]), name: sofar?.name ?? row.party_name ?? null });
+  }
+  return paid;
+}
+
+/** Each active partner in the store's order, her share of the net profit and what she was paid for the period. */
 export function partnerShares(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts, netProfit: number): PartnerShare[] {
-  const paid = new Set(payouts.filter((row) => paidExactly(row, period)).map((row) => row.ref_id));
-  return partners.filter(isActivePartner).map((partner) => ({ partner, share: percentOf(netProfit, partner.share_percent), paid: paid.has(partner.id) }));
+  const paid = paidFor(payouts, period);
+  return partners.filter(isActivePartner).map((partner) => {
+    const share = percentOf(netProfit, partner.share_percent);
+    const payout = paid.get(partner.id);
+    const paidAmount = payout?.amount ?? 0;
+    return { partner, share, paid: payout !== undefined, paidAmount, difference: payout ? sumAmounts([Math.max(share, 0), -paidAmount]) : 0 };
+  });
+}
+
+/** Partners paid for exactly the period who are no longer active (stopped or deleted since), with what they were paid. */
+export function paidInactive(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts): { id: string; name: string; deleted: boolean; paidAmount: number }[] {
+  const active = new Set(partners.filter(isActivePartner).map((p) => p.id));
+  return [...paidFor(payouts, period)]
+    .filter(([id]) => !active.has(id))
+    .map(([id, payout]) => {
+      const stored = partners.find((p) => p.id === id);
+      return { id, name: stored?.name ?? payout.name ?? "", deleted: !stored, paidAmount: payout.amount };
+    });
+}
+
+/** What was paid for the period to the active partners against their shares now: the sums and the difference. */
+export function paidAgainstShares(shares: readonly PartnerShare[]): { paid: number; sharesNow: number; difference: number } {
+  const paid = shares.filter((s) => s.paid);
+  return {
+    paid: sumAmounts(paid.map((s) => s.paidAmount)),
+    sharesNow: sumAmounts(paid.map((s) => Math.max(s.share, 0))),
+    difference: sumAmounts(paid.map((s) => s.difference)),
+  };
 }
 
 /** The partners the distribution pays: not paid for the period yet, with a share above 0. */

@@ -77,7 +77,7 @@ async function warnings(page: Page, path: string, expected: readonly (number | n
     await expect(screen.closed).toBeVisible();
     const then = rows.daily_closings[i]?.cash_expected ?? 0;
     const now = await drawerAt(path, day);
-    const want = expected[i];
+    const want = expected[i] ?? null;
     if (want === null) {
       await expect(screen.warning).toHaveCount(0);
       await expect(screen.root.getByTestId("closed-difference")).toHaveText(`الفرق: ${money(0)} (مطابق)`);

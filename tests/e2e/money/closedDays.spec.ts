@@ -10,6 +10,7 @@ import { CheckoutDialogPage } from "../pages/checkout";
 import { Header } from "../pages/header";
 import { CashBoxScreen, ClosingScreen, ExpenseForm, ExpensesScreen } from "../pages/money";
 import { openAs, openPage } from "../pages/staff";
+import { overflowing } from "../support/layout";
 import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
 
@@ -99,9 +100,10 @@ async function warnings(page: Page, path: string, expected: readonly (number | n
   }
 }
 
-test("closed days warn of an edit, a deletion, an undo and a correction that moved their drawer", async ({ page, devhost }) => {
+test("closed days warn of an edit, a deletion, an undo and a correction that moved their drawer", async ({ page, devhost }, testInfo) => {
   test.setTimeout(240_000);
-  await openAs(page, devhost, { rows });
+  await page.setViewportSize({ width: 1024, height: 700 });
+  await openAs(page, devhost, { rows, theme: "light" });
   // d1's visit was paid after d1 was closed: d1 says so, its drawer unchanged.
   await warnings(page, devhost.dbPath, [null, "quiet-drawer", null]);
 
@@ -150,4 +152,17 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   expect(await sqlite(devhost.dbPath, "select date, cast(amount_syp as int) from cash_transactions where ref_id = 'v-d2'")).toBe(`${salonToday()}|60000`);
   await warnings(page, devhost.dbPath, [null, 1000, -74000]);
   await expect(closingScreen.warningLines.nth(1)).toContainText("تصحيح موعد مكتمل");
+
+  // d2's warning after all four, light and dark, kept to be looked at.
+  for (const theme of ["light", "dark"] as const) {
+    if (theme === "dark") {
+      await openPage(page, "dashboard");
+      await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
+      await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
+      await openPage(page, "closing");
+    }
+    await closingScreen.warning.scrollIntoViewIfNeeded();
+    expect(await overflowing(page)).toEqual([]);
+    await page.screenshot({ path: testInfo.outputPath(`closed-day-moved-${theme}.png`) });
+  }
 });

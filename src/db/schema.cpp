@@ -453,6 +453,8 @@ const MigrationStep kMigrationSteps[] = {
     // The cash rows of one type within a range of days (a period's payments to barbers, its
     // collections of visits' debts) without walking that type's rows of all time.
     {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date ON cash_transactions(type, date)"},
+    // A service row without a barber carries no commission, kept so by the database.
+    {StepKind::Statement, nullptr, nullptr, kNoBarberCommissionStep},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

@@ -164,6 +164,22 @@ const char* const kWorkDaysStep =
     "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
     "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
 
+// A service row without a barber carries no commission: nobody is paid for it, so it costs the
+// salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept
+// on every write, also by a restore of an older backup, and a barber given later brings her own.
+#define SORVANE_NO_BARBER(r) "(" r ".barber_id IS NULL OR " r ".barber_id = '')"
+#define SORVANE_NO_BARBER_NO_COMMISSION(r)                                                            \
+  "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = " r ".id; END;"
+
+const char* const kNoBarberCommissionStep =
+    "UPDATE appointment_services SET commission_amount = 0 WHERE " SORVANE_NO_BARBER("appointment_services")
+    " AND commission_amount <> 0;"
+    "CREATE TRIGGER IF NOT EXISTS no_barber_commission_added AFTER INSERT ON appointment_services "
+    "WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 " SORVANE_NO_BARBER_NO_COMMISSION("NEW")
+    "CREATE TRIGGER IF NOT EXISTS no_barber_commission_changed AFTER UPDATE OF barber_id, commission_amount "
+    "ON appointment_services WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "
+    SORVANE_NO_BARBER_NO_COMMISSION("NEW");
+
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
   for (const char* name : kTriggers)
     if (Status dropped = db.exec((std::string("DROP TRIGGER IF EXISTS ") + name).c_str()); !dropped.ok()) return dropped;

@@ -18,6 +18,10 @@ namespace sorvane {
 // The migration step that makes the two tables, fills them from the rows and sets their triggers.
 extern const char* const kWorkDaysStep;
 
+// The migration step that takes the commission off the service rows without a barber and keeps
+// it off on every later write (two triggers, left in place by a restore or a wipe).
+extern const char* const kNoBarberCommissionStep;
+
 // Runs `body` (inside the caller's transaction) with the triggers off, then fills the tables
 // again from the rows and puts the triggers back: for whole-table work (a restore, a wipe),
 // where the rows go in or out by the hundred thousand.

@@ -3,6 +3,8 @@
 // restore and a wipe: always what the rows say.
 #include <gtest/gtest.h>
 
+#include "db/schema.hpp"
+#include "db/work_days.hpp"
 #include "support.hpp"
 
 using namespace sorvane::test;
@@ -162,4 +164,36 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
   sqlite(db, visit("a9", "2025-05-01", "completed", "70") + row("s9", "a9", "'b1'", "70", "7"));
   EXPECT_EQ(sqlite(db, kKept), "b1|2025-05-01|1|70.0|7.0|70.0\n");
   EXPECT_EQ(sqlite(db, kVisitDays), "2025-05-01|0|||1|70.0\n");
+}
+
+// A service row without a barber carries no commission: nobody is paid for it. A file of the
+// version before the rule (every step but its own, no triggers) is taken to it when opened, and
+// every later write keeps it, a barber given later bringing her own.
+TEST_F(WorkDays, ARowWithoutABarberCarriesNoCommissionAlsoInAFileOfThePreviousVersion) {
+  const auto steps = sorvane::migration_steps();
+  size_t own = 0;
+  while (own < steps.size() && steps[own].sql != sorvane::kNoBarberCommissionStep) ++own;
+  ASSERT_LT(own, steps.size());
+  // As the previous version left it: a checkout «بدون صانعة» of a service with an override of 20 %
+  // stored round(15,000 x 20 %) = 3,000 that nobody will be paid, beside هبة's line of 1,000.
+  sqlite(db, "DROP TRIGGER no_barber_commission_added; DROP TRIGGER no_barber_commission_changed; PRAGMA user_version = " +
+                 std::to_string(own) + ";" + visit("a1", "2025-03-01", "completed", "25000") +
+                 row("s1", "a1", "NULL", "15000", "3000") + row("s2", "a1", "'b1'", "10000", "1000") +
+                 visit("a2", "2025-03-01", "booked") + row("s3", "a2", "NULL", "15000", "3000"));
+  ASSERT_TRUE(host->call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(steps.size()) + "\n");
+
+  //   row  barber     stored before   after the update
+  //   s1   none       3,000           0
+  //   s2   b1         1,000           1,000
+  //   s3   none       3,000           0     (a booked visit)
+  const char* const commissions = "SELECT id, commission_amount FROM appointment_services ORDER BY id";
+  EXPECT_EQ(sqlite(db, commissions), "s1|0.0\ns2|1000.0\ns3|0.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "b1|2025-03-01|1|10000.0|1000.0|10000.0\n");
+
+  // Later writes: a row added without a barber, a barber taken off a row, and a barber given later.
+  sqlite(db, row("s4", "a1", "NULL", "500", "100") + "UPDATE appointment_services SET barber_id = NULL WHERE id = 's2';"
+             "UPDATE appointment_services SET barber_id = 'b2', commission_amount = 3000 WHERE id = 's1';");
+  EXPECT_EQ(sqlite(db, commissions), "s1|3000.0\ns2|0.0\ns3|0.0\ns4|0.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "b2|2025-03-01|1|15000.0|3000.0|15000.0\n");
 }

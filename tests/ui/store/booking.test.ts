@@ -85,14 +85,20 @@ describe("booking", () => {
     ]);
   });
 
-  it("gives the rows of a booking without a barber the service's override or 0", async () => {
+  it("gives the rows of a booking without a barber no commission, the service's override notwithstanding; her barber brings hers", async () => {
     const salon = await openSalon(h);
     await h.state().updateService(salon.colour, { commission_override: 10 });
     await h.state().refreshAll();
     const visit = await bookVisit(h, salon, { services: [{ service_id: salon.cut }, { service_id: salon.colour }] });
-    expect((await serviceRows(visit.id)).map((r) => [r.barber_id, r.commission_rate, r.commission_amount])).toEqual([
+    const rows = async () => (await serviceRows(visit.id)).map((r) => [r.barber_id, r.commission_rate, r.commission_amount]);
+    expect(await rows()).toEqual([
       [null, 0, 0],
-      [null, 10, 40],
+      [null, 0, 0],
+    ]);
+    await h.state().assignBarber(visit.id, salon.hiba);
+    expect(await rows()).toEqual([
+      [salon.hiba, 40, 240],
+      [salon.hiba, 10, 40],
     ]);
   });
 

@@ -54,6 +54,33 @@ describe("pay and profit over the store's own rows", () => {
     expect(await s().distributeProfits({ period_from: from, period_to: to, date: today })).toEqual({ count: 1, total: 30, netProfit: profit.netProfit });
   });
 
+  it("pays no commission on a service done without a barber, and a barber given later earns hers", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().addService({ name: "تمليس", price: 15000, currency: "SYP", duration_minutes: 60, is_active: true, commission_override: 20 });
+    const smoothing = s().services.find((x) => x.name === "تمليس")?.id ?? "";
+    //   visit  barber                 price    rate    commission
+    //   A      none («بدون صانعة»)     15,000   0       0   (was 20 % = 3,000 that nobody is paid)
+    //   B      هبة, given before pay   15,000   20 %    3,000
+    //   the month: revenue 30,000 − commissions 3,000 = 27,000
+    const a = await bookVisit(h, salon, { services: [{ service_id: smoothing }] });
+    const b = await bookVisit(h, salon, { start: "12:00", services: [{ service_id: smoothing }] });
+    await s().completeAppointment(checkout(a.id, syp(15000)));
+    await s().assignBarber(b.id, salon.hiba, { atCheckout: true });
+    await s().completeAppointment(checkout(b.id, syp(15000)));
+    const rows = await h.rows("appointment_services");
+    expect([a.id, b.id].map((id) => rows.filter((r) => r.appointment_id === id).map((r) => [r.barber_id ?? null, r.commission_rate, r.commission_amount]))).toEqual([
+      [[null, 0, 0]],
+      [[salon.hiba, 20, 3000]],
+    ]);
+    const profit = computePeriodProfit(await readPeriodSums(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" }));
+    expect(profit).toMatchObject({ revenue: 30000, commissions: 3000, netProfit: 27000 });
+    // A correction and an undo of A keep it so.
+    await s().correctAppointmentCompletion(a.id, checkout(a.id, syp(20000)));
+    await s().undoCompletion(a.id);
+    expect((await h.rows("appointment_services")).filter((r) => r.appointment_id === a.id).map((r) => r.commission_amount)).toEqual([0]);
+  });
+
   it("counts a checkout's debt when it is collected, with the barbers' rewards as costs of that period", async () => {
     const salon = await openSalon(h);
     const s = h.state;

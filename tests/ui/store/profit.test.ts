@@ -3,7 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { computeBarberPay } from "../../../ui/core/pay";
 import { computePeriodProfit } from "../../../ui/core/profit";
-import { barberPerformance } from "../../../ui/reports/reportFigures";
+import { barberPerformance, barberTotals } from "../../../ui/reports/reportFigures";
 import { readPeriodSums } from "../../../ui/reports/reportReads";
 import { bookVisit, bothServices, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
@@ -79,6 +79,33 @@ describe("pay and profit over the store's own rows", () => {
     await s().correctAppointmentCompletion(a.id, checkout(a.id, syp(20000)));
     await s().undoCompletion(a.id);
     expect((await h.rows("appointment_services")).filter((r) => r.appointment_id === a.id).map((r) => r.commission_amount)).toEqual([0]);
+  });
+
+  it("gives the report's barbers' table a line for every barber who worked and one for nobody's work, adding up to its tiles", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    // هبة's visit: her cut 600 (40 %) and لمى's colour 400 (50 %), paid 1,000; لمى has no visit of her
+    // own that day. A visit «بدون صانعة»: a cut of 600 paid in full.
+    //   line         visits   revenue   commission
+    //   هبة          1        1,000     240
+    //   لمى          0        0         200
+    //   بدون صانعة   1        600       0
+    //   foot         2        1,600     440   = the tiles
+    const hers = await bookVisit(h, salon, { barber: salon.hiba, services: bothServices(salon) });
+    await s().completeAppointment(checkout(hers.id, syp(1000)));
+    const nobody = await bookVisit(h, salon, { start: "13:00", services: [{ service_id: salon.cut }] });
+    await s().completeAppointment(checkout(nobody.id, syp(600)));
+    const sums = await readPeriodSums(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" });
+    const named = sums.barbers.map((b) => ({ id: b.id, name: "name" in b && typeof b.name === "string" ? b.name : "" }));
+    const lines = barberPerformance(named, sums.visits, sums.services);
+    expect(lines.map((l) => [l.name, l.visits, l.revenue, l.commission])).toEqual([
+      ["هبة", 1, 1000, 240],
+      ["لمى", 0, 0, 200],
+      ["بدون صانعة", 1, 600, 0],
+    ]);
+    const profit = computePeriodProfit(sums);
+    expect(profit).toMatchObject({ completedCount: 2, revenue: 1600, commissions: 440 });
+    expect(barberTotals(lines)).toEqual({ visits: 2, revenue: 1600, commission: 440 });
   });
 
   it("counts a checkout's debt when it is collected, with the barbers' rewards as costs of that period", async () => {

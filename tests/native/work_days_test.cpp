@@ -167,17 +167,24 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
 }
 
 // A service row without a barber carries no commission: nobody is paid for it. A file of the
-// version before the rule (every step but its own, no triggers) is taken to it when opened, and
-// every later write keeps it, a barber given later bringing her own.
+// version before the rule (every step but its own, its kept rules its own) is taken to this
+// version's rules when opened, and every later write keeps them, a barber given later bringing
+// her own.
 TEST_F(WorkDays, ARowWithoutABarberCarriesNoCommissionAlsoInAFileOfThePreviousVersion) {
   const auto steps = sorvane::migration_steps();
   size_t own = 0;
-  while (own < steps.size() && steps[own].sql != sorvane::kNoBarberCommissionStep) ++own;
+  while (own < steps.size() && steps[own].sql != sorvane::kKeptRulesStep) ++own;
   ASSERT_LT(own, steps.size());
   // As the previous version left it: a checkout «بدون صانعة» of a service with an override of 20 %
   // stored round(15,000 x 20 %) = 3,000 that nobody will be paid, beside هبة's line of 1,000.
+  // Its kept rules are its own: here a trigger that keeps nothing, and a day it kept that no row
+  // gives any more.
   sqlite(db, "DROP TRIGGER no_barber_commission_added; DROP TRIGGER no_barber_commission_changed; PRAGMA user_version = " +
-                 std::to_string(own) + ";" + visit("a1", "2025-03-01", "completed", "25000") +
+                 std::to_string(own) + ";" +
+                 "DROP TRIGGER work_days_row_added; CREATE TRIGGER work_days_row_added AFTER INSERT ON appointment_services "
+                 "BEGIN SELECT 1; END;"
+                 "INSERT INTO barber_work_days VALUES ('b9', '2024-01-01', 1, 100, 10, 100);" +
+                 visit("a1", "2025-03-01", "completed", "25000") +
                  row("s1", "a1", "NULL", "15000", "3000") + row("s2", "a1", "'b1'", "10000", "1000") +
                  visit("a2", "2025-03-01", "booked") + row("s3", "a2", "NULL", "15000", "3000"));
   ASSERT_TRUE(host->call("init_db").ok);
@@ -196,4 +203,21 @@ TEST_F(WorkDays, ARowWithoutABarberCarriesNoCommissionAlsoInAFileOfThePreviousVe
              "UPDATE appointment_services SET barber_id = 'b2', commission_amount = 3000 WHERE id = 's1';");
   EXPECT_EQ(sqlite(db, commissions), "s1|3000.0\ns2|0.0\ns3|0.0\ns4|0.0\n");
   EXPECT_EQ(sqlite(db, kKept), "b2|2025-03-01|1|15000.0|3000.0|15000.0\n");
+}
+
+// A billed total that is no number (text, as an older file or backup may hold) counts as 0: each
+// line received the visit's whole received, as `lineReceived` gives it, never NULL; a restore of
+// such a file is taken.
+TEST_F(WorkDays, ABilledTotalThatIsTextCountsAsZero) {
+  sqlite(db, visit("a1", "2025-03-01", "completed", "'abc'", "900") + row("s1", "a1", "'b1'", "600", "60"));
+  EXPECT_EQ(sqlite(db, kKept), "b1|2025-03-01|1|600.0|60.0|900.0\n");
+  const std::string data = R"({"appointments": [
+      {"id": "r1", "customer_id": "walk_in", "date": "2024-01-10", "start_time": "09:00", "duration_minutes": 30,
+       "status": "completed", "total_amount": "abc", "final_amount": 500, "paid_amount_syp": 500, "created_at": "2024-01-10T09:00:00Z"}],
+    "appointment_services": [
+      {"id": "x1", "appointment_id": "r1", "service_id": "cut", "barber_id": "b3", "price_at_time": 400,
+       "commission_rate": 10, "commission_amount": 40, "created_at": "2024-01-10T09:00:00Z"}]})";
+  Reply restored = host->call("restore_backup", {{"json", data}});
+  ASSERT_TRUE(restored.ok) << restored.error;
+  EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|1|400.0|40.0|500.0\n");
 }

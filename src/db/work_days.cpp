@@ -12,13 +12,15 @@ namespace {
 // What a service line received, the rule of `lineReceived` (ui/core/visitEarned.ts) in SQL: the
 // visit's received (paid SYP, else its final amount, else 0), whole when its final amount or billed
 // total is 0, else that value x the line's price / the total, rounded to a whole number with halves
-// up as the query builder's `round` does. `v` is the visit, `p` the line's price.
+// up as the query builder's `round` does. A billed total that is no number (text an older file
+// holds) counts as 0, as the other malformed numbers do. `v` is the visit, `p` the line's price.
 #define SORVANE_RECEIVED(v) "coalesce(" v ".paid_amount_syp, " v ".final_amount, 0)"
+#define SORVANE_TOTAL(v) "(CASE WHEN typeof(" v ".total_amount) IN ('integer', 'real') THEN " v ".total_amount ELSE 0 END)"
 #define SORVANE_HALF_UP(x) "(CAST((" x " + 0.5) AS INTEGER) - ((" x " + 0.5) < CAST((" x " + 0.5) AS INTEGER)))"
 #define SORVANE_LINE_RECEIVED(v, p)                                                                   \
-  "(CASE WHEN coalesce(" v ".final_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " WHEN coalesce(" v      \
-  ".total_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                         \
-      "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " v ".total_amount)") " END)"
+  "(CASE WHEN coalesce(" v ".final_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " WHEN " SORVANE_TOTAL(v) \
+  " = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                                           \
+      "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " SORVANE_TOTAL(v) ")") " END)"
 
 // A visit's service rows taken off their barbers' day (`v` is OLD) where it was completed, and
 // the days left without a row deleted.
@@ -146,9 +148,12 @@ namespace {
   "CREATE TRIGGER IF NOT EXISTS visit_days_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
   "BEGIN " SORVANE_DAY_VISIT_OFF("OLD") "END;"
 
-const char* const kTriggers[] = {"work_days_visit_added", "work_days_visit_changed", "work_days_visit_deleted",
-                                 "work_days_row_added",   "work_days_row_changed",   "work_days_row_deleted",
-                                 "visit_days_added",      "visit_days_changed",      "visit_days_deleted"};
+#define SORVANE_DROP_KEPT_TRIGGERS                                                                    \
+  "DROP TRIGGER IF EXISTS work_days_visit_added; DROP TRIGGER IF EXISTS work_days_visit_changed; "    \
+  "DROP TRIGGER IF EXISTS work_days_visit_deleted; DROP TRIGGER IF EXISTS work_days_row_added; "      \
+  "DROP TRIGGER IF EXISTS work_days_row_changed; DROP TRIGGER IF EXISTS work_days_row_deleted; "      \
+  "DROP TRIGGER IF EXISTS visit_days_added; DROP TRIGGER IF EXISTS visit_days_changed; "              \
+  "DROP TRIGGER IF EXISTS visit_days_deleted;"
 
 }  // namespace
 
@@ -164,9 +169,27 @@ const char* const kWorkDaysStep =
     "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
     "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
 
+// A service row without a barber carries no commission: nobody is paid for it, so it costs the
+// salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept
+// on every write, also by a restore of an older backup, and a barber given later brings her own.
+#define SORVANE_NO_BARBER(r) "(" r ".barber_id IS NULL OR " r ".barber_id = '')"
+#define SORVANE_NO_BARBER_NO_COMMISSION                                                               \
+  "UPDATE appointment_services SET commission_amount = 0 WHERE " SORVANE_NO_BARBER("appointment_services") \
+  " AND commission_amount <> 0;"                                                                      \
+  "CREATE TRIGGER IF NOT EXISTS no_barber_commission_added AFTER INSERT ON appointment_services "     \
+  "WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "                                 \
+  "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END;"               \
+  "CREATE TRIGGER IF NOT EXISTS no_barber_commission_changed AFTER UPDATE OF barber_id, commission_amount " \
+  "ON appointment_services WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "         \
+  "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END;"
+
+const char* const kKeptRulesStep =
+    SORVANE_NO_BARBER_NO_COMMISSION SORVANE_DROP_KEPT_TRIGGERS
+    "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
+    "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
+
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
-  for (const char* name : kTriggers)
-    if (Status dropped = db.exec((std::string("DROP TRIGGER IF EXISTS ") + name).c_str()); !dropped.ok()) return dropped;
+  if (Status dropped = db.exec(SORVANE_DROP_KEPT_TRIGGERS); !dropped.ok()) return dropped;
   if (Status done = body(); !done.ok()) return done;
   if (Status emptied = db.exec("DELETE FROM barber_work_days; DELETE FROM visit_days"); !emptied.ok()) return emptied;
   if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL); !filled.ok()) return filled;

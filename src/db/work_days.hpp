@@ -18,6 +18,12 @@ namespace sorvane {
 // The migration step that makes the two tables, fills them from the rows and sets their triggers.
 extern const char* const kWorkDaysStep;
 
+// The migration step that brings a file's kept rules to this version's: it takes the commission
+// off the service rows without a barber and keeps it off on every later write (two triggers, left
+// in place by a restore or a wipe), then sets the two tables' triggers again and fills them anew,
+// so that what an earlier version kept by its rules is kept by these.
+extern const char* const kKeptRulesStep;
+
 // Runs `body` (inside the caller's transaction) with the triggers off, then fills the tables
 // again from the rows and puts the triggers back: for whole-table work (a restore, a wipe),
 // where the rows go in or out by the hundred thousand.

@@ -3,6 +3,8 @@
 // restore and a wipe: always what the rows say.
 #include <gtest/gtest.h>
 
+#include "db/schema.hpp"
+#include "db/work_days.hpp"
 #include "support.hpp"
 
 using namespace sorvane::test;
@@ -162,4 +164,60 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
   sqlite(db, visit("a9", "2025-05-01", "completed", "70") + row("s9", "a9", "'b1'", "70", "7"));
   EXPECT_EQ(sqlite(db, kKept), "b1|2025-05-01|1|70.0|7.0|70.0\n");
   EXPECT_EQ(sqlite(db, kVisitDays), "2025-05-01|0|||1|70.0\n");
+}
+
+// A service row without a barber carries no commission: nobody is paid for it. A file of the
+// version before the rule (every step but its own, its kept rules its own) is taken to this
+// version's rules when opened, and every later write keeps them, a barber given later bringing
+// her own.
+TEST_F(WorkDays, ARowWithoutABarberCarriesNoCommissionAlsoInAFileOfThePreviousVersion) {
+  const auto steps = sorvane::migration_steps();
+  size_t own = 0;
+  while (own < steps.size() && steps[own].sql != sorvane::kKeptRulesStep) ++own;
+  ASSERT_LT(own, steps.size());
+  // As the previous version left it: a checkout «بدون صانعة» of a service with an override of 20 %
+  // stored round(15,000 x 20 %) = 3,000 that nobody will be paid, beside هبة's line of 1,000.
+  // Its kept rules are its own: here a trigger that keeps nothing, and a day it kept that no row
+  // gives any more.
+  sqlite(db, "DROP TRIGGER no_barber_commission_added; DROP TRIGGER no_barber_commission_changed; PRAGMA user_version = " +
+                 std::to_string(own) + ";" +
+                 "DROP TRIGGER work_days_row_added; CREATE TRIGGER work_days_row_added AFTER INSERT ON appointment_services "
+                 "BEGIN SELECT 1; END;"
+                 "INSERT INTO barber_work_days VALUES ('b9', '2024-01-01', 1, 100, 10, 100);" +
+                 visit("a1", "2025-03-01", "completed", "25000") +
+                 row("s1", "a1", "NULL", "15000", "3000") + row("s2", "a1", "'b1'", "10000", "1000") +
+                 visit("a2", "2025-03-01", "booked") + row("s3", "a2", "NULL", "15000", "3000"));
+  ASSERT_TRUE(host->call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(steps.size()) + "\n");
+
+  //   row  barber     stored before   after the update
+  //   s1   none       3,000           0
+  //   s2   b1         1,000           1,000
+  //   s3   none       3,000           0     (a booked visit)
+  const char* const commissions = "SELECT id, commission_amount FROM appointment_services ORDER BY id";
+  EXPECT_EQ(sqlite(db, commissions), "s1|0.0\ns2|1000.0\ns3|0.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "b1|2025-03-01|1|10000.0|1000.0|10000.0\n");
+
+  // Later writes: a row added without a barber, a barber taken off a row, and a barber given later.
+  sqlite(db, row("s4", "a1", "NULL", "500", "100") + "UPDATE appointment_services SET barber_id = NULL WHERE id = 's2';"
+             "UPDATE appointment_services SET barber_id = 'b2', commission_amount = 3000 WHERE id = 's1';");
+  EXPECT_EQ(sqlite(db, commissions), "s1|3000.0\ns2|0.0\ns3|0.0\ns4|0.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "b2|2025-03-01|1|15000.0|3000.0|15000.0\n");
+}
+
+// A billed total that is no number (text, as an older file or backup may hold) counts as 0: each
+// line received the visit's whole received, as `lineReceived` gives it, never NULL; a restore of
+// such a file is taken.
+TEST_F(WorkDays, ABilledTotalThatIsTextCountsAsZero) {
+  sqlite(db, visit("a1", "2025-03-01", "completed", "'abc'", "900") + row("s1", "a1", "'b1'", "600", "60"));
+  EXPECT_EQ(sqlite(db, kKept), "b1|2025-03-01|1|600.0|60.0|900.0\n");
+  const std::string data = R"({"appointments": [
+      {"id": "r1", "customer_id": "walk_in", "date": "2024-01-10", "start_time": "09:00", "duration_minutes": 30,
+       "status": "completed", "total_amount": "abc", "final_amount": 500, "paid_amount_syp": 500, "created_at": "2024-01-10T09:00:00Z"}],
+    "appointment_services": [
+      {"id": "x1", "appointment_id": "r1", "service_id": "cut", "barber_id": "b3", "price_at_time": 400,
+       "commission_rate": 10, "commission_amount": 40, "created_at": "2024-01-10T09:00:00Z"}]})";
+  Reply restored = host->call("restore_backup", {{"json", data}});
+  ASSERT_TRUE(restored.ok) << restored.error;
+  EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|1|400.0|40.0|500.0\n");
 }

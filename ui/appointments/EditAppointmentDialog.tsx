@@ -12,6 +12,7 @@ import { BarberSelect, BookingWarnings, DayAndTime, Distribution, Field, Service
 import {
   bookingFailureText,
   chosenDuration,
+  completedEditText,
   chosenFromRows,
   editExpectedTotal,
   editPatch,
@@ -58,6 +59,8 @@ export function EditAppointmentDialog({ visit, onClose }: { visit: AppointmentRo
           const named = error.detail.barber_name || barbers.find((b) => b.id === barberId)?.name;
           return longConflictText(error.detail, time, duration, named);
         }
+        // Completed meanwhile (checked out from another screen): its refusal alone.
+        if (isRefusal(error, "COMPLETED_APPOINTMENT")) return completedEditText;
         return bookingFailureText(error);
       }
       if (status !== visit.status) {

@@ -178,6 +178,9 @@ export function unexpectedBookingText(message: string): string {
   return `تعذّر حفظ الموعد لخطأ غير متوقع: ${message}`;
 }
 
+/** The edit dialog's line for a visit that was completed before it saved. */
+export const completedEditText = refusalLinesAt.visitEdit.COMPLETED_APPOINTMENT as string;
+
 /** A failed booking's line: the short conflict line for a busy barber, else the failure with its reason. */
 export function bookingFailureText(error: unknown): string {
   if (error instanceof Error && refusalCode(error) === "BARBER_CONFLICT") return shortConflictText;

@@ -36,11 +36,16 @@ export function breakOf(barber: BarberRates | undefined): number {
   return barber?.break_minutes ?? defaultBreakMinutes;
 }
 
-/** The service's override when set (0 included), else the barber's rate, else 0. */
-export function lineCommissionRate(service: ServiceRow | undefined, barber: BarberRates | undefined): number {
+/**
+ * A line's commission rate: 0 for a line without a barber (nobody is paid for it, the service's
+ * override notwithstanding); else the service's override when set (0 included), else the
+ * barber's rate, else 0.
+ */
+export function lineCommissionRate(service: ServiceRow | undefined, barberId: string | null | undefined, barbers: readonly BarberRates[]): number {
+  if (!barberId) return 0;
   const override = service?.commission_override;
   if (override !== null && override !== undefined) return override;
-  return barber?.commission_rate ?? 0;
+  return barbers.find((b) => b.id === barberId)?.commission_rate ?? 0;
 }
 
 /** A service row ready to insert, without id and timestamps. */
@@ -65,10 +70,9 @@ export function priceLine(
 ): PricedLine {
   const service = services.find((s) => s.id === line.service_id);
   const barberId = line.barber_id || visitBarberId || undefined;
-  const barber = barberId ? barbers.find((b) => b.id === barberId) : undefined;
   const given = line.price;
   const price = !listPriceOnly && given !== null && given !== undefined ? given : (service?.price ?? 0);
-  const rate = lineCommissionRate(service, barber);
+  const rate = lineCommissionRate(service, barberId, barbers);
   const priced: PricedLine = {
     service_id: line.service_id,
     price_at_time: price,

@@ -66,11 +66,15 @@ export function creditSyp(value: number | null | undefined): number {
 
 /** round(price x rate / 100): a service row's commission at full price. */
 export function fullCommission(line: CheckoutServiceLine): number {
-  return percentOf(line.price_at_time, line.commission_rate ?? 0);
+  return line.barber_id ? percentOf(line.price_at_time, line.commission_rate ?? 0) : 0;
 }
 
-/** round(price x rate / 100 x ratio). */
+/**
+ * round(price x rate / 100 x ratio); 0 for a row without a barber, whatever rate an older row
+ * stored: nobody is paid for it, so it costs the salon nothing.
+ */
 function scaledCommission(line: CheckoutServiceLine, ratio: Exact): number {
+  if (!line.barber_id) return 0;
   return exact(line.price_at_time)
     .times(line.commission_rate ?? 0)
     .dividedBy(100)

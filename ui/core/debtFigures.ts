@@ -102,19 +102,40 @@ export function barberShares(debt: { barber_shares?: unknown }): BarberShare[] {
 }
 
 /**
- * The barbers' commission still waiting on a debt (SYP): the shares' sum times the unpaid fraction
- * max(0, rest) / amount (0 when the amount is not above 0), rounded once. With `barberId`, only her
- * shares count.
+ * The barbers' commission still held in a debt (SYP), the one rule of the debts page, the barber's
+ * statement and the repayment: the shares' sum times the unpaid fraction max(0, rest) / amount,
+ * both in the debt's own currency (0 when the amount is not above 0 or the debt is paid), rounded
+ * once. With `barberId`, only her shares count.
  */
 export function pendingBarberShare(debt: OwedRow & { barber_shares?: unknown }, barberId?: string): number {
   const amount = owedAmount(debt);
-  if (!(amount > 0)) return 0;
+  if (!(amount > 0) || debt.status === "paid") return 0;
   const shares = barberShares(debt).filter((s) => barberId === undefined || s.barber_id === barberId);
   if (shares.length === 0) return 0;
   const rest = exact(amount).minus(debt.paid_amount ?? 0);
   if (rest.compare(0) <= 0) return 0;
   const total = shares.reduce((sum, s) => sum.plus(s.amount), exact(0));
   return total.times(rest).dividedBy(amount).round();
+}
+
+/**
+ * What a repayment that brings the paid part to `newPaid` releases to each barber: what was held
+ * for her before less what is held after, so that what she was paid and what is still held always
+ * add up to her share. Barbers with nothing released are left out.
+ */
+export function releasedShares(debt: OwedRow & { barber_shares?: unknown }, newPaid: number): BarberShare[] {
+  const after = { ...debt, paid_amount: newPaid, status: "open" };
+  const released: BarberShare[] = [];
+  for (const id of new Set(barberShares(debt).map((s) => s.barber_id))) {
+    const amount = pendingBarberShare(debt, id) - pendingBarberShare(after, id);
+    if (amount > 0) released.push({ barber_id: id, amount });
+  }
+  return released;
+}
+
+/** Whether a debt still holds a share of hers. */
+export function holdsShareOf(debt: OwedRow & { barber_shares?: unknown }, barberId: string): boolean {
+  return pendingBarberShare(debt, barberId) > 0;
 }
 
 /** A debt's or payable's row: what is still open and what was paid, in SYP at its rate. */

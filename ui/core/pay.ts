@@ -2,7 +2,7 @@
 // she completed, a daily, weekly or monthly wage less unpaid absence, plus rewards, minus
 // penalties and advances not yet repaid, minus what she was already paid. Pure functions over the
 // rows the caller passes; beside them the helpers of her statement's service lines and times.
-import { parseJsonArray } from "./domain";
+import { holdsShareOf, pendingBarberShare } from "./debtFigures";
 import { lineReceived } from "./visitEarned";
 import { exact, sumAmounts as sum } from "./money";
 import { barberDefaults } from "./payModels";
@@ -261,39 +261,9 @@ export function barberPayOfWork(
   };
 }
 
-/** Her share entries' sum in one debt's `barber_shares`. */
-function shareFor(debt: DebtRow, barberId: string): number {
-  let total = 0;
-  for (const entry of parseJsonArray(debt.barber_shares)) {
-    if (typeof entry !== "object" || entry === null) continue;
-    const share = entry as { barber_id?: unknown; amount?: unknown };
-    if (share.barber_id === barberId && typeof share.amount === "number" && Number.isFinite(share.amount)) total += share.amount;
-  }
-  return total;
-}
-
-/** The part of a debt still unpaid, 0 to 1. */
-function unpaidFraction(debt: DebtRow) {
-  if (!(debt.amount_syp > 0)) return exact(0);
-  const paidSyp = exact(debt.paid_amount ?? 0).times(debt.exchange_rate ?? 1);
-  const rest = exact(debt.amount_syp).minus(paidSyp).dividedBy(debt.amount_syp);
-  return rest.compare(0) > 0 ? rest : exact(0);
-}
-
-function isOpenDebt(debt: DebtRow): boolean {
-  return debt.status !== "paid";
-}
-
-/** Her commission still held in unpaid checkout debts (SYP). */
+/** Her commission still held in open checkout debts (SYP), each debt by `pendingBarberShare`. */
 export function deferredDebtShare(debts: readonly DebtRow[], barberId: string): number {
-  let total = 0;
-  for (const debt of debts) {
-    if (!isOpenDebt(debt)) continue;
-    const share = shareFor(debt, barberId);
-    if (share === 0) continue;
-    total += exact(share).times(unpaidFraction(debt)).round();
-  }
-  return total;
+  return sum(debts.map((debt) => pendingBarberShare(debt, barberId)));
 }
 
 export interface BarberServiceLinesInput {
@@ -313,7 +283,7 @@ export interface BarberServiceLinesInput {
 /** The visits of the open debts that hold a share for her. */
 export function visitsOwingHer(debts: readonly DebtRow[], barberId: string): string[] {
   const ids = new Set<string>();
-  for (const debt of debts) if (isOpenDebt(debt) && debt.appointment_id && shareFor(debt, barberId) !== 0) ids.add(debt.appointment_id);
+  for (const debt of debts) if (debt.appointment_id && holdsShareOf(debt, barberId)) ids.add(debt.appointment_id);
   return [...ids];
 }
 
@@ -322,7 +292,7 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
   const { barber } = input;
   const openDebts = new Map<string, DebtRow[]>();
   for (const debt of input.debts) {
-    if (!isOpenDebt(debt) || !debt.appointment_id) continue;
+    if (debt.status === "paid" || !debt.appointment_id) continue;
     openDebts.set(debt.appointment_id, [...(openDebts.get(debt.appointment_id) ?? []), debt]);
   }
   const visits = new Map(input.appointments.map((a) => [a.id, a]));
@@ -349,9 +319,8 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
     const herBilled = herBilledOf.get(visit.id) ?? 0;
     const part = herBilled === 0 ? exact(1) : exact(billed).dividedBy(herBilled);
     for (const debt of openDebts.get(visit.id) ?? []) {
-      const share = shareFor(debt, barber.id);
-      if (share === 0) continue;
-      deferredInDebt += exact(share).times(unpaidFraction(debt)).times(part).round();
+      const held = pendingBarberShare(debt, barber.id);
+      if (held !== 0) deferredInDebt += exact(held).times(part).round();
     }
 
     lines.push({

@@ -47,11 +47,12 @@ export const visitEarnedSql = (at: VisitColumns = ""): SqlValue => [
 
 /**
  * A service's share of what its visit received: the whole when the visit's final amount or billed
- * total is 0, else that value x the service's billed / the visit's total, rounded. The database
- * keeps each barber's lines' received by day with the same rule in SQL (src/db/work_days.cpp).
+ * total is 0 (a total that is no number, as an older file may hold, counts as 0), else that value
+ * x the service's billed / the visit's total, rounded. The database keeps each barber's lines'
+ * received by day with the same rule in SQL (src/db/work_days.cpp).
  */
-export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & { total_amount?: number | null }, billed: number): number {
+export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & { total_amount?: unknown }, billed: number): number {
   const received = visitReceived(visit);
-  const total = visit.total_amount ?? 0;
+  const total = typeof visit.total_amount === "number" && Number.isFinite(visit.total_amount) ? visit.total_amount : 0;
   return !visit.final_amount || !total ? received : exact(received).times(billed).dividedBy(total).round();
 }

@@ -279,7 +279,7 @@ export function OwedDialogEnd({ save, label, busyLabel, onConfirm, onClose }: { 
 /**
  * The edit dialogs' shared state: the terms as typed (starting at the row's), the save, the paid
  * part's text, and `submit`, which checks the terms, writes and closes; AMOUNT_BELOW_PAID answers
- * its line with the paid part.
+ * its line with the paid part the store found.
  */
 export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: () => void, onClose: () => void, fields: readonly unknown[] = []) {
   const f = owedFigures(row);
@@ -295,7 +295,7 @@ export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: 
       try {
         await write(checked.value);
       } catch (error) {
-        if (isRefusal(error, "AMOUNT_BELOW_PAID")) return belowPaidText(paid);
+        if (isRefusal(error, "AMOUNT_BELOW_PAID") && error.detail && "paid_syp" in error.detail) return belowPaidText(error.detail);
         throw error;
       }
       onSaved();

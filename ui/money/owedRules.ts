@@ -6,6 +6,7 @@ import { restSyp, type OwedKind, type OwedRow } from "../core/debtFigures";
 import { baseCurrency, sumAmounts } from "../core/money";
 import { missingRateText, numberText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
+import type { RefusalDetails } from "../core/store/refusals";
 import type { Checked } from "./moneyRules";
 
 export type OwedFilter = "open" | "paid" | "all";
@@ -128,7 +129,11 @@ export function trimmed<E extends null | undefined>(text: string, empty: E): str
 export const partyRequiredText = "أدخل اسم الجهة الدائنة";
 export const customerRequiredText = "اختاري زبونة";
 
-/** The line the edit dialogs show for AMOUNT_BELOW_PAID, with what was paid as they show it. */
-export function belowPaidText(paid: string): string {
-  return refusalLinesAt.owedEdit.AMOUNT_BELOW_PAID({ paid });
+/**
+ * The line the edit dialogs show for AMOUNT_BELOW_PAID, with what the row held as paid when the
+ * store refused (formatted as their "المدفوع سابقاً" line): more may have been paid since the
+ * dialog opened.
+ */
+export function belowPaidText(paid: RefusalDetails["AMOUNT_BELOW_PAID"]): string {
+  return refusalLinesAt.owedEdit.AMOUNT_BELOW_PAID(paid);
 }

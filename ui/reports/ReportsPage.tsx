@@ -1,6 +1,7 @@
 // The revenue and profit report of a period around the selected working day: the period profit's
 // figures as tiles, then the barbers, the services, the expenses by category and the payables.
 import { useMemo } from "react";
+import { exact } from "../core/money";
 import { computePeriodProfit } from "../core/profit";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -10,7 +11,7 @@ import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMon
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
-import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
+import { barberPerformance, barberTotals, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
 import { readPeriodReport } from "./reportReads";
 
 const noData = "لا توجد بيانات لهذه الفترة";
@@ -82,6 +83,9 @@ function Report({
   // Every barber who worked in the period, one made inactive since included.
   const counted = rows.sums.barbers.map((b) => ({ id: b.id, name: "name" in b && typeof b.name === "string" ? b.name : "" }));
   const byBarber = barberPerformance(counted, rows.sums.visits, rows.sums.services);
+  // The visits' count, revenue and commissions of the tiles (with the collections' line, their
+  // revenue and rewards).
+  const barberFoot = barberTotals(byBarber);
   const byService = topServices(services, rows.sums.services);
   const byCategory = expensesByCategory(categories, rows.sums.expenses, true);
   const payables = payablesOfPeriod(rows.payables);
@@ -130,6 +134,12 @@ function Report({
         rows={[
           ...byBarber.map((l) => [l.name, l.visits, formatMoney(l.revenue), formatMoney(l.commission)]),
           ...(collected ? [[collectionsLabel, "—", formatMoney(profit.debtCollections), formatMoney(profit.collectionRewards)]] : []),
+        ]}
+        total={[
+          "الإجمالي",
+          barberFoot.visits,
+          formatMoney(exact(barberFoot.revenue).plus(profit.debtCollections).toNumber()),
+          formatMoney(exact(barberFoot.commission).plus(profit.collectionRewards).toNumber()),
         ]}
         empty={noData}
       />

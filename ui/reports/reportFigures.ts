@@ -11,28 +11,41 @@ export interface Named {
 }
 
 export interface BarberLine {
-  id: string;
+  /** Null: the visits performed by no barber and the service rows without one. */
+  id: string | null;
   name: string;
   visits: number;
   revenue: number;
   commission: number;
 }
 
+export const noBarber = "بدون صانعة";
+
 /**
- * The barbers with at least one completed visit of theirs (as performed: `actual_barber_id`, else
- * `barber_id`), by revenue: the visits' number and paid value, and the commissions of her service
- * rows on all the period's completed visits.
+ * The barbers' table: each barber with a completed visit performed by her (`actual_barber_id`,
+ * else `barber_id`) or a service row of hers on any of the period's completed visits, by revenue:
+ * her visits' number and paid value and her rows' commissions; then, when there are any, the
+ * visits performed by nobody and the rows without a barber under "بدون صانعة". Every visit and row
+ * is on one line, so the lines add up to the period's tiles (`barberTotals`).
  */
 export function barberPerformance(barbers: readonly Named[], visits: readonly VisitGroup[], services: readonly ServiceGroup[]): BarberLine[] {
-  const lines: BarberLine[] = [];
-  for (const barber of barbers) {
-    const theirs = visits.filter((g) => (g.actualBarberId ?? g.barberId) === barber.id);
-    const count = sum(theirs.map((g) => g.count));
-    if (count === 0) continue;
-    const commission = sum(services.filter((g) => g.barberId === barber.id).map((g) => g.commission));
-    lines.push({ id: barber.id, name: barber.name, visits: count, revenue: sum(theirs.map((g) => g.value)), commission });
-  }
-  return lines.sort((a, b) => b.revenue - a.revenue);
+  const lineOf = (id: string | null, name: string): BarberLine => {
+    const theirs = visits.filter((g) => (g.actualBarberId ?? g.barberId ?? null) === id);
+    const rows = services.filter((g) => (g.barberId ?? null) === id);
+    return { id, name, visits: sum(theirs.map((g) => g.count)), revenue: sum(theirs.map((g) => g.value)), commission: sum(rows.map((g) => g.commission)) };
+  };
+  const worked = (line: BarberLine, id: string | null) =>
+    line.visits > 0 || services.some((g) => (g.barberId ?? null) === id && g.count > 0);
+  const lines = barbers.map((b) => lineOf(b.id, b.name)).filter((line) => worked(line, line.id));
+  lines.sort((a, b) => b.revenue - a.revenue);
+  const none = lineOf(null, noBarber);
+  if (worked(none, null)) lines.push(none);
+  return lines;
+}
+
+/** The table's foot: the sums of its lines. */
+export function barberTotals(lines: readonly BarberLine[]): Omit<BarberLine, "id" | "name"> {
+  return { visits: sum(lines.map((l) => l.visits)), revenue: sum(lines.map((l) => l.revenue)), commission: sum(lines.map((l) => l.commission)) };
 }
 
 export interface ServiceLine {

@@ -45,6 +45,8 @@ test("the month to the selected day, tile by tile and table by table", async ({ 
     ["لمى", "1", m(400), m(240)],
     ["رنا", "1", m(300), m(30)],
     ["تحصيل ديون الزيارات", "—", m(900), m(90)],
+    // The foot: the revenue tile, and the commissions with the collection's reward.
+    ["الإجمالي", "3", m(2600), m(510 + 90)],
   ]);
   expect(await screen.rows("services-table")).toEqual([
     ["صبغة", "2", m(800)],

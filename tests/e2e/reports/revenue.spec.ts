@@ -83,5 +83,6 @@ test("a generated month's report equals SQL over its rows, and its tiles add up"
   expect(rows).toEqual([
     ...byBarber.map(([name, count, revenue, commission]) => [name, count, m(Number(revenue)), m(Number(commission))]),
     ["تحصيل ديون الزيارات", "—", m(collected), m(rewards)],
+    ["الإجمالي", String(await of(`SELECT count(*) FROM (${completed})`)), m(visits + collected), m(commissions + rewards)],
   ]);
 });

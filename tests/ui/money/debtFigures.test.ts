@@ -49,6 +49,8 @@ describe("the barbers' pending share of a checkout's debt", () => {
     ["paid beyond the amount: nothing, never negative", debt(120000), undefined, 0],
     ["shares stored as JSON text", debt(50000, { barber_shares: JSON.stringify(shares) }), undefined, 20000],
     ["unreadable shares and broken entries are skipped", debt(0, { barber_shares: [null, "x", { barber_id: "b1", amount: "5" }, { barber_id: "b1", amount: 9 }] }), undefined, 9],
+    ["a stored rate of 0: the fraction of the own amount, round(111 x 1/2)", { amount: 100000, exchange_rate: 0, amount_syp: 100000, paid_amount: 50000, barber_shares: [{ barber_id: "b1", amount: 111 }] }, "b1", 56],
+    ["a debt marked paid holds nothing", debt(25000, { status: "paid" }), undefined, 0],
     ["a manual debt without shares", { amount: 400, paid_amount: 0 }, undefined, 0],
     ["an amount of 0", debt(0, { amount: 0, amount_syp: 0 }), undefined, 0],
     // 107 + 89 over 400 with 200 paid: 98 (the sum rounded once, not 54 + 45).

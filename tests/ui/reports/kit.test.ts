@@ -4,7 +4,7 @@ import { allRange, periodRange, type PeriodKey } from "../../../ui/core/period";
 import { computePeriodProfit, groupExpenses, sumPeriodRows } from "../../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, PayableRow } from "../../../ui/core/records";
 import { createLoadGuard, loadFor } from "../../../ui/frame/kit/useKeyedRead";
-import { barberPerformance, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
+import { barberPerformance, barberTotals, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
 
 describe("periods", () => {
   it.each([
@@ -44,11 +44,13 @@ function line(id: string, appointment: string, barber: string, service: string, 
 
 describe("the period report's tables", () => {
   const barbers = [{ id: "A", name: "أمل" }, { id: "B", name: "بشرى" }, { id: "C", name: "سمر" }];
-  // v1 booked for A but done by B; v2 A's; v3 B's with a service by C (C has no visit of her own).
+  // v1 booked for A but done by B; v2 A's; v3 B's with a service by C (C has no visit of her own);
+  // v4 done by nobody, with a row of nobody's.
   const visits = [
     visit("v1", { barber_id: "A", actual_barber_id: "B", paid_amount_syp: 500 }),
     visit("v2", { barber_id: "A", actual_barber_id: null, paid_amount_syp: 300 }),
     visit("v3", { barber_id: "B", paid_amount_syp: 900 }),
+    visit("v4", { paid_amount_syp: 200 }),
     visit("x", { barber_id: "A", status: "cancelled", paid_amount_syp: 9999 }),
   ];
   const rows = [
@@ -58,17 +60,30 @@ describe("the period report's tables", () => {
     line("4", "v3", "C", "cut", 300, 45),
     line("5", "x", "A", "dye", 9999, 999),
     line("6", "v3", "C", "gone", 100, 10),
+    { ...line("7", "v4", "", "gone", 200, 0), barber_id: null },
   ];
   const sums = sumPeriodRows({
     appointments: visits, appointmentServices: rows, expenses: [], debts: [], payables: [], barbers: [], attendance: [],
     debtCollections: [], collectionRewards: [], from: "2025-03-01", to: "2025-03-31",
   });
 
-  it("lists barbers by the visits they performed, with the commissions of their own service rows", () => {
-    expect(barberPerformance(barbers, sums.visits, sums.services)).toEqual([
+  it("lists every barber with a visit performed or a row of hers, then nobody's, adding up to the tiles", () => {
+    //   barber       visits (performed)   revenue            commission (her rows)
+    //   بشرى (B)     v1, v3               500 + 900 = 1400   50 + 60 = 110
+    //   أمل (A)      v2                   300                30
+    //   سمر (C)      -                    0                  45 + 10 = 55
+    //   بدون صانعة   v4                   200                0
+    //   foot         4                    1900               195
+    const lines = barberPerformance(barbers, sums.visits, sums.services);
+    expect(lines).toEqual([
       { id: "B", name: "بشرى", visits: 2, revenue: 1400, commission: 110 },
       { id: "A", name: "أمل", visits: 1, revenue: 300, commission: 30 },
+      { id: "C", name: "سمر", visits: 0, revenue: 0, commission: 55 },
+      { id: null, name: "بدون صانعة", visits: 1, revenue: 200, commission: 0 },
     ]);
+    const profit = computePeriodProfit(sums);
+    expect(barberTotals(lines)).toEqual({ visits: profit.completedCount, revenue: profit.visitRevenue, commission: profit.commissions });
+    expect(profit).toMatchObject({ completedCount: 4, visitRevenue: 1900, commissions: 195 });
   });
 
   it("counts active services on completed visits only, most requested first", () => {

@@ -2,6 +2,7 @@
 // commission rates of the service rows, edits, status changes, automatic assignment, carrying
 // visits over, the walk-in's quick service and deletion with its three refusals in their order.
 import { describe, expect, it } from "vitest";
+import { completedEditText } from "../../../ui/appointments/bookingRules";
 import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -85,14 +86,20 @@ describe("booking", () => {
     ]);
   });
 
-  it("gives the rows of a booking without a barber the service's override or 0", async () => {
+  it("gives the rows of a booking without a barber no commission, the service's override notwithstanding; her barber brings hers", async () => {
     const salon = await openSalon(h);
     await h.state().updateService(salon.colour, { commission_override: 10 });
     await h.state().refreshAll();
     const visit = await bookVisit(h, salon, { services: [{ service_id: salon.cut }, { service_id: salon.colour }] });
-    expect((await serviceRows(visit.id)).map((r) => [r.barber_id, r.commission_rate, r.commission_amount])).toEqual([
+    const rows = async () => (await serviceRows(visit.id)).map((r) => [r.barber_id, r.commission_rate, r.commission_amount]);
+    expect(await rows()).toEqual([
       [null, 0, 0],
-      [null, 10, 40],
+      [null, 0, 0],
+    ]);
+    await h.state().assignBarber(visit.id, salon.hiba);
+    expect(await rows()).toEqual([
+      [salon.hiba, 40, 240],
+      [salon.hiba, 10, 40],
     ]);
   });
 
@@ -110,6 +117,28 @@ describe("booking", () => {
 });
 
 describe("editing", () => {
+  it("refuses any edit of a completed visit, whose rows change only with its totals in the correction", async () => {
+    const salon = await openSalon(h);
+    // A cut 600 by هبة and a colour 400 by لمى, paid 1,000. Adding another colour of 400 outside
+    // the correction would leave the total at 1,000 while the lines' shares of it came to 1,400:
+    //   line          price   received = 1,000 x price / total 1,000
+    //   cut (هبة)     600     600
+    //   colour (لمى)  400     400
+    //   colour (لمى)  400     400      <- 1,400 received of a visit that received 1,000
+    const visit = await bookVisit(h, salon);
+    await h.state().completeAppointment(checkout(visit.id, syp(1000)));
+    const work = () => h.state().barberWork({ from: today, to: today });
+    const before = [await h.rows("appointments"), await serviceRows(visit.id), await work()];
+    expect((await work()).map((w) => w.sum_received)).toEqual(expect.arrayContaining([600, 400]));
+    for (const patch of [
+      { services: [{ service_id: salon.cut, barber_id: salon.hiba }, { service_id: salon.colour, barber_id: salon.lama }, { service_id: salon.colour, barber_id: salon.lama }] },
+      { barber_id: salon.lama },
+      { date: "2025-03-02" },
+    ]) await expect(h.state().updateAppointment(visit.id, patch)).rejects.toMatchObject({ code: "COMPLETED_APPOINTMENT" });
+    expect([await h.rows("appointments"), await serviceRows(visit.id), await work()]).toEqual(before);
+    expect(completedEditText).toBe("هذا الموعد مكتمل — تُعدَّل خدماته ومبالغه عبر «تصحيح القبض» فقط.");
+  });
+
   it("refuses with the conflicting visit and the break, and writes nothing", async () => {
     const salon = await hibaBusyAtTen();
     const [busy] = h.state().appointments;

@@ -3,6 +3,9 @@
 // and their refusals, deletions only while nothing was repaid, the rate 1 of an SYP repayment,
 // the roles, and repayments judged by the row as the database holds it.
 import { describe, expect, it } from "vitest";
+import { pendingBarberShare } from "../../../ui/core/debtFigures";
+import { deferredDebtShare } from "../../../ui/core/pay";
+import { belowPaidText } from "../../../ui/money/owedRules";
 import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -59,22 +62,49 @@ describe("debts", () => {
     const debt = h.state().openDebts[0];
     await h.state().payDebt(debt?.id ?? "", 200, 1);
 
-    // Shares 107 and 89 of a debt of 400; 200 repaid gives round(53.5) and round(44.5).
+    // Shares 107 and 89 of a debt of 400. Each repayment releases what was held before less what
+    // is held after (held = round(share x rest / 400)):
+    //   repaid   held هبة  held لمى   reward هبة  reward لمى
+    //   200      54        45         107 - 54 = 53   89 - 45 = 44
+    //   400      0         0          54          45
+    // so the rewards add up to the shares (107, 89), never to one more.
     expect((await h.rows("pay_adjustments")).map((r) => [r.barber_id, r.kind, r.amount, r.reason, r.date, r.ref_type, r.ref_id])).toEqual([
-      [salon.hiba, "reward", 54, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة هبة`, today, "debt", debt?.id],
-      [salon.lama, "reward", 45, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة لمى`, today, "debt", debt?.id],
+      [salon.hiba, "reward", 53, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة هبة`, today, "debt", debt?.id],
+      [salon.lama, "reward", 44, `حصة من سداد دين الزبونة «سلمى» بتاريخ ${today} — الصانعة لمى`, today, "debt", debt?.id],
     ]);
     const [reward] = await h.rows("pay_adjustments");
     await expect(h.state().deleteAdjustment(reward?.id ?? "")).rejects.toThrow("DERIVED_ADJUSTMENT_PROTECTED");
 
     await h.state().payDebt(debt?.id ?? "", 500, 1);
-    expect((await h.rows("pay_adjustments")).map((r) => r.amount)).toEqual([54, 45, 54, 45]);
+    expect((await h.rows("pay_adjustments")).map((r) => r.amount)).toEqual([53, 44, 54, 45]);
     expect(await debtRow(debt?.id ?? "")).toMatchObject({ paid_amount: 400, status: "paid" });
 
     // The repayments came in and the rewards may be paid out already: the debt stays.
     const before = [await h.rows("debts"), await h.rows("cash_transactions"), await h.rows("pay_adjustments")];
     await expect(h.state().deleteDebt(debt?.id ?? "")).rejects.toThrow(/^DEBT_HAS_REPAYMENTS$/);
     expect([await h.rows("debts"), await h.rows("cash_transactions"), await h.rows("pay_adjustments")]).toEqual(before);
+  });
+
+  it("holds a debt's commission by one rule on the debts page, the statement and the repayment, a stored rate of 0 read as 1", async () => {
+    const salon = await openSalon(h);
+    // An older checkout debt of 100,000 stored with the rate 0, her share 111, half repaid in two steps:
+    //   paid      held = round(111 x rest / 100,000)   reward = held before - held after
+    //   0         111                                  -
+    //   50,000    round(55.5) = 56                     55
+    //   100,000   0                                    56   (55 + 56 = 111)
+    const row = { id: "d-old", customer_id: salon.salma, amount: 100000, currency: "SYP", exchange_rate: 0, amount_syp: 100000,
+      paid_amount: 0, exchange_diff_syp: 0, status: "open", date: "2025-01-10", created_at: "t", barber_shares: JSON.stringify([{ barber_id: salon.hiba, amount: 111 }]) };
+    await h.host.invoke("insert_row", { collection: "debts", json: JSON.stringify(row) });
+    const held = async () => {
+      const debts = await h.rows("debts");
+      return [pendingBarberShare(debts[0] ?? {}), deferredDebtShare(debts, salon.hiba)];
+    };
+    expect(await held()).toEqual([111, 111]);
+    await h.state().payDebt("d-old", 50000, 1);
+    expect(await held()).toEqual([56, 56]);
+    await h.state().payDebt("d-old", 50000, 1);
+    expect(await held()).toEqual([0, 0]);
+    expect((await h.rows("pay_adjustments")).map((r) => [r.barber_id, r.amount])).toEqual([[salon.hiba, 55], [salon.hiba, 56]]);
   });
 
   it("scales a checkout debt's shares when its amount is edited: 400 down to 200 owes half of each", async () => {
@@ -117,6 +147,24 @@ describe("debts", () => {
     await h.state().editDebt(id, { amount: 120, notes: null });
     expect(await debtRow(id)).toMatchObject({ amount: 120, amount_syp: 120, paid_amount: 40, status: "open", notes: null });
     await expect(h.state().editDebt(id, { amount: 1 })).rejects.toThrow("AMOUNT_BELOW_PAID");
+  });
+
+  it("says in a refusal below what was paid what the row holds as paid, also when more was paid since the dialog read it", async () => {
+    const salon = await openSalon(h);
+    await h.state().addDebt({ customer_id: salon.salma, amount: 100000, currency: "SYP", exchange_rate: 1, date: today });
+    const id = h.state().openDebts[0]?.id ?? "";
+    // 4,000 paid when the dialog opened, 36,000 more before it saved: 40,000 paid, lowered to 30,000.
+    await h.state().payDebt(id, 4000, 1);
+    await h.state().payDebt(id, 36000, 1);
+    const refusal = await h.state().editDebt(id, { amount: 30000 }).catch((e: unknown) => e);
+    expect(refusal).toMatchObject({ code: "AMOUNT_BELOW_PAID", detail: { paid: 40000, paid_syp: 40000, currency: "SYP" } });
+    expect(belowPaidText((refusal as { detail: { paid: number; paid_syp: number; currency: string } }).detail)).toBe("لا يمكن خفض المبلغ دون ما دُفع فعلاً (٤٠٬٠٠٠ ل.س)");
+    // A USD debt's line names both, as the dialog's paid line does.
+    await h.state().addDebt({ customer_id: salon.salma, amount: 100, currency: "USD", exchange_rate: 130, date: today });
+    const usd = h.state().openDebts.find((d) => d.currency === "USD")?.id ?? "";
+    await h.state().payDebt(usd, 40, 130);
+    const usdRefusal = await h.state().editDebt(usd, { amount: 30 }).catch((e: unknown) => e);
+    expect(belowPaidText((usdRefusal as { detail: { paid: number; paid_syp: number; currency: string } }).detail)).toBe("لا يمكن خفض المبلغ دون ما دُفع فعلاً (٥٬٢٠٠ ل.س (٤٠٫٠٠ $))");
   });
 
   it("works from the row as stored: two quick repayments never pay the same rest twice", async () => {

@@ -3,7 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { computeBarberPay } from "../../../ui/core/pay";
 import { computePeriodProfit } from "../../../ui/core/profit";
-import { barberPerformance } from "../../../ui/reports/reportFigures";
+import { barberPerformance, barberTotals } from "../../../ui/reports/reportFigures";
 import { readPeriodSums } from "../../../ui/reports/reportReads";
 import { bookVisit, bothServices, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
@@ -52,6 +52,60 @@ describe("pay and profit over the store's own rows", () => {
     await s().addPartner({ name: "سارة", share_percent: 50 });
     // The store computes the same net profit itself: 60, of which half is 30.
     expect(await s().distributeProfits({ period_from: from, period_to: to, date: today })).toEqual({ count: 1, total: 30, netProfit: profit.netProfit });
+  });
+
+  it("pays no commission on a service done without a barber, and a barber given later earns hers", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().addService({ name: "تمليس", price: 15000, currency: "SYP", duration_minutes: 60, is_active: true, commission_override: 20 });
+    const smoothing = s().services.find((x) => x.name === "تمليس")?.id ?? "";
+    //   visit  barber                 price    rate    commission
+    //   A      none («بدون صانعة»)     15,000   0       0   (was 20 % = 3,000 that nobody is paid)
+    //   B      هبة, given before pay   15,000   20 %    3,000
+    //   the month: revenue 30,000 − commissions 3,000 = 27,000
+    const a = await bookVisit(h, salon, { services: [{ service_id: smoothing }] });
+    const b = await bookVisit(h, salon, { start: "12:00", services: [{ service_id: smoothing }] });
+    await s().completeAppointment(checkout(a.id, syp(15000)));
+    await s().assignBarber(b.id, salon.hiba, { atCheckout: true });
+    await s().completeAppointment(checkout(b.id, syp(15000)));
+    const rows = await h.rows("appointment_services");
+    expect([a.id, b.id].map((id) => rows.filter((r) => r.appointment_id === id).map((r) => [r.barber_id ?? null, r.commission_rate, r.commission_amount]))).toEqual([
+      [[null, 0, 0]],
+      [[salon.hiba, 20, 3000]],
+    ]);
+    const profit = computePeriodProfit(await readPeriodSums(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" }));
+    expect(profit).toMatchObject({ revenue: 30000, commissions: 3000, netProfit: 27000 });
+    // A correction and an undo of A keep it so.
+    await s().correctAppointmentCompletion(a.id, checkout(a.id, syp(20000)));
+    await s().undoCompletion(a.id);
+    expect((await h.rows("appointment_services")).filter((r) => r.appointment_id === a.id).map((r) => r.commission_amount)).toEqual([0]);
+  });
+
+  it("gives the report's barbers' table a line for every barber who worked and one for nobody's work, adding up to its tiles", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    // هبة's visit: her cut 600 (40 %) and لمى's colour 400 (50 %), paid 1,000; لمى has no visit of her
+    // own that day. A visit «بدون صانعة»: a cut of 600 paid in full.
+    //   line         visits   revenue   commission
+    //   هبة          1        1,000     240
+    //   لمى          0        0         200
+    //   بدون صانعة   1        600       0
+    //   foot         2        1,600     440   = the tiles
+    const hers = await bookVisit(h, salon, { barber: salon.hiba, services: bothServices(salon) });
+    await s().completeAppointment(checkout(hers.id, syp(1000)));
+    const nobody = await bookVisit(h, salon, { start: "13:00", services: [{ service_id: salon.cut }] });
+    await s().completeAppointment(checkout(nobody.id, syp(600)));
+    const sums = await readPeriodSums(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" });
+    const named = sums.barbers.map((b) => ({ id: b.id, name: "name" in b && typeof b.name === "string" ? b.name : "" }));
+    const lines = barberPerformance(named, sums.visits, sums.services);
+    expect(lines.map((l) => [l.name, l.visits, l.revenue, l.commission])).toEqual([
+      ["هبة", 1, 1000, 240],
+      ["لمى", 0, 0, 200],
+      ["بدون صانعة", 1, 600, 0],
+    ]);
+    const profit = computePeriodProfit(sums);
+    expect(profit).toMatchObject({ completedCount: 2, revenue: 1600, commissions: 440 });
+    expect(barberTotals(lines)).toEqual({ visits: 2, revenue: 1600, commission: 440 });
   });
 
   it("counts a checkout's debt when it is collected, with the barbers' rewards as costs of that period", async () => {

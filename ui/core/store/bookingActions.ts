@@ -214,6 +214,9 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
         const state = get();
         requirePage(state, "appointments");
         const current = await dayVisit(id);
+        // A completed visit's rows are its money (what each line received is its share of the
+        // visit's totals): they change only through the correction, which reworks both.
+        if (current.status === "completed") refuse("COMPLETED_APPOINTMENT");
         const barberId = "barber_id" in patch ? barberOrNull(patch.barber_id) : barberOrNull(current.barber_id);
         const date = patch.date ?? current.date;
         const start = patch.start_time ?? current.start_time;

@@ -17,6 +17,7 @@ export const refusalCodes = [
   "CREDIT_WOULD_ORPHAN",
   /** Detail: the store credit the customer has. More was to be spent on a visit. */
   "CREDIT_BEYOND_BALANCE",
+  /** Detail: what was paid, as the row holds it now. */
   "AMOUNT_BELOW_PAID",
   "DERIVED_CASH_ROW_PROTECTED",
   "DERIVED_ADJUSTMENT_PROTECTED",
@@ -103,6 +104,8 @@ export interface RefusalDetails {
   SHARES_OVER_100: { sum: number };
   PERIOD_OVERLAPS: { partner_name: string; period_from: string; period_to: string };
   LEAVE_OVERLAPS: { leave_id: string; from_date: string; to_date: string };
+  /** In the row's currency, and in SYP at its rate. */
+  AMOUNT_BELOW_PAID: { paid: number; paid_syp: number; currency: string };
 }
 
 export type RefusalDetail = RefusalDetails[keyof RefusalDetails];

@@ -3,7 +3,7 @@
 // (which visit, which debt, which barber); a line may be worked from what the refusal carries.
 import { BusinessRefusal, refusalCodes, type RefusalCode, type RefusalDetails } from "../../core/store/refusals";
 import { isoToDisplayDate } from "../widgets/dateText";
-import { formatMoney } from "../widgets/formatMoney";
+import { formatMoney, formatMoneyWithOriginal } from "../widgets/formatMoney";
 
 /** Where a refusal is met: each place reads the table with its own words first. */
 export const refusalPlaces = [
@@ -15,7 +15,7 @@ export const refusalPlaces = [
   "payout",
   "debt",
   "payable",
-  /** The amount of a debt or payable edited below what was paid, said with what was paid. */
+  /** The amount of a debt or payable edited below what was paid, said with what the row holds as paid. */
   "owedEdit",
   /** The HR page: attendance, leaves and adjustments. */
   "staff",
@@ -47,8 +47,6 @@ export type RefusalPlace = (typeof refusalPlaces)[number];
 export interface RefusalFacts {
   /** How many visits the bulk close was asked to close. */
   BULK_CLOSE_INCOMPLETE: { requested: number };
-  /** What was paid, as the edit dialog shows it. */
-  AMOUNT_BELOW_PAID: { paid: string };
   /** The visit's start. */
   NO_BARBER_FREE: { start_time: string };
   /** Where the edited visit's window ends, and the busy barber's name when known. */
@@ -102,6 +100,7 @@ export const refusalTable = {
   },
   COMPLETED_APPOINTMENT: {
     booking: "هذا الموعد مكتمل — يُعاد فتحه عبر التراجع عن الإكمال فقط.",
+    visitEdit: "هذا الموعد مكتمل — تُعدَّل خدماته ومبالغه عبر «تصحيح القبض» فقط.",
     visitDelete: "لا يمكن حذف موعد مكتمل — تراجعي عن إكماله أولاً، أو غيّري حالته إلى «ملغى».",
   },
   HAS_PAYMENTS: { visitDelete: "لا يمكن حذف هذا الموعد: عليه دفعات مسجلة. غيّري حالته إلى «ملغى» بدل حذفه." },
@@ -125,7 +124,7 @@ export const refusalTable = {
   },
   AMOUNT_BELOW_PAID: {
     money: "لا يمكن أن يقل المبلغ عمّا سُدِّد منه — ما سُدِّد يبقى محسوباً.",
-    owedEdit: ({ paid }) => `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paid})`,
+    owedEdit: (d) => `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${formatMoneyWithOriginal(d.paid_syp, d.paid, d.currency)})`,
   },
   DERIVED_CASH_ROW_PROTECTED: { money: "سطر مشتقّ — يُدار من شاشة مصدره" },
   DERIVED_ADJUSTMENT_PROTECTED: { staff: "هذه المكافأة من سداد دين ولا تُحذف من هنا." },

@@ -123,7 +123,7 @@ export function planUpdateAdvance(stored: StoredAdvance, form: AdvanceForm, barb
   const total = revalued ? sypValue(kept.amount, kept.currency, kept.exchange_rate) : advance.amount_syp;
   const repaid = Math.max(0, exact(advance.amount_syp).minus(advance.remaining).toNumber());
   // What was repaid is real money: below it, the repayment would be lost.
-  if (total < repaid) refuse("AMOUNT_BELOW_PAID");
+  if (total < repaid) refuse("AMOUNT_BELOW_PAID", { paid: repaid, paid_syp: repaid, currency: "SYP" });
   const remaining = exact(total).minus(repaid).toNumber();
   const fields = formFields(kept);
   const open = stored.installments.filter((i) => !i.paid);

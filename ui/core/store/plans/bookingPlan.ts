@@ -92,7 +92,7 @@ export function planEdit(
       const [kept] = unused.splice(at, 1);
       if (!kept || (kept.barber_id ?? null) === lineBarber) continue;
       const service = cat.services.find((s) => s.id === kept.service_id);
-      const rate = lineCommissionRate(service, lineBarber ? cat.barbers.find((b) => b.id === lineBarber) : undefined);
+      const rate = lineCommissionRate(service, lineBarber, cat.barbers);
       writes.push({
         op: "update",
         collection: "appointment_services",
@@ -140,7 +140,7 @@ export function planAssignment(
   ];
   for (const line of lines) {
     if (line.barber_id) continue;
-    const rate = lineCommissionRate(cat.services.find((s) => s.id === line.service_id), barber);
+    const rate = lineCommissionRate(cat.services.find((s) => s.id === line.service_id), barber.id, [barber]);
     writes.push({
       op: "update",
       collection: "appointment_services",

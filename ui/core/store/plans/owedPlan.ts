@@ -117,7 +117,7 @@ export function owedAmountEdit<P extends Partial<OwedAmount>>(
   requireBookable(amount, currency, rate);
   const paid = stored.paid_amount ?? 0;
   if (paid > 0 && (currency !== stored.currency || rate !== bookedRate(stored.currency, stored.exchange_rate))) refuse("PAID_TERMS_LOCKED");
-  if (amount < paid) refuse("AMOUNT_BELOW_PAID");
+  if (amount < paid) refuse("AMOUNT_BELOW_PAID", { paid, paid_syp: sypValue(paid, currency, rate), currency });
   const write: Record<string, unknown> = {};
   for (const key of keys) if (key in patch) write[key] = patch[key];
   if ("exchange_rate" in patch || "currency" in patch) write.exchange_rate = rate;

@@ -4,6 +4,7 @@
 // checkout's debt, and the activity row, for one batch. An SYP row is repaid at the rate 1, whatever
 // rate the caller sends.
 import type { Write } from "../../adapter";
+import { releasedShares } from "../../debtFigures";
 import { exact, isAmount as finite, roundProduct } from "../../money";
 import type { BarberRow, DebtRow, PayableRow, RecordOf } from "../../records";
 import { requireBookable } from "../cashRows";
@@ -63,8 +64,8 @@ function cashRecord(
 }
 
 /**
- * A debt's repayment. Each barber's share of a checkout's debt is paid as a reward in proportion
- * to the step. Refuses INVALID_AMOUNT for a rate that is not a number.
+ * A debt's repayment. Each barber is paid as a reward what the step releases of her share of a
+ * checkout's debt (`releasedShares`). Refuses INVALID_AMOUNT for a rate that is not a number.
  */
 export function planDebtRepayment(
   debt: DebtRow,
@@ -89,32 +90,25 @@ export function planDebtRepayment(
     },
     cashRecord("debt_collection", debt, step, rate, day, names.customer, pay.notes, stamp),
   ];
-  if (total > 0) {
-    for (const entry of Array.isArray(debt.barber_shares) ? debt.barber_shares : []) {
-      if (typeof entry !== "object" || entry === null || Array.isArray(entry)) continue;
-      const share = entry as { barber_id?: unknown; amount?: unknown };
-      if (typeof share.barber_id !== "string" || !finite(share.amount)) continue;
-      const reward = exact(share.amount).times(step).dividedBy(total).round();
-      if (reward <= 0) continue;
-      const barber = names.barbers.find((b) => b.id === share.barber_id);
-      let reason = "حصة من سداد دين";
-      if (names.customer) reason += ` الزبونة «${names.customer}»`;
-      reason += ` بتاريخ ${debt.date}`;
-      if (barber) reason += ` — الصانعة ${barber.name}`;
-      const record: RecordOf<"pay_adjustments"> = {
-        id: stamp.newId(),
-        barber_id: share.barber_id,
-        kind: "reward",
-        amount: reward,
-        reason,
-        date: day,
-        ref_type: "debt",
-        ref_id: debt.id,
-        created_at: stamp.now,
-      };
-      if (stamp.actor) record.created_by = stamp.actor.id;
-      writes.push({ op: "insert", collection: "pay_adjustments", record });
-    }
+  for (const share of releasedShares(debt, newPaid)) {
+    const barber = names.barbers.find((b) => b.id === share.barber_id);
+    let reason = "حصة من سداد دين";
+    if (names.customer) reason += ` الزبونة «${names.customer}»`;
+    reason += ` بتاريخ ${debt.date}`;
+    if (barber) reason += ` — الصانعة ${barber.name}`;
+    const record: RecordOf<"pay_adjustments"> = {
+      id: stamp.newId(),
+      barber_id: share.barber_id,
+      kind: "reward",
+      amount: share.amount,
+      reason,
+      date: day,
+      ref_type: "debt",
+      ref_id: debt.id,
+      created_at: stamp.now,
+    };
+    if (stamp.actor) record.created_by = stamp.actor.id;
+    writes.push({ op: "insert", collection: "pay_adjustments", record });
   }
   writes.push(activityWrite(stamp, "update", "debt", debt.id, `سداد ${step} ${debt.currency} بتاريخ ${day}`));
   return writes;

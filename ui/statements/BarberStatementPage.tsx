@@ -4,7 +4,7 @@
 import { useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
-import { exact, sumAmounts } from "../core/money";
+import { sumAmounts } from "../core/money";
 import { deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
 import { statementPresetRange, type DateRange } from "../core/period";
 import type { ServiceRow } from "../core/records";
@@ -388,7 +388,14 @@ function BarberStatement({
 
 function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
   const wage = m(pay.fixedWage);
-  const gross = (units: number) => m(exact(pay.fixedWage).times(units).toNumber());
+  // Her start or her last day inside the period: the weeks or months they cut count her days only.
+  const span = (pay.startedOn || pay.endedOn) && (
+    <>
+      {pay.startedOn && <FigureLine label="بدء العمل" value={formatDateLabel(pay.startedOn)} />}
+      {pay.endedOn && <FigureLine label="آخر يوم عمل" value={formatDateLabel(pay.endedOn)} />}
+      <p className="py-1.5 text-xs text-slate-500" data-testid="wage-span-note">يُحتسب الأجر الثابت عن أيام عملها فقط.</p>
+    </>
+  );
   const final =
     pay.payModel === "commission"
       ? `إجمالي العمولات (${pay.completedCount} خدمة)`
@@ -417,7 +424,8 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
           <FigureLine label="الأجر الأسبوعي الثابت" value={wage} />
           <FigureLine label="بداية أسبوع الصانعة" value={weekdayNames[barber.week_start_day ?? 6] ?? weekdayNames[6]} />
           <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${pay.wageWeeks} أسبوع`} />
-          <FigureLine label={`الأساس (${pay.wageWeeks} × ${wage})`} value={gross(pay.wageWeeks)} />
+          {span}
+          <FigureLine label={`الأساس (${pay.wageWeeks} × ${wage})`} value={m(pay.grossWage)} />
           {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
@@ -426,7 +434,8 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
         <>
           <FigureLine label="الأجر الشهري الثابت" value={wage} />
           <FigureLine label="عدد الأشهر ضمن الفترة" value={`${pay.wageMonths} شهر`} />
-          <FigureLine label={`الأساس (${pay.wageMonths} × ${wage})`} value={gross(pay.wageMonths)} />
+          {span}
+          <FigureLine label={`الأساس (${pay.wageMonths} × ${wage})`} value={m(pay.grossWage)} />
           {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>

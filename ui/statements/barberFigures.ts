@@ -15,6 +15,7 @@ import {
   type BarberWork,
   type PayBarber,
   type PayVisit,
+  type WageSpan,
 } from "../core/pay";
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
@@ -39,13 +40,17 @@ export interface BarberPeriodRows {
   advances: readonly AdvanceRow[];
   /** SYP paid to each barber in the period, by barber id. */
   paid: ReadonlyMap<string, number>;
+  /** The days her fixed wage is due for. */
+  span: WageSpan;
 }
 
 /**
  * What the summary computes every barber's pay from: each one's completed work of the period as
  * database sums, with the period's attendance, rewards and penalties, advances and payments.
  */
-export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "work" | "received" | "debtLines" | "attendance"> {
+export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "work" | "received" | "debtLines" | "attendance" | "span"> {
+  /** The days each barber's fixed wage is due for, by barber id. */
+  spans: ReadonlyMap<string, WageSpan>;
   /** Each barber's attendance of the period, by barber id. */
   attendance: ReadonlyMap<string, AttendanceCounts>;
   /** By barber id; a barber without completed services of the period has none. */
@@ -65,6 +70,7 @@ function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTo
       payAdjustments: totals.payAdjustments,
       advances: totals.advances,
       paidToBarber: totals.paid.get(barber.id) ?? 0,
+      span: totals.spans.get(barber.id),
     },
     totals.work.get(barber.id) ?? noWork,
   );
@@ -98,6 +104,7 @@ export function barberPay(barber: PayBarber, range: DateRange, rows: BarberPerio
       payAdjustments: rows.payAdjustments,
       advances: rows.advances,
       paidToBarber: rows.paid.get(barber.id) ?? 0,
+      span: rows.span,
     },
     rows.work,
   );

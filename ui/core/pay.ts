@@ -353,6 +353,23 @@ export function barberPayOfWork(
   };
 }
 
+/**
+ * Whether the period holds anything of hers to settle: work, attendance, a wage due, rewards or
+ * penalties, a payout, or advances still to repay. A barber made inactive is listed on her
+ * statements for such a period, and only for such a period.
+ */
+export function hasPayInPeriod(pay: BarberPay): boolean {
+  return (
+    pay.completedCount > 0 ||
+    pay.hasAttendance ||
+    pay.baseDues !== 0 ||
+    pay.totalRewards !== 0 ||
+    pay.totalPenalties !== 0 ||
+    pay.paidToBarber !== 0 ||
+    pay.remainingAdvances !== 0
+  );
+}
+
 /** Her share entries' sum in one debt's `barber_shares`. */
 function shareFor(debt: DebtRow, barberId: string): number {
   let total = 0;

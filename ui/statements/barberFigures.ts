@@ -59,7 +59,8 @@ export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "work" | "rec
 
 export const noWork: BarberWork = { count: 0, revenue: 0, commission: 0, workDays: 0 };
 
-function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTotals): BarberPay {
+/** One barber's pay from the summary's totals. */
+export function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTotals): BarberPay {
   return barberPayOfWork(
     {
       barber,
@@ -149,6 +150,11 @@ export function attendanceLines(barber: PayBarber, rows: readonly AttendanceRow[
 /** Her rewards and penalties of the period, oldest first. */
 export function adjustmentLines(barberId: string, rows: readonly PayAdjustmentRow[], range: DateRange): PayAdjustmentRow[] {
   return byDate(rows.filter((r) => r.barber_id === barberId && inRange(r.date, range)));
+}
+
+/** Her name as the statements list her: a barber made inactive is marked so. */
+export function listedName(barber: { name: string; is_active?: boolean | null }): string {
+  return barber.is_active === false ? `${barber.name} (موقوفة)` : barber.name;
 }
 
 export interface NetDueLine {

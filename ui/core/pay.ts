@@ -370,6 +370,16 @@ export function hasPayInPeriod(pay: BarberPay): boolean {
   );
 }
 
+/**
+ * How her remainder after the period's payouts reads: still due to her, settled, or, when she was
+ * paid more than her net due, owed by her to the salon; `amount` is never negative.
+ */
+export function settlementOf(outstandingDue: number): { state: "due" | "settled" | "owes"; amount: number } {
+  if (outstandingDue > 0) return { state: "due", amount: outstandingDue };
+  if (outstandingDue < 0) return { state: "owes", amount: exact(0).minus(outstandingDue).toNumber() };
+  return { state: "settled", amount: 0 };
+}
+
 /** Her share entries' sum in one debt's `barber_shares`. */
 function shareFor(debt: DebtRow, barberId: string): number {
   let total = 0;

@@ -24,7 +24,7 @@ import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { adjustmentLines, attendanceLines, barberPay, herLines, listedName, netDueLines, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { linesPage as linesPageSize, readBarberRows, readHerLines, readInactive, readListedBarbers } from "./statementReads";
-import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
+import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, Remainder, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
 
 type Mode = "individual" | "summary";
 
@@ -278,7 +278,6 @@ function BarberStatement({
   const deferredAllTime = deferredDebtShare(openDebts, barber.id);
   const attendance = attendanceLines(barber, rows.attendance, range);
   const adjustments = adjustmentLines(barber.id, rows.payAdjustments, range);
-  const outstandingTone = pay.outstandingDue > 0 ? "orange" : "green";
 
   return (
     <div className="statement-print-area" data-testid="statement">
@@ -294,11 +293,7 @@ function BarberStatement({
           المدفوع للصانعة ضمن الفترة: <b>{m(pay.paidToBarber)}</b>
         </div>
         <div className="mt-1">
-          المتبقّي بعد التسويات:{" "}
-          <b className={toneClass(outstandingTone)} data-testid="outstanding">
-            {m(pay.outstandingDue)}
-            {pay.outstandingDue <= 0 && " ✓ مسدّد"}
-          </b>
+          المتبقّي بعد التسويات: <Remainder outstanding={pay.outstandingDue} testId="outstanding" />
         </div>
       </div>
       <DuesWorking pay={pay} barber={barber} />

@@ -1,12 +1,15 @@
-// A barber made inactive keeps her place on the barbers' statements for every period that holds
-// her dues, and they can be paid out; over rows the store really wrote, figures worked by hand.
+// A barber's dues on her statements over rows the store really wrote, figures worked by hand: one
+// made inactive keeps her place for every period that holds her dues, and they can be paid out;
+// one paid beyond her dues owes the salon the difference.
 import { describe, expect, it } from "vitest";
+import { settlementOf } from "../../../ui/core/pay";
 import { barberPay, listedName, netDueLines } from "../../../ui/statements/barberFigures";
 import { readBarberRows, readListedBarbers } from "../../../ui/statements/statementReads";
-import { checkout, openSalon, syp } from "../fixtures/salon";
+import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
+const march = { from: "2025-03-01", to: "2025-03-31" };
 
 describe("a barber made inactive on the barbers' statements", () => {
   // From 1 March: نور paid 310,000 a month with 20 % commission; her styling of 30,000 on the 5th
@@ -18,7 +21,6 @@ describe("a barber made inactive on the barbers' statements", () => {
   // | March  | 240 | 0   | 310,000 + 6,000 = 316,000             | absent | 316,240 |
   // | April  | 0   | 0   | 1..2 April: 2/30 x 310,000 = 20,667   | absent | 20,667  |
   // | May    | 0   | 0   | absent                                | absent | 0       |
-  const march = { from: "2025-03-01", to: "2025-03-31" };
   const april = { from: "2025-04-01", to: "2025-04-30" };
   const may = { from: "2025-05-01", to: "2025-05-31" };
 
@@ -64,5 +66,31 @@ describe("a barber made inactive on the barbers' statements", () => {
     ]);
     expect(await statement()).toMatchObject({ paidToBarber: 316000, outstandingDue: 0 });
     expect((await summary(march)).total).toBe(316240);
+  });
+});
+
+describe("the remainder after the period's payouts", () => {
+  // هبة's cut of 600 at 40 % earns 240 in March.
+  //
+  // | paid in March | remainder              | reads as                 |
+  // |---------------|------------------------|--------------------------|
+  // | nothing       | 240                    | due to her: 240          |
+  // | 240           | 0                      | settled                  |
+  // | 27,840        | 240 - 27,840 = -27,600 | she owes the salon 27,600 |
+  it.each<[number[], number, ReturnType<typeof settlementOf>]>([
+    [[], 240, { state: "due", amount: 240 }],
+    [[240], 0, { state: "settled", amount: 0 }],
+    [[20000, 7840], -27600, { state: "owes", amount: 27600 }],
+  ])("paid %j", async (payouts, outstanding, reading) => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    const visit = await bookVisit(h, salon, { services: [{ service_id: salon.cut, barber_id: salon.hiba }] });
+    await s().completeAppointment(checkout(visit.id, syp(600)));
+    for (const amount of payouts) await s().payBarber({ barber_id: salon.hiba, amount, currency: "SYP", exchange_rate: 1, date: today });
+    const hiba = s().barbers.find((b) => b.id === salon.hiba);
+    if (!hiba) throw new Error("هبة is missing");
+    const pay = barberPay(hiba, march, await readBarberRows(s(), march, hiba, s().openDebts));
+    expect(pay.outstandingDue).toBe(outstanding);
+    expect(settlementOf(pay.outstandingDue)).toEqual(reading);
   });
 });

@@ -453,6 +453,9 @@ const MigrationStep kMigrationSteps[] = {
     // The cash rows of one type within a range of days (a period's payments to barbers, its
     // collections of visits' debts) without walking that type's rows of all time.
     {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date ON cash_transactions(type, date)"},
+    // The day a barber was made inactive: her fixed wage is due up to it. Barbers made inactive
+    // before keep none, and count up to their last day of work or attendance.
+    {StepKind::AddColumn, "barbers", "deactivated_on", "TEXT"},
     // The kept rules of this version: no commission on a service row without a barber, and the
     // work kept by day made again by its rules (a billed total that is text counts as 0).
     {StepKind::Statement, nullptr, nullptr, kKeptRulesStep},

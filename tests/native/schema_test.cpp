@@ -4,7 +4,9 @@
 #include "db/schema.hpp"
 #include "support.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <string_view>
 
 using namespace sorvane::test;
 
@@ -308,6 +310,27 @@ TEST(Schema, OneTimeRepairsRunOnceWhetherOrNotAnEarlierVersionRanThem) {
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM customers"), "0\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value, updated_at FROM application_settings ORDER BY key"), keys);
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
+}
+
+// A file of the version before the day a barber was made inactive was kept: its barbers, active
+// or not, get the column empty, and a barber made inactive since keeps her day.
+TEST(Schema, AnOlderFileGetsTheDayABarberWasMadeInactive) {
+  const auto steps = sorvane::migration_steps();
+  const auto at = std::find_if(steps.begin(), steps.end(), [](const MigrationStep& step) {
+    return step.kind == StepKind::AddColumn && std::string_view(step.column) == "deactivated_on";
+  });
+  ASSERT_NE(at, steps.end());
+  TempDir home;
+  auto db = db_path_for(home.path());
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  sqlite(db, "ALTER TABLE barbers DROP COLUMN deactivated_on; PRAGMA user_version = " + std::to_string(at - steps.begin()) + ";"
+             "INSERT INTO barbers (id, name, is_active, created_at) VALUES ('b1','Rana',1,'t'), ('b2','Lina',0,'t');");
+  ASSERT_TRUE(host.call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "SELECT id, is_active, deactivated_on IS NULL FROM barbers ORDER BY id"), "b1|1|1\nb2|0|1\n");
+  ASSERT_TRUE(host.call("update_row", {{"collection", "barbers"}, {"id", "b1"}, {"json", R"({"is_active":false,"deactivated_on":"2026-12-16"})"}}).ok);
+  EXPECT_EQ(sqlite(db, "SELECT deactivated_on FROM barbers WHERE id = 'b1'"), "2026-12-16\n");
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(steps.size()) + "\n");
 }
 
 TEST(Schema, ForeignKeysAreEnforcedWithoutCascade) {

@@ -7,8 +7,10 @@ import {
   countMonths,
   countWeeks,
   deferredDebtShare,
+  fixedWageOf,
   formatHoursMinutes,
   requiredMinutes,
+  wageSpan,
   weekStartOf,
   workedMinutes,
   type BarberPayInput,
@@ -128,6 +130,51 @@ describe("pay by model", () => {
     expect(pay({ pay_model: "hourly", fixed_wage: 1000 })).toMatchObject({ baseDues: 0, duesLabel: "الأجر الشهري المستحق" });
   });
 });
+
+describe("a fixed wage over her span, from her start to the day she was made inactive", () => {
+  it.each<[string, Partial<PayBarber>, string | null, { from: string; to: string | null }]>([
+    // Damascus is three hours ahead: 22:30 UTC is the next morning there.
+    ["added late at night", { created_at: "2025-03-15T22:30:00.000Z" }, null, { from: "2025-03-16", to: null }],
+    ["made inactive", { created_at: "2025-01-10T09:00:00.000Z", is_active: false, deactivated_on: "2025-03-20" }, "2025-03-25", { from: "2025-01-10", to: "2025-03-20" }],
+    ["made inactive by an older version", { created_at: "2025-01-10 09:00:00", is_active: false }, "2025-03-12", { from: "2025-01-10", to: "2025-03-12" }],
+    ["made inactive without a day at work", { created_at: "t", is_active: false }, null, { from: "", to: "" }],
+  ])("her span when %s", (_name, barber, lastDay, span) => expect(wageSpan(barber, lastDay)).toEqual(span));
+
+  // Her statement counts the weeks or months the period touches, each whole but for her days of it
+  // outside her span; the profit counts the period's days inside it.
+  //
+  // | case                                   | span           | counted                         | units | gross   |
+  // |----------------------------------------|----------------|---------------------------------|-------|---------|
+  // | March, added on the 16th               | 16.3..         | 16/31 x 310,000                 | 1     | 160,000 |
+  // | 1..15 March, added on the 10th         | 10.3..         | the month touched: 22/31        | 1     | 220,000 |
+  // | the same by the days (the profit)      | 10.3..         | 10..15: 6/31                    | 1     | 60,000  |
+  // | February to April, inactive on 20.3    | ..20.3         | 300,000 + 20/31 x 300,000       | 2     | 493,548 |
+  // | weekly 1..14 March, added on the 4th   | 4.3..          | 4/7 x 70,000 + 70,000           | 2     | 110,000 |
+  // | January, added in March                | 1.3..          | nothing                         | 0     | 0       |
+  it.each<[string, string, number, string, string, { from: string; to: string | null }, boolean, number, number]>([
+    ["March, added on the 16th", "monthly", 310000, "2025-03-01", "2025-03-31", { from: "2025-03-16", to: null }, false, 1, 160000],
+    ["1..15 March, added on the 10th", "monthly", 310000, "2025-03-01", "2025-03-15", { from: "2025-03-10", to: null }, false, 1, 220000],
+    ["the same by the days", "monthly", 310000, "2025-03-01", "2025-03-15", { from: "2025-03-10", to: null }, true, 1, 60000],
+    ["February to April, inactive on 20 March", "monthly", 300000, "2025-02-01", "2025-04-30", { from: "", to: "2025-03-20" }, false, 2, 493548],
+    ["weekly 1..14 March, added on the 4th", "weekly", 70000, "2025-03-01", "2025-03-14", { from: "2025-03-04", to: null }, false, 2, 110000],
+    ["January, added in March", "monthly", 310000, "2025-01-01", "2025-01-31", { from: "2025-03-01", to: null }, false, 0, 0],
+  ])("%s", (_name, model, wage, from, to, span, byDays, units, gross) => {
+    expect(fixedWageOf(model, wage, from, to, span, { byDays, weekStartDay: 6 })).toEqual({ units, gross });
+  });
+
+  it("deducts no unpaid day outside her span, and names her start and last day inside the period", () => {
+    const monthly = { pay_model: "monthly", fixed_wage: 300000 };
+    expect(pay(monthly, { span: { from: "2025-04-01", to: null }, attendance: [day("2025-03-04", "absent")] })).toMatchObject({
+      wageMonths: 0, monthlyDeduction: 0, baseDues: 0, startedOn: "2025-04-01", endedOn: null,
+    });
+    expect(pay(monthly, { span: { from: "2025-03-10", to: "2025-03-20" }, attendance: [day("2025-03-12", "absent")] })).toMatchObject({
+      wageMonths: 1, grossWage: round(300000 * 11 / 31), monthlyDeduction: 10000, baseDues: round(300000 * 11 / 31) - 10000,
+      startedOn: "2025-03-10", endedOn: "2025-03-20",
+    });
+  });
+});
+
+const round = (n: number) => Math.round(n);
 
 describe("the statement's service lines", () => {
   const debt = (extra: Partial<DebtRow>): DebtRow => ({

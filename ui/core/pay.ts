@@ -16,7 +16,7 @@ import type {
   PayAdjustmentRow,
   ServiceRow,
 } from "./records";
-import { countMonths, dayNumber, daysInRange, monthsOfRange, weekStartOf, weekdayOf } from "./time";
+import { addDays, countMonths, dayNumber, daysInRange, localDayOf, monthsOfRange, weekStartOf, weekdayOf } from "./time";
 
 export { countMonths, weekStartOf };
 
@@ -31,6 +31,45 @@ export interface PayBarber {
   start_time?: string | null;
   end_time?: string | null;
   break_minutes?: number | null;
+  /** Her start: the day she was added (the local day of it). */
+  created_at?: string | null;
+  /** False once she is made inactive (absent: active). */
+  is_active?: boolean | null;
+  /** The local day she was made inactive. */
+  deactivated_on?: string | null;
+}
+
+/** Whether she is paid a fixed wage beside (or instead of) commission. */
+export function paysFixedWage(barber: Pick<PayBarber, "pay_model">): boolean {
+  return (barber.pay_model ? barber.pay_model : barberDefaults.pay_model) !== "commission";
+}
+
+/**
+ * The days a fixed wage is due for, both included: from her start to the day she was made inactive
+ * (`to` null while she is active). An empty `from` sets no start.
+ */
+export interface WageSpan {
+  from: string;
+  to: string | null;
+}
+
+/**
+ * Her wage span: from the local day she was added to the day she was made inactive. A barber made
+ * inactive before that day was kept counts up to her last day of work or attendance (`lastDay`),
+ * and without any has no day at all. Adding or deactivating a barber today leaves earlier periods
+ * as they were.
+ */
+export function wageSpan(barber: Pick<PayBarber, "created_at" | "is_active" | "deactivated_on">, lastDay: string | null = null): WageSpan {
+  const from = barber.created_at ? localDayOf(barber.created_at) : "";
+  if (barber.is_active !== false) return { from, to: null };
+  return { from, to: barber.deactivated_on ? barber.deactivated_on : (lastDay ?? "") };
+}
+
+/** The days of from..to inside her span, or null when there are none. */
+export function withinSpan(span: WageSpan | undefined, from: string, to: string): { from: string; to: string } | null {
+  const start = span && span.from > from ? span.from : from;
+  const end = span && span.to !== null && span.to < to ? span.to : to;
+  return start <= end ? { from: start, to: end } : null;
 }
 
 export interface BarberPayInput {
@@ -51,6 +90,8 @@ export interface BarberPayInput {
   wageByDays?: boolean;
   /** Her attendance of the period as counted by the database; when given, `attendance` is not read. */
   attendanceCounts?: AttendanceCounts;
+  /** The days her fixed wage is due for (`wageSpan`); absent: the whole period. */
+  span?: WageSpan;
 }
 
 /** A barber's attendance of a period: whether she has any row, and her days by kind. */
@@ -96,6 +137,12 @@ export interface BarberPay {
   wageMonths: number;
   weeklyDeduction: number;
   monthlyDeduction: number;
+  /** A weekly or monthly wage before the deduction: the weeks or months counted, each for her days of it. */
+  grossWage: number;
+  /** Her start, when it falls after the period's first day (a fixed wage only). */
+  startedOn: string | null;
+  /** The day she was made inactive (or her last day at work), when before the period's last day (a fixed wage only). */
+  endedOn: string | null;
   baseDues: number;
   dues: number;
   duesLabel: string;
@@ -145,6 +192,39 @@ export function wageForDays(payModel: string, fixedWage: number, from: string, t
   let total = exact(0);
   for (const month of monthsOfRange(from, to)) total = total.plus(exact(fixedWage).times(month.days).dividedBy(month.monthDays));
   return total.round();
+}
+
+/**
+ * A weekly or monthly wage of the weeks or months from..to touches, each whole but for the days of
+ * it outside her span, rounded once; by the days of from..to instead (`byDays`, the profit of any
+ * range). The units are the weeks or months counted.
+ */
+export function fixedWageOf(
+  payModel: string,
+  fixedWage: number,
+  from: string,
+  to: string,
+  span: WageSpan | undefined,
+  { byDays = false, weekStartDay = 6 }: { byDays?: boolean; weekStartDay?: number } = {},
+): { units: number; gross: number } {
+  const inside = withinSpan(span, from, to);
+  if (inside === null || (payModel !== "weekly" && payModel !== "monthly")) return { units: 0, gross: 0 };
+  const units = payModel === "weekly" ? countWeeks(inside.from, inside.to, weekStartDay) : countMonths(inside.from, inside.to);
+  if (byDays) return { units, gross: wageForDays(payModel, fixedWage, inside.from, inside.to) };
+  // Her days of one week or month, out of its days.
+  const part = (first: string, last: string) => {
+    const days = withinSpan(span, first, last);
+    return exact(days ? daysInRange(days.from, days.to) : 0).dividedBy(daysInRange(first, last));
+  };
+  let total = exact(0);
+  if (payModel === "weekly") {
+    for (let week = weekStartOf(inside.from, weekStartDay); week <= inside.to; week = addDays(week, 7))
+      total = total.plus(part(week, addDays(week, 6)).times(fixedWage));
+  } else {
+    for (const { month, monthDays } of monthsOfRange(inside.from, inside.to))
+      total = total.plus(part(`${month}-01`, `${month}-${String(monthDays).padStart(2, "0")}`).times(fixedWage));
+  }
+  return { units, gross: total.round() };
 }
 
 const wageNames: Record<string, string> = { daily: "الأجر اليومي", weekly: "الأجر الأسبوعي" };
@@ -217,24 +297,36 @@ export function barberPayOfWork(
   let wageMonths = 0;
   let weeklyDeduction = 0;
   let monthlyDeduction = 0;
+  let grossWage = 0;
   let baseDues = 0;
   if (payModel === "daily") {
+    // Her own days of presence or of work: none falls outside her span.
     wageDays = hasAttendance
       ? presentDays + paidLeaveDays
       : work.workDays;
     baseDues = exact(fixedWage).times(wageDays).toNumber();
-  } else if (payModel === "weekly") {
-    wageWeeks = countWeeks(from, to, barber.week_start_day ?? 6);
-    const workDays = barber.work_days && barber.work_days.length > 0 ? barber.work_days.length : 7;
-    if (hasAttendance && unpaidDays > 0) weeklyDeduction = exact(unpaidDays).times(fixedWage).dividedBy(workDays).round();
-    const gross = input.wageByDays ? wageForDays("weekly", fixedWage, from, to) : exact(fixedWage).times(wageWeeks).toNumber();
-    baseDues = exact(gross).minus(weeklyDeduction).toNumber();
-  } else if (payModel === "monthly") {
-    wageMonths = countMonths(from, to);
-    if (hasAttendance && unpaidDays > 0) monthlyDeduction = exact(unpaidDays).times(fixedWage).dividedBy(30).round();
-    const gross = input.wageByDays ? wageForDays("monthly", fixedWage, from, to) : exact(fixedWage).times(wageMonths).toNumber();
-    baseDues = exact(gross).minus(monthlyDeduction).toNumber();
+  } else if (payModel === "weekly" || payModel === "monthly") {
+    const weekly = payModel === "weekly";
+    const wage = fixedWageOf(payModel, fixedWage, from, to, input.span, { byDays: input.wageByDays, weekStartDay: barber.week_start_day ?? 6 });
+    grossWage = wage.gross;
+    // Unpaid days are deducted from a wage due; outside her span none is.
+    let deduction = 0;
+    if (hasAttendance && unpaidDays > 0 && wage.units > 0) {
+      const workDays = barber.work_days && barber.work_days.length > 0 ? barber.work_days.length : 7;
+      deduction = exact(unpaidDays).times(fixedWage).dividedBy(weekly ? workDays : 30).round();
+    }
+    if (weekly) {
+      wageWeeks = wage.units;
+      weeklyDeduction = deduction;
+    } else {
+      wageMonths = wage.units;
+      monthlyDeduction = deduction;
+    }
+    baseDues = exact(grossWage).minus(deduction).toNumber();
   }
+  const fixed = (payModel === "weekly" || payModel === "monthly") && input.span !== undefined;
+  const startedOn = fixed && input.span && input.span.from > from ? input.span.from : null;
+  const endedOn = fixed && input.span && input.span.to !== null && input.span.to < to ? input.span.to : null;
   const dues = exact(baseDues).plus(commissionDues).toNumber();
 
   let duesLabel: string;
@@ -256,9 +348,36 @@ export function barberPayOfWork(
   return {
     payModel, fixedWage, completedServices, completedCount: work.count, totalRevenue, commissionDues,
     hasAttendance, presentDays, paidLeaveDays, unpaidDays, wageDays, wageWeeks, wageMonths, weeklyDeduction,
-    monthlyDeduction, baseDues, dues, duesLabel, totalRewards, totalPenalties, barberAdvances, remainingAdvances,
+    monthlyDeduction, grossWage, startedOn, endedOn, baseDues, dues, duesLabel, totalRewards, totalPenalties, barberAdvances, remainingAdvances,
     netDue, paidToBarber, outstandingDue: exact(netDue).minus(paidToBarber).toNumber(),
   };
+}
+
+/**
+ * Whether the period holds anything of hers to settle: work, attendance, a wage due, rewards or
+ * penalties, a payout, or advances still to repay. A barber made inactive is listed on her
+ * statements for such a period, and only for such a period.
+ */
+export function hasPayInPeriod(pay: BarberPay): boolean {
+  return (
+    pay.completedCount > 0 ||
+    pay.hasAttendance ||
+    pay.baseDues !== 0 ||
+    pay.totalRewards !== 0 ||
+    pay.totalPenalties !== 0 ||
+    pay.paidToBarber !== 0 ||
+    pay.remainingAdvances !== 0
+  );
+}
+
+/**
+ * How her remainder after the period's payouts reads: still due to her, settled, or, when she was
+ * paid more than her net due, owed by her to the salon; `amount` is never negative.
+ */
+export function settlementOf(outstandingDue: number): { state: "due" | "settled" | "owes"; amount: number } {
+  if (outstandingDue > 0) return { state: "due", amount: outstandingDue };
+  if (outstandingDue < 0) return { state: "owes", amount: exact(0).minus(outstandingDue).toNumber() };
+  return { state: "settled", amount: 0 };
 }
 
 /** Her commission still held in open checkout debts (SYP), each debt by `pendingBarberShare`. */

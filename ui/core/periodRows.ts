@@ -6,7 +6,7 @@ import type { Condition, RowQuery, SumQuery, SumRow } from "./adapter";
 import { visitEarnedSql } from "./visitEarned";
 import type { CollectionName } from "./collections";
 import { exact } from "./money";
-import { countsOfStatuses, type AttendanceCounts, type PayBarber } from "./pay";
+import { countsOfStatuses, paysFixedWage, wageSpan, type AttendanceCounts, type PayBarber, type WageSpan } from "./pay";
 import type { PeriodSums, VisitGroup } from "./profit";
 import { inIdParts } from "./readParts";
 import type { PayableRow, RowOf } from "./records";
@@ -165,16 +165,46 @@ export function workDaysOf(work: readonly SumRow[], barberIds: readonly string[]
 }
 
 /**
- * The barbers a range's pay counts: the given (active) ones and every other who did a completed
- * visit or a service of one, or has attendance, in the range. A barber made inactive since still
- * earned her wage and commission there, and the profit must not hand them to the partners.
+ * The barbers a range's pay counts: the given (active) ones and every barber made inactive, whose
+ * wage and commission of the days before it still cost the range; the partners must not be handed
+ * them.
  */
-async function withBarbersAtWork<B extends PayBarber>(reads: Reads, barbers: readonly B[], atWork: readonly (string | null)[]): Promise<B[]> {
+async function withInactiveBarbers<B extends PayBarber>(reads: Reads, barbers: readonly B[]): Promise<B[]> {
   const known = new Set(barbers.map((b) => b.id));
-  const others = [...new Set(atWork.filter((id): id is string => !!id && !known.has(id)))];
-  if (others.length === 0) return [...barbers];
-  const rows = await byIds(reads, "barbers", "id", others);
-  return [...barbers, ...(rows.map(normalizeBarber) as unknown as B[])];
+  const inactive = await reads.selectRows("barbers", { where: [["is_active", "=", false]] });
+  return [...barbers, ...(inactive.filter((row) => !known.has(row.id)).map(normalizeBarber) as unknown as B[])];
+}
+
+/** Her last day of completed work or of attendance, or null when she has none. */
+async function lastDayAtWork(reads: Reads, barberId: string): Promise<string | null> {
+  const [[attended], [worked]] = await Promise.all([
+    reads.selectRows("attendance", { columns: ["date"], where: [["barber_id", "=", barberId]], order: [["date", "desc"]], limit: 1 }),
+    reads.selectRows("appointment_services", {
+      join: { collection: "appointments", on: "appointment_id" },
+      columns: ["appointments.date"],
+      where: [["barber_id", "=", barberId], ["appointments.status", "=", "completed"]],
+      order: [["appointments.date", "desc"]],
+      limit: 1,
+    }),
+  ]);
+  const days = [attended?.date, (worked as Record<string, unknown> | undefined)?.["appointments.date"]].filter(
+    (d): d is string => typeof d === "string" && d !== "",
+  );
+  return days.length ? days.reduce((a, b) => (a > b ? a : b)) : null;
+}
+
+/**
+ * The days each barber's fixed wage is due for (`wageSpan`): for a barber made inactive before the
+ * day was kept, up to her last day of work or attendance, read here.
+ */
+export async function readWageSpans(reads: Reads, barbers: readonly PayBarber[]): Promise<Map<string, WageSpan>> {
+  const spans = await Promise.all(
+    barbers.map(async (b) => {
+      const unknownEnd = paysFixedWage(b) && b.is_active === false && !b.deactivated_on;
+      return [b.id, wageSpan(b, unknownEnd ? await lastDayAtWork(reads, b.id) : null)] as const;
+    }),
+  );
+  return new Map(spans);
 }
 
 /**
@@ -184,6 +214,7 @@ async function withBarbersAtWork<B extends PayBarber>(reads: Reads, barbers: rea
  * working days the barbers' wages need, and the collections of checkouts' debts made in the range
  * with the rewards they paid. The partners' distribution reads the same.
  */
+/** `barbers`: the store's active barbers (those made inactive are read here). */
 export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodSums> {
   const shape = rangeShape(reads, range);
   const [visits, services, expenses, debtDiff, payables, attendance, collections, rewards, work] = await Promise.all([
@@ -208,11 +239,8 @@ export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarb
     }),
     reads.barberWork(range),
   ]);
-  const counted = await withBarbersAtWork(reads, barbers, [
-    ...visits.flatMap((v) => [v.actualBarberId ?? v.barberId]),
-    ...services.map((g) => textOrNull(g.barber_id)),
-    ...attendance.map((g) => textOrNull(g.barber_id)),
-  ]);
+  const counted = await withInactiveBarbers(reads, barbers);
+  const spans = await readWageSpans(reads, counted);
   const attendanceOf = new Map<string, AttendanceCounts>();
   for (const barber of counted)
     attendanceOf.set(barber.id, countsOfStatuses(attendance.filter((g) => g.barber_id === barber.id).map((g) => ({ status: textOrNull(g.status), count: num(g.count) }))));
@@ -234,6 +262,7 @@ export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarb
     exchangeDiff: exact(num(debtDiff[0]?.sum_exchange_diff_syp)).plus(num(payables[0]?.sum_exchange_diff_syp)).toNumber(),
     barbers: counted,
     attendance: attendanceOf,
+    spans,
     workDays,
     debtCollections: num(collections[0]?.sum_amount_syp),
     collectionRewards: new Map(rewards.map((g) => [String(g.barber_id ?? ""), num(g.sum_amount)])),

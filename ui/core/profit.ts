@@ -3,11 +3,12 @@
 // to them from those collections, the fixed wages of barbers not paid by commission alone, charged
 // by the days of the range, and the exchange differences of debts and payables. Pure: it works on
 // the range's totals (`PeriodSums`), which the database sums (`readPeriodSums`) or `sumPeriodRows`
-// folds from the rows themselves; both give the same totals. The reports and the partners'
+// folds from the rows themselves; both give the same totals. A fixed wage is due for the days of
+// the range from each barber's start to the day she was made inactive, never by who is active now. The reports and the partners'
 // distribution both use this one rule.
 import { appointmentPaidValue } from "./domain";
 import { exact, sumAmounts as sum } from "./money";
-import { barberPayOfWork, completedWork, countAttendance, type AttendanceCounts, type PayBarber } from "./pay";
+import { barberPayOfWork, completedWork, countAttendance, paysFixedWage, wageSpan, type AttendanceCounts, type PayBarber, type WageSpan } from "./pay";
 import type {
   AppointmentRow,
   AppointmentServiceRow,
@@ -30,7 +31,7 @@ export interface PeriodProfitInput {
   debts: readonly DebtRow[];
   /** The payables dated in the range, open or paid. */
   payables: readonly PayableRow[];
-  /** The barbers of the range's pay, active or not (`readPeriodSums`), normalised. */
+  /** Every barber, active or not, normalised. */
   barbers: readonly PayBarber[];
   /** Every attendance row, unfiltered. */
   attendance: readonly AttendanceRow[];
@@ -77,6 +78,8 @@ export interface PeriodSums {
   barbers: readonly PayBarber[];
   /** Each barber's attendance of the range. */
   attendance: Map<string, AttendanceCounts>;
+  /** The days each barber's fixed wage is due for (`wageSpan`). */
+  spans: Map<string, WageSpan>;
   /** Days of the range with a completed service of hers, for each daily-paid barber without attendance. */
   workDays: Map<string, number>;
   /** Collected on checkouts' debts in the range. */
@@ -121,8 +124,6 @@ export function groupExpenses(rows: readonly Pick<ExpenseRow, "category_id" | "a
   return [...groups.values()];
 }
 
-const fixedPaid = (b: PayBarber) => (b.pay_model ? b.pay_model : "commission") !== "commission";
-
 /** The rule's totals folded from the rows themselves (the database sums the same in `readPeriodSums`). */
 export function sumPeriodRows(input: PeriodProfitInput): PeriodSums {
   const completed = input.appointments.filter((a) => a.status === "completed");
@@ -151,9 +152,20 @@ export function sumPeriodRows(input: PeriodProfitInput): PeriodSums {
   for (const barber of input.barbers) {
     const counts = countAttendance(input.attendance, barber.id, input.from, input.to);
     attendance.set(barber.id, counts);
-    if (fixedPaid(barber) && barber.pay_model === "daily" && !counts.any) {
+    if (barber.pay_model === "daily" && !counts.any) {
       workDays.set(barber.id, completedWork(barber.id, input.from, input.to, input.appointmentServices, input.appointments).work.workDays);
     }
+  }
+  // A barber made inactive before her day was kept counts up to her last day of work or attendance.
+  const spans = new Map<string, WageSpan>();
+  for (const barber of input.barbers) {
+    const worked = input.appointmentServices.flatMap((r) => (r.barber_id === barber.id ? [r.appointment_id] : []));
+    const visits = new Set(worked);
+    const days = [
+      ...input.attendance.filter((r) => r.barber_id === barber.id).map((r) => r.date),
+      ...input.appointments.filter((a) => visits.has(a.id) && a.status === "completed").map((a) => a.date),
+    ];
+    spans.set(barber.id, wageSpan(barber, days.length ? days.reduce((a, b) => (a > b ? a : b)) : null));
   }
   const collectionRewards = new Map<string, number>();
   for (const r of input.collectionRewards) {
@@ -167,6 +179,7 @@ export function sumPeriodRows(input: PeriodProfitInput): PeriodSums {
     exchangeDiff: sum([...input.debts, ...input.payables].map((r) => r.exchange_diff_syp)),
     barbers: input.barbers,
     attendance,
+    spans,
     workDays,
     debtCollections: sum(input.debtCollections.map((r) => r.amount_syp)),
     collectionRewards,
@@ -185,7 +198,7 @@ export function computePeriodProfit(input: PeriodSums): PeriodProfit {
   const totalExpenses = sum(input.expenses.map((g) => g.total));
   const commissions = sum(input.services.map((g) => g.commission));
   const baseWages = sum(
-    input.barbers.filter(fixedPaid).map(
+    input.barbers.filter(paysFixedWage).map(
       (barber) =>
         barberPayOfWork(
           {
@@ -197,6 +210,7 @@ export function computePeriodProfit(input: PeriodSums): PeriodProfit {
             payAdjustments: [],
             advances: [],
             wageByDays: true,
+            span: input.spans.get(barber.id),
           },
           { count: 0, revenue: 0, commission: 0, workDays: input.workDays.get(barber.id) ?? 0 },
         ).baseDues,

@@ -45,6 +45,8 @@ export interface BarberRow {
   notes?: string | null;
   created_at: string;
   updated_at?: string | null;
+  /** The local day she was made inactive; none while active (and for barbers made inactive before it was kept). */
+  deactivated_on?: string | null;
 }
 
 export interface ServiceCategoryRow {

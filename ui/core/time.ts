@@ -32,6 +32,18 @@ export function localDayBounds(date: string): { from: string; to: string } {
   return { from: new Date(y, m - 1, d).toISOString(), to: new Date(y, m - 1, d + 1).toISOString() };
 }
 
+/**
+ * The local day of a stored moment: an ISO time with its zone read as that moment, a text that
+ * begins with a date as that date; "" for anything else.
+ */
+export function localDayOf(stamp: string): string {
+  if (/^\d{4}-\d{2}-\d{2}T.*(Z|[+-]\d{2}:?\d{2})$/.test(stamp)) {
+    const moment = new Date(stamp);
+    if (!Number.isNaN(moment.getTime())) return toLocalIsoDate(moment);
+  }
+  return /^\d{4}-\d{2}-\d{2}/.test(stamp) ? stamp.slice(0, 10) : "";
+}
+
 /** Today's local date, year-month-day. */
 export function localToday(clock: Clock): string {
   return toLocalIsoDate(clock.now());

@@ -13,7 +13,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { DateField } from "../frame/widgets/DateInput";
 import { carryAmount, checkPayout, payoutSyp, type PayoutValues } from "./barberFigures";
 import { payoutRecorded } from "./statementReads";
-import { toneClass } from "./StatementParts";
+import { Remainder } from "./StatementParts";
 
 export const payoutFailedText = "تعذّر تسجيل الدفعة — أُعيدت قراءة المتبقّي، راجعيه قبل إعادة المحاولة";
 
@@ -81,16 +81,12 @@ export function BarberPayoutDialog({ barber, outstanding, today, onClose, onPaid
       return null;
     });
 
-  const outstandingTone = outstanding !== null && outstanding > 0 ? "orange" : "green";
   return (
     <ModalShell title={`تسوية مستحقات: ${barber.name}`} onClose={onClose}>
       <div className="flex flex-col gap-3 p-5 text-sm" data-testid="payout">
         <div className="rounded-xl bg-slate-50 p-3">
           <div>
-            المتبقّي بعد التسويات:{" "}
-            <b className={toneClass(outstandingTone)} data-testid="payout-outstanding">
-              {outstanding === null ? "…" : formatMoney(outstanding)}
-            </b>
+            المتبقّي بعد التسويات: <Remainder outstanding={outstanding} testId="payout-outstanding" settledMark={false} />
           </div>
           <p className="mt-1 text-xs text-slate-500">تُسجَّل الدفعة كحركة في صندوق الحركات المالية وتُخصم من مستحق الصانعة ضمن الفترة.</p>
         </div>

@@ -4,7 +4,7 @@
 import { useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
-import { exact, sumAmounts } from "../core/money";
+import { sumAmounts } from "../core/money";
 import { deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
 import { statementPresetRange, type DateRange } from "../core/period";
 import type { ServiceRow } from "../core/records";
@@ -21,10 +21,10 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { adjustmentLines, attendanceLines, barberPay, herLines, netDueLines, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
+import { adjustmentLines, attendanceLines, barberPay, herLines, listedName, netDueLines, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
-import { linesPage as linesPageSize, readBarberRows, readBarberTotals, readHerLines, readInactive } from "./statementReads";
-import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
+import { linesPage as linesPageSize, readBarberRows, readHerLines, readInactive, readListedBarbers } from "./statementReads";
+import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, Remainder, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
 
 type Mode = "individual" | "summary";
 
@@ -64,9 +64,6 @@ async function linesPage(range: DateRange, barberId: string, offset: number, lim
   return { rows, inactiveServices: await inactiveOf(rows) };
 }
 
-/** One barber's statement, or every barber's totals for the summary. */
-type LoadedPeriod = ({ kind: "barber" } & Loaded) | { kind: "summary"; totals: BarberPeriodTotals };
-
 export function BarberStatementPage() {
   const { salonName, clock, barbers, services, openAdvances, openDebts } = useAppStore((s) => ({
     salonName: s.salonName,
@@ -82,7 +79,13 @@ export function BarberStatementPage() {
   const [range, setRange] = useState<DateRange>(() => statementPresetRange("this", today));
   const [payoutOpen, setPayoutOpen] = useState(false);
   const [version, setVersion] = useState(0);
-  const barber = barbers.find((b) => b.id === chosenId) ?? null;
+  // The active barbers and those made inactive with pay in the period, with every one's totals.
+  const listed = useKeyedRead(() => {
+    const state = appStore.getState();
+    return readListedBarbers(state, range, state.barbers, state.openAdvances);
+  }, `${range.from}|${range.to}|${version}|${barbers.map((b) => b.id).join(",")}|${openAdvances.length}`);
+  const shown = listed.latest?.barbers ?? barbers;
+  const barber = shown.find((b) => b.id === chosenId) ?? null;
 
   useNavFocus("barber_statement", (focus) => {
     const named = focus.barberId ? barbers.find((b) => b.id === focus.barberId) : undefined;
@@ -94,17 +97,16 @@ export function BarberStatementPage() {
     }
   });
 
-  const reading = mode === "summary" || barber !== null;
-  const barberId = mode === "individual" ? (barber?.id ?? null) : null;
-  const load = useKeyedRead<LoadedPeriod>(async () => {
+  const chosen = mode === "individual" ? barber : null;
+  const load = useKeyedRead<Loaded | null>(async () => {
+    if (chosen === null) return null;
     const state = appStore.getState();
-    if (barberId === null) return { kind: "summary", totals: await readBarberTotals(state, range, state.barbers, state.openAdvances) };
-    const chosen = state.barbers.find((b) => b.id === barberId) ?? { id: barberId };
-    const [rows, first] = await Promise.all([readBarberRows(state, range, chosen, state.openDebts), linesPage(range, barberId, 0)]);
-    return { kind: "barber", barberId, rows, first, inactiveServices: await inactiveOf(rows.debtLines) };
-  }, `${mode}|${barberId ?? ""}|${range.from}|${range.to}|${version}|${reading}|${openAdvances.length}|${openDebts.length}`);
+    const [rows, first] = await Promise.all([readBarberRows(state, range, chosen, state.openDebts), linesPage(range, chosen.id, 0)]);
+    return { barberId: chosen.id, rows, first, inactiveServices: await inactiveOf(rows.debtLines) };
+  }, `${chosen?.id ?? ""}|${range.from}|${range.to}|${version}|${openAdvances.length}|${openDebts.length}`);
   const loaded = load.state === "ready" ? load.data : null;
-  const lines = useLinePages(loaded?.kind === "barber" ? loaded : null, range);
+  const lines = useLinePages(loaded, range);
+  const summary = mode === "summary" ? listed : null;
 
   const chosenName = barber?.name ?? "";
   const printStatement = async () => {
@@ -124,8 +126,8 @@ export function BarberStatementPage() {
 
       {mode === "individual" && (
         <div className="no-print mb-4 flex flex-wrap items-center gap-2" data-testid="barber-chips">
-          {barbers.map((b) => (
-            <Chip key={b.id} label={b.name} chosen={b.id === chosenId} onChoose={() => setChosenId(b.id)} />
+          {shown.map((b) => (
+            <Chip key={b.id} label={listedName(b)} chosen={b.id === chosenId} onChoose={() => setChosenId(b.id)} />
           ))}
           {barber && (
             <span className="ms-auto flex gap-2">
@@ -151,20 +153,22 @@ export function BarberStatementPage() {
         </div>
       )}
 
-      {reading && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
-      {reading && load.state === "failed" && <FailedLine onRetry={load.reload} />}
-      {reading && loaded?.kind === "barber" && mode === "individual" && barber && (
-        <BarberStatement barber={barber} range={range} loaded={loaded} lines={lines} services={services} salonName={salonName} />
+      {chosen && load.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
+      {chosen && load.state === "failed" && <FailedLine onRetry={load.reload} />}
+      {chosen && loaded && loaded.barberId === chosen.id && (
+        <BarberStatement barber={chosen} range={range} loaded={loaded} lines={lines} services={services} salonName={salonName} />
       )}
-      {reading && loaded?.kind === "summary" && mode === "summary" && (
-        <SummaryOfDues barbers={barbers} range={range} totals={loaded.totals} salonName={salonName} onPrint={printSummary} />
+      {summary?.state === "loading" && <LoadingLine text="جارٍ تحميل البيانات..." />}
+      {summary?.state === "failed" && <FailedLine onRetry={summary.reload} />}
+      {summary?.state === "ready" && (
+        <SummaryOfDues barbers={summary.data.barbers} range={range} totals={summary.data.totals} salonName={salonName} onPrint={printSummary} />
       )}
 
       {payoutOpen && barber && (
         <BarberPayoutDialog
           barber={barber}
           range={range}
-          outstanding={loaded?.kind === "barber" ? barberPay(barber, range, loaded.rows).outstandingDue : null}
+          outstanding={loaded && loaded.barberId === barber.id ? barberPay(barber, range, loaded.rows).outstandingDue : null}
           today={today}
           onClose={() => setPayoutOpen(false)}
           onPaid={() => {
@@ -274,11 +278,10 @@ function BarberStatement({
   const deferredAllTime = deferredDebtShare(openDebts, barber.id);
   const attendance = attendanceLines(barber, rows.attendance, range);
   const adjustments = adjustmentLines(barber.id, rows.payAdjustments, range);
-  const outstandingTone = pay.outstandingDue > 0 ? "orange" : "green";
 
   return (
     <div className="statement-print-area" data-testid="statement">
-      <PaperHeader lines={[`${salonName} — كشف حساب الصانعة`, barber.name, fromToText(range)]} />
+      <PaperHeader lines={[`${salonName} — كشف حساب الصانعة`, listedName(barber), fromToText(range)]} />
       <div className="mb-4 grid grid-cols-2 gap-3 lg:grid-cols-4">
         <Figure label={pay.duesLabel} value={m(pay.dues)} />
         <Figure label="قيمة الخدمات المنجزة" value={m(pay.totalRevenue)} />
@@ -290,11 +293,7 @@ function BarberStatement({
           المدفوع للصانعة ضمن الفترة: <b>{m(pay.paidToBarber)}</b>
         </div>
         <div className="mt-1">
-          المتبقّي بعد التسويات:{" "}
-          <b className={toneClass(outstandingTone)} data-testid="outstanding">
-            {m(pay.outstandingDue)}
-            {pay.outstandingDue <= 0 && " ✓ مسدّد"}
-          </b>
+          المتبقّي بعد التسويات: <Remainder outstanding={pay.outstandingDue} testId="outstanding" />
         </div>
       </div>
       <DuesWorking pay={pay} barber={barber} />
@@ -388,7 +387,14 @@ function BarberStatement({
 
 function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
   const wage = m(pay.fixedWage);
-  const gross = (units: number) => m(exact(pay.fixedWage).times(units).toNumber());
+  // Her start or her last day inside the period: the weeks or months they cut count her days only.
+  const span = (pay.startedOn || pay.endedOn) && (
+    <>
+      {pay.startedOn && <FigureLine label="بدء العمل" value={formatDateLabel(pay.startedOn)} />}
+      {pay.endedOn && <FigureLine label="آخر يوم عمل" value={formatDateLabel(pay.endedOn)} />}
+      <p className="py-1.5 text-xs text-slate-500" data-testid="wage-span-note">يُحتسب الأجر الثابت عن أيام عملها فقط.</p>
+    </>
+  );
   const final =
     pay.payModel === "commission"
       ? `إجمالي العمولات (${pay.completedCount} خدمة)`
@@ -417,7 +423,8 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
           <FigureLine label="الأجر الأسبوعي الثابت" value={wage} />
           <FigureLine label="بداية أسبوع الصانعة" value={weekdayNames[barber.week_start_day ?? 6] ?? weekdayNames[6]} />
           <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${pay.wageWeeks} أسبوع`} />
-          <FigureLine label={`الأساس (${pay.wageWeeks} × ${wage})`} value={gross(pay.wageWeeks)} />
+          {span}
+          <FigureLine label={`الأساس (${pay.wageWeeks} × ${wage})`} value={m(pay.grossWage)} />
           {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
@@ -426,7 +433,8 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
         <>
           <FigureLine label="الأجر الشهري الثابت" value={wage} />
           <FigureLine label="عدد الأشهر ضمن الفترة" value={`${pay.wageMonths} شهر`} />
-          <FigureLine label={`الأساس (${pay.wageMonths} × ${wage})`} value={gross(pay.wageMonths)} />
+          {span}
+          <FigureLine label={`الأساس (${pay.wageMonths} × ${wage})`} value={m(pay.grossWage)} />
           {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
@@ -460,7 +468,7 @@ function SummaryOfDues({ barbers, range, totals, salonName, onPrint }: { barbers
           ) : (
             <Table
               head={["#", "الصانعة", "صافي المستحق"]}
-              rows={lines.map((l, i) => [String(i + 1), l.barber.name, <span className={toneClass(dueTone(l.netDue))}>{m(l.netDue)}</span>])}
+              rows={lines.map((l, i) => [String(i + 1), listedName(l.barber), <span className={toneClass(dueTone(l.netDue))}>{m(l.netDue)}</span>])}
               foot={[`المجموع الكلي (${lines.length} صانعة)`, m(total)]}
               footSpan={2}
             />

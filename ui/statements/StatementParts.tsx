@@ -1,9 +1,11 @@
 // What the two statement pages share on screen: the mode buttons, the period box with its presets
 // and dates, the figure cards and the cards around a section.
 import type { ReactNode } from "react";
+import { settlementOf } from "../core/pay";
 import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../core/period";
 import { DataTable } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
+import { formatMoney } from "../frame/widgets/formatMoney";
 import { rangeText } from "../frame/widgets/PaperHeader";
 
 export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {
@@ -77,6 +79,23 @@ const toneText: Record<FigureTone, string> = {
 
 export function toneClass(tone: FigureTone): string {
   return toneText[tone];
+}
+
+/**
+ * A barber's remainder after the period's payouts: due to her (orange), settled (green, "✓ مسدّد"),
+ * or, paid beyond her net due, what she owes the salon (red); "…" while it is read. The payout
+ * dialog shows a settled one without the mark.
+ */
+export function Remainder({ outstanding, testId, settledMark = true }: { outstanding: number | null; testId: string; settledMark?: boolean }) {
+  if (outstanding === null) return <b data-testid={testId}>…</b>;
+  const { state, amount } = settlementOf(outstanding);
+  const tone: FigureTone = state === "due" ? "orange" : state === "owes" ? "red" : "green";
+  return (
+    <b className={toneClass(tone)} data-testid={testId} data-state={state}>
+      {state === "owes" ? `عليها للصالون ${formatMoney(amount)}` : formatMoney(amount)}
+      {state === "settled" && settledMark && " ✓ مسدّد"}
+    </b>
+  );
 }
 
 export function Figure({ label, value, tone = "plain", note }: { label: string; value: string; tone?: FigureTone; note?: ReactNode }) {

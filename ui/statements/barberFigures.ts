@@ -15,6 +15,7 @@ import {
   type BarberWork,
   type PayBarber,
   type PayVisit,
+  type WageSpan,
 } from "../core/pay";
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
@@ -39,13 +40,17 @@ export interface BarberPeriodRows {
   advances: readonly AdvanceRow[];
   /** SYP paid to each barber in the period, by barber id. */
   paid: ReadonlyMap<string, number>;
+  /** The days her fixed wage is due for. */
+  span: WageSpan;
 }
 
 /**
  * What the summary computes every barber's pay from: each one's completed work of the period as
  * database sums, with the period's attendance, rewards and penalties, advances and payments.
  */
-export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "work" | "received" | "debtLines" | "attendance"> {
+export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "work" | "received" | "debtLines" | "attendance" | "span"> {
+  /** The days each barber's fixed wage is due for, by barber id. */
+  spans: ReadonlyMap<string, WageSpan>;
   /** Each barber's attendance of the period, by barber id. */
   attendance: ReadonlyMap<string, AttendanceCounts>;
   /** By barber id; a barber without completed services of the period has none. */
@@ -54,7 +59,8 @@ export interface BarberPeriodTotals extends Omit<BarberPeriodRows, "work" | "rec
 
 export const noWork: BarberWork = { count: 0, revenue: 0, commission: 0, workDays: 0 };
 
-function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTotals): BarberPay {
+/** One barber's pay from the summary's totals. */
+export function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTotals): BarberPay {
   return barberPayOfWork(
     {
       barber,
@@ -65,6 +71,7 @@ function payOfTotals(barber: PayBarber, range: DateRange, totals: BarberPeriodTo
       payAdjustments: totals.payAdjustments,
       advances: totals.advances,
       paidToBarber: totals.paid.get(barber.id) ?? 0,
+      span: totals.spans.get(barber.id),
     },
     totals.work.get(barber.id) ?? noWork,
   );
@@ -98,6 +105,7 @@ export function barberPay(barber: PayBarber, range: DateRange, rows: BarberPerio
       payAdjustments: rows.payAdjustments,
       advances: rows.advances,
       paidToBarber: rows.paid.get(barber.id) ?? 0,
+      span: rows.span,
     },
     rows.work,
   );
@@ -142,6 +150,11 @@ export function attendanceLines(barber: PayBarber, rows: readonly AttendanceRow[
 /** Her rewards and penalties of the period, oldest first. */
 export function adjustmentLines(barberId: string, rows: readonly PayAdjustmentRow[], range: DateRange): PayAdjustmentRow[] {
   return byDate(rows.filter((r) => r.barber_id === barberId && inRange(r.date, range)));
+}
+
+/** Her name as the statements list her: a barber made inactive is marked so. */
+export function listedName(barber: { name: string; is_active?: boolean | null }): string {
+  return barber.is_active === false ? `${barber.name} (موقوفة)` : barber.name;
 }
 
 export interface NetDueLine {

@@ -4,14 +4,16 @@
 import type { Condition } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { settled } from "../core/money";
-import { countAttendance, countsOfStatuses, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
+import { countAttendance, countsOfStatuses, hasPayInPeriod, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { byIds, completedIn, dated, inIdParts, readVisitGroupsWhere, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
+import { byIds, completedIn, dated, inIdParts, readVisitGroupsWhere, readWageSpans, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
 import { visitEarnedSql } from "../core/visitEarned";
 import { rowsPage } from "../frame/widgets/useShownRows";
-import { workOfGroups, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
+import type { Barber } from "../core/store";
+import { normalizeBarber } from "../core/store/normalize";
+import { payOfTotals, workOfGroups, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import type { CustomerVisitTotal } from "./customerFigures";
 
 /**
@@ -225,13 +227,14 @@ async function readPeriodPay(reads: Reads, range: DateRange, barberId: string | 
 export async function readBarberRows(reads: WorkReads, range: DateRange, barber: PayBarber, debts: readonly DebtRow[]): Promise<BarberPeriodRows> {
   const attendance = await reads.selectRows("attendance", { where: [["barber_id", "=", barber.id], ...dated<"attendance">(range)] });
   const needDays = barber.pay_model === "daily" && !countAttendance(attendance, barber.id, range.from, range.to).any;
-  const [work, debtLines, period, advances] = await Promise.all([
+  const [work, debtLines, period, advances, spans] = await Promise.all([
     readHerWork(reads, range, barber, needDays),
     readLinesOfVisits(reads, range, barber.id, visitsOwingHer(debts, barber.id)),
     readPeriodPay(reads, range, barber.id),
     reads.selectRows("advances", { where: [["barber_id", "=", barber.id]] }),
+    readWageSpans(reads, [barber]),
   ]);
-  return { ...work, debtLines, ...period, attendance, advances };
+  return { ...work, debtLines, ...period, attendance, advances, span: spans.get(barber.id) ?? { from: "", to: null } };
 }
 
 /**
@@ -245,17 +248,43 @@ export async function readBarberTotals(
   barbers: readonly PayBarber[],
   openAdvances: readonly AdvanceRow[],
 ): Promise<BarberPeriodTotals> {
-  const [period, days, work] = await Promise.all([
+  const [period, days, work, spans] = await Promise.all([
     readPeriodPay(reads, range, null),
     reads.sumRows("attendance", { where: dated<"attendance">(range), group: ["barber_id", "status"], count: true }),
     reads.barberWork(range),
+    readWageSpans(reads, barbers),
   ]);
   const attendance = new Map(
     barbers.map((b) => [b.id, countsOfStatuses(days.filter((g) => g.barber_id === b.id).map((g) => ({ status: String(g.status ?? ""), count: Number(g.count ?? 0) })))]),
   );
   // A barber paid by the day with no attendance in the period is paid for the days she completed a service.
   const needDays = barbers.filter((b) => b.pay_model === "daily" && !attendance.get(b.id)?.any).map((b) => b.id);
-  return { ...period, attendance, work: workOfGroups(work, workDaysOf(work, needDays)), advances: [...openAdvances] };
+  return { ...period, attendance, spans, work: workOfGroups(work, workDaysOf(work, needDays)), advances: [...openAdvances] };
+}
+
+/** The barbers the statements list for a period, and the summary's totals over them. */
+export interface ListedBarbers {
+  /** The active barbers in the store's order, then those made inactive with pay in the period. */
+  barbers: Barber[];
+  totals: BarberPeriodTotals;
+}
+
+/**
+ * The barbers of a period's statements: every active one, and every one made inactive who has work,
+ * attendance, a wage due, rewards or penalties, a payout or advances to repay in it (`hasPayInPeriod`),
+ * so that her dues are listed and can be paid out.
+ */
+export async function readListedBarbers(
+  reads: WorkReads,
+  range: DateRange,
+  active: readonly Barber[],
+  openAdvances: readonly AdvanceRow[],
+): Promise<ListedBarbers> {
+  const known = new Set(active.map((b) => b.id));
+  const inactive = (await reads.selectRows("barbers", { where: [["is_active", "=", false]] })).filter((b) => !known.has(b.id)).map(normalizeBarber);
+  const totals = await readBarberTotals(reads, range, [...active, ...inactive], openAdvances);
+  const withPay = inactive.filter((b) => hasPayInPeriod(payOfTotals(b, range, totals)));
+  return { barbers: [...active, ...withPay], totals };
 }
 
 /** What was paid to her in the period, read again from the database (after a payout that failed). */

@@ -86,6 +86,18 @@ export class PayoutDialog extends ModalDialog {
     return this.root.getByTestId("payout-conversion");
   }
 
+  get date(): Locator {
+    return this.field("التاريخ");
+  }
+
+  /** Pays `amount` SYP dated `day` (day/month/year) and waits for the dialog to close. */
+  async pay(amount: string, day: string): Promise<void> {
+    await this.amount.fill(amount);
+    await this.date.fill(day);
+    await this.confirm.click();
+    await expect(this.root).toBeHidden();
+  }
+
   async currency(label: string): Promise<void> {
     await this.field("العملة").selectOption({ label });
   }

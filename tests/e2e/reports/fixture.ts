@@ -4,8 +4,8 @@ export const today = new Date("2025-03-12T10:00:00+03:00");
 export const salon: Record<string, Record<string, unknown>[]> = {
   barbers: [
     { id: "b1", name: "هبة", commission_rate: 40, is_active: 1 },
-    // Paid by the month: 31000 for March, so 1000 a day.
-    { id: "b2", name: "لمى", pay_model: "monthly", fixed_wage: 31000, commission_rate: 10, is_active: 1 },
+    // Paid by the month since January: 31000 for March, so 1000 a day.
+    { id: "b2", name: "لمى", pay_model: "monthly", fixed_wage: 31000, commission_rate: 10, is_active: 1, created_at: "2025-01-01T08:00:00.000Z" },
     { id: "b3", name: "رنا", commission_rate: 10, is_active: 0 },
   ],
   services: [

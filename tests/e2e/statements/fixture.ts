@@ -23,7 +23,8 @@ const manyVisits = Array.from({ length: 70 }, (_, i) => ({
 export const salon: Record<string, Record<string, unknown>[]> = {
   barbers: [
     { id: "b1", name: "هبة", pay_model: "commission", commission_rate: 40, is_active: 1 },
-    { id: "b2", name: "لمى", pay_model: "monthly", fixed_wage: 300000, commission_rate: 0, is_active: 1 },
+    // Paid by the month since January.
+    { id: "b2", name: "لمى", pay_model: "monthly", fixed_wage: 300000, commission_rate: 0, is_active: 1, created_at: "2025-01-01T08:00:00.000Z" },
     { id: "b3", name: "رنا", commission_rate: 10, is_active: 0 },
   ],
   services: [

@@ -5,7 +5,7 @@
 import { execFileSync } from "node:child_process";
 import { beforeAll, describe, expect, it } from "vitest";
 import { DesktopAdapter } from "../../../ui/core/adapter";
-import { barberServiceLines, completedWork, computeBarberPay, countAttendance, type PayBarber } from "../../../ui/core/pay";
+import { barberServiceLines, completedWork, computeBarberPay, countAttendance, wageSpan, type PayBarber } from "../../../ui/core/pay";
 import { readPeriodSums } from "../../../ui/core/periodRows";
 import { computePeriodProfit, sumPeriodRows } from "../../../ui/core/profit";
 import { readOpenOwedTotal, readOwedPage } from "../../../ui/money/moneyReads";
@@ -209,6 +209,7 @@ describe("the statements over the same year", () => {
         payAdjustments, advances: [], paid: new Map(),
         work: new Map(barbers.map((b) => [b.id, completedWork(b.id, range.from, range.to, appointmentServices, appointments).work])),
         attendance: new Map(barbers.map((b) => [b.id, countAttendance(attendance, b.id, range.from, range.to)])),
+        spans: new Map(barbers.map((b) => [b.id, wageSpan(b)])),
       };
       expect(netDueLines(barbers, range, await readBarberTotals(adapter, range, barbers, []))).toEqual(netDueLines(barbers, range, byRule));
     }

@@ -2,7 +2,7 @@
 // each case of pay, the summary's net dues, the payout form's conversions and refusals, a
 // customer's split of revenue, store credit and debts, and the period presets.
 import { describe, expect, it } from "vitest";
-import { completedWork, countAttendance, type PayBarber } from "../../../ui/core/pay";
+import { completedWork, countAttendance, wageSpan, type PayBarber } from "../../../ui/core/pay";
 import { statementPresetRange } from "../../../ui/core/period";
 import type { DateRange } from "../../../ui/core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, CustomerRow, DebtRow, PayAdjustmentRow } from "../../../ui/core/records";
@@ -36,7 +36,7 @@ const day = (barber: string, date: string, status: string, times: Partial<Attend
   ({ id: `${barber}-${date}`, barber_id: barber, date, status, created_at: "t", ...times }) as AttendanceRow;
 
 /** A small salon's rows of the period, as the database holds them. */
-interface SalonRows extends Omit<BarberPeriodRows, "work" | "received" | "debtLines"> {
+interface SalonRows extends Omit<BarberPeriodRows, "work" | "received" | "debtLines" | "span"> {
   appointments: AppointmentRow[];
   appointmentServices: AppointmentServiceRow[];
 }
@@ -48,7 +48,7 @@ function rows(extra: Partial<SalonRows> = {}): SalonRows {
 /** Her statement's reads of the salon: her work summed from her rows. */
 function hers(barber: PayBarber, range: DateRange, salon: SalonRows): BarberPeriodRows {
   const { work } = completedWork(barber.id, range.from, range.to, salon.appointmentServices, salon.appointments);
-  return { ...salon, work, received: 0, debtLines: { appointments: [], appointmentServices: [] } };
+  return { ...salon, work, received: 0, debtLines: { appointments: [], appointmentServices: [] }, span: wageSpan(barber) };
 }
 
 /** The summary's reads of the salon: every barber's work and attendance counted from the rows. */
@@ -57,6 +57,7 @@ function totals(barbers: readonly PayBarber[], range: DateRange, salon: SalonRow
     ...salon,
     work: new Map(barbers.map((b) => [b.id, completedWork(b.id, range.from, range.to, salon.appointmentServices, salon.appointments).work])),
     attendance: new Map(barbers.map((b) => [b.id, countAttendance(salon.attendance, b.id, range.from, range.to)])),
+    spans: new Map(barbers.map((b) => [b.id, wageSpan(b)])),
   };
 }
 

@@ -4,7 +4,7 @@
 import { describe, expect, it } from "vitest";
 import type { Join, RowQuery, SqlValue, SumQuery, SumRow } from "../../../ui/core/adapter";
 import type { CollectionName } from "../../../ui/core/collections";
-import { barberServiceLines, computeBarberPay, countAttendance, completedWork, type PayBarber } from "../../../ui/core/pay";
+import { barberServiceLines, computeBarberPay, countAttendance, completedWork, wageSpan, type PayBarber } from "../../../ui/core/pay";
 import type { Reads, WorkReads } from "../../../ui/core/periodRows";
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, PayAdjustmentRow, RowOf } from "../../../ui/core/records";
 import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLineRows } from "../../../ui/statements/barberFigures";
@@ -216,6 +216,7 @@ function everyRow(range: { from: string; to: string }): BarberPeriodTotals {
     payAdjustments, advances: [], paid: new Map(),
     work: new Map(barbers.map((b) => [b.id, completedWork(b.id, range.from, range.to, appointmentServices, appointments).work])),
     attendance: new Map(barbers.map((b) => [b.id, countAttendance(attendance, b.id, range.from, range.to)])),
+        spans: new Map(barbers.map((b) => [b.id, wageSpan(b)])),
   };
 }
 

@@ -129,7 +129,7 @@ describe("payouts", () => {
       ["a rate below 0", { exchange_rate: -5 }, "INVALID_AMOUNT"],
       ["an amount of 0", { amount: 0 }, "INVALID_AMOUNT"],
       ["a negative amount", { amount: -10, currency: "SYP", exchange_rate: 1 }, "INVALID_AMOUNT"],
-      ["a barber who is not active", { barber_id: "gone" }, "NOT_FOUND"],
+      ["a barber who is not stored", { barber_id: "gone" }, "NOT_FOUND"],
     ];
     for (const [, extra, code] of cases) {
       await expect(h.state().payBarber(payout(salon.hiba, extra))).rejects.toThrow(new RegExp(`^${code}$`));

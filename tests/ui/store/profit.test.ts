@@ -3,6 +3,10 @@
 import { describe, expect, it } from "vitest";
 import { computeBarberPay } from "../../../ui/core/pay";
 import { computePeriodProfit } from "../../../ui/core/profit";
+import { normalizeBarber } from "../../../ui/core/store/normalize";
+import { readNetProfit } from "../../../ui/core/store/partnerActions";
+import { barberPay } from "../../../ui/statements/barberFigures";
+import { readBarberRows } from "../../../ui/statements/statementReads";
 import { barberPerformance, barberTotals } from "../../../ui/reports/reportFigures";
 import { readPeriodSums } from "../../../ui/reports/reportReads";
 import { bookVisit, bothServices, checkout, openSalon, syp, today } from "../fixtures/salon";
@@ -162,3 +166,110 @@ describe("barbers made inactive", () => {
     expect(await s().distributeProfits({ period_from: "2025-03-01", period_to: "2025-03-31", date: today })).toMatchObject({ total: 100 });
   });
 });
+
+describe("a fixed wage from her start to the day she was made inactive", () => {
+  // نور (310,000 a month) is added on 10 January; رنا (310,000 a month) on 16 March; نور is made
+  // inactive on 20 March. Nothing else costs or earns anything, so each month's profit is minus the
+  // wages due in it, by the days of it each was employed:
+  //
+  // | month    | نور                       | رنا                       | profit   |
+  // |----------|---------------------------|---------------------------|----------|
+  // | December | not yet added: 0          | 0                         | 0        |
+  // | January  | 10..31: 22/31 = 220,000   | 0                         | −220,000 |
+  // | February | whole: 310,000            | 0                         | −310,000 |
+  // | March    | 1..20: 20/31 = 200,000    | 16..31: 16/31 = 160,000   | −360,000 |
+  // | April    | inactive since March: 0   | whole: 310,000            | −310,000 |
+  const months = {
+    december: { from: "2024-12-01", to: "2024-12-31" },
+    january: { from: "2025-01-01", to: "2025-01-31" },
+    february: { from: "2025-02-01", to: "2025-02-28" },
+    march: { from: "2025-03-01", to: "2025-03-31" },
+    april: { from: "2025-04-01", to: "2025-04-30" },
+  };
+  type Month = keyof typeof months;
+
+  it("walks the months: adding a barber or deactivating one changes no earlier month, in the report or the partners' panel", async () => {
+    h.clock.set("2025-01-10T09:00:00.000Z");
+    await h.startAsOwner();
+    const s = h.state;
+    const profits = async (names: Month[]) => {
+      const out: Partial<Record<Month, number>> = {};
+      for (const name of names) {
+        const report = computePeriodProfit(await readPeriodSums(s(), s().barbers, months[name])).netProfit;
+        // The partners' panel reads the same figure.
+        expect(await readNetProfit(s(), s().barbers, months[name])).toBe(report);
+        out[name] = report;
+      }
+      return out;
+    };
+    await s().addBarber({ name: "نور", commission_rate: 0, pay_model: "monthly", fixed_wage: 310000, is_active: true });
+    const nour = s().barbers.find((b) => b.name === "نور")?.id ?? "";
+    expect(await profits(["december", "january", "february", "march"])).toEqual({ december: 0, january: -220000, february: -310000, march: -310000 });
+
+    h.clock.set("2025-03-16T09:00:00.000Z");
+    await s().addBarber({ name: "رنا", commission_rate: 0, pay_model: "monthly", fixed_wage: 310000, is_active: true });
+    expect(await profits(["december", "january", "february", "march"])).toEqual({ december: 0, january: -220000, february: -310000, march: -470000 });
+
+    h.clock.set("2025-03-20T09:00:00.000Z");
+    await s().deleteBarber(nour);
+    expect((await h.rows("barbers")).find((b) => b.id === nour)).toMatchObject({ is_active: false, deactivated_on: "2025-03-20" });
+    expect(await profits(["december", "january", "february", "march", "april"])).toEqual({
+      december: 0, january: -220000, february: -310000, march: -360000, april: -310000,
+    });
+
+    // Her statement of March charges her 20 of its 31 days, as the report does.
+    h.clock.set("2025-04-05T09:00:00.000Z");
+    const stored = (await h.rows("barbers")).find((b) => b.id === nour);
+    if (!stored) throw new Error("نور is missing");
+    const barber = normalizeBarber(stored);
+    const statement = barberPay(barber, months.march, await readBarberRows(s(), months.march, barber, []));
+    expect(statement).toMatchObject({ wageMonths: 1, grossWage: 200000, baseDues: 200000, startedOn: null, endedOn: "2025-03-20" });
+  });
+
+  it("keeps the day while she stays inactive and clears it when she is active again", async () => {
+    await h.startAsOwner();
+    const s = h.state;
+    await s().addBarber({ name: "نور", commission_rate: 0, pay_model: "monthly", fixed_wage: 310000, is_active: true });
+    const nour = s().barbers.find((b) => b.name === "نور")?.id ?? "";
+    const day = async () => (await h.rows("barbers")).find((b) => b.id === nour)?.deactivated_on ?? null;
+    h.clock.set("2025-03-20T09:00:00.000Z");
+    await s().deleteBarber(nour);
+    expect(await day()).toBe("2025-03-20");
+    // Deactivated again later, or edited while inactive: she keeps the first day.
+    h.clock.set("2025-03-25T09:00:00.000Z");
+    await s().deleteBarber(nour);
+    await s().updateBarber(nour, { notes: "غادرت", deactivated_on: "2025-01-01" });
+    expect(await day()).toBe("2025-03-20");
+    await s().updateBarber(nour, { is_active: true });
+    expect(await day()).toBeNull();
+  });
+
+  // A file kept before the day was: an inactive barber without it counts up to her last day of
+  // attendance or work. لمى (300,000 a month, from 1 March): attended up to the 12th, last worked
+  // on the 15th: 15/31 of March = round(145,161.29) = 145,161; with neither: nothing.
+  it.each<[string, boolean, boolean, number]>([
+    ["her last day of work, after her attendance", true, true, 145161],
+    ["her last day of attendance", true, false, round(300000 * 12 / 31)],
+    ["no day at all", false, false, 0],
+  ])("an inactive barber of an older file counts up to %s", async (_name, attended, worked, wage) => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().addBarber({ name: "نور", commission_rate: 10, pay_model: "monthly", fixed_wage: 300000, is_active: true });
+    const nour = s().barbers.find((b) => b.name === "نور")?.id ?? "";
+    if (attended) await s().saveAttendanceDay("2025-03-12", [{ barber_id: nour, status: "present" }]);
+    if (worked) {
+      const visit = await bookVisit(h, salon, { date: "2025-03-15", services: [{ service_id: salon.cut, barber_id: nour }] });
+      await s().completeAppointment(checkout(visit.id, syp(600)));
+    }
+    // Made inactive as an earlier version did: the flag alone.
+    await s().adapter.update("barbers", nour, { is_active: false });
+    await s().refreshAll();
+    expect(s().barbers.some((b) => b.id === nour)).toBe(false);
+    const profit = computePeriodProfit(await readPeriodSums(s(), s().barbers, { from: "2025-03-01", to: "2025-03-31" }));
+    expect(profit.baseWages).toBe(wage);
+  });
+});
+
+function round(n: number): number {
+  return Math.round(n);
+}

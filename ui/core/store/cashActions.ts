@@ -31,7 +31,7 @@ export interface CashActions {
   deleteCashTransaction(id: string): Promise<void>;
   /**
    * Refuses ACCESS_DENIED without the barbers' statement page, NOT_FOUND for a barber who is not
-   * active, INVALID_AMOUNT for an amount of 0 or below or a rate of 0 or below, and ALREADY_PAID
+   * stored (one made inactive is paid), INVALID_AMOUNT for an amount of 0 or below or a rate of 0 or below, and ALREADY_PAID
    * when the row of `payout_id` is already written.
    */
   payBarber(payout: BarberPayout): Promise<CashTransactionRow>;
@@ -64,8 +64,8 @@ export const createCashActions: SliceCreator<CashActions> = (ctx) => (set, get) 
     payBarber: (payout) =>
       queue.run(async () => {
         requirePage(get(), "barber_statement");
-        const barber = get().barbers.find((b) => b.id === payout.barber_id);
-        if (!barber) refuse("NOT_FOUND");
+        // A barber made inactive since is paid her dues too: she is found as stored.
+        const barber = found(await adapter.getById("barbers", payout.barber_id));
         if (!(typeof payout.amount === "number" && payout.amount > 0)) refuse("INVALID_AMOUNT");
         if (payout.payout_id && (await adapter.getById("cash_transactions", payout.payout_id))) refuse("ALREADY_PAID");
         return insertEntry({

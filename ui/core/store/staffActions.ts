@@ -8,6 +8,7 @@ import { requirePage } from "./guards";
 import {
   nextSortOrder,
   planAddPackage,
+  planBarberPatch,
   planDeactivatePackage,
   planInsert,
   planPatch,
@@ -71,8 +72,8 @@ export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (set, get
 
   return {
     addBarber: (form) => run("barbers", async () => planInsert("barbers", bookableWage(form), stamp())),
-    updateBarber: (id, patch) => run("barbers", async () => planPatch("barbers", await storedBarber(id), bookableWage(patch))),
-    deleteBarber: (id) => run("barbers", async () => planPatch("barbers", await storedBarber(id), { is_active: false })),
+    updateBarber: (id, patch) => run("barbers", async () => planBarberPatch(await storedBarber(id), bookableWage(patch), stamp())),
+    deleteBarber: (id) => run("barbers", async () => planBarberPatch(await storedBarber(id), { is_active: false }, stamp())),
 
     addService: (form) => run("services", async () => planInsert("services", bookablePrice(form), stamp())),
     updateService: (id, patch) => run("services", async () => planPatch("services", await storedService(id), bookablePrice(patch))),

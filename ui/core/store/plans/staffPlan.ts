@@ -40,6 +40,18 @@ export function planPatch<C extends Sheet | "packages">(collection: C, stored: R
   return [{ op: "update", collection, id: (stored as { id: string }).id, record: record as RecordOf<C> }];
 }
 
+/**
+ * A barber's changed fields, keeping the day she was made inactive (her fixed wage is due up to it):
+ * set on the day she is deactivated, kept while she stays inactive, cleared when she is active again.
+ */
+export function planBarberPatch(stored: RowOf<"barbers">, patch: BarberPatch, stamp: Stamp): Write[] {
+  // The day is the store's to keep, never a form's.
+  const { deactivated_on: _typed, ...record } = patch;
+  if (patch.is_active === true) return planPatch("barbers", stored, { ...record, deactivated_on: null });
+  if (patch.is_active === false && stored.is_active === true) return planPatch("barbers", stored, { ...record, deactivated_on: stamp.today });
+  return planPatch("barbers", stored, record);
+}
+
 /** The next place of a list ordered by `sort_order`: after the last one. */
 export function nextSortOrder(rows: readonly { sort_order?: number | null }[]): number {
   return rows.reduce((last, row) => Math.max(last, (row.sort_order ?? -1) + 1), 0);

@@ -10,7 +10,7 @@ import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { CancelButton, fieldClass, missingRateText, NumberField, numberText, parseTypedNumber, readNumbers, refusalLinesAt, useKeyedRead, useSave } from "../frame/kit";
 import { failureReason } from "../frame/kit/save";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { currencySymbol, formatMoney, formatMoneyWithOriginal, formatRate } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useDayNames } from "./appointmentReads";
@@ -240,7 +240,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
           <p className="rounded-lg bg-slate-100 px-3 py-2" data-testid="rate-line">
             {rate === null || preview.restInCurrency === null
               ? `⚠️ ${missingRateText}`
-              : `سعر الصرف: 1 ${currency} = ${money(rate)} · المطلوب نقداً: ${formatMoneyWithOriginal(preview.rest, preview.restInCurrency, currency)}`}
+              : `سعر الصرف: 1 ${currency} = ${formatRate(rate)} ${currencySymbol(baseCurrency)} · المطلوب نقداً: ${formatMoneyWithOriginal(preview.rest, preview.restInCurrency, currency)}`}
           </p>
         )}
         <NumberField

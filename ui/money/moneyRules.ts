@@ -7,7 +7,7 @@ import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
 import type { CashEntry } from "../core/store/plans/cashPlan";
 import { missingRateText, parseTypedNumber, readNumber } from "../frame/kit";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { formatMoney, formatRate } from "../frame/widgets/formatMoney";
 
 export const cashFilterTypes: readonly CashType[] = [
   "opening_cash", "capital_injection", "debt_collection", "other_in", "owner_withdrawal", "customer_refund", "barber_payment",
@@ -31,8 +31,6 @@ export function directionNote(type: CashType): { text: string; incoming: boolean
   return { text: incoming ? "هذه الحركة تزيد رصيد الصندوق (وارد)" : "هذه الحركة تنقص رصيد الصندوق (صادر)", incoming };
 }
 
-const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
-
 /**
  * The line under a foreign amount: "= {SYP value} (سعر الصرف: {rate})", or the missing-rate line;
  * nothing for SYP. `withRate` false leaves the rate out (the wizard's line).
@@ -41,7 +39,7 @@ export function conversionLine(amount: number | null, currency: string, rate: nu
   if (currency === baseCurrency) return null;
   if (rate === null) return missingRateText;
   const value = formatMoney(sypValue(amount ?? 0, currency, rate));
-  return withRate ? `= ${value} (سعر الصرف: ${rateFigures.format(rate)})` : `= ${value}`;
+  return withRate ? `= ${value} (سعر الصرف: ${formatRate(rate)})` : `= ${value}`;
 }
 
 /** A typed amount above 0, or the line that refuses it. */

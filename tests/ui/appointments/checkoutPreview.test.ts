@@ -37,6 +37,24 @@ describe("checkoutPreview", () => {
     expect(checkoutPreview("v1", big, 0, { ...defaultChoices, ...usdAt130, amount: 692 }, ["hiba"]).remainder).toBe(40);
   });
 
+  // The due in a foreign currency is shown in whole units up; paying exactly that overshoots by less
+  // than one unit, which is rounding: the payment settles the due, nothing is a tip.
+  it.each([
+    [3500, "USD", 130, 27],
+    [3500, "USD", 132.5, 27],
+    [3500, "TRY", 3.75, 934],
+    [90000, "USD", 130, 693],
+  ])("%d due in %s at %d: the shown %d settles it, one unit more is a tip", (due, currency, rate, shown) => {
+    const one = [{ barber_id: "hiba", price_at_time: due, commission_rate: 40 }];
+    const choices = { ...defaultChoices, currency, rate };
+    expect(checkoutPreview("v1", one, 0, choices, ["hiba"]).restInCurrency).toBe(shown);
+    const exact = checkoutPreview("v1", one, 0, { ...choices, amount: shown }, ["hiba"]);
+    expect([exact.paid, exact.overpaid, exact.tip, exact.remainder, exact.figures.paymentsSyp]).toEqual([due, 0, 0, 0, [due]]);
+    const over = checkoutPreview("v1", one, 0, { ...choices, amount: shown + 1 }, ["hiba"]);
+    expect(over.tip).toBe(over.paid - due);
+    expect(over.paid).toBe(Math.round((shown + 1) * rate));
+  });
+
   it("sends nothing while the currency has no rate", () => {
     const p = checkoutPreview("v1", lines, 0, { ...defaultChoices, currency: "TRY", rate: null, amount: 50 }, []);
     expect([p.input, p.restInCurrency]).toEqual([null, null]);

@@ -1,0 +1,64 @@
+// At the till: the rate line shows the rate as stored, a foreign amount due paid as shown is the
+// currency's rounding (preview, receipt and rows agree), and a tip larger than the bill asks first.
+import type { Page } from "@playwright/test";
+import { AppointmentsScreen, catalogue, visitRows, type VisitSpec } from "../pages/booking";
+import { CheckoutDialogPage } from "../pages/checkout";
+import { openAs, openPage } from "../pages/staff";
+import { sqlite } from "../support/sqlite";
+import { expect, test } from "../support/fixtures";
+
+/** نور's cut of `price` by هبة at 40 %, in progress. */
+const cut = (id: string, price: number): VisitSpec => ({
+  id,
+  barber_id: "b-hiba",
+  start_time: "10:00",
+  status: "in_progress",
+  services: [{ service_id: "s-cut", barber_id: "b-hiba", price, rate: 40 }],
+});
+
+/** Newer than the seeded rates. */
+const rate = (code: string, value: number) => ({ id: `r-${code}`, currency_code: code, rate: value, created_at: "2030-01-01T00:00:00.000Z" });
+
+async function openDay(page: Page, devhost: Parameters<typeof openAs>[1], visits: VisitSpec[], more: Record<string, Record<string, unknown>[]> = {}) {
+  await openAs(page, devhost, { rows: { ...catalogue, ...visitRows(visits), ...more } });
+  await openPage(page, "appointments");
+  return new AppointmentsScreen(page);
+}
+
+const db = (devhost: { dbPath: string }, sql: string) => sqlite(devhost.dbPath, sql);
+
+test("the rate line shows the rate as stored, with its fraction", async ({ page, devhost }) => {
+  const screen = await openDay(page, devhost, [cut("v1", 3500)], { exchange_rates: [rate("USD", 132.5), rate("TRY", 3.75)] });
+  const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+  for (const [code, line] of [
+    ["USD", "سعر الصرف: 1 USD = ١٣٢٫٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)"],
+    ["TRY", "سعر الصرف: 1 TRY = ٣٫٧٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٩٣٤٫٠٠ ₺)"],
+  ] as const) {
+    await dialog.fill({ currency: code });
+    await expect(dialog.rateLine).toHaveText(line);
+  }
+  // 934 TRY at 3.75 are 3,502.5: the overshoot is the currency's rounding.
+  await dialog.fill({ amount: "934" });
+  await expect(dialog.overpaid).toHaveCount(0);
+  await dialog.confirm();
+  expect(await db(devhost, "select amount||' '||currency||' '||exchange_rate||' '||amount_syp from payments where appointment_id='v1'")).toBe("934.0 TRY 3.75 3500.0");
+});
+
+test("3,500 due in USD at 130 paid with the 27 $ shown: rounding, not a tip, in the preview, the receipt and the rows", async ({ page, devhost }) => {
+  const screen = await openDay(page, devhost, [cut("v1", 3500)]);
+  const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+  await dialog.fill({ currency: "USD" });
+  await expect(dialog.rateLine).toHaveText("سعر الصرف: 1 USD = ١٣٠ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)");
+  await dialog.fill({ amount: "27" });
+  await expect(dialog.overpaid).toHaveCount(0);
+  await expect(dialog.remainder).toHaveCount(0);
+  await expect(dialog.commissions).toContainText("هبة: ١٬٤٠٠ ل.س");
+  const receipt = await dialog.confirm();
+  await expect(receipt.totals).toHaveText(/^الإجمالي:\s*٣٬٥٠٠ ل.سالمدفوع فعلياً:\s*٣٬٥٠٠ ل.س$/);
+  await expect(receipt.payments).toHaveText(/نقداً\s*٣٬٥٠٠ ل.س \(٢٧٫٠٠ \$\)/);
+  expect(await db(devhost, "select amount||' '||currency||' '||exchange_rate||' '||amount_syp from payments where appointment_id='v1'")).toBe("27.0 USD 130.0 3500.0");
+  expect(await db(devhost, "select cast(final_amount as int)||'|'||cast(paid_amount_syp as int) from appointments where id='v1'")).toBe("3500|3500");
+  expect(await db(devhost, "select cast(commission_amount as int) from appointment_services where appointment_id='v1'")).toBe("1400");
+  expect(await db(devhost, "select cast(amount as int) from cash_transactions where ref_id='v1' and type='service_revenue'")).toBe("3500");
+  expect(await db(devhost, "select details from activity_log where entity_id='v1' and action='complete'")).toBe("مقبوض 3500");
+});

@@ -2,7 +2,7 @@
 // currency's rounding (preview, receipt and rows agree), and a tip larger than the bill asks first.
 import type { Page } from "@playwright/test";
 import { AppointmentsScreen, catalogue, visitRows, type VisitSpec } from "../pages/booking";
-import { CheckoutDialogPage } from "../pages/checkout";
+import { CheckoutDialogPage, Receipt } from "../pages/checkout";
 import { openAs, openPage } from "../pages/staff";
 import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
@@ -61,4 +61,46 @@ test("3,500 due in USD at 130 paid with the 27 $ shown: rounding, not a tip, in 
   expect(await db(devhost, "select cast(commission_amount as int) from appointment_services where appointment_id='v1'")).toBe("1400");
   expect(await db(devhost, "select cast(amount as int) from cash_transactions where ref_id='v1' and type='service_revenue'")).toBe("3500");
   expect(await db(devhost, "select details from activity_log where entity_id='v1' and action='complete'")).toBe("مقبوض 3500");
+});
+
+test.describe("a tip larger than the bill", () => {
+  const question = "⚠️ الإكرامية أكبر من الفاتورة نفسها";
+
+  test("asks before it is recorded; the way back returns to the amount and nothing is written", async ({ page, devhost }) => {
+    const screen = await openDay(page, devhost, [cut("v1", 3900)]);
+    const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+    await dialog.fill({ amount: "١٠٠٬٠٠٠" });
+    await dialog.confirmButton.click();
+    await expect(dialog.tipQuestion).toHaveText(
+      `${question}المدفوع ١٠٠٬٠٠٠ ل.س على مطلوب ٣٬٩٠٠ ل.س، فتُسجَّل إكرامية ٩٦٬١٠٠ ل.س تُنسب عليها عمولة الصانعات. هل المبلغ صحيح؟نعم، سجّلي الإكرامية↩ عودة إلى المبلغ`,
+    );
+    await expect(dialog.confirmButton).toBeDisabled();
+    await expect(dialog.tipQuestion.getByRole("button", { name: "↩ عودة إلى المبلغ" })).toBeFocused();
+    await dialog.tipQuestion.getByRole("button", { name: "↩ عودة إلى المبلغ" }).click();
+    await expect(dialog.tipQuestion).toHaveCount(0);
+    await expect(dialog.amount).toBeFocused();
+    await expect(dialog.amount).toHaveValue("١٠٠٬٠٠٠");
+    expect(await db(devhost, "select status from appointments where id='v1'")).toBe("in_progress");
+    expect(await db(devhost, "select count(*) from payments")).toBe("0");
+    // The 5,000 handed over leave a tip of 1,100, smaller than the bill: no question.
+    await dialog.amount.fill("5000");
+    const receipt = await dialog.confirm();
+    await expect(receipt.totals).toContainText("منها إكرامية:+ ١٬١٠٠ ل.س");
+    expect(await db(devhost, "select cast(paid_amount_syp as int) from appointments where id='v1'")).toBe("5000");
+    expect(await db(devhost, "select details from activity_log where entity_id='v1' and action='complete'")).toBe("مقبوض 5000 · إكرامية 1100");
+  });
+
+  test("answered yes, the whole overpayment is recorded as the tip, its commission paid", async ({ page, devhost }) => {
+    const screen = await openDay(page, devhost, [cut("v1", 3900)]);
+    const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+    await dialog.fill({ amount: "100000" });
+    await dialog.confirmButton.click();
+    await dialog.tipQuestion.getByRole("button", { name: "نعم، سجّلي الإكرامية" }).click();
+    const receipt = new Receipt(page);
+    await expect(receipt.totals).toContainText("منها إكرامية:+ ٩٦٬١٠٠ ل.س");
+    expect(await db(devhost, "select cast(paid_amount_syp as int) from appointments where id='v1'")).toBe("100000");
+    // 40 % of the 100,000 received.
+    expect(await db(devhost, "select cast(commission_amount as int) from appointment_services where appointment_id='v1'")).toBe("40000");
+    expect(await db(devhost, "select details from activity_log where entity_id='v1' and action='complete'")).toBe("مقبوض 100000 · إكرامية 96100");
+  });
 });

@@ -1,7 +1,7 @@
 // The checkout dialog's preview over the shared table of cases, the rate a payment is valued at,
 // and the receipt's totals.
 import { describe, expect, it } from "vitest";
-import { checkoutPreview, checkoutRate } from "../../../ui/appointments/checkoutPreview";
+import { checkoutPreview, checkoutRate, tipAboveBill } from "../../../ui/appointments/checkoutPreview";
 import { receiptBarberIds, receiptTotals } from "../../../ui/appointments/receipt";
 import type { AppointmentRow } from "../../../ui/core/records";
 import { defaultChoices, previewCases, usdAt130 } from "../fixtures/checkoutCases";
@@ -63,6 +63,21 @@ describe("checkoutPreview", () => {
   it("typed values below 0 or not numbers count as 0", () => {
     const p = checkoutPreview("v1", lines, 500, { ...defaultChoices, discount: -100, creditUse: -50, creditKeep: Number.NaN }, []);
     expect([p.discount, p.used, p.grant, p.paid]).toEqual([0, 0, 0, 1000]);
+  });
+});
+
+describe("tipAboveBill", () => {
+  // A bill of 1,000: the question comes only once the tip is larger than the bill itself.
+  it.each([
+    [{ amount: 100000 }, true],
+    [{ amount: 2001 }, true],
+    [{ amount: 2000 }, false],
+    // What is kept as credit is no tip.
+    [{ amount: 100000, creditKeep: 98000 }, false],
+    [{ ...usdAt130, amount: 16 }, true],
+    [{ ...usdAt130, amount: 15 }, false],
+  ])("%j: %s", (choices, asks) => {
+    expect(tipAboveBill(checkoutPreview("v1", lines, 0, { ...defaultChoices, ...choices }, []))).toBe(asks);
   });
 });
 

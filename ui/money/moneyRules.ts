@@ -5,8 +5,9 @@
 import { cashTypeDirection, type CashType } from "../core/domain";
 import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
+import { advanceRepaid } from "../core/store/plans/advancePlan";
 import type { CashEntry } from "../core/store/plans/cashPlan";
-import { missingRateText, parseTypedNumber, readNumber } from "../frame/kit";
+import { missingRateText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney, formatRate } from "../frame/widgets/formatMoney";
 
 export const cashFilterTypes: readonly CashType[] = [
@@ -218,6 +219,11 @@ export function editRate(
   current: number | null,
 ): number | null {
   return stored !== undefined && stored.amount === amount && stored.currency === currency ? stored.exchange_rate : current;
+}
+
+/** The line of an advance edited below what was repaid, with the repaid figure. */
+export function belowRepaidText(advance: Pick<AdvanceRow, "amount_syp" | "remaining">): string {
+  return refusalLinesAt.advanceEdit.AMOUNT_BELOW_PAID({ paid: formatMoney(advanceRepaid(advance)) });
 }
 
 export interface ExpenseValues {

@@ -17,6 +17,8 @@ export const refusalPlaces = [
   "payable",
   /** The amount of a debt or payable edited below what was paid, said with what was paid. */
   "owedEdit",
+  /** The amount of an advance edited below what was repaid, said with what was repaid. */
+  "advanceEdit",
   /** The HR page: attendance, leaves and adjustments. */
   "staff",
   /** A leave refused for the days it shares with another (said as the leave form's check). */
@@ -47,7 +49,7 @@ export type RefusalPlace = (typeof refusalPlaces)[number];
 export interface RefusalFacts {
   /** How many visits the bulk close was asked to close. */
   BULK_CLOSE_INCOMPLETE: { requested: number };
-  /** What was paid, as the edit dialog shows it. */
+  /** What was paid (of an advance: repaid), as the edit dialog shows it. */
   AMOUNT_BELOW_PAID: { paid: string };
   /** The visit's start. */
   NO_BARBER_FREE: { start_time: string };
@@ -126,6 +128,7 @@ export const refusalTable = {
   AMOUNT_BELOW_PAID: {
     money: "لا يمكن أن يقل المبلغ عمّا سُدِّد منه — ما سُدِّد يبقى محسوباً.",
     owedEdit: ({ paid }) => `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${paid})`,
+    advanceEdit: ({ paid }) => `لا يمكن خفض مبلغ السلفة دون ما سُدِّد منها فعلاً (${paid})`,
   },
   DERIVED_CASH_ROW_PROTECTED: { money: "سطر مشتقّ — يُدار من شاشة مصدره" },
   DERIVED_ADJUSTMENT_PROTECTED: { staff: "هذه المكافأة من سداد دين ولا تُحذف من هنا." },

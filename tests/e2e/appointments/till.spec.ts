@@ -1,8 +1,10 @@
 // At the till: the rate line shows the rate as stored, a foreign amount due paid as shown is the
-// currency's rounding (preview, receipt and rows agree), and a tip larger than the bill asks first.
+// currency's rounding (preview, receipt and rows agree), a tip larger than the bill asks first, and
+// a walk-in checkout by keyboard alone, the dialogs holding the focus.
 import type { Page } from "@playwright/test";
 import { AppointmentsScreen, catalogue, visitRows, type VisitSpec } from "../pages/booking";
 import { CheckoutDialogPage, Receipt } from "../pages/checkout";
+import { tabTo } from "../pages/dialogs";
 import { openAs, openPage } from "../pages/staff";
 import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
@@ -103,4 +105,49 @@ test.describe("a tip larger than the bill", () => {
     expect(await db(devhost, "select cast(commission_amount as int) from appointment_services where appointment_id='v1'")).toBe("40000");
     expect(await db(devhost, "select details from activity_log where entity_id='v1' and action='complete'")).toBe("مقبوض 100000 · إكرامية 96100");
   });
+});
+
+test("a walk-in checkout by keyboard alone, from the page to the receipt; each dialog holds the focus and gives it back", async ({ page, devhost }) => {
+  // A booked visit puts its card's one-click buttons on the page behind the dialogs.
+  const screen = await openDay(page, devhost, [{ ...cut("v0", 60000), status: "booked" }]);
+  const opener = screen.root.getByRole("button", { name: "⚡ زبونة مباشرة" });
+  await tabTo(page, opener);
+  await page.keyboard.press("Enter");
+
+  const quick = page.getByRole("dialog", { name: "⚡ خدمة سريعة — زبونة مباشرة" });
+  await expect(quick.locator(":focus")).toHaveCount(1);
+  await tabTo(page, quick.locator('button[data-service="قص وتسريح"]'), { within: quick });
+  await page.keyboard.press("Space");
+  const barber = quick.getByLabel("الصانعة المنفّذ");
+  await tabTo(page, barber, { within: quick, back: true });
+  for (let i = 0; i < 5 && (await barber.inputValue()) !== "b-hiba"; i++) await page.keyboard.press("ArrowDown");
+  await expect(barber).toHaveValue("b-hiba");
+  await tabTo(page, quick.getByRole("button", { name: "⚡ تسجيل والمتابعة إلى القبض" }), { within: quick });
+  await page.keyboard.press("Enter");
+
+  // The checkout starts on its first field; Tab goes round inside it, never to the page.
+  const dialog = new CheckoutDialogPage(page);
+  await expect(dialog.discount).toBeFocused();
+  await tabTo(page, dialog.root.getByRole("button", { name: "إغلاق" }), { within: dialog.root });
+  await tabTo(page, dialog.amount, { within: dialog.root, back: true });
+  // Escape closes nothing.
+  await page.keyboard.press("Escape");
+  await expect(dialog.root).toBeVisible();
+  // An amount that does not read stops at its line; a valid one is confirmed by Enter.
+  await page.keyboard.type("abc");
+  await page.keyboard.press("Enter");
+  await expect(dialog.failure).toHaveText("⚠️ المبلغ المدفوع الآن: أدخلي رقماً");
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("60000");
+  await page.keyboard.press("Enter");
+
+  const receipt = new Receipt(page);
+  await expect(receipt.area).toBeVisible();
+  await expect(receipt.root.locator(":focus")).toHaveCount(1);
+  expect(await db(devhost, "select customer_id||' '||status||' '||cast(paid_amount_syp as int)||' '||actual_barber_id from appointments where id<>'v0'")).toBe("walk_in completed 60000 b-hiba");
+  expect(await db(devhost, "select amount||' '||method from payments")).toBe("60000.0 cash");
+  await tabTo(page, receipt.root.getByRole("button", { name: "تم", exact: true }), { within: receipt.root });
+  await page.keyboard.press("Enter");
+  await expect(receipt.root).toBeHidden();
+  await expect(opener).toBeFocused();
 });

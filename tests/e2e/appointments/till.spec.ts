@@ -151,3 +151,13 @@ test("a walk-in checkout by keyboard alone, from the page to the receipt; each d
   await expect(receipt.root).toBeHidden();
   await expect(opener).toBeFocused();
 });
+
+test("after a checkout from a card, whose button is then gone, the focus goes back to that card", async ({ page, devhost }) => {
+  const screen = await openDay(page, devhost, [cut("v1", 3500)]);
+  const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+  await expect(dialog.discount).toBeFocused();
+  const receipt = await dialog.confirm();
+  await receipt.done();
+  await expect(screen.card("v1").getByRole("button", { name: "✓ إنهاء وقبض" })).toHaveCount(0);
+  await expect(screen.card("v1").locator(":focus")).toHaveCount(1);
+});

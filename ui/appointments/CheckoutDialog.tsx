@@ -1,7 +1,7 @@
 // Ending a visit and taking its money, or re-doing the checkout of a completed one (the owner's
 // correction). Every figure is previewed as the store will write it (checkoutPreview); one checkout
 // input goes to the store, and after it the dialog shows the printed receipt.
-import { cloneElement, useId, useState, type ReactElement } from "react";
+import { cloneElement, useEffect, useId, useRef, useState, type ReactElement } from "react";
 import { hasFinanceAccess } from "../core/access";
 import { availableCredit, buildCreditLedger, checkCreditOrphan } from "../core/creditLedger";
 import { paymentMethodLabels, paymentMethods, walkInCustomerId, type PaymentMethod } from "../core/domain";
@@ -10,12 +10,12 @@ import type { AppointmentRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { CancelButton, fieldClass, missingRateText, NumberField, numberText, parseTypedNumber, readNumbers, refusalLinesAt, useKeyedRead, useSave } from "../frame/kit";
 import { failureReason } from "../frame/kit/save";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { currencySymbol, formatMoney, formatMoneyWithOriginal, formatRate } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useDayNames } from "./appointmentReads";
-import { checkoutPreview, checkoutRate } from "./checkoutPreview";
-import { checkoutFailureText, discountLabel, creditUseLabel, keepLabel, repaidDebtText } from "./checkoutTexts";
+import { checkoutPreview, checkoutRate, tipAboveBill } from "./checkoutPreview";
+import { checkoutFailureText, discountLabel, creditUseLabel, keepLabel, repaidDebtText, tipQuestionBack, tipQuestionText, tipQuestionTitle, tipQuestionYes } from "./checkoutTexts";
 import { PaymentReceipt } from "./PaymentReceipt";
 
 export interface CheckoutDialogProps {
@@ -58,6 +58,10 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
   const [forgive, setForgive] = useState(correction && (visit.forgiven_amount_syp ?? 0) > 0);
   const [done, setDone] = useState(false);
   const [step, setStep] = useState<{ open: boolean; pick: string; busy: boolean; error: string | null }>({ open: false, pick: "", busy: false, error: null });
+  // A tip larger than the bill is asked about first; the tip that was answered yes is kept.
+  const [tipAsk, setTipAsk] = useState<{ open: boolean; accepted: number | null }>({ open: false, accepted: null });
+  const amountField = useRef<HTMLInputElement>(null);
+  const tipBack = useRef<HTMLButtonElement>(null);
   const save = useSave(undefined, [discountText, creditUseText, keepText, currency, method, amountText, forgive, exchangeRates]);
 
   // The customer's completed visits hold her store credit; the walk-in customer has none.
@@ -83,6 +87,11 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
     correction && !walkIn
       ? checkCreditOrphan(buildCreditLedger(customerVisits), visit.id, visit.customer_id, { granted: preview.grant, used: preview.used })
       : ({ ok: true } as const);
+  const tipToAsk = preview.input !== null && tipAboveBill(preview) && tipAsk.accepted !== preview.tip;
+  const tipQuestion = tipAsk.open && tipToAsk;
+  useEffect(() => {
+    if (tipQuestion) tipBack.current?.focus();
+  }, [tipQuestion]);
   const finance = hasFinanceAccess(currentUser);
   const assigned = !!visit.barber_id || !!visit.actual_barber_id || lines.some((l) => !!l.barber_id);
   const code = currency === baseCurrency ? "ل.س" : currency;
@@ -107,10 +116,14 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
     return null;
   };
 
-  const confirm = (withoutBarber = false) =>
+  const confirm = ({ withoutBarber = false, tipAnswered = false } = {}) =>
     void save.run(async () => {
       const stop = check();
       if (stop) return stop;
+      if (tipToAsk && !tipAnswered) {
+        setTipAsk({ open: true, accepted: null });
+        return;
+      }
       if (!withoutBarber && !assigned) {
         setStep((s) => ({ ...s, open: true }));
         return;
@@ -141,7 +154,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
       return;
     }
     setStep({ open: false, pick: "", busy: false, error: null });
-    confirm(true);
+    confirm({ withoutBarber: true });
   };
 
   if (done) {
@@ -152,7 +165,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
     );
   }
 
-  const blocked = step.open || save.saving || repaid || !orphan.ok;
+  const blocked = step.open || tipQuestion || save.saving || repaid || !orphan.ok;
   const money = (n: number) => formatMoney(n);
   return (
     <ModalShell title={title} onClose={() => !save.saving && onClose()} wide>
@@ -240,13 +253,15 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
           <p className="rounded-lg bg-slate-100 px-3 py-2" data-testid="rate-line">
             {rate === null || preview.restInCurrency === null
               ? `⚠️ ${missingRateText}`
-              : `سعر الصرف: 1 ${currency} = ${money(rate)} · المطلوب نقداً: ${formatMoneyWithOriginal(preview.rest, preview.restInCurrency, currency)}`}
+              : `سعر الصرف: 1 ${currency} = ${formatRate(rate)} ${currencySymbol(baseCurrency)} · المطلوب نقداً: ${formatMoneyWithOriginal(preview.rest, preview.restInCurrency, currency)}`}
           </p>
         )}
         <NumberField
           label={`المبلغ المدفوع الآن (${code}) — ${method === "credit" ? "اترك 0 ليسجَّل الباقي ديناً" : "اترك 0 لقبض المطلوب نقداً"}`}
           value={amountText}
           onChange={setAmountText}
+          inputRef={amountField}
+          onEnter={() => !blocked && confirm()}
           placeholder={preview.restInCurrency === null ? "" : String(preview.restInCurrency)}
         />
 
@@ -297,6 +312,42 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
           </div>
         )}
 
+        {tipQuestion && (
+          <section role="alertdialog" aria-label={tipQuestionTitle} className="rounded-lg border border-amber-300 bg-amber-50 p-3" data-testid="tip-question">
+            <p className="font-bold text-amber-900">{tipQuestionTitle}</p>
+            <p className="mb-2 text-amber-900">
+              {tipQuestionText(
+                formatMoneyWithOriginal(preview.paid, preview.input?.payments[0]?.amount, currency),
+                money(preview.due),
+                money(preview.tip),
+              )}
+            </p>
+            <div className="flex flex-wrap gap-2">
+              <button
+                type="button"
+                onClick={() => {
+                  setTipAsk({ open: false, accepted: preview.tip });
+                  confirm({ tipAnswered: true });
+                }}
+                className="rounded-lg bg-amber-600 px-4 py-1.5 font-bold text-white hover:bg-amber-700"
+              >
+                {tipQuestionYes}
+              </button>
+              <button
+                ref={tipBack}
+                type="button"
+                onClick={() => {
+                  setTipAsk({ open: false, accepted: null });
+                  amountField.current?.focus();
+                }}
+                className="rounded-lg border border-slate-300 bg-white px-4 py-1.5 font-bold text-slate-700 hover:bg-slate-50"
+              >
+                {tipQuestionBack}
+              </button>
+            </div>
+          </section>
+        )}
+
         {step.open && (
           <section className="rounded-lg border border-amber-300 bg-amber-50 p-3" data-testid="barber-step">
             <p className="font-bold text-amber-900">⚠️ لا يوجد صانعة مسند لهذه العملية</p>
@@ -323,7 +374,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
                 disabled={step.busy}
                 onClick={() => {
                   setStep({ open: false, pick: "", busy: false, error: null });
-                  confirm(true);
+                  confirm({ withoutBarber: true });
                 }}
                 className="rounded-lg border border-slate-300 bg-white px-4 py-1.5 font-bold text-slate-700"
               >

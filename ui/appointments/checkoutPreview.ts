@@ -92,6 +92,14 @@ function sentAmount(choices: CheckoutChoices, restInCurrency: number): number {
   return restInCurrency;
 }
 
+/**
+ * Whether the checkout asks before it records its tip: a tip larger than the bill itself is most
+ * likely the banknote handed over, typed as the amount.
+ */
+export function tipAboveBill(p: Pick<CheckoutPreview, "tip" | "due">): boolean {
+  return p.tip > p.due;
+}
+
 export function checkoutPreview(
   appointmentId: string,
   lines: readonly (CheckoutServiceLine & { barber_id?: string | null })[],

@@ -5,6 +5,15 @@ export const discountLabel = "الخصم (ل.س)";
 export const creditUseLabel = "الدفع من الرصيد (ل.س) — يُنقص المطلوب نقداً بلا عمولة إضافية الآن";
 export const keepLabel = "احفظي منه كرصيد دائن للزيارة القادمة (ل.س)";
 
+export const tipQuestionTitle = "⚠️ الإكرامية أكبر من الفاتورة نفسها";
+export const tipQuestionYes = "نعم، سجّلي الإكرامية";
+export const tipQuestionBack = "↩ عودة إلى المبلغ";
+
+/** The question's line: what was paid on what was due, and the tip that leaves. */
+export function tipQuestionText(paid: string, due: string, tip: string): string {
+  return `المدفوع ${paid} على مطلوب ${due}، فتُسجَّل إكرامية ${tip} تُنسب عليها عمولة الصانعات. هل المبلغ صحيح؟`;
+}
+
 export const repaidDebtText = refusalLinesAt.checkout.DEBT_HAS_REPAYMENTS;
 
 /** The line shown behind "⚠️" when the checkout or the correction fails. */

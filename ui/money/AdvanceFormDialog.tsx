@@ -1,13 +1,14 @@
 // Adding or editing a barber's advance.
 import { useState } from "react";
 import type { AdvanceRow } from "../core/records";
+import { isRefusal } from "../core/store/refusals";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { CancelButton, FormMessage, NumberField, numberText, parseTypedNumber, refusalLinesAt, SaveButton, SelectField, TextField, useRate, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { MoneyAmountField } from "./MoneyParts";
-import { checkAdvance, deductionLabels, editRate, expenseMethods, type AdvanceValues } from "./moneyRules";
+import { belowRepaidText, checkAdvance, deductionLabels, editRate, expenseMethods, type AdvanceValues } from "./moneyRules";
 import { DateField } from "../frame/widgets/DateInput";
 
 export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: AdvanceRow; onClose: () => void; onSaved: () => void }) {
@@ -33,8 +34,13 @@ export function AdvanceFormDialog({ advance, onClose, onSaved }: { advance?: Adv
       if (!checked.ok) return checked.message;
       const record = { ...checked.value, notes: advance?.notes ?? null };
       const store = appStore.getState();
-      if (advance) await store.updateAdvance(advance.id, record);
-      else await store.addAdvance(record);
+      try {
+        if (advance) await store.updateAdvance(advance.id, record);
+        else await store.addAdvance(record);
+      } catch (error) {
+        if (advance && isRefusal(error, "AMOUNT_BELOW_PAID")) return belowRepaidText(advance);
+        throw error;
+      }
       onSaved();
       onClose();
       return null;

@@ -37,7 +37,7 @@ export function AdvancesPage() {
         <AddButton label="+ تسجيل سلفة" onClick={() => setForm({ open: true })} />
       </PageHeader>
       {read.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة السلف — حاولي مجدداً</p>}
-      {paying.failure !== null && <p role="alert" className="mb-3 text-sm text-red-600">{saveFailedText} — {paying.failure}</p>}
+      {paying.failure !== null && <p role="alert" className="mb-3 text-sm text-red-600">{paying.refused ? paying.failure : `${saveFailedText} — ${paying.failure}`}</p>}
       {read.latest && list.length === 0 ? (
         <EmptyBox icon="💵" text="لا توجد سلف مسجلة" />
       ) : (

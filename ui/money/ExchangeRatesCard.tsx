@@ -4,10 +4,9 @@
 import { useState, type ReactNode } from "react";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, narrowField, rateFor, refusalLinesAt, useSave } from "../frame/kit";
+import { formatRate } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { readNewRate } from "./moneyRules";
-
-const groupDigits = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
 export function ExchangeRatesCard({ title, hint, className }: { title: ReactNode; hint: ReactNode; className: string }) {
   const { currencies, rates } = useAppStore((s) => ({ currencies: s.currencies, rates: s.exchangeRates }));
@@ -29,7 +28,7 @@ export function ExchangeRatesCard({ title, hint, className }: { title: ReactNode
       {currencies.filter((c) => !c.is_base).map((c) => (
         <div key={c.code} className="mb-2 flex flex-wrap items-center gap-2 text-sm" data-rate={c.code}>
           <span className="w-24 font-bold">{c.name}</span>
-          <span className="w-36 text-slate-600">الحالي: {groupDigits.format(rateFor(c.code, rates) ?? 0)} ل.س</span>
+          <span className="w-36 text-slate-600">الحالي: {formatRate(rateFor(c.code, rates) ?? 0)} ل.س</span>
           <input
             aria-label={`سعر جديد ${c.name}`}
             placeholder="سعر جديد"

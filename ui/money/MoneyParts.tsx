@@ -2,17 +2,20 @@
 // the currencies of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, refusalLinesAt, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
+import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, refusalLinesAt, refusalReason, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
 import { showMessage } from "../frame/runtime";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { conversionLine } from "./moneyRules";
 
-/** A write started from a list's own button (no dialog to keep it): a failure is told in a message box. */
+/**
+ * A write started from a list's own button (no dialog to keep it): a failure is told in a message
+ * box, a refusal by its reason alone.
+ */
 export async function report(step: () => Promise<void>, lines: RefusalLines = refusalLinesAt.money): Promise<void> {
   try {
     await step();
   } catch (error) {
-    showMessage(`${saveFailedText}\n${failureReason(error, lines)}`);
+    showMessage(refusalReason(error, lines) ?? `${saveFailedText}\n${failureReason(error, lines)}`);
   }
 }
 

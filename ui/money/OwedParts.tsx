@@ -11,7 +11,7 @@ import { isRefusal } from "../core/store/refusals";
 import {
   AmountCurrencyField, CancelButton, deleteLockedText, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, refusalLinesAt, ToggleChip, useKeyedRead, useRate, useSave, type SaveHandle,
 } from "../frame/kit";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { formatMoney, formatMoneyWithOriginal, formatRate } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useCurrencyOptions } from "./MoneyParts";
 import { owedPageSize, readOwedPage } from "./moneyReads";
@@ -23,9 +23,6 @@ export type OwedRowOf<K extends OwedKind> = K extends "debt" ? DebtRow : Payable
 
 /** The open tone of each kind: red for what customers owe, orange for what the salon owes. */
 export const openTone: Readonly<Record<OwedKind, string>> = { debt: "text-red-600", payable: "text-orange-600" };
-
-const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
-export const rateText = (rate: number) => rateFigures.format(rate);
 
 /**
  * The filtered list, newest first and a page at a time. With `open` given, the open rows are those
@@ -246,7 +243,7 @@ export function PayOwedDialog({ kind, row, party, description, onClose, onPaid }
           <>
             <div>
               <NumberField label={payRateLabel} value={rate} onChange={setRate} />
-              <p className="mt-1 text-xs text-slate-500">سعر التسجيل المثبّت: {rateText(f.rate)}</p>
+              <p className="mt-1 text-xs text-slate-500">سعر التسجيل المثبّت: {formatRate(f.rate)}</p>
             </div>
             <div className="rounded-xl border border-slate-200 p-3" data-testid="pay-exchange">
               <div>
@@ -353,7 +350,7 @@ export function OwedTermsFields({ terms, onChange, row, locked }: { terms: OwedT
           ) : (
             <NumberField label="سعر الصرف" value={terms.rate} onChange={(t) => onChange({ ...terms, rate: t })} />
           )}
-          <p className="mt-1 text-xs text-slate-500">السعر الحالي المقترح: {current !== null ? rateText(current) : terms.rate}</p>
+          <p className="mt-1 text-xs text-slate-500">السعر الحالي المقترح: {current !== null ? formatRate(current) : terms.rate}</p>
         </div>
       )}
       {locked && <p className="text-xs text-slate-500">العملة وسعر الصرف مثبّتان بعد سداد جزء من المبلغ.</p>}

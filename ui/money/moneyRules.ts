@@ -7,9 +7,10 @@ import type { ClosedDayChange, OutsideDrawerLine } from "../core/closing";
 import { cashTypeDirection, cashTypeLabels, isCashType, paymentMethodLabels, type CashType } from "../core/domain";
 import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
+import { advanceRepaid } from "../core/store/plans/advancePlan";
 import type { CashEntry } from "../core/store/plans/cashPlan";
-import { missingRateText, parseTypedNumber, readNumber } from "../frame/kit";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { missingRateText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
+import { formatMoney, formatRate } from "../frame/widgets/formatMoney";
 
 export const cashFilterTypes: readonly CashType[] = [
   "opening_cash", "capital_injection", "debt_collection", "other_in", "owner_withdrawal", "customer_refund", "barber_payment",
@@ -33,8 +34,6 @@ export function directionNote(type: CashType): { text: string; incoming: boolean
   return { text: incoming ? "هذه الحركة تزيد رصيد الصندوق (وارد)" : "هذه الحركة تنقص رصيد الصندوق (صادر)", incoming };
 }
 
-const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
-
 /**
  * The line under a foreign amount: "= {SYP value} (سعر الصرف: {rate})", or the missing-rate line;
  * nothing for SYP. `withRate` false leaves the rate out (the wizard's line).
@@ -43,7 +42,7 @@ export function conversionLine(amount: number | null, currency: string, rate: nu
   if (currency === baseCurrency) return null;
   if (rate === null) return missingRateText;
   const value = formatMoney(sypValue(amount ?? 0, currency, rate));
-  return withRate ? `= ${value} (سعر الصرف: ${rateFigures.format(rate)})` : `= ${value}`;
+  return withRate ? `= ${value} (سعر الصرف: ${formatRate(rate)})` : `= ${value}`;
 }
 
 /** A typed amount above 0, or the line that refuses it. */
@@ -270,6 +269,12 @@ export function editRate(
   current: number | null,
 ): number | null {
   return stored !== undefined && stored.amount === amount && stored.currency === currency ? stored.exchange_rate : current;
+}
+
+/** The line of an advance edited below what was repaid, with the repaid figure. */
+export function belowRepaidText(advance: Pick<AdvanceRow, "amount_syp" | "remaining">): string {
+  const repaid = advanceRepaid(advance);
+  return refusalLinesAt.advanceEdit.AMOUNT_BELOW_PAID({ paid: repaid, paid_syp: repaid, currency: "SYP" });
 }
 
 export interface ExpenseValues {

@@ -4,12 +4,10 @@ import { useState } from "react";
 import type { PackageRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, TextField, useKeyedRead, useRate, useSave } from "../frame/kit";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { formatMoney, formatRate } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkPackageForm, listPriceSum, packageFormValues, packageSypPrice, toggleService, type PackageFormValues } from "./packageForm";
 import { readServiceNames } from "./staffReads";
-
-const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
 export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose: () => void }) {
   const editing = pkg !== undefined;
@@ -59,7 +57,7 @@ export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose:
           (rate !== null ? (
             <div className="rounded-xl border border-sky-200 bg-sky-50 p-3 text-slate-700" data-testid="rate-box">
               <div>
-                سعر الصرف المقفل لـ{currencyName}: <b>{rateFigures.format(rate)} ل.س لكل وحدة</b>
+                سعر الصرف المقفل لـ{currencyName}: <b>{formatRate(rate)} ل.س لكل وحدة</b>
               </div>
               <div>
                 السعر المُدخل: <b>{formatMoney(typed, v.currency)}</b>

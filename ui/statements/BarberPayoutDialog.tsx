@@ -8,7 +8,7 @@ import type { Barber } from "../core/store";
 import { newId } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { AmountCurrencyField, DialogActions, FormMessage, missingRateText, NumberField, parseTypedNumber, rateFor, refusalLinesAt, TextField, useSave } from "../frame/kit";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { formatMoney, formatRate } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { DateField } from "../frame/widgets/DateInput";
 import { carryAmount, checkPayout, payoutSyp, type PayoutValues } from "./barberFigures";
@@ -16,8 +16,6 @@ import { payoutRecorded } from "./statementReads";
 import { Remainder } from "./StatementParts";
 
 export const payoutFailedText = "تعذّر تسجيل الدفعة — أُعيدت قراءة المتبقّي، راجعيه قبل إعادة المحاولة";
-
-const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
 
 export interface BarberPayoutDialogProps {
   barber: Barber;
@@ -107,7 +105,7 @@ export function BarberPayoutDialog({ barber, outstanding, today, onClose, onPaid
             <p className="text-xs text-slate-600" data-testid="payout-conversion">
               {suggested === null
                 ? missingRateText
-                : `= ${syp === null ? "—" : formatMoney(syp)} (السعر المقترح: ${rateFigures.format(suggested)})`}
+                : `= ${syp === null ? "—" : formatMoney(syp)} (السعر المقترح: ${formatRate(suggested)})`}
             </p>
           </div>
         )}

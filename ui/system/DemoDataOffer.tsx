@@ -1,6 +1,7 @@
 // Shown once after installation: load the demo salon, or start with the seeded empty database.
 import { useRef, useState } from "react";
 import { appStore } from "../frame/appStore";
+import { useDialogFocus } from "../frame/widgets/dialogFocus";
 import { demoTexts } from "./demoFacts";
 import { failureText } from "./settingsRules";
 
@@ -24,10 +25,12 @@ export function DemoDataOffer() {
     }
   };
 
+  const card = useRef<HTMLDivElement>(null);
+  useDialogFocus(card);
   return (
     <div className="modal-shell no-print fixed inset-0 z-[70] flex items-center justify-center px-4" dir="rtl">
       <div className="fixed inset-0 bg-black/60" aria-hidden="true" />
-      <div role="dialog" aria-modal="true" aria-label="أهلاً بك في سورفان برو" data-testid="demo-offer" className="relative max-h-[92vh] w-full max-w-2xl overflow-y-auto rounded-2xl bg-white p-6 shadow-2xl">
+      <div ref={card} role="dialog" aria-modal="true" aria-label="أهلاً بك في سورفان برو" data-testid="demo-offer" className="relative max-h-[92vh] w-full max-w-2xl overflow-y-auto rounded-2xl bg-white p-6 shadow-2xl">
         <h2 className="text-xl font-bold text-primary-dark">
           <span aria-hidden="true">👋</span> أهلاً بك في سورفان برو
         </h2>

@@ -1,5 +1,6 @@
 // The five-step introduction shown after a login until it is finished or skipped once.
-import { useState } from "react";
+import { useRef, useState } from "react";
+import { useDialogFocus } from "../frame/widgets/dialogFocus";
 
 export const onboardingSteps = [
   {
@@ -33,8 +34,13 @@ export function OnboardingTour({ onFinish }: { onFinish: () => void }) {
   const [index, setIndex] = useState(0);
   const step = onboardingSteps[index]!;
   const last = index === onboardingSteps.length - 1;
+  const tour = useRef<HTMLDivElement>(null);
+  const steps = useRef<HTMLDivElement>(null);
+  // The focus starts on the step buttons (the next step), not on "skip".
+  useDialogFocus(tour, steps);
   return (
     <div
+      ref={tour}
       className="modal-shell fixed inset-0 z-[60] flex flex-col items-center justify-center gap-4 bg-gradient-to-br from-slate-900/95 to-[#4a1d33]/95 px-4 text-white"
       role="dialog"
       aria-modal="true"
@@ -60,7 +66,7 @@ export function OnboardingTour({ onFinish }: { onFinish: () => void }) {
             />
           ))}
         </div>
-        <div className="flex justify-center gap-2">
+        <div ref={steps} className="flex justify-center gap-2">
           {index > 0 && (
             <button type="button" className="rounded-lg border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50" onClick={() => setIndex(index - 1)}>
               السابق

@@ -81,6 +81,11 @@ export class CheckoutDialogPage {
     return this.root.getByTestId("checkout-failure");
   }
 
+  /** The question before a tip larger than the bill is recorded. */
+  get tipQuestion(): Locator {
+    return this.root.getByTestId("tip-question");
+  }
+
   get barberStep(): Locator {
     return this.root.getByTestId("barber-step");
   }

@@ -41,3 +41,16 @@ export function nextNativeBox(page: Page, accept: boolean): Promise<string> {
     });
   });
 }
+
+/**
+ * Presses Tab (Shift+Tab with `back`) until `target` has the focus, checking after each press that
+ * the focus stayed inside `within` when given (a dialog keeps Tab inside itself).
+ */
+export async function tabTo(page: Page, target: Locator, options: { within?: Locator; back?: boolean; max?: number } = {}): Promise<void> {
+  for (let i = 0; i < (options.max ?? 80); i++) {
+    if (await target.evaluate((el) => el === document.activeElement)) return;
+    await page.keyboard.press(options.back ? "Shift+Tab" : "Tab");
+    if (options.within) await expect(options.within.locator(":focus")).toHaveCount(1);
+  }
+  throw new Error("Tab never reached the target");
+}

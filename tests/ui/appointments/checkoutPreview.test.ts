@@ -1,7 +1,7 @@
 // The checkout dialog's preview over the shared table of cases, the rate a payment is valued at,
 // and the receipt's totals.
 import { describe, expect, it } from "vitest";
-import { checkoutPreview, checkoutRate } from "../../../ui/appointments/checkoutPreview";
+import { checkoutPreview, checkoutRate, tipAboveBill } from "../../../ui/appointments/checkoutPreview";
 import { receiptBarberIds, receiptTotals } from "../../../ui/appointments/receipt";
 import type { AppointmentRow } from "../../../ui/core/records";
 import { defaultChoices, previewCases, usdAt130 } from "../fixtures/checkoutCases";
@@ -37,6 +37,24 @@ describe("checkoutPreview", () => {
     expect(checkoutPreview("v1", big, 0, { ...defaultChoices, ...usdAt130, amount: 692 }, ["hiba"]).remainder).toBe(40);
   });
 
+  // The due in a foreign currency is shown in whole units up; paying exactly that overshoots by less
+  // than one unit, which is rounding: the payment settles the due, nothing is a tip.
+  it.each([
+    [3500, "USD", 130, 27],
+    [3500, "USD", 132.5, 27],
+    [3500, "TRY", 3.75, 934],
+    [90000, "USD", 130, 693],
+  ])("%d due in %s at %d: the shown %d settles it, one unit more is a tip", (due, currency, rate, shown) => {
+    const one = [{ barber_id: "hiba", price_at_time: due, commission_rate: 40 }];
+    const choices = { ...defaultChoices, currency, rate };
+    expect(checkoutPreview("v1", one, 0, choices, ["hiba"]).restInCurrency).toBe(shown);
+    const exact = checkoutPreview("v1", one, 0, { ...choices, amount: shown }, ["hiba"]);
+    expect([exact.paid, exact.overpaid, exact.tip, exact.remainder, exact.figures.paymentsSyp]).toEqual([due, 0, 0, 0, [due]]);
+    const over = checkoutPreview("v1", one, 0, { ...choices, amount: shown + 1 }, ["hiba"]);
+    expect(over.tip).toBe(over.paid - due);
+    expect(over.paid).toBe(Math.round((shown + 1) * rate));
+  });
+
   it("sends nothing while the currency has no rate", () => {
     const p = checkoutPreview("v1", lines, 0, { ...defaultChoices, currency: "TRY", rate: null, amount: 50 }, []);
     expect([p.input, p.restInCurrency]).toEqual([null, null]);
@@ -45,6 +63,21 @@ describe("checkoutPreview", () => {
   it("typed values below 0 or not numbers count as 0", () => {
     const p = checkoutPreview("v1", lines, 500, { ...defaultChoices, discount: -100, creditUse: -50, creditKeep: Number.NaN }, []);
     expect([p.discount, p.used, p.grant, p.paid]).toEqual([0, 0, 0, 1000]);
+  });
+});
+
+describe("tipAboveBill", () => {
+  // A bill of 1,000: the question comes only once the tip is larger than the bill itself.
+  it.each([
+    [{ amount: 100000 }, true],
+    [{ amount: 2001 }, true],
+    [{ amount: 2000 }, false],
+    // What is kept as credit is no tip.
+    [{ amount: 100000, creditKeep: 98000 }, false],
+    [{ ...usdAt130, amount: 16 }, true],
+    [{ ...usdAt130, amount: 15 }, false],
+  ])("%j: %s", (choices, asks) => {
+    expect(tipAboveBill(checkoutPreview("v1", lines, 0, { ...defaultChoices, ...choices }, []))).toBe(asks);
   });
 });
 

@@ -159,6 +159,14 @@ describe("save failures and the save gate", () => {
     expect(states.at(-1)).toEqual({ saving: false, failure: null, check: null });
   });
 
+  it("a store refusal is told by its line alone; a refusal no line names is a failure", async () => {
+    const { gate: g, states } = gate();
+    expect(await g.run(() => Promise.reject(new BusinessRefusal("AMOUNT_NOT_WHOLE")))).toBe(false);
+    expect(states.at(-1)).toEqual({ saving: false, failure: "المبالغ بالليرة السورية تُسجَّل بلا كسور — أدخلي عدداً صحيحاً.", check: null, refused: true });
+    expect(await g.run(() => Promise.reject(new BusinessRefusal("LAST_OWNER")))).toBe(false);
+    expect(states.at(-1)).toEqual({ saving: false, failure: "LAST_OWNER", check: null });
+  });
+
   it("a check's line stops the save without counting as a failure", async () => {
     const { gate: g, states } = gate();
     expect(await g.run(async () => "أدخل اسم الباقة")).toBe(false);

@@ -1,18 +1,19 @@
-// The message line of a form: the line of a check that stopped the save, or the save-failure line
-// with its reason under it. The input stays as it was typed either way.
+// The message line of a form: the line of a check that stopped the save or of a store refusal, or
+// the save-failure line with its reason under it. The input stays as it was typed either way.
 import { saveFailedText, type SaveState } from "./save";
 
 export interface FormMessageProps {
-  state: Pick<SaveState, "failure" | "check">;
+  state: Pick<SaveState, "failure" | "check" | "refused">;
   /** The failure line of an operation that is not a save (a deletion, a restore). */
   failedText?: string;
 }
 
 export function FormMessage({ state, failedText = saveFailedText }: FormMessageProps) {
-  if (state.check) {
+  const reason = state.check || (state.refused ? state.failure : null);
+  if (reason) {
     return (
       <div role="alert" className="rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700">
-        {state.check}
+        {reason}
       </div>
     );
   }

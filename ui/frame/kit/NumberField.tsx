@@ -1,6 +1,6 @@
 // Typed number fields. They hold the text as typed (Arabic-script digits included); the form reads
 // it with `readNumber` when it saves, so the range is checked however the value was entered.
-import { useId, type FocusEvent } from "react";
+import { useId, type FocusEvent, type Ref } from "react";
 import { currencySymbol } from "../widgets/formatMoney";
 
 export const fieldClass =
@@ -22,6 +22,9 @@ export interface NumberFieldProps {
   /** The field's accessible name when it has no visible label. */
   ariaLabel?: string;
   autoFocus?: boolean;
+  /** Enter in the field (the form's main action). */
+  onEnter?: () => void;
+  inputRef?: Ref<HTMLInputElement>;
 }
 
 function selectAll(event: FocusEvent<HTMLInputElement>) {
@@ -29,11 +32,12 @@ function selectAll(event: FocusEvent<HTMLInputElement>) {
   requestAnimationFrame(() => field.select());
 }
 
-export function NumberField({ label, value, onChange, placeholder, whole, className = "", ariaLabel, autoFocus }: NumberFieldProps) {
+export function NumberField({ label, value, onChange, placeholder, whole, className = "", ariaLabel, autoFocus, onEnter, inputRef }: NumberFieldProps) {
   const id = useId();
   const input = (
     <input
       id={id}
+      ref={inputRef}
       dir="ltr"
       type="text"
       inputMode={whole ? "numeric" : "decimal"}
@@ -45,6 +49,14 @@ export function NumberField({ label, value, onChange, placeholder, whole, classN
       autoFocus={autoFocus}
       onFocus={selectAll}
       onChange={(e) => onChange(e.target.value)}
+      onKeyDown={
+        onEnter &&
+        ((e) => {
+          if (e.key !== "Enter" || e.nativeEvent.isComposing) return;
+          e.preventDefault();
+          onEnter();
+        })
+      }
     />
   );
   if (!label) return input;

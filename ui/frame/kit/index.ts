@@ -10,9 +10,9 @@
 //   fixed width in a row of fields.
 // - Saving: `useSave(refusalLines)` runs one save at a time (a double click writes once) and keeps
 //   its state; a save step may answer a check's line to stop before writing. `SaveButton` is
-//   disabled while its save runs; `FormMessage` shows the check's line, or "تعذّر الحفظ — حاولي
-//   مجدداً" with the reason (a store refusal's Arabic line for the screen's place, else the
-//   failure's own message). The form's input is never cleared.
+//   disabled while its save runs; `FormMessage` shows the check's line, a store refusal's Arabic
+//   line for the screen's place alone (trying again cannot help), or "تعذّر الحفظ — حاولي مجدداً"
+//   with the failure's own message. The form's input is never cleared.
 // - Refusals: `refusalTable` gives each store refusal's line by its code, the common one and the
 //   ones a place says in its own words; `refusalLinesAt[place]` is what a place shows and
 //   `refusalLine(error, lines)` turns a failure into its line (null when it is none of them, for
@@ -43,6 +43,7 @@ export { missingRateText, rateFor, type RateRow } from "./rates";
 export { numberText, parseTypedNumber, readNumber, readNumbers, type NumberReading, type NumberRule } from "./numbers";
 export {
   failureReason,
+  refusalReason,
   idleSave,
   SaveGate,
   saveFailedText,

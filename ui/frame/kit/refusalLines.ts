@@ -17,6 +17,8 @@ export const refusalPlaces = [
   "payable",
   /** The amount of a debt or payable edited below what was paid, said with what the row holds as paid. */
   "owedEdit",
+  /** The amount of an advance edited below what was repaid, said with what was repaid. */
+  "advanceEdit",
   /** The HR page: attendance, leaves and adjustments. */
   "staff",
   /** A leave refused for the days it shares with another (said as the leave form's check). */
@@ -125,6 +127,7 @@ export const refusalTable = {
   AMOUNT_BELOW_PAID: {
     money: "لا يمكن أن يقل المبلغ عمّا سُدِّد منه — ما سُدِّد يبقى محسوباً.",
     owedEdit: (d) => `لا يمكن خفض المبلغ دون ما دُفع فعلاً (${formatMoneyWithOriginal(d.paid_syp, d.paid, d.currency)})`,
+    advanceEdit: (d) => `لا يمكن خفض مبلغ السلفة دون ما سُدِّد منها فعلاً (${formatMoney(d.paid_syp)})`,
   },
   DERIVED_CASH_ROW_PROTECTED: { money: "سطر مشتقّ — يُدار من شاشة مصدره" },
   DERIVED_ADJUSTMENT_PROTECTED: { staff: "هذه المكافأة من سداد دين ولا تُحذف من هنا." },

@@ -8,15 +8,25 @@ export const saveFailedText = "تعذّر الحفظ — حاولي مجدداً
  * common one), the message of any other failure as it came, or nothing.
  */
 export function failureReason(error: unknown, lines: RefusalLines = {}): string {
-  const line = refusalLine(error, lines) ?? refusalLine(error, refusalLinesAt.common);
+  const line = refusalReason(error, lines);
   if (line !== null) return line;
   return error instanceof Error ? error.message : typeof error === "string" ? error : "";
+}
+
+/** The Arabic line of a store refusal (the screen's own, else the common one), or null for any other failure. */
+export function refusalReason(error: unknown, lines: RefusalLines = {}): string | null {
+  return refusalLine(error, lines) ?? refusalLine(error, refusalLinesAt.common);
 }
 
 export interface SaveState {
   saving: boolean;
   /** The reason of the last failed save, or null. */
   failure: string | null;
+  /**
+   * The failure was a store refusal: trying again cannot help, so its line is shown alone, without
+   * the save-failure line.
+   */
+  refused?: boolean;
   /** The line of a check that stopped the last save before it wrote anything, or null. */
   check: string | null;
 }
@@ -25,7 +35,8 @@ export const idleSave: SaveState = { saving: false, failure: null, check: null }
 
 /**
  * A save: it may answer the line of a check that stops it before anything is written (shown as it
- * is), and a failure it throws is shown behind the save-failure line.
+ * is); a store refusal it throws is shown by its line alone, any other failure behind the
+ * save-failure line.
  */
 export type SaveStep = () => Promise<string | null | undefined | void>;
 
@@ -57,7 +68,12 @@ export class SaveGate {
       return !check;
     } catch (error) {
       this.running = false;
-      this.report({ saving: false, failure: failureReason(error, this.lines), check: null });
+      const refusal = refusalReason(error, this.lines);
+      this.report(
+        refusal === null
+          ? { saving: false, failure: failureReason(error, this.lines), check: null }
+          : { saving: false, failure: refusal, check: null, refused: true },
+      );
       return false;
     }
   }

@@ -1,6 +1,8 @@
 // The frame of every dialog: a layer over the window, a backdrop and a card with its title bar.
-// The backdrop and "✕" call the close handler; no key closes a dialog.
-import type { ReactNode } from "react";
+// The backdrop and "✕" call the close handler; no key closes a dialog. The card holds the keyboard
+// while it is open (useDialogFocus).
+import { useRef, type ReactNode } from "react";
+import { useDialogFocus } from "./dialogFocus";
 
 export interface ModalShellProps {
   title: ReactNode;
@@ -13,11 +15,15 @@ export interface ModalShellProps {
 }
 
 export function ModalShell({ title, onClose, children, wide = false, printable = false }: ModalShellProps) {
+  const card = useRef<HTMLDivElement>(null);
+  const content = useRef<HTMLDivElement>(null);
+  useDialogFocus(card, content);
   const width = wide ? "max-w-[42rem] lg:max-w-[48rem]" : "max-w-[28rem] sm:max-w-[32rem]";
   return (
     <div className={`modal-shell fixed inset-0 z-50 px-3 py-4 ${printable ? "" : "no-print"}`}>
       <div className="no-print fixed inset-0 bg-black/50" aria-hidden="true" onClick={onClose} />
       <div
+        ref={card}
         role="dialog"
         aria-modal="true"
         aria-label={typeof title === "string" ? title : undefined}
@@ -34,7 +40,9 @@ export function ModalShell({ title, onClose, children, wide = false, printable =
             ✕
           </button>
         </div>
-        <div className="px-5 py-4">{children}</div>
+        <div ref={content} className="px-5 py-4">
+          {children}
+        </div>
       </div>
     </div>
   );

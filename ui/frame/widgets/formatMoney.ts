@@ -14,6 +14,13 @@ function formatter(decimals: number): Intl.NumberFormat {
   return f;
 }
 
+const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
+
+/** An exchange rate as it is stored (SYP per unit, up to four decimals), in the locale's digits. */
+export function formatRate(rate: number): string {
+  return rateFigures.format(rate);
+}
+
 export function currencySymbol(currency: string): string {
   return currencySymbols[currency] ?? currency;
 }

@@ -2,6 +2,7 @@
 // title, a line under it, a scrolling body and a footer. The backdrop and "✕" close it.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import type { RefreshState } from "../../core/makerSite";
+import { useDialogFocus } from "../../frame/widgets/dialogFocus";
 
 export interface ContentOverlayProps {
   title: string;
@@ -12,10 +13,14 @@ export interface ContentOverlayProps {
 }
 
 export function ContentOverlay({ title, subtitle, onClose, children, footer }: ContentOverlayProps) {
+  const card = useRef<HTMLDivElement>(null);
+  const body = useRef<HTMLDivElement>(null);
+  useDialogFocus(card, body);
   return (
     <div dir="rtl" className="modal-shell no-print fixed inset-0 z-[60] px-3 py-4">
       <div className="fixed inset-0 bg-black/50" aria-hidden="true" onClick={onClose} />
       <div
+        ref={card}
         role="dialog"
         aria-modal="true"
         aria-label={title}
@@ -36,7 +41,9 @@ export function ContentOverlay({ title, subtitle, onClose, children, footer }: C
             ✕
           </button>
         </div>
-        <div className="min-h-0 flex-1 overflow-y-auto px-5 py-4">{children}</div>
+        <div ref={body} className="min-h-0 flex-1 overflow-y-auto px-5 py-4">
+          {children}
+        </div>
         <div className="border-t border-slate-100 px-5 py-3">{footer}</div>
       </div>
     </div>

@@ -110,6 +110,11 @@ function keepsDrawerRow(stored: StoredAdvance, method: string): boolean {
   return stored.cash.length > 0 || !movesDrawer(stored.advance.method);
 }
 
+/** What of an advance was repaid (SYP): its value less what remains. */
+export function advanceRepaid(advance: Pick<AdvanceRow, "amount_syp" | "remaining">): number {
+  return Math.max(0, exact(advance.amount_syp).minus(advance.remaining).toNumber());
+}
+
 /**
  * An edit keeps what was already repaid (an amount below it is refused, AMOUNT_BELOW_PAID), keeps
  * the stored rate unless the amount or currency changed, rewrites, adds or removes the cash row by
@@ -121,7 +126,7 @@ export function planUpdateAdvance(stored: StoredAdvance, form: AdvanceForm, barb
   const kept = revalued ? form : { ...form, exchange_rate: advance.exchange_rate };
   checkForm(kept);
   const total = revalued ? sypValue(kept.amount, kept.currency, kept.exchange_rate) : advance.amount_syp;
-  const repaid = Math.max(0, exact(advance.amount_syp).minus(advance.remaining).toNumber());
+  const repaid = advanceRepaid(advance);
   // What was repaid is real money: below it, the repayment would be lost.
   if (total < repaid) refuse("AMOUNT_BELOW_PAID", { paid: repaid, paid_syp: repaid, currency: "SYP" });
   const remaining = exact(total).minus(repaid).toNumber();

@@ -5,6 +5,7 @@
 import { useLayoutEffect, useRef } from "react";
 import { hasFinanceAccess } from "../core/access";
 import { appointmentPaidValue, appointmentStatusLabels, openAppointmentStatuses, type AppointmentStatus } from "../core/domain";
+import { awayBarbersOf } from "../core/leaves";
 import type { AppointmentRow } from "../core/records";
 import { localToday, timeToMinutes, localTimeNow } from "../core/time";
 import { workingHoursForDate } from "../core/workingHours";
@@ -23,6 +24,8 @@ import {
   splitPlaceable,
   unassignedColumn,
 } from "./boardGeometry";
+import { onLeaveMark } from "./bookingRules";
+import { rowsByVisit } from "./pageRules";
 
 /** The solid colour of a block by status. */
 export const blockColours: Readonly<Record<AppointmentStatus, string>> = {
@@ -40,11 +43,14 @@ const legend: readonly AppointmentStatus[] = ["booked", "confirmed", "arrived", 
 export interface TimelineBoardProps {
   onCheckout(visit: AppointmentRow): void;
   onCorrect(visit: AppointmentRow): void;
+  /** The barbers on leave that day (null while unread): their visits' blocks are marked. */
+  away?: ReadonlySet<string> | null;
 }
 
-export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
-  const { appointments, barbers, customers, currentUser, showWalkIn, workingHours, selectedDate, clock } = useAppStore((s) => ({
+export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBoardProps) {
+  const { appointments, dayServices, barbers, customers, currentUser, showWalkIn, workingHours, selectedDate, clock } = useAppStore((s) => ({
     appointments: s.appointments,
+    dayServices: s.dayServices,
     barbers: s.barbers,
     customers: s.customers,
     currentUser: s.currentUser,
@@ -65,6 +71,11 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
   const finance = hasFinanceAccess(currentUser);
   const owner = currentUser?.role === "owner";
   const nameOf = (v: AppointmentRow) => customers.find((c) => c.id === v.customer_id)?.name ?? "زبونة";
+  const visitRows = rowsByVisit(dayServices);
+  const leaveMarkOf = (v: AppointmentRow) => {
+    const ids = awayBarbersOf(v, (visitRows.get(v.id) ?? []).map((r) => r.barber_id), away);
+    return ids.length > 0 ? onLeaveMark(ids.map((id) => barbers.find((b) => b.id === id)?.name ?? "الصانعة")) : null;
+  };
   const columns = [
     { id: unassignedColumn, title: "⚠️ غير مسند", sub: "بانتظار التوزيع", amber: true },
     ...active.map((b) => ({ id: b.id, title: b.name, sub: b.specialty || "صانعة", amber: false })),
@@ -141,15 +152,17 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
                     const label = appointmentStatusLabels[status] ?? v.status;
                     const faded = v.status === "cancelled" || v.status === "no_show";
                     const clickable = openAppointmentStatuses.has(v.status) || (v.status === "completed" && owner);
+                    const leave = leaveMarkOf(v);
                     return (
                       <button
                         key={v.id}
                         type="button"
                         dir="rtl"
                         data-block={v.id}
-                        title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${nameOf(v)} · ${v.start_time} · ${label}`}
+                        data-on-leave={leave ? "" : undefined}
+                        title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${nameOf(v)} · ${v.start_time} · ${label}${leave ? ` · 🏖️ ${leave.title}` : ""}`}
                         onClick={() => click(v)}
-                        className={`absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
+                        className={`absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${leave ? "ring-2 ring-amber-300" : ""} ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
                         style={{
                           top: block.top,
                           height: block.height,
@@ -161,6 +174,7 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
                         }}
                       >
                         <span className="block truncate font-bold">
+                          {leave ? "🏖️ " : ""}
                           {v.is_walk_in ? "⚡ " : ""}
                           {nameOf(v)}
                         </span>

@@ -15,9 +15,9 @@ export function isValidSalonPhone(value: string): boolean {
   return trimmed === "" || salonPhonePattern.test(trimmed);
 }
 
-/** The keep field as typed: its leading digits, clamped to 3..30; nothing to read gives 7. */
+/** The keep field as typed: its leading digits (of either script), clamped to 3..30; nothing to read gives 7. */
 export function parseBackupKeepField(typed: string): number {
-  const n = Number.parseInt(typed.trim(), 10);
+  const n = Number.parseInt(foldArabicDigits(typed).trim(), 10);
   if (Number.isNaN(n)) return 7;
   return Math.min(30, Math.max(3, n));
 }

@@ -47,6 +47,9 @@ describe("count of automatic backups", () => {
     ["-4", 3],
     ["3.9", 3],
     ["30", 30],
+    ["١٠", 10],
+    ["۱۲", 12],
+    ["٤٥", 30],
   ])("the field %j saves %d", (typed, n) => {
     expect(parseBackupKeepField(typed)).toBe(n);
   });

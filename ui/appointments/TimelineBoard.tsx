@@ -120,7 +120,7 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
         <div className="flex min-w-max">
           <div className="sticky left-0 z-20 w-14 shrink-0 border-r border-slate-200 bg-white">
             {/* The corner stays with the barbers' heads, so an hour's label goes under it with its line. */}
-            <div className="sticky top-0 z-10 h-12 border-b border-slate-200 bg-white" />
+            <div data-testid="board-corner" className="sticky top-0 z-10 h-12 border-b border-slate-200 bg-white" />
             <div className="relative" style={{ height }}>
               {marks.map((m, i) => (
                 <span

@@ -4,8 +4,11 @@
 #include "lib/shell_commands.hpp"
 #include "util/json_text.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sorvane::shell {
@@ -23,6 +26,35 @@ const char* const kPrintScript = R"JS((function (key) {
 
   // The print being made, and whether the page has had its after-print event for it.
   var current = null;
+
+  // The paper a print asks for: the last page rule in force, outside any media rule, that names
+  // a size in millimetres (a receipt's roll), with its margin when that is 0 or in millimetres.
+  // None for the other prints, which keep the system's paper.
+  function askedPaper() {
+    var sheets = [].slice.call(document.styleSheets).concat([].slice.call(document.adoptedStyleSheets || []));
+    var paper = null;
+    sheets.forEach(function (sheet) {
+      if (sheet.disabled) return;
+      var rules;
+      try {
+        rules = sheet.cssRules;
+      } catch (e) {
+        return;
+      }
+      [].forEach.call(rules, function (rule) {
+        if (!(rule instanceof CSSPageRule)) return;
+        var size = /^(\d+(?:\.\d+)?)mm (\d+(?:\.\d+)?)mm$/.exec(rule.style.getPropertyValue("size").trim());
+        if (!size) return;
+        var asked = { width: Number(size[1]), height: Number(size[2]) };
+        var margin = rule.style.getPropertyValue("margin").trim();
+        var mm = /^(\d+(?:\.\d+)?)mm$/.exec(margin);
+        if (/^0(px)?$/.test(margin)) asked.margin = 0;
+        else if (mm) asked.margin = Number(mm[1]);
+        paper = asked;
+      });
+    });
+    return paper;
+  }
 
   // Registered before any listener of the page: WebKit's own after-print event passes
   // once during a print and never outside one (a late one after the shell's answer).
@@ -44,7 +76,8 @@ const char* const kPrintScript = R"JS((function (key) {
       job.ended = true;
       window.dispatchEvent(new Event("afterprint"));
     }
-    channel.postMessage(key).then(end, function (e) {
+    var paper = askedPaper();
+    channel.postMessage(paper ? { key: key, paper: paper } : key).then(end, function (e) {
       console.error("print: " + (e && e.message ? e.message : String(e)));
       end();
     });
@@ -78,6 +111,13 @@ struct Printing {
   }
 };
 
+// The paper a print asked for, in millimetres; the margin, when absent, is the paper's default.
+struct Paper {
+  double width = 0;
+  double height = 0;
+  std::optional<double> margin;
+};
+
 enum class Outcome { Printed, Cancelled, Failed };
 
 const char* outcome_name(Outcome outcome) {
@@ -101,8 +141,13 @@ struct Job {
   std::string error;
   Outcome outcome = Outcome::Cancelled;
 
-  Job(std::shared_ptr<Printing> p, WebKitScriptMessageReply* r, JSCContext* c)
-      : printing(std::move(p)), reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  std::optional<Paper> paper;
+
+  Job(std::shared_ptr<Printing> p, WebKitScriptMessageReply* r, JSCContext* c, std::optional<Paper> asked)
+      : printing(std::move(p)),
+        reply(webkit_script_message_reply_ref(r)),
+        context(JSC_CONTEXT(g_object_ref(c))),
+        paper(asked) {}
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
   ~Job() {
@@ -147,6 +192,26 @@ void on_finished(WebKitPrintOperation*, gpointer data) {
   if (job->dialog_closed) end_job(job, job->error.empty() ? Outcome::Printed : Outcome::Failed);
 }
 
+// A page setup of the paper asked for: a custom paper of its size, upright, with its margins.
+GtkPageSetup* page_setup_of(const Paper& paper) {
+  std::string name = "sorvane_" + std::to_string(std::lround(paper.width)) + "x" + std::to_string(std::lround(paper.height)) + "mm";
+  std::string shown = std::to_string(std::lround(paper.width)) + " × " + std::to_string(std::lround(paper.height)) + " mm";
+  GtkPaperSize* size = gtk_paper_size_new_custom(name.c_str(), shown.c_str(), paper.width, paper.height, GTK_UNIT_MM);
+  GtkPageSetup* setup = gtk_page_setup_new();
+  gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+  if (paper.margin) {
+    gtk_page_setup_set_paper_size(setup, size);
+    gtk_page_setup_set_top_margin(setup, *paper.margin, GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(setup, *paper.margin, GTK_UNIT_MM);
+    gtk_page_setup_set_left_margin(setup, *paper.margin, GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(setup, *paper.margin, GTK_UNIT_MM);
+  } else {
+    gtk_page_setup_set_paper_size_and_default_margins(setup, size);
+  }
+  gtk_paper_size_free(size);
+  return setup;
+}
+
 gboolean run_job(gpointer data) {
   auto* job = static_cast<Job*>(data);
   Printing& printing = *job->printing;
@@ -157,6 +222,13 @@ gboolean run_job(gpointer data) {
   job->operation = webkit_print_operation_new(printing.view);
   g_signal_connect(job->operation, "failed", G_CALLBACK(on_failed), job);
   g_signal_connect(job->operation, "finished", G_CALLBACK(on_finished), job);
+  // A print that asked for its own paper (a receipt's roll) opens the dialog on it; WebKit lays
+  // the page out on the dialog's paper, whatever the page's rule says.
+  if (job->paper) {
+    GtkPageSetup* setup = page_setup_of(*job->paper);
+    webkit_print_operation_set_page_setup(job->operation, setup);
+    g_object_unref(setup);
+  }
   // Modal for the window; returns once the dialog is closed. The page goes on meanwhile.
   WebKitPrintOperationResponse response = webkit_print_operation_run_dialog(job->operation, printing.parent);
   job->dialog_closed = true;
@@ -167,18 +239,58 @@ gboolean run_job(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// A number member of a message object; nullopt when absent or no finite number.
+std::optional<double> number_member(JSCValue* object, const char* name) {
+  JSCValue* member = jsc_value_object_get_property(object, name);
+  std::optional<double> number;
+  if (jsc_value_is_number(member)) {
+    double value = jsc_value_to_double(member);
+    if (std::isfinite(value)) number = value;
+  }
+  g_object_unref(member);
+  return number;
+}
+
+// The paper of a request's "paper" member, when it reads as a sheet a printer could take: 20 mm
+// to 1 m wide, 20 mm to 10 m long, margins leaving most of it. Anything else keeps the system's paper.
+std::optional<Paper> paper_of(JSCValue* request) {
+  JSCValue* member = jsc_value_object_get_property(request, "paper");
+  std::optional<Paper> paper;
+  if (jsc_value_is_object(member)) {
+    std::optional<double> width = number_member(member, "width");
+    std::optional<double> height = number_member(member, "height");
+    std::optional<double> margin = number_member(member, "margin");
+    bool sized = width && height && *width >= 20 && *width <= 1000 && *height >= 20 && *height <= 10000;
+    bool margined = !margin || (*margin >= 0 && *margin * 4 <= std::min(*width, *height));
+    if (sized && margined) paper = Paper{*width, *height, margin};
+  }
+  g_object_unref(member);
+  return paper;
+}
+
+// The key a request carries: the message itself (a print on the system's paper) or its "key" member.
+std::string key_of(JSCValue* value) {
+  JSCValue* key = jsc_value_is_string(value) ? JSC_VALUE(g_object_ref(value))
+                  : jsc_value_is_object(value) ? jsc_value_object_get_property(value, "key")
+                                               : nullptr;
+  std::string text;
+  if (key && jsc_value_is_string(key)) {
+    char* chars = jsc_value_to_string(key);
+    if (chars) text = chars;
+    g_free(chars);
+  }
+  if (key) g_object_unref(key);
+  return text;
+}
+
 gboolean on_print_request(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                           gpointer data) {
   const std::shared_ptr<Printing>& printing = *static_cast<std::shared_ptr<Printing>*>(data);
   const char* page = printing->view ? webkit_web_view_get_uri(printing->view) : nullptr;
   // The main view's address is always our own page; a frame inside it need not be, so
   // the request must also carry the key that only our page's script holds.
-  bool own_page = false;
-  if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    own_page = text && printing->key == text;
-    g_free(text);
-  }
+  std::string key = key_of(value);
+  bool own_page = !key.empty() && printing->key == key;
   if (!page || !is_document_address(page) || !own_page) {
     webkit_script_message_reply_return_error_message(reply, "printing is offered only to the program's own pages");
     return TRUE;
@@ -189,7 +301,8 @@ gboolean on_print_request(WebKitUserContentManager*, JSCValue* value, WebKitScri
   }
   printing->busy = true;
   // The dialog's nested loop starts once this message has been handled.
-  g_idle_add(run_job, new Job(printing, reply, jsc_value_get_context(value)));
+  std::optional<Paper> paper = jsc_value_is_object(value) ? paper_of(value) : std::nullopt;
+  g_idle_add(run_job, new Job(printing, reply, jsc_value_get_context(value), paper));
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // The receipt printed from the real program: a visit checked out through the dialog, its receipt
-// printed with GTK's "Print to File", and the PDF read back: one page holding the receipt alone,
-// its amounts and the salon's lines inside the 80 mm of the roll. While it prints, the 80 mm page
+// printed with GTK's "Print to File", and the PDF read back: one page of the roll's 80 mm by the
+// receipt's length holding the receipt alone, its amounts and the salon's lines; a print after it
+// keeps the system's paper. While it prints, the 80 mm page
 // rule is in force among the page's style sheets and the page's policy refused nothing. The PDF
 // and a picture of it are kept in test-results/desktop to be looked at.
 import assert from "node:assert/strict";
@@ -112,19 +113,32 @@ describe("the receipt from the real program", () => {
     pdfPictures(kept, 150);
     const info = pdfInfo(kept);
     assert.equal(info.pages, 1, "one page");
-    // What the paper became: WebKitGTK takes the print dialog's paper, whatever the page rule says.
-    console.log(`the receipt's PDF page: ${info.width} x ${info.height} pt; page rule ${roll[0][0]}`);
+    // The print dialog opened on the receipt's own paper: 80 mm wide, as long as its page rule
+    // says, no margins (WebKitGTK lays the page out on the dialog's paper, whatever the rule says).
+    const length = Number(roll[0][0].match(/^80mm (\d+)mm$/)[1]);
+    const pt = (mm) => (mm * 72) / 25.4;
+    assert.ok(Math.abs(info.width - pt(80)) < 0.5, `the paper is ${info.width} pt wide, 80 mm is ${pt(80)}`);
+    assert.ok(Math.abs(info.height - pt(length)) < 0.5, `the paper is ${info.height} pt long, the rule's ${length} mm is ${pt(length)}`);
     const text = pdfText(kept, { layout: true });
     // (The paper's text loses the tanween of "شكراً" and moves the colon of the maker's line.)
     for (const words of ["صالون لمسة الجمال", "إيصال قبض", "نور الهدى عبد الرحمن", "لزيارتكم", "أورفينتا", "٢٬٢٣٧٬٦٥٤"]) {
       assert.ok(text.includes(words.normalize("NFKC")), `${words} is on the paper`);
     }
     assert.doesNotMatch(text, /تأكيد|طباعة|مواعيد الزبونات/);
-    // WebKitGTK lays the page out on the print dialog's paper (A4 here, the roll on a receipt
-    // printer) with the dialog's margins: the receipt stands at the top right, its text no wider
-    // than the 80 mm (227 pt) of the roll and all of it on the paper.
+    // The receipt fills the roll: its text no wider than the 80 mm (227 pt) and all of it on the paper.
     const [left, right] = textSpan(kept);
     assert.ok(right - left <= 227, `the text spans ${right - left} pt`);
     assert.ok(left >= 0 && right <= info.width, `the text lies within the page (${left} to ${right} of ${info.width} pt)`);
+  });
+
+  test("a print without a paper of its own keeps the system's paper after the receipt's", async () => {
+    assert.ok(await click('[role="dialog"] button', "تم"));
+    await waitFor(() => page(`return !document.querySelector('[data-receipt="v1"]');`), { what: "the receipt to close" });
+    const kept = join(resultsDir, "receipt-then-page.pdf");
+    await printToFile(app, documents, kept, { start: () => page("window.print();") });
+    const info = pdfInfo(kept);
+    console.log(`the page's PDF page: ${info.width} x ${info.height} pt`);
+    // The system's paper under the tests' C locale: A4 (595 pt) or US letter (612 pt), never the roll.
+    assert.ok(info.width > 500, `the paper is ${info.width} pt wide`);
   });
 });

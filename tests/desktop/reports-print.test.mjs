@@ -21,7 +21,7 @@ function salon(today) {
   const rows = [
     ["barbers", { id: "b1", name: "هبة", pay_model: "commission", commission_rate: 40, is_active: 1 }],
     ["barbers", { id: "b2", name: "لمى", pay_model: "monthly", fixed_wage: 300000, commission_rate: 0, is_active: 1 }],
-    ["services", { id: "s1", name: "قصة", price: 1000, currency: "SYP", duration_minutes: 30, is_active: 1 }],
+    ["services", { id: "s1", name: "قص وتسريح مع سشوار وعناية كاملة بالشعر وتمليس", price: 1000, currency: "SYP", duration_minutes: 30, is_active: 1 }],
     ["customers", { id: "c1", name: "نور", visit_count: 70, last_visit: today }],
     ["customers", { id: "c2", name: "سلمى", visit_count: 1, last_visit: today }],
     ["appointments", { id: "a-salma", customer_id: "c2", barber_id: "b2", actual_barber_id: "b2", date: today, start_time: "18:00", duration_minutes: 30, status: "completed", total_amount: 5000, final_amount: 5000, paid_amount_syp: 5000 }],
@@ -131,6 +131,8 @@ const cases = [
     table: { testId: "tasks", cell: 6, lines: 70 },
     pages: 2,
     texts: ["تفاصيل احتساب المستحق", "المكافآت والعقوبات ضمن الفترة", "تفاصيل المهام المنفّذة (70)", "لا دوام مسجّل ضمن الفترة"],
+    // The tasks table's head, each word whole on its line of the paper.
+    whole: ["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة"],
     totals: "tasks",
     absent: ["تُحتسب المستحقات", "تسوية / دفع", "لمى"],
   },
@@ -260,6 +262,8 @@ describe("the reports and statements printed from the real program", () => {
         "blank sheets",
       );
       for (const line of [...screen.header, ...c.texts]) assert.ok(words.includes(fold(line)), `"${line}" is on the paper`);
+      const paperLines = text.split("\n").map(fold);
+      for (const word of c.whole ?? []) assert.ok(paperLines.some((l) => l.includes(fold(word))), `"${word}" stands whole on one line of the paper`);
       // Every line of the long table (as often as its figure stands in the printed tables), the
       // first and the last among them, and its totals.
       const onPaper = figureCounts([text]);

@@ -12,6 +12,7 @@ import {
   type AppointmentSource,
   type AppointmentStatus,
 } from "../core/domain";
+import { awayBarbersOf } from "../core/leaves";
 import type { AppointmentRow, AppointmentServiceRow, CustomerRow } from "../core/records";
 import type { Barber } from "../core/store";
 import { renderWaTemplate, type TemplateValues, type WaTemplates } from "../core/templates";
@@ -19,7 +20,7 @@ import { addMinutesToTime, formatDateLabel, formatDuration } from "../core/time"
 import { WhatsAppButton } from "../customers";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import type { DayNames } from "./appointmentReads";
-import { paidSuffix, serviceNames, statusButtons } from "./bookingRules";
+import { onLeaveMark, paidSuffix, serviceNames, statusButtons } from "./bookingRules";
 
 /** A card's actions, each told the card's visit. */
 export interface CardCallbacks {
@@ -43,6 +44,8 @@ export interface CardDay {
   salonName: string;
   salonPhone: string;
   ownerName: string;
+  /** The barbers on leave that day (null while unread). */
+  away: ReadonlySet<string> | null;
   on: CardCallbacks;
 }
 
@@ -71,6 +74,8 @@ export const AppointmentCard = memo(function AppointmentCard({
   const completed = visit.status === "completed";
   const walkIn = visit.is_walk_in === true;
   const phone = customer?.phone;
+  const awayNames = awayBarbersOf(visit, rows.map((r) => r.barber_id), day.away).map((id) => names.barberName(id) ?? "الصانعة");
+  const leaveMark = awayNames.length > 0 ? onLeaveMark(awayNames) : null;
   const values: TemplateValues = {
     salonName: day.salonName,
     salonPhone: day.salonPhone,
@@ -108,6 +113,11 @@ export const AppointmentCard = memo(function AppointmentCard({
             <span className={`rounded-full px-2 py-0.5 text-xs font-bold ${appointmentStatusColors[status] ?? ""}`}>
               {appointmentStatusLabels[status] ?? visit.status}
             </span>
+            {leaveMark && (
+              <span data-on-leave title={leaveMark.title} className="rounded-full bg-amber-100 px-2 py-0.5 text-xs font-bold text-amber-900 ring-1 ring-amber-300">
+                {leaveMark.label}
+              </span>
+            )}
           </div>
           <p className="text-sm text-slate-600">{serviceList.length > 0 ? serviceList.join(" + ") : "بدون خدمات محددة"}</p>
           <p className="text-xs text-slate-500">

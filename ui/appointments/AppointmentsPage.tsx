@@ -16,7 +16,8 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { AppointmentCard, type CardCallbacks, type CardDay } from "./AppointmentCard";
 import { useCheckoutDialog } from "./CheckoutDialog";
-import { useDayClosed, useDayNames } from "./appointmentReads";
+import { useBarbersOnLeave, useDayClosed, useDayNames } from "./appointmentReads";
+import { assignedNotice } from "./bookingRules";
 import { BulkCloseDialog, DeleteDialog, UndoDialog } from "./DayDialogs";
 import { DayBanner, DayFilters, type ListFilters } from "./DayFilters";
 import { EditAppointmentDialog } from "./EditAppointmentDialog";
@@ -68,6 +69,7 @@ export function AppointmentsPage() {
   const today = localToday(clock);
   const checkout = useCheckoutDialog();
   const closed = useDayClosed(selectedDate);
+  const away = useBarbersOnLeave(selectedDate);
   const tasks = openTasks(appointments);
   const list = filteredList(appointments, filters.source, filters.status);
   const customerById = useMemo(() => byFirstId(customers), [customers]);
@@ -110,6 +112,8 @@ export function AppointmentsPage() {
   // open the checkout through the dialog's latest handle.
   const checkoutRef = useRef(checkout);
   checkoutRef.current = checkout;
+  const awayRef = useRef(away);
+  awayRef.current = away;
   const cardActions = useMemo<CardCallbacks>(() => {
     const act = async (visit: AppointmentRow, step: () => Promise<void>) => {
       setBusyId(visit.id);
@@ -123,13 +127,18 @@ export function AppointmentsPage() {
     };
     return {
       onStatus: (visit, status) => void act(visit, () => appStore.getState().updateAppointmentStatus(visit.id, status)),
-      onAssign: (visit, barberId) => void act(visit, () => appStore.getState().assignBarber(visit.id, barberId)),
+      onAssign: (visit, barberId) =>
+        void act(visit, async () => {
+          await appStore.getState().assignBarber(visit.id, barberId);
+          const name = appStore.getState().barbers.find((b) => b.id === barberId)?.name ?? "الصانعة";
+          setNotice(assignedNotice(name, awayRef.current?.has(barberId) === true));
+        }),
       onAutoAssign: (visit) =>
         void act(visit, async () => {
           try {
             const id = await appStore.getState().autoAssignBarber(visit.id);
             const name = appStore.getState().barbers.find((b) => b.id === id)?.name ?? "الصانعة";
-            setNotice({ ok: true, text: `تم إسناد الموعد إلى ${name} ✓` });
+            setNotice(assignedNotice(name, false));
           } catch (error) {
             if (isRefusal(error, "NO_BARBER_FREE")) {
               setNotice({ ok: false, text: refusalLinesAt.autoAssign.NO_BARBER_FREE({ start_time: visit.start_time }) });
@@ -155,9 +164,10 @@ export function AppointmentsPage() {
       salonName,
       salonPhone: ownerWhatsapp || ownerMobile,
       ownerName,
+      away,
       on: cardActions,
     }),
-    [names, barbers, currentUser, waTemplates, salonName, ownerWhatsapp, ownerMobile, ownerName, cardActions],
+    [names, barbers, currentUser, waTemplates, salonName, ownerWhatsapp, ownerMobile, ownerName, away, cardActions],
   );
 
   return (
@@ -223,7 +233,7 @@ export function AppointmentsPage() {
         <DayBanner kind={dayKind(selectedDate, today, closed === true)} day={selectedDate} />
 
         {view === "board" ? (
-          <TimelineBoard onCheckout={checkout.checkout} onCorrect={checkout.correct} />
+          <TimelineBoard onCheckout={checkout.checkout} onCorrect={checkout.correct} away={away} />
         ) : (
           <DayFilters visits={appointments} filters={filters} onChange={setFilters} />
         )}

@@ -26,7 +26,8 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
   const [chosen, setChosen] = useState<Chosen[]>([]);
   const [notes, setNotes] = useState("");
   const save = useSave(undefined, [customerId, barberId, chosen]);
-  const addCustomer = useSave();
+  // The line asking for her name goes as soon as a name is typed.
+  const addCustomer = useSave(undefined, [quick?.name.trim() ?? ""]);
 
   const chosenPackage = packages.find((p) => p.id === packageId);
   const list = listTotal(chosen, services);
@@ -38,11 +39,8 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
     void addCustomer.run(async () => {
       if (!quick) return;
       const name = quick.name.trim();
-      if (!name) {
-        setQuickError("أدخل اسم الزبونة الجديدة أو ألغِ الإنشاء");
-        return;
-      }
       setQuickError(null);
+      if (!name) return "أدخل اسم الزبونة الجديدة أو ألغِ الإنشاء";
       try {
         const phone = quick.phone.trim();
         const row = await appStore.getState().addCustomer(phone ? { name, phone } : { name });
@@ -92,7 +90,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
               <Field label="الهاتف (اختياري)">
                 <input aria-label="الهاتف (اختياري)" dir="ltr" className={fieldClass} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
               </Field>
-              <ErrorLine text={quickError} />
+              <ErrorLine text={addCustomer.check ?? quickError} />
               <DialogActions
                 tone="primary"
                 confirmLabel="احفظ واختر الزبونة"

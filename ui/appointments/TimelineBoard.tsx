@@ -2,15 +2,17 @@
 // barber), 48 px an hour, the salon's closed hours shaded and the red line of now. It opens on its
 // first columns (the waiting one and the first barber) and, on today, at the current time;
 // blocks of one column that meet stand side by side.
-import { useLayoutEffect, useRef } from "react";
+import { useLayoutEffect, useRef, type CSSProperties } from "react";
 import { hasFinanceAccess } from "../core/access";
-import { appointmentPaidValue, appointmentStatusLabels, openAppointmentStatuses, type AppointmentStatus } from "../core/domain";
+import { appointmentStatusLabels, openAppointmentStatuses, type AppointmentStatus } from "../core/domain";
+import { awayBarbersOf } from "../core/leaves";
 import type { AppointmentRow } from "../core/records";
 import { localToday, timeToMinutes, localTimeNow } from "../core/time";
 import { workingHoursForDate } from "../core/workingHours";
 import { useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import {
+  blockMoney,
   blockOf,
   boardRange,
   columnOf,
@@ -23,6 +25,8 @@ import {
   splitPlaceable,
   unassignedColumn,
 } from "./boardGeometry";
+import { onLeaveMark } from "./bookingRules";
+import { rowsByVisit } from "./pageRules";
 
 /** The solid colour of a block by status. */
 export const blockColours: Readonly<Record<AppointmentStatus, string>> = {
@@ -35,16 +39,25 @@ export const blockColours: Readonly<Record<AppointmentStatus, string>> = {
   no_show: "#6B7280",
 };
 
+/** A block of a shared column, pointed at or focused: the column's width, as high as its text. */
+const widened = [
+  "hover:z-30 hover:right-1! hover:w-[calc(100%-8px)]! hover:h-auto! hover:min-h-[var(--block-height)]",
+  "focus-visible:z-30 focus-visible:right-1! focus-visible:w-[calc(100%-8px)]! focus-visible:h-auto! focus-visible:min-h-[var(--block-height)]",
+].join(" ");
+
 const legend: readonly AppointmentStatus[] = ["booked", "confirmed", "arrived", "in_progress", "completed"];
 
 export interface TimelineBoardProps {
   onCheckout(visit: AppointmentRow): void;
   onCorrect(visit: AppointmentRow): void;
+  /** The barbers on leave that day (null while unread): their visits' blocks are marked. */
+  away?: ReadonlySet<string> | null;
 }
 
-export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
-  const { appointments, barbers, customers, currentUser, showWalkIn, workingHours, selectedDate, clock } = useAppStore((s) => ({
+export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBoardProps) {
+  const { appointments, dayServices, barbers, customers, currentUser, showWalkIn, workingHours, selectedDate, clock } = useAppStore((s) => ({
     appointments: s.appointments,
+    dayServices: s.dayServices,
     barbers: s.barbers,
     customers: s.customers,
     currentUser: s.currentUser,
@@ -65,6 +78,11 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
   const finance = hasFinanceAccess(currentUser);
   const owner = currentUser?.role === "owner";
   const nameOf = (v: AppointmentRow) => customers.find((c) => c.id === v.customer_id)?.name ?? "زبونة";
+  const visitRows = rowsByVisit(dayServices);
+  const leaveMarkOf = (v: AppointmentRow) => {
+    const ids = awayBarbersOf(v, (visitRows.get(v.id) ?? []).map((r) => r.barber_id), away);
+    return ids.length > 0 ? onLeaveMark(ids.map((id) => barbers.find((b) => b.id === id)?.name ?? "الصانعة")) : null;
+  };
   const columns = [
     { id: unassignedColumn, title: "⚠️ غير مسند", sub: "بانتظار التوزيع", amber: true },
     ...active.map((b) => ({ id: b.id, title: b.name, sub: b.specialty || "صانعة", amber: false })),
@@ -101,10 +119,16 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
       >
         <div className="flex min-w-max">
           <div className="sticky left-0 z-20 w-14 shrink-0 border-r border-slate-200 bg-white">
-            <div className="h-12 border-b border-slate-200" />
+            {/* The corner stays with the barbers' heads, so an hour's label goes under it with its line. */}
+            <div data-testid="board-corner" className="sticky top-0 z-10 h-12 border-b border-slate-200 bg-white" />
             <div className="relative" style={{ height }}>
-              {marks.map((m) => (
-                <span key={m.minutes} className="absolute right-1 -translate-y-1/2 text-[11px] text-slate-500" style={{ top: m.top }}>
+              {marks.map((m, i) => (
+                <span
+                  key={m.minutes}
+                  data-hour={m.label}
+                  className={`absolute right-1 text-[11px] text-slate-500 ${i === 0 ? "" : "-translate-y-1/2"}`}
+                  style={{ top: m.top }}
+                >
                   {m.label}
                 </span>
               ))}
@@ -141,31 +165,40 @@ export function TimelineBoard({ onCheckout, onCorrect }: TimelineBoardProps) {
                     const label = appointmentStatusLabels[status] ?? v.status;
                     const faded = v.status === "cancelled" || v.status === "no_show";
                     const clickable = openAppointmentStatuses.has(v.status) || (v.status === "completed" && owner);
+                    const leave = leaveMarkOf(v);
+                    const money = block.showsMoney ? blockMoney(v, visitRows.get(v.id) ?? []) : null;
                     return (
                       <button
                         key={v.id}
                         type="button"
                         dir="rtl"
                         data-block={v.id}
-                        title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${nameOf(v)} · ${v.start_time} · ${label}`}
+                        data-on-leave={leave ? "" : undefined}
+                        title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${nameOf(v)} · ${v.start_time} · ${label}${leave ? ` · 🏖️ ${leave.title}` : ""}`}
                         onClick={() => click(v)}
-                        className={`absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
-                        style={{
-                          top: block.top,
-                          height: block.height,
-                          // 4 px in from the column's sides, the lanes 2 px apart, the first on the right.
-                          right: `calc(4px + (100% - 8px) * ${lane / shared})`,
-                          width: `calc((100% - 8px) / ${shared} - ${shared > 1 ? 2 : 0}px)`,
-                          backgroundColor: blockColours[status] ?? "#6B7280",
-                          opacity: faded ? 0.6 : 1,
-                        }}
+                        // A block sharing its column with others takes the whole width (and the height of its
+                        // text) while pointed at or focused, so its full name and time can be read.
+                        className={`group absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${shared > 1 ? widened : ""} ${leave ? "ring-2 ring-amber-300" : ""} ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
+                        style={
+                          {
+                            top: block.top,
+                            height: block.height,
+                            "--block-height": `${block.height}px`,
+                            // 4 px in from the column's sides, the lanes 2 px apart, the first on the right.
+                            right: `calc(4px + (100% - 8px) * ${lane / shared})`,
+                            width: `calc((100% - 8px) / ${shared} - ${shared > 1 ? 2 : 0}px)`,
+                            backgroundColor: blockColours[status] ?? "#6B7280",
+                            opacity: faded ? 0.6 : 1,
+                          } as CSSProperties
+                        }
                       >
-                        <span className="block truncate font-bold">
+                        <span className={`block truncate font-bold ${shared > 1 ? "group-hover:whitespace-normal group-focus-visible:whitespace-normal" : ""}`}>
+                          {leave ? "🏖️ " : ""}
                           {v.is_walk_in ? "⚡ " : ""}
                           {nameOf(v)}
                         </span>
                         <span className="block" dir="ltr">{v.start_time}</span>
-                        {block.showsMoney && <span className="block" data-money>{formatMoney(appointmentPaidValue(v))}</span>}
+                        {money !== null && <span className="block" data-money>{formatMoney(money)}</span>}
                       </button>
                     );
                   })}

@@ -1,7 +1,9 @@
 // Where the day's visits sit on the board: the hours it spans, each block's top and height, the
 // columns (barbers, and the visits waiting for one), the shaded hours outside the salon's day and
 // the cells of the printed board. Pure, so the board and its printed form draw the same day.
-import type { AppointmentRow } from "../core/records";
+import { appointmentPaidValue, openAppointmentStatuses } from "../core/domain";
+import { sumAmounts } from "../core/money";
+import type { AppointmentRow, AppointmentServiceRow } from "../core/records";
 import { minutesToTime, timeToMinutes } from "../core/time";
 import type { WorkingDay } from "../core/workingHours";
 
@@ -71,6 +73,20 @@ export function blockOf(start: string, duration: number, range: Range, financeAc
   const top = Math.max(0, (timeToMinutes(start) - range.first) * pxPerMinute);
   const height = Math.max(minBlockHeight, (duration || 0) * pxPerMinute);
   return { top, height, showsMoney: financeAccess && height >= moneyMinHeight };
+}
+
+/**
+ * The money a block shows: what a completed visit brought in; for a visit still to be served its
+ * booked price (its service rows' prices), when it has one; nothing for a visit cancelled or missed.
+ */
+export function blockMoney(
+  visit: Parameters<typeof appointmentPaidValue>[0] & Pick<AppointmentRow, "status">,
+  rows: readonly Pick<AppointmentServiceRow, "price_at_time">[],
+): number | null {
+  if (visit.status === "completed") return appointmentPaidValue(visit);
+  if (!openAppointmentStatuses.has(visit.status)) return null;
+  const booked = sumAmounts(rows.map((r) => r.price_at_time));
+  return booked > 0 ? booked : null;
 }
 
 /** The column of the visits waiting for a barber. */

@@ -87,6 +87,21 @@ export function onLeaveWarning(name: string): string {
   return `🏖️ الصانعة ${name} في إجازة في هذا اليوم. يمكنك المتابعة والحجز على أي حال — التنبيه للفت انتباهك فقط.`;
 }
 
+/** The mark of a visit whose barbers (their names) are on leave that day, and its longer title. */
+export function onLeaveMark(names: readonly string[]): { label: string; title: string } {
+  const list = names.join("، ");
+  return { label: `🏖️ في إجازة: ${list}`, title: `${names.length > 1 ? "الصانعات" : "الصانعة"} ${list} في إجازة في هذا اليوم` };
+}
+
+/**
+ * The page's notice after a visit was given a barber: its ok line, or, when she is on leave that
+ * day, the warning the booking dialogs give (the visit is assigned all the same).
+ */
+export function assignedNotice(name: string, onLeave: boolean): { ok: boolean; text: string } {
+  if (!onLeave) return { ok: true, text: `تم إسناد الموعد إلى ${name} ✓` };
+  return { ok: false, text: `تم إسناد الموعد إلى ${name}، لكن 🏖️ الصانعة ${name} في إجازة في هذا اليوم — التنبيه للفت انتباهك فقط، ويمكنك تغييرها من «✏️ تعديل».` };
+}
+
 export interface DayFacts {
   date: string;
   today: string;

@@ -1,20 +1,40 @@
-// Phones as people type them: in Latin or Arabic-script digits, with or without the country code.
-// A phone is stored with Latin digits, searched with them, and two phones are the same number when
-// their keys agree (the contact import judges duplicates by the same key).
+// Phones as people type them: in Latin or Arabic-script digits, with blanks, dashes or brackets,
+// with or without the country code. A phone is stored with Latin digits; two phones are the same
+// number, and a typed search finds a phone, by one key (the contact import judges duplicates by it).
 import { foldArabicDigits } from "./digits";
 
-/** The comparison key of a phone: its digits without the international prefix, country code or leading 0. */
+/** The digits of a phone, Arabic-script ones read as Latin; every other sign dropped. */
+function phoneDigits(phone: unknown): string {
+  return foldArabicDigits(phone).replace(/\D/g, "");
+}
+
+/**
+ * The comparison key of a phone: its digits without the international prefix ("00" or "+"), the
+ * country code 963 or the leading 0, so "٠٩٤٤ ١٢٣-٤٥٦", "0944123456" and "+963 944 123 456" agree.
+ */
 export function phoneKey(phone: unknown): string {
-  let digits = foldArabicDigits(phone).replace(/\D/g, "");
+  let digits = phoneDigits(phone);
   if (digits.startsWith("00")) digits = digits.slice(2);
   if (digits.startsWith("963")) digits = digits.slice(3);
-  else if (digits.startsWith("0")) digits = digits.slice(1);
+  if (digits.startsWith("0")) digits = digits.slice(1);
   return digits;
 }
 
-/** Whether a stored phone contains the searched text, whichever digits either was written in. */
-export function phoneContains(phone: string | null | undefined, text: string): boolean {
-  return !!phone && foldArabicDigits(phone).includes(foldArabicDigits(text));
+/** A typed text that reads as (part of) a phone: digits of either script and the signs people write between them. */
+const phoneLikeText = /^[+\d\s\-().]*\d[\d\s\-().]*$/;
+
+/**
+ * Whether a stored phone holds the typed one: the typed digits found among the phone's, or the typed
+ * number's key within the phone's key (a search "+963944…" finds "0944…", and "0944" finds "+963 944…").
+ * A text with letters never matches a phone.
+ */
+export function phoneMatches(phone: string | null | undefined, text: string): boolean {
+  if (!phone) return false;
+  const typed = foldArabicDigits(text).trim();
+  if (!phoneLikeText.test(typed)) return false;
+  if (phoneDigits(phone).includes(phoneDigits(typed))) return true;
+  const key = phoneKey(typed);
+  return key !== "" && phoneKey(phone).includes(key);
 }
 
 /** A record's phone fields with their digits folded to Latin ones; other fields as they are. */
@@ -27,7 +47,7 @@ export function withLatinPhoneDigits<T extends { phone?: unknown; whatsapp?: unk
   return folded;
 }
 
-/** A customer search by name or phone only (the booking's picker, the custom delete). */
+/** A customer search by name or phone only (the booking's picker, the statements' chips, the custom delete). */
 export function matchesNameOrPhone(customer: { name: string; phone?: string | null }, text: string): boolean {
-  return text === "" || customer.name.includes(text) || phoneContains(customer.phone, text);
+  return text === "" || customer.name.includes(text) || phoneMatches(customer.phone, text);
 }

@@ -4,7 +4,7 @@ import { foldArabicDigits } from "../core/digits";
 import { walkInCustomerId } from "../core/domain";
 import type { CustomerRow } from "../core/records";
 import type { CustomerForm } from "../core/store/customerActions";
-import { phoneContains, phoneKey } from "../core/phones";
+import { phoneKey, phoneMatches } from "../core/phones";
 import type { TemplateValues } from "../core/templates";
 import { normalizeWhatsAppNumber } from "./whatsapp";
 
@@ -35,7 +35,7 @@ export function freeCustomers(registered: readonly CustomerRow[], linked: Readon
 export function matchesCustomerSearch(customer: CustomerRow, text: string): boolean {
   if (text === "") return true;
   if (customer.name.includes(text)) return true;
-  if (phoneContains(customer.phone, text)) return true;
+  if (phoneMatches(customer.phone, text)) return true;
   return (customer.email ?? "").toLowerCase().includes(text.toLowerCase());
 }
 

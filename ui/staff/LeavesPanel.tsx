@@ -1,19 +1,51 @@
 // Leaves: each barber's balance for the year, the entry card, and the record of leaves.
 import { useState } from "react";
-import type { LeaveRow } from "../core/records";
+import { bookingsInLeave } from "../core/leaves";
+import type { AppointmentRow, LeaveRow } from "../core/records";
 import { isRefusal } from "../core/store/refusals";
-import { localToday } from "../core/time";
+import { formatDateLabel, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { CardButton, fieldClass, FormMessage, NumberField, parseTypedNumber, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
 import { DateInput } from "../frame/widgets/DateInput";
 import { isoToDisplayDate } from "../frame/widgets/dateText";
 import { BarberChoice, deleteAfterYes, HrCard, useBarberName } from "./AdjustmentsPanel";
-import { addReady, checkLeave, leaveBalance, leaveBalanceQuestion, leaveDaysField, leaveLastDayLabel, type LeaveBalance } from "./hrRules";
+import { addReady, checkLeave, leaveBalance, leaveBalanceQuestion, leaveBookingsHead, leaveBookingsUnread, leaveDaysField, leaveLastDayLabel, type LeaveBalance } from "./hrRules";
 import { hrPageSize, readLeaves, readPaidLeavesOfYear } from "./staffReads";
 
 const figures = new Intl.NumberFormat("ar-SY");
 const figure = (n: number) => figures.format(n);
+
+/** What the last recorded leave falls on: her bookings in its days (none listed when it fell on none). */
+type LeaveBookings = { name: string; visits: AppointmentRow[] } | { name: string; unread: true };
+
+function LeaveBookingsNote({ note, onClose }: { note: LeaveBookings; onClose: () => void }) {
+  const customers = useAppStore((s) => s.customers);
+  const customerName = (id: string) => customers.find((c) => c.id === id)?.name ?? "زبونة";
+  return (
+    <div role="status" data-testid="leave-bookings" className="flex items-start gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">
+      <div className="min-w-0 flex-1">
+        {"unread" in note ? (
+          <p className="font-bold">{leaveBookingsUnread(note.name)}</p>
+        ) : (
+          <>
+            <p className="font-bold">{leaveBookingsHead(note.name, note.visits.length, figure)}</p>
+            <ul className="mt-1 max-h-48 list-inside list-disc overflow-y-auto">
+              {note.visits.map((v) => (
+                <li key={v.id} data-booking={v.id}>
+                  {formatDateLabel(v.date)} · <bdi dir="ltr">{v.start_time}</bdi> · {customerName(v.customer_id)}
+                </li>
+              ))}
+            </ul>
+          </>
+        )}
+      </div>
+      <button type="button" title="إغلاق الرسالة" aria-label="إغلاق الرسالة" className="px-1 text-lg leading-none" onClick={onClose}>
+        ×
+      </button>
+    </div>
+  );
+}
 
 function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => LeaveBalance | null; onAdded: () => void }) {
   const today = localToday(appStore.getState().clock);
@@ -24,6 +56,8 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
   const [to, setTo] = useState(today);
   const [reason, setReason] = useState("");
   const save = useSave(refusalLinesAt.staff, [barberId, kind, days, from, to]);
+  const [booked, setBooked] = useState<LeaveBookings | null>(null);
+  const nameOf = useBarberName();
   const balance = barberId ? balanceOf(barberId) : null;
 
   const changeDates = (first: string, last: string) => {
@@ -39,6 +73,7 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
         if (!check.ok) return check.message;
         const question = balance ? leaveBalanceQuestion(kind, balance.rest, check.days, figure) : null;
         if (question && !askYesNo(question)) return;
+        setBooked(null);
         try {
           await appStore.getState().addLeave({ barber_id: barberId, kind, from_date: from, to_date: to, days: check.days, reason: reason.trim() || undefined });
         } catch (error) {
@@ -46,6 +81,14 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
           throw error;
         }
         setReason("");
+        // The leave is recorded whatever it falls on; the bookings in its days are listed to be moved.
+        const name = nameOf(barberId);
+        try {
+          const visits = await bookingsInLeave(appStore.getState(), barberId, from, to);
+          setBooked(visits.length > 0 ? { name, visits } : null);
+        } catch {
+          setBooked({ name, unread: true });
+        }
       })
       .then((done) => done && onAdded());
 
@@ -72,6 +115,7 @@ function LeaveEntry({ balanceOf, onAdded }: { balanceOf: (barberId: string) => L
         <p className="text-sm text-slate-600" data-testid="leave-rest">{`الرصيد المتبقي لهذه الصانعة هذا العام: ${figure(balance.rest)} يوم`}</p>
       )}
       <FormMessage state={save} />
+      {booked && <LeaveBookingsNote note={booked} onClose={() => setBooked(null)} />}
       <div>
         <SaveButton save={save} onClick={onAdd} label="+ تسجيل الإجازة" disabled={!addReady(barberId, parseTypedNumber(days), days)} />
       </div>

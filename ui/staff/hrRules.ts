@@ -51,6 +51,16 @@ export function leaveBalanceQuestion(kind: string, rest: number, days: number, f
   return `الرصيد المتبقي (${figure(rest)} يوم) أقل من مدة الإجازة (${figure(days)} يوم). المتابعة؟`;
 }
 
+/** The line over the bookings a recorded leave falls on. */
+export function leaveBookingsHead(name: string, count: number, figure: (n: number) => string = String): string {
+  return `سُجّلت الإجازة، وفي أيامها ${figure(count)} من مواعيد ${name} المحجوزة — أعيدي إسنادها لصانعة أخرى أو أبلغي الزبونات:`;
+}
+
+/** The leave is recorded but her bookings in its days could not be read. */
+export function leaveBookingsUnread(name: string): string {
+  return `سُجّلت الإجازة، لكن تعذّرت قراءة مواعيد ${name} في أيامها — راجعي المواعيد من صفحة المواعيد.`;
+}
+
 export const leaveDaysLabel = "عدد الأيام";
 export const leaveLastDayLabel = "آخر يوم";
 export const adjustmentAmountLabel = "المبلغ";

@@ -5,6 +5,7 @@ import { useState } from "react";
 import { statementPresetRange, type DateRange } from "../core/period";
 import type { CustomerRow, DebtRow } from "../core/records";
 import { walkInCustomerId } from "../core/domain";
+import { matchesNameOrPhone } from "../core/phones";
 import { formatDateLabel, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { useKeyedRead } from "../frame/kit";
@@ -63,9 +64,7 @@ export function CustomerStatementPage() {
     return readIndividual(chosen, range);
   }, `${mode}|${chosen ?? ""}|${range.from}|${range.to}`);
 
-  const registered = customers.filter(
-    (c) => c.id !== walkInCustomerId && (c.name.includes(search) || (!!c.phone && c.phone.includes(search))),
-  );
+  const registered = customers.filter((c) => c.id !== walkInCustomerId && matchesNameOrPhone(c, search.trim()));
 
   return (
     <div className="mx-auto max-w-6xl" data-page-id="customer_statement">

@@ -36,7 +36,12 @@ function Field({ label, optional, value, onChange, placeholder, phone }: { label
 export function SalonDataCard({ work }: { work: PageWork }) {
   const initial = useAppStore((s) => ({ name: s.salonName, owner: s.ownerName, mobile: s.ownerMobile, whatsapp: s.ownerWhatsapp }));
   const [values, setValues] = useState(initial);
-  const set = (key: keyof typeof values) => (v: string) => setValues((old) => ({ ...old, [key]: v }));
+  const set = (key: keyof typeof values) => (v: string) => {
+    setValues((old) => ({ ...old, [key]: v }));
+    // A number's refusal goes as soon as the number reads well.
+    if (key === "mobile" && isValidSalonPhone(v)) work.dismiss(salonDataTexts.mobileInvalid);
+    if (key === "whatsapp" && isValidSalonPhone(v)) work.dismiss(salonDataTexts.whatsappInvalid);
+  };
 
   const save = () =>
     work.run(async () => {

@@ -1,5 +1,6 @@
 // The settings page's own rules: the salon's phone numbers, the count of automatic backups, the
 // week of working hours, inserting a placeholder into a message template and the text of a failure.
+import { foldArabicDigits } from "../core/digits";
 import { autoBackupKeep } from "../core/store/backupActions";
 import { timeToMinutes } from "../core/time";
 import type { WorkingDay } from "../core/workingHours";
@@ -8,15 +9,15 @@ import { refusalLine, refusalLinesAt } from "../frame/kit/refusalLines";
 /** A digit or "+" followed by 5 to 19 digits, blanks, hyphens or parentheses. */
 export const salonPhonePattern = /^[+0-9][0-9\s\-()]{5,19}$/;
 
-/** Empty (the numbers are optional) or a telephone number as people write one. */
+/** Empty (the numbers are optional) or a telephone number as people write one, in either script's digits. */
 export function isValidSalonPhone(value: string): boolean {
-  const trimmed = value.trim();
+  const trimmed = foldArabicDigits(value).trim();
   return trimmed === "" || salonPhonePattern.test(trimmed);
 }
 
-/** The keep field as typed: its leading digits, clamped to 3..30; nothing to read gives 7. */
+/** The keep field as typed: its leading digits (of either script), clamped to 3..30; nothing to read gives 7. */
 export function parseBackupKeepField(typed: string): number {
-  const n = Number.parseInt(typed.trim(), 10);
+  const n = Number.parseInt(foldArabicDigits(typed).trim(), 10);
   if (Number.isNaN(n)) return 7;
   return Math.min(30, Math.max(3, n));
 }

@@ -11,6 +11,8 @@ export interface PageWork {
   busy: boolean;
   message: PageMessage | null;
   show(kind: PageMessage["kind"], text: string): void;
+  /** Takes the line away now when it is this text (what it said has been mended). */
+  dismiss(text: string): void;
   /** Runs `work` unless other work runs; the work shows its own outcome. */
   run(work: () => Promise<void>): Promise<void>;
 }
@@ -28,6 +30,7 @@ export function usePageWork(): PageWork {
     setMessage({ kind, text });
     timer.current = setTimeout(() => setMessage(null), messageLifetimeMs);
   }, []);
+  const dismiss = useCallback((text: string) => setMessage((shown) => (shown?.text === text ? null : shown)), []);
   useEffect(
     () => () => {
       if (timer.current !== null) clearTimeout(timer.current);
@@ -41,7 +44,7 @@ export function usePageWork(): PageWork {
     },
     [gate],
   );
-  return { busy, message, show, run };
+  return { busy, message, show, dismiss, run };
 }
 
 /**

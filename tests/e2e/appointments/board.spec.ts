@@ -1,10 +1,12 @@
 // The board and its printed form: the hours a long day spans and where its blocks sit, the visits of
 // a deactivated barber and a start that cannot be read, the printed board's foot by role, where the
-// board opens and visits of one barber that meet.
+// board opens, visits of one barber that meet, and a busy day's blocks: booked prices, a third of a
+// column widened to its full name, hour labels under the sticky corner.
 import type { Page } from "@playwright/test";
 import { AppointmentsScreen, catalogue, salonToday, visitRows } from "../pages/booking";
 import { openAs, openPage } from "../pages/staff";
 import { owner, type TestUser } from "../pages/users";
+import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
 
 const reception: TestUser = { id: "u-reception", username: "desk", display_name: "جود", role: "reception", pin: "1470" };
@@ -168,4 +170,79 @@ test.describe("opening the board and visits that meet", () => {
     await screen.block("v-a").scrollIntoViewIfNeeded();
     await page.screenshot({ path: "test-results/e2e/appointments/board-side-by-side-1366.png" });
   });
+});
+
+test.describe("blocks of a busy day", () => {
+  const guests = [
+    { id: "c-long", name: "نور الهدى عبد الرحمن", phone: "0933000001" },
+    { id: "c-long2", name: "ريما سليمان الخطيب", phone: "0933000002" },
+  ];
+  const rows = {
+    ...catalogue,
+    customers: [...catalogue.customers, ...guests],
+    ...visitRows([
+      // Booked and priced; booked with no price; served and paid.
+      { id: "v-booked", barber_id: "b-hiba", start_time: "10:00", duration_minutes: 90, services: [{ service_id: "s-cut", price: 60000 }, { service_id: "s-dye", price: 50000 }] },
+      { id: "v-free", barber_id: "b-hiba", start_time: "13:00", duration_minutes: 90, services: [{ service_id: "s-cut", price: 0 }] },
+      { id: "v-paid", barber_id: "b-hiba", start_time: "16:00", duration_minutes: 90, status: "completed", extra: { total_amount: 60000, final_amount: 60000, paid_amount_syp: 65000 } },
+      // Three of لمى's that meet: a third of her column each.
+      { id: "v-one", barber_id: "b-lama", start_time: "11:00", duration_minutes: 90, customer_id: "c-long" },
+      { id: "v-two", barber_id: "b-lama", start_time: "11:00", duration_minutes: 90, customer_id: "c-long2" },
+      { id: "v-three", barber_id: "b-lama", start_time: "11:15", duration_minutes: 90, customer_id: "c-rima" },
+    ]),
+  };
+
+  for (const theme of ["light", "dark"] as const) {
+    test(`a booking shows its booked price or nothing, a third of a column widens to its full name, the hours go under the corner (${theme})`, async ({ page, devhost }) => {
+      await page.setViewportSize({ width: 1024, height: 700 });
+      await page.clock.setFixedTime(new Date(`${salonToday()}T08:30:00+03:00`));
+      await openAs(page, devhost, { theme, rows });
+      await openPage(page, "appointments");
+      const screen = new AppointmentsScreen(page);
+      await screen.showBoard();
+
+      // What the database holds for each block's visit: its service rows' prices, what the paid one brought in.
+      expect(
+        await sqlite(devhost.dbPath, "select appointment_id || '=' || cast(sum(price_at_time) as integer) from appointment_services where appointment_id in ('v-booked','v-free') group by appointment_id order by 1"),
+      ).toBe("v-booked=110000\nv-free=0");
+      await expect(screen.block("v-booked").locator("[data-money]")).toHaveText("١١٠٬٠٠٠ ل.س");
+      await expect(screen.block("v-free").locator("[data-money]")).toHaveCount(0);
+      await expect(screen.block("v-paid").locator("[data-money]")).toHaveText("٦٥٬٠٠٠ ل.س");
+
+      // In three lanes the name is cut; pointed at, the block takes the column and shows it whole.
+      const lama = (await screen.column("b-lama").boundingBox())!;
+      const block = screen.block("v-one");
+      await expect(block).toHaveAttribute("title", "نور الهدى عبد الرحمن · 11:00 · محجوز");
+      expect((await block.boundingBox())!.width).toBeLessThanOrEqual(lama.width / 3);
+      const cut = (el: Element) => el.scrollWidth > el.clientWidth + 1;
+      const name = block.locator("span").first();
+      expect(await name.evaluate(cut)).toBe(true);
+      await page.screenshot({ path: `/work/shots/u40b/board-lanes-${theme}.png` });
+      await block.hover();
+      await expect.poll(async () => (await block.boundingBox())!.width).toBeGreaterThan(lama.width - 12);
+      expect(await name.evaluate(cut)).toBe(false);
+      expect(await block.evaluate((el) => el.scrollHeight > el.clientHeight + 1)).toBe(false);
+      await expect(block).toContainText("11:00");
+      await page.screenshot({ path: `/work/shots/u40b/board-${theme}.png` });
+
+      // Scrolled down, an hour whose line has gone under the barbers' heads has gone under the corner too.
+      const scroller = screen.board.getByTestId("board-scroll");
+      await page.mouse.move(0, 0);
+      await scroller.evaluate((el) => el.scrollTo({ top: 200 }));
+      const corner = (await screen.board.getByTestId("board-corner").boundingBox())!;
+      const hidden = await screen.board.locator("[data-hour]").evaluateAll(
+        (labels, bottom) =>
+          labels.flatMap((label) => {
+            const box = label.getBoundingClientRect();
+            if (box.bottom > bottom) return [];
+            const seen = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+            return [[label.textContent, seen === label]];
+          }),
+        corner.y + corner.height,
+      );
+      expect(hidden.length).toBeGreaterThan(0);
+      for (const [label, visible] of hidden) expect(visible, `${label} under the corner`).toBe(false);
+      await expect(screen.board.locator('[data-hour="12:00"]')).toBeInViewport();
+    });
+  }
 });

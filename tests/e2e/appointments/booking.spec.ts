@@ -146,6 +146,25 @@ test.describe("booking dialogs", () => {
     expect(await sqlite(devhost.dbPath, `select date, status, source, is_walk_in, barber_id from appointments`)).toBe(`${salonToday()}|in_progress|walk_in|1|b-lama`);
     expect(await sqlite(devhost.dbPath, "select barber_id, cast(commission_rate as integer) from appointment_services order by commission_rate")).toBe("b-lama|20\nb-lama|50");
   });
+
+  test("the quick service's new customer: the line asking for her name goes once a name is typed", async ({ page, devhost }) => {
+    await openAs(page, devhost, { rows: catalogue });
+    await openPage(page, "appointments");
+    const quick = await new AppointmentsScreen(page).openQuick();
+    await quick.root.getByTestId("chosen-customer").getByRole("button", { name: "تغيير" }).click();
+    await quick.button("+ زبونة جديدة سريع (اسم وهاتف)").click();
+    await quick.button("احفظ واختر الزبونة").click();
+    const line = quick.root.getByText("أدخل اسم الزبونة الجديدة أو ألغِ الإنشاء");
+    await expect(line).toBeVisible();
+    await quick.field("اسم الزبونة *").fill(" ");
+    await expect(line).toBeVisible();
+    await quick.field("اسم الزبونة *").fill("سلاف");
+    await expect(line).toHaveCount(0);
+    await quick.field("الهاتف (اختياري)").fill("٠٩٤٤ ٥٥٥ ٦٦٦");
+    await quick.button("احفظ واختر الزبونة").click();
+    await expect(quick.root.getByTestId("chosen-customer")).toContainText("سلاف");
+    expect(await sqlite(devhost.dbPath, "select name || '|' || phone from customers where name = 'سلاف'")).toBe("سلاف|0944 555 666");
+  });
 });
 
 test.describe("the card", () => {

@@ -114,6 +114,11 @@ export class AppointmentsScreen {
     await expect(this.board).toBeVisible();
   }
 
+  /** Assigns a visit without a barber to one by the card's «إسناد لصانعة...» choice. */
+  async assign(id: string, barber: string): Promise<void> {
+    await this.card(id).getByLabel("إسناد لصانعة...").selectOption({ label: barber });
+  }
+
   async openNew(): Promise<BookingDialog> {
     await this.root.getByRole("button", { name: "+ حجز جديد" }).click();
     return new BookingDialog(this.page, "حجز جديد");
@@ -135,6 +140,14 @@ export class BookingDialog extends ModalDialog {
     await this.root.getByTestId("chosen-customer").getByRole("button", { name: "تغيير" }).click();
     await this.root.getByPlaceholder("أو ابحث عن زبونة مسجّل بالاسم أو الهاتف...").fill(name);
     await this.root.getByTestId("customer-picker").getByRole("button", { name: new RegExp(`^${name}`) }).click();
+  }
+
+  /** The customers the picker offers for a typed search (the dialog's chosen customer changed first). */
+  async searchCustomers(text: string): Promise<Locator> {
+    const chosen = this.root.getByTestId("chosen-customer");
+    if (await chosen.count()) await chosen.getByRole("button", { name: "تغيير" }).click();
+    await this.root.getByPlaceholder("أو ابحث عن زبونة مسجّل بالاسم أو الهاتف...").fill(text);
+    return this.root.getByTestId("customer-picker").locator("div.overflow-y-auto button");
   }
 
   service(name: string): Locator {

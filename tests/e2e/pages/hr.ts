@@ -51,6 +51,8 @@ export class HrScreen {
     to: () => this.leaves.entry().getByLabel("آخر يوم", { exact: true }),
     reason: () => this.leaves.entry().getByPlaceholder("السبب"),
     rest: () => this.leaves.entry().getByTestId("leave-rest"),
+    /** The bookings the last recorded leave falls on. */
+    bookings: () => this.leaves.entry().getByTestId("leave-bookings"),
     add: () => this.leaves.entry().getByRole("button", { name: "+ تسجيل الإجازة" }),
     alert: () => this.leaves.entry().getByRole("alert"),
     rows: () => this.leaves.log().locator("li[data-leave]"),

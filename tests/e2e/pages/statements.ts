@@ -32,6 +32,12 @@ export class StatementScreen {
     await expect(this.statement).toBeVisible();
   }
 
+  /** The chips offered for a typed search. */
+  async searchChips(text: string): Promise<Locator> {
+    await this.root.getByPlaceholder(/^ابحث عن (زبونة|صانعة)/).fill(text);
+    return this.root.locator('[data-testid$="-chips"]').getByRole("button");
+  }
+
   /** The figure cards inside `area` as [label, value] pairs, in order. */
   async figures(area: Locator = this.statement): Promise<[string, string][]> {
     await expect(area).toBeVisible();

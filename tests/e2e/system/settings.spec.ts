@@ -14,6 +14,7 @@ import { openSettings } from "./support";
 const setting = (dbPath: string, key: string) => sqlite(dbPath, `select value from application_settings where key = '${key}'`);
 
 test("salon data: the phone checks, a blank name and a failed save that keeps the input", async ({ page, devhost }) => {
+  await page.clock.install();
   const settings = await openSettings(page, devhost);
   const card = new SalonDataCard(page);
   const mobileBad = "رقم الموبايل غير صالح — استخدم أرقاماً ورموز الهاتف المعتادة فقط";
@@ -29,6 +30,19 @@ test("salon data: the phone checks, a blank name and a failed save that keeps th
     await settings.expectMessage(line);
   }
   expect(await setting(devhost.dbPath, "owner_mobile")).toBe("");
+
+  // The refusal goes as soon as the number is mended, not when its 8 s are over (the page's timers
+  // are held still meanwhile); a number in Arabic-Indic digits is taken, and stored with Latin ones.
+  await card.fill({ mobile: "0944abc", whatsapp: "" });
+  await card.save();
+  await settings.expectMessage(mobileBad);
+  await page.clock.pauseAt(Date.now() + 1000);
+  await card.fill({ mobile: "٠٩٤٤ ١٢٣ ٤٥٦" });
+  await expect(settings.message).toBeHidden();
+  await page.clock.resume();
+  await card.save();
+  await settings.expectMessage("تم حفظ بيانات الصالون");
+  expect(await setting(devhost.dbPath, "owner_mobile")).toBe("0944 123 456");
 
   await card.fill({ name: "   ", owner: " أم سامر ", mobile: " +963 (944) 123-456 ", whatsapp: "" });
   await card.save();
@@ -106,6 +120,7 @@ test("the count of automatic backups and the manual backup", async ({ page, devh
     ["45", "30"],
     ["2", "3"],
     ["12abc", "12"],
+    ["١٠", "10"],
   ] as const) {
     await card.saveKeep(typed);
     await expect(card.keepField).toHaveValue(n);

@@ -2,6 +2,7 @@
 // shaded hours and the printed board's cells.
 import { describe, expect, it } from "vitest";
 import {
+  blockMoney,
   blockOf,
   boardRange,
   cellVisits,
@@ -37,6 +38,22 @@ describe("blockOf", () => {
     ["a start before the range sits at the top", "06:00", 30, false, { top: 0, height: 26, showsMoney: false }],
   ])("%s", (_name, start, minutes, finance, block) => {
     expect(blockOf(start, minutes, range, finance)).toEqual(block);
+  });
+});
+
+describe("blockMoney", () => {
+  const rows = [{ price_at_time: 30_000 }, { price_at_time: 15_000 }];
+  const paid = { final_amount: 45_000, paid_amount_syp: 50_000, credit_used_syp: 0, credit_granted_syp: 0 };
+  it.each<[string, Record<string, unknown>, { price_at_time: number }[], number | null]>([
+    ["a booked visit shows its booked price, not what it has paid (nothing yet)", { status: "booked" }, rows, 45_000],
+    ["so does one being served", { status: "in_progress" }, rows, 45_000],
+    ["a booking without priced services shows nothing", { status: "confirmed" }, [{ price_at_time: 0 }], null],
+    ["and one without services", { status: "booked" }, [], null],
+    ["a completed visit shows what it brought in", { status: "completed", ...paid }, rows, 50_000],
+    ["a cancelled one shows nothing", { status: "cancelled" }, rows, null],
+    ["a missed one neither", { status: "no_show" }, rows, null],
+  ])("%s", (_name, visit, lines, money) => {
+    expect(blockMoney(visit as unknown as Parameters<typeof blockMoney>[0], lines)).toBe(money);
   });
 });
 

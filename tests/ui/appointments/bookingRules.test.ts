@@ -15,7 +15,9 @@ import {
   closedPastDayWarning,
   dayWarnings,
   onLeaveWarning,
+  assignedNotice,
 } from "../../../ui/appointments/bookingRules";
+import { awayBarbersOf } from "../../../ui/core/leaves";
 import { defaultWorkingHours } from "../../../ui/core/workingHours";
 import { BusinessRefusal } from "../../../ui/core/store/refusals";
 import { busyVisits, findClash, spreadPackagePrice } from "../../../ui/core/booking";
@@ -106,6 +108,24 @@ describe("dayWarnings", () => {
     ["nothing said while unread", { date: "2025-03-01", closed: null, away: null }, [hiba], []],
   ])("%s", (_case, { date, closed, away }, barbers, expected) => {
     expect(dayWarnings({ date, today, closed, away: away && new Set(away) }, barbers)).toEqual(expected);
+  });
+});
+
+describe("a visit's barbers on leave", () => {
+  it.each<[string, { status: string; barber_id: string | null }, (string | null)[], string[] | null, string[]]>([
+    ["its main barber", { status: "booked", barber_id: "b1" }, [null], ["b1"], ["b1"]],
+    ["one service's barber, after the main one", { status: "arrived", barber_id: "b2" }, ["b1", null], ["b1", "b2"], ["b2", "b1"]],
+    ["nobody of hers away", { status: "confirmed", barber_id: "b1" }, ["b2"], ["b3"], []],
+    ["a visit done is not marked", { status: "completed", barber_id: "b1" }, [], ["b1"], []],
+    ["a cancelled visit is not marked", { status: "cancelled", barber_id: "b1" }, [], ["b1"], []],
+    ["nothing while the leaves are unread", { status: "booked", barber_id: "b1" }, [], null, []],
+  ])("%s", (_case, visit, lines, away, expected) => {
+    expect(awayBarbersOf(visit, lines, away && new Set(away))).toEqual(expected);
+  });
+
+  it("assigning her warns, assigning another says it was done", () => {
+    expect(assignedNotice("لمى", false)).toEqual({ ok: true, text: "تم إسناد الموعد إلى لمى ✓" });
+    expect(assignedNotice("هبة", true)).toMatchObject({ ok: false, text: expect.stringContaining("🏖️ الصانعة هبة في إجازة في هذا اليوم") });
   });
 });
 

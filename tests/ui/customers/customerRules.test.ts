@@ -47,6 +47,14 @@ describe("lists, search and paging", () => {
     ["0944", { phone: "٠٩٤٤١٢٣٤٥٦" }, true],
     ["٠٩٤٤", { phone: "0944123456" }, true],
     ["۰۹۴۴", { phone: "٠٩٤٤١٢٣٤٥٦" }, true],
+    // One number however it is written: blanks, dashes, the country code and the leading 0.
+    ["0944123456", { phone: "094 412-3456" }, true],
+    ["+963944123456", { phone: "094 412-3456" }, true],
+    ["00963 944", { phone: "0944123456" }, true],
+    ["0944", { phone: "+963 944 123 456" }, true],
+    ["412-34", { phone: "0944123456" }, true],
+    ["+963 955", { phone: "0944123456", email: null }, false],
+    ["ريم 0944", { phone: "0944123456" }, false],
     ["", {}, true],
   ])("search %j", (text, extra, found) => {
     expect(matchesCustomerSearch(row("x", { name: "x", ...extra }), text)).toBe(found);

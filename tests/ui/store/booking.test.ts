@@ -4,6 +4,7 @@
 import { describe, expect, it } from "vitest";
 import { completedEditText } from "../../../ui/appointments/bookingRules";
 import { bookVisit, checkout, openSalon, syp, today, type Salon } from "../fixtures/salon";
+import { bookingsInLeave } from "../../../ui/core/leaves";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
@@ -305,6 +306,26 @@ describe("status, assignment and carrying over", () => {
     await h.state().addLeave({ barber_id: salon.lama, kind: "paid", from_date: "2025-03-01", to_date: "2025-03-01", days: 1 });
     const later = await bookVisit(h, salon, { start: "15:00", services: dye });
     await expect(h.state().autoAssignBarber(later.id)).rejects.toThrow(/^NO_BARBER_FREE$/);
+  });
+
+  it("finds a barber's bookings in a leave's days: hers as main barber or for one service, still to be served, by day and time", async () => {
+    const salon = await openSalon(h);
+    const cut = [{ service_id: salon.cut }];
+    const mine = await bookVisit(h, salon, { barber: salon.hiba, start: "12:00", date: "2025-03-02", services: cut });
+    const early = await bookVisit(h, salon, { barber: salon.hiba, start: "09:00", date: "2025-03-03", services: cut });
+    // لمى's visit with one service of هبة's, and one of لمى's alone.
+    const shared = await bookVisit(h, salon, { barber: salon.lama, start: "10:00", date: "2025-03-02", services: [{ service_id: salon.colour, barber_id: salon.hiba }] });
+    await bookVisit(h, salon, { barber: salon.lama, start: "14:00", date: "2025-03-02", services: cut });
+    // Outside the days, cancelled, or done: not listed.
+    await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", date: "2025-03-05", services: cut });
+    const cancelled = await bookVisit(h, salon, { barber: salon.hiba, start: "16:00", date: "2025-03-02", services: cut });
+    await h.state().updateAppointmentStatus(cancelled.id, "cancelled");
+    const done = await bookVisit(h, salon, { barber: salon.hiba, start: "10:00", services: cut });
+    await h.state().completeAppointment(checkout(done.id, syp(1000)));
+
+    const found = await bookingsInLeave(h.state(), salon.hiba, "2025-03-01", "2025-03-04");
+    expect(found.map((v) => v.id)).toEqual([shared.id, mine.id, early.id]);
+    expect(await bookingsInLeave(h.state(), salon.lama, "2025-03-03", "2025-03-04")).toEqual([]);
   });
 
   it("carries visits over to another date without a conflict test", async () => {

@@ -138,6 +138,21 @@ describe("phones in Arabic-script digits", () => {
     ]);
     expect(h.state().customers.find((c) => c.id === added.id)?.phone).toBe("0944 123 456");
   });
+
+  it("are stored with Latin digits for a barber and for the owner's mobile and WhatsApp", async () => {
+    await h.startAsOwner();
+    await h.state().addBarber({ name: "هبة", phone: "٠٩٤ ٤١٢-٣٤٥٦", commission_rate: 40, is_active: true });
+    const barber = (await h.rows("barbers")).find((b) => b.name === "هبة");
+    await h.state().addBarber({ name: "لمى", commission_rate: 40, is_active: true });
+    const other = (await h.rows("barbers")).find((b) => b.name === "لمى");
+    await h.state().updateBarber(other?.id ?? "", { phone: "۰۹۳۳ ۰۰۰ ۱۱۱" });
+    await h.state().setOwnerMobile(" ٠٩٤٤ ١٢٣ ٤٥٦ ");
+    await h.state().setOwnerWhatsapp("٩٦٣٩٤٤١٢٣٤٥٦");
+    const phones = new Map((await h.rows("barbers")).map((b) => [b.id, b.phone]));
+    expect([phones.get(barber?.id ?? ""), phones.get(other?.id ?? "")]).toEqual(["094 412-3456", "0933 000 111"]);
+    expect([await h.setting("owner_mobile"), await h.setting("owner_whatsapp")]).toEqual(["0944 123 456", "963944123456"]);
+    expect(h.state().ownerMobile).toBe("0944 123 456");
+  });
 });
 
 describe("import and the customer-list file", () => {

@@ -28,7 +28,9 @@ describe("salon phone numbers", () => {
     ["0944abc456", false],
     ["-944123456", false], // must start with a digit or "+"
     ["0944+123456", false],
-    ["٠٩٤٤١٢٣٤٥٦", false], // Arabic-Indic digits are not taken as they are
+    ["٠٩٤٤ ١٢٣-٤٥٦", true], // Arabic-Indic digits count as digits
+    ["۰۹۴۴۱۲۳۴۵۶", true],
+    ["٠٩٤٤١", false],
   ])("%j is valid: %s", (value, valid) => {
     expect(isValidSalonPhone(value)).toBe(valid);
   });
@@ -45,6 +47,9 @@ describe("count of automatic backups", () => {
     ["-4", 3],
     ["3.9", 3],
     ["30", 30],
+    ["١٠", 10],
+    ["۱۲", 12],
+    ["٤٥", 30],
   ])("the field %j saves %d", (typed, n) => {
     expect(parseBackupKeepField(typed)).toBe(n);
   });

@@ -1,6 +1,7 @@
 // The settings the store mirrors in its state. Each writer changes the state only after its write
 // succeeded. Which settings are the owner's (the settings page's) and which everyone's (the theme,
 // also on the dashboard, and the onboarding) is said by the settings table.
+import { foldArabicDigits } from "../digits";
 import { productName } from "../domain";
 import type { WaTemplateKind } from "../templates";
 import { parseWorkingHours, type WorkingDay } from "../workingHours";
@@ -36,8 +37,8 @@ export const createSettingsActions: SliceCreator<SettingsActions> = (ctx) => (se
   return {
     setSalonName: (name) => write(k.salonName, name.trim() || productName),
     setOwnerName: (name) => write(k.ownerName, name.trim()),
-    setOwnerMobile: (mobile) => write(k.ownerMobile, mobile.trim()),
-    setOwnerWhatsapp: (whatsapp) => write(k.ownerWhatsapp, whatsapp.trim()),
+    setOwnerMobile: (mobile) => write(k.ownerMobile, foldArabicDigits(mobile).trim()),
+    setOwnerWhatsapp: (whatsapp) => write(k.ownerWhatsapp, foldArabicDigits(whatsapp).trim()),
     setShowWalkInOnBoard: (show) => write(k.showWalkInOnBoard, show ? "1" : "0"),
     setWorkingHours(days) {
       const week: WorkingDay[] = parseWorkingHours(JSON.stringify(days));

@@ -2,6 +2,7 @@
 // are deactivated and leave the store's active lists. Each action is planned from the rows as
 // stored and applied in one batch (a package with its services and its activity row).
 import { baseCurrency } from "../money";
+import { withLatinPhoneDigits } from "../phones";
 import { requireBookable } from "./cashRows";
 import { commitWrites, stampNow } from "./commit";
 import { requirePage } from "./guards";
@@ -39,9 +40,10 @@ export interface StaffActions {
 
 // A wage or a price is money the books add up: refused above the largest amount, and in lira with
 // a fraction (AMOUNT_TOO_LARGE, AMOUNT_NOT_WHOLE), like any amount.
-function bookableWage<T extends { fixed_wage?: number | null }>(record: T): T {
+/** A barber's record as it is written: a wage that can be booked, the phone in Latin digits. */
+function barberRecord<T extends { fixed_wage?: number | null; phone?: unknown }>(record: T): T {
   if (typeof record.fixed_wage === "number") requireBookable(record.fixed_wage);
-  return record;
+  return withLatinPhoneDigits(record);
 }
 
 function bookablePrice<T extends { price?: number | null; currency?: string | null }>(record: T): T {
@@ -71,8 +73,8 @@ export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (set, get
   };
 
   return {
-    addBarber: (form) => run("barbers", async () => planInsert("barbers", bookableWage(form), stamp())),
-    updateBarber: (id, patch) => run("barbers", async () => planBarberPatch(await storedBarber(id), bookableWage(patch), stamp())),
+    addBarber: (form) => run("barbers", async () => planInsert("barbers", barberRecord(form), stamp())),
+    updateBarber: (id, patch) => run("barbers", async () => planBarberPatch(await storedBarber(id), barberRecord(patch), stamp())),
     deleteBarber: (id) => run("barbers", async () => planBarberPatch(await storedBarber(id), { is_active: false }, stamp())),
 
     addService: (form) => run("services", async () => planInsert("services", bookablePrice(form), stamp())),

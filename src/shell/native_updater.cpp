@@ -166,14 +166,18 @@ NativeUpdater::~NativeUpdater() {
   g_object_unref(session_);
 }
 
+// Only a user install of a build that holds the maker's update key updates itself: without the
+// key no package could be checked, so nothing is offered and the page sends to the download page.
+bool NativeUpdater::updates_itself() const { return settings_.install.kind == InstallKind::User && settings_.key; }
+
 Json NativeUpdater::supported() {
-  return Json{{"supported", settings_.install.kind == InstallKind::User},
+  return Json{{"supported", updates_itself()},
               {"kind", install_kind_name(settings_.install.kind)},
               {"version", settings_.running_version}};
 }
 
 void NativeUpdater::check(std::optional<std::uint64_t> timeout_ms, Reply reply) {
-  if (settings_.install.kind != InstallKind::User) return reply(CommandResult::failure(kUpdatesNotSupported));
+  if (!updates_itself()) return reply(CommandResult::failure(kUpdatesNotSupported));
   auto body = std::make_shared<std::string>();
   Fetch::start(
       session_, settings_.endpoint, timeout_ms.value_or(kDefaultCheckTimeoutMs), settings_.https_only,
@@ -203,10 +207,9 @@ void NativeUpdater::check(std::optional<std::uint64_t> timeout_ms, Reply reply) 
 }
 
 void NativeUpdater::download_and_install(std::optional<std::uint64_t> timeout_ms, ProgressSink progress, Reply reply) {
-  if (settings_.install.kind != InstallKind::User) return reply(CommandResult::failure(kUpdatesNotSupported));
+  if (!updates_itself()) return reply(CommandResult::failure(kUpdatesNotSupported));
   if (installing_) return reply(CommandResult::failure("an update is already being installed"));
   if (!found_) return reply(CommandResult::failure("no update to install"));
-  if (!settings_.key) return reply(CommandResult::failure("signature verification failed: this build has no update key"));
   UpdateManifest manifest = *found_;
   fs::path package = settings_.temporary_dir / (".download-" + manifest.version + ".tar.gz");
   std::shared_ptr<FILE> file(std::fopen(package.c_str(), "wbe"), [](FILE* f) {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -350,6 +351,20 @@ std::optional<std::string> take_failed_update(const fs::path& root) {
   while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
   if (!is_version_number(version)) return std::nullopt;
   return version;
+}
+
+std::vector<std::string> set_aside_versions(const fs::path& root) {
+  constexpr std::string_view suffix = ".failed";
+  std::vector<std::string> versions;
+  std::error_code ec;
+  for (fs::directory_iterator it(root / "versions", ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    name.resize(name.size() - suffix.size());
+    if (is_version_number(name)) versions.push_back(std::move(name));
+  }
+  std::sort(versions.begin(), versions.end());
+  return versions;
 }
 
 }  // namespace sorvane

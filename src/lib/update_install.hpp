@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sorvane {
 
@@ -62,5 +63,7 @@ std::string confirm_trial(const std::filesystem::path& root, const std::string& 
 std::string set_aside_trial(const std::filesystem::path& root, const std::string& version);
 // The version whose trial failed, once: the mark is removed.
 std::optional<std::string> take_failed_update(const std::filesystem::path& root);
+// The versions set aside after a failed first start (versions/<v>.failed), never offered again.
+std::vector<std::string> set_aside_versions(const std::filesystem::path& root);
 
 }  // namespace sorvane

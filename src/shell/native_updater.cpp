@@ -6,6 +6,7 @@
 #include "shell/gobject.hpp"
 #include "lib/update_version.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -171,9 +172,11 @@ NativeUpdater::~NativeUpdater() {
 bool NativeUpdater::updates_itself() const { return settings_.install.kind == InstallKind::User && settings_.key; }
 
 Json NativeUpdater::supported() {
-  return Json{{"supported", updates_itself()},
+  Json answer{{"supported", updates_itself()},
               {"kind", install_kind_name(settings_.install.kind)},
               {"version", settings_.running_version}};
+  if (settings_.install.kind == InstallKind::User) answer["set_aside"] = set_aside_versions(settings_.install.root);
+  return answer;
 }
 
 void NativeUpdater::check(std::optional<std::uint64_t> timeout_ms, Reply reply) {
@@ -192,7 +195,10 @@ void NativeUpdater::check(std::optional<std::uint64_t> timeout_ms, Reply reply) 
         UpdateManifest manifest;
         if (std::string e = parse_update_manifest(*body, !settings_.https_only, manifest); !e.empty())
           return reply(CommandResult::failure(e));
-        if (!is_newer_version(manifest.version, settings_.running_version)) {
+        // A version whose first start failed here is not offered again; a newer one is.
+        std::vector<std::string> failed = set_aside_versions(settings_.install.root);
+        if (!is_newer_version(manifest.version, settings_.running_version) ||
+            std::find(failed.begin(), failed.end(), manifest.version) != failed.end()) {
           found_.reset();
           return reply(CommandResult::null());
         }

@@ -88,7 +88,7 @@ test("a user install validates, starts from its menu entry, and its removal leav
     await toLogin(app);
     assert.deepEqual(await app.invoke("app.version"), { ok: version });
     // Built without the maker's update key (as scripts/build builds), the install offers no update.
-    assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: false, kind: "user", version } });
+    assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: false, kind: "user", version, set_aside: [] } });
     assert.deepEqual(await app.invoke("updater.check"), { error: "updates are not supported for this installation" });
     await app.stop();
     app = null;

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { createServer as createTlsServer } from "node:https";
-import { chmodSync, existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, restartFromPage, resultsDir, screenPng, startProgram, taggedProcesses, waitFor, x11 } from "./support/program.mjs";
 
@@ -118,7 +118,7 @@ describe("the updater of a user install", () => {
     const app = await startProgram(home, { program });
     let restarted = [];
     try {
-      assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running } });
+      assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running, set_aside: [] } });
 
       const checks = [
         ["same", {}, { ok: null }],
@@ -211,7 +211,7 @@ describe("the updater of a user install", () => {
     const again = await startProgram(home, { program });
     try {
       assert.deepEqual(await again.invoke("app.version"), { ok: next });
-      assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: next } });
+      assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: next, set_aside: [] } });
       host.mode = "newer";
       assert.deepEqual(await again.invoke("updater.check"), { ok: null });
     } finally {
@@ -219,6 +219,23 @@ describe("the updater of a user install", () => {
     }
   });
 });
+
+/** Leaves the program as the owner does: the window's close, the exit dialog, its automatic backup. */
+async function exitThroughWindow(app) {
+  const exitDialog = () => app.session.execute(`return !!document.querySelector('[role=dialog][aria-label="إغلاق التطبيق"]');`);
+  await waitFor(() => app.session.execute(`return !!document.querySelector('[data-testid="splash"], [data-testid="login-screen"]');`), {
+    what: "the first screen",
+  });
+  // The root listens for the close request once it has started: until then a close is passed over.
+  await waitFor(async () => {
+    x11("close", mainTitle);
+    return exitDialog().catch(() => false);
+  }, { what: "the exit dialog", step: 500 });
+  await app.session.execute(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "إغلاق بدون نسخ احتياطي")?.click();`).catch(() => {});
+  assert.deepEqual(await app.exited, { code: 0, signal: null });
+}
+
+const backupNames = (home) => readdirSync(join(home.data, "com.orventa.sorvane-pro", "Backups")).filter((f) => f.endsWith(".json")).sort();
 
 describe("a release that cannot start", () => {
   const home = makeHome();
@@ -237,10 +254,14 @@ describe("a release that cannot start", () => {
     home.remove();
   });
 
-  test("is set aside at its first start, and the previous version starts again and says so", async () => {
+  test("is set aside at its first start, the previous version starts again and says so, and it is not offered again", async () => {
     const app = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+    let beforeUpdate;
     try {
       assert.equal((await app.invoke("updater.check")).ok?.version, next);
+      // What the update dialog writes before it downloads anything.
+      beforeUpdate = (await app.invoke("export_update_backup", { exportedAt: new Date().toISOString() })).ok;
+      assert.match(beforeUpdate, /^sorvane_pro_before_update_\d+\.json$/);
       assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
       await restartFromPage(app);
 
@@ -260,13 +281,69 @@ describe("a release that cannot start", () => {
       await app.stop();
     }
 
-    // Later starts run the previous version, without the line.
+    // Later starts run the previous version, without the line, and are not offered the failed one again.
     const again = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
     try {
       assert.deepEqual(await again.invoke("app.version"), { ok: running });
       assert.equal(again.output.stderr.includes("تعذّر تشغيل الإصدار الجديد"), false);
+      assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running, set_aside: [next] } });
+      host.mode = "newer";
+      assert.deepEqual(await again.invoke("updater.check"), { ok: null }, "the failed version is not offered again");
+      const newest = next.replace(/\d+$/, (n) => String(Number(n) + 1));
+      host.manifest.version = newest;
+      assert.equal((await again.invoke("updater.check")).ok?.version, newest, "a newer one is");
+      host.manifest.version = next;
     } finally {
       await again.stop();
+    }
+
+    // Ten more days' exits, each with its automatic backup: the one from before the update stays.
+    for (let exit = 0; exit < 10; exit++) {
+      const day = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+      try {
+        await exitThroughWindow(day);
+      } finally {
+        await day.stop();
+      }
+    }
+    const names = backupNames(home);
+    assert.ok(names.includes(beforeUpdate), `the backup from before the update is kept: ${names.join(", ")}`);
+    assert.equal(names.filter((n) => /^sorvane_pro_backup_\d+\.json$/.test(n)).length, 7, names.join(", "));
+  });
+});
+
+describe("a release that hangs at its first start", () => {
+  const home = makeHome();
+  const host = updateHost();
+  const installRoot = join(home.root, "home", ".local", "opt", "sorvane-pro");
+
+  before(async () => {
+    const hung = join(home.root, "never-answers");
+    writeFileSync(hung, "#!/bin/sh\nexec sleep 600\n");
+    chmodSync(hung, 0o755);
+    await installWithUpdate(home, host, hung);
+    home.env.SORVANE_UPDATE_TRIAL_LIMIT_MS = "3000";
+  });
+
+  after(async () => {
+    await new Promise((done) => host.server.close(done));
+    home.remove();
+  });
+
+  test("is ended at the time limit and rolled back like one that exits", async () => {
+    const app = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+    try {
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+      assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
+      await restartFromPage(app);
+      const line = `تعذّر تشغيل الإصدار الجديد ${next} بعد التحديث، فبقي الإصدار ${running}`;
+      await waitFor(() => app.output.stderr.includes(line), { what: "the line that the update could not start", timeout: 60000 });
+      assert.match(app.output.stderr, /did not reach its login screen in time/);
+      x11("wait", mainTitle, 30000);
+      assert.equal(readlinkSync(`/proc/${app.pid}/exe`), realpathSync(join(installRoot, "versions", running, "bin", "sorvane-pro")));
+      assert.equal(existsSync(join(installRoot, "versions", `${next}.failed`, "VERSION")), true);
+    } finally {
+      await app.stop();
     }
   });
 });

@@ -229,6 +229,8 @@ TEST(UpdateInstall, ATrialThatEndsBeforeItsLoginIsSetAsideAndSaidOnce) {
   EXPECT_FALSE(trial_version(root));
   EXPECT_FALSE(fs::exists(root / "versions/2.5.0"));
   EXPECT_EQ(file_text(root / "versions/2.5.0.failed/VERSION"), "2.5.0\n");
+  fs::create_directories(root / "versions/not-a-version.failed");
+  EXPECT_EQ(set_aside_versions(root), std::vector<std::string>{"2.5.0"}) << "never offered again";
   EXPECT_EQ(take_failed_update(root), "2.5.0");
   EXPECT_FALSE(take_failed_update(root)) << "the line is shown once";
   // Installed again (a mended package of that version), it is a trial again.

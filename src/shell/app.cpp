@@ -35,11 +35,12 @@ Plugin dialog_plugin() {
 
 namespace {
 
-// A new version has reached its login screen: the backups written before updates join the
-// rotation of the automatic backups.
+// A new version has reached its login screen: the copy of the database from before its first
+// start goes, and the backups written before updates join the rotation of the automatic backups.
 void after_good_update(const App& app) {
   const ManagedStates& states = app.states();
   if (!states.db || !states.paths) return;
+  remove_database_copy(states.paths->db_path);
   std::optional<std::string> setting;
   {
     auto guard = states.db->lock();
@@ -59,7 +60,8 @@ Plugin updater_plugin() {
             // A user install restarts into its current version; right after an installation,
             // into the new version's first start, which this process watches.
             app.platform().set_restart_program(current_program(root));
-            app.platform().set_restart_handover([root, running] { return request_trial(root, running); });
+            app.platform().set_restart_handover(
+                [&app, root, running] { return request_trial(root, running, app.states().paths->db_path); });
             const char* trial = std::getenv(kTrialVariable);
             if (trial && running == trial) confirm_at_login(app.view(), root, running, [&app] { after_good_update(app); });
             else show_failed_update(app.window(), app.context().config->product_name, root, running);

@@ -28,6 +28,7 @@ namespace {
 struct Trial {
   fs::path root;
   std::string version;
+  fs::path db;  // the database the new version opens
 };
 
 std::optional<Trial>& pending() {
@@ -100,12 +101,12 @@ int wait_for_trial(GPid pid, const Trial& trial) {
 
 }  // namespace
 
-bool request_trial(const fs::path& root, const std::string& running) {
+bool request_trial(const fs::path& root, const std::string& running, const fs::path& db) {
   // A trial left from an earlier installation that is not newer (another version was
   // installed by hand since) is no update any more.
   std::optional<std::string> version = trial_version(root);
   if (!version || !is_newer_version(*version, running)) return false;
-  pending() = Trial{root, *version};
+  pending() = Trial{root, *version, db};
   return true;
 }
 
@@ -113,6 +114,14 @@ bool trial_requested() { return pending().has_value(); }
 
 int run_requested_trial() {
   const Trial trial = *pending();
+  // This process has closed the database: the copy is the data as it was before the update.
+  if (std::string e = copy_database_aside(trial.db); !e.empty()) {
+    std::cerr << "the database cannot be copied before the new version's first start, which is not started: " << e << "\n";
+    if (std::string w = withdraw_trial(trial.root, trial.version); !w.empty())
+      std::cerr << "the new version cannot be withdrawn: " << w << "\n";
+    start_current_again(trial.root);
+    return 1;
+  }
   std::string program = (trial.root / "versions" / trial.version / "bin" / "sorvane-pro").string();
   gchar* argv[] = {program.data(), nullptr};
   gchar** env = program_environment(trial.version);
@@ -129,7 +138,11 @@ int run_requested_trial() {
   }
   // Still the trial: it ended (or never began, or hung and was ended) before its login screen.
   if (trial_version(trial.root) == trial.version) {
-    if (std::string e = set_aside_trial(trial.root, trial.version); !e.empty())
+    // Whatever the new version did to the file goes: the previous one opens it as it left it.
+    bool put_back = false;
+    if (std::string e = put_database_back(trial.db, put_back); !e.empty())
+      std::cerr << "the database from before the update cannot be put back: " << e << "\n";
+    if (std::string e = set_aside_trial(trial.root, trial.version, put_back); !e.empty())
       std::cerr << "the new version cannot be set aside: " << e << "\n";
     start_current_again(trial.root);
     return 1;
@@ -191,10 +204,11 @@ void confirm_at_login(WebKitWebView* view, const fs::path& root, const std::stri
 }
 
 void show_failed_update(GtkWindow* window, const std::string& title, const fs::path& root, const std::string& running) {
-  std::optional<std::string> failed = take_failed_update(root);
+  std::optional<FailedUpdate> failed = take_failed_update(root);
   if (!failed) return;
-  std::string line = "تعذّر تشغيل الإصدار الجديد " + *failed + " بعد التحديث، فبقي الإصدار " + running +
-                     " يعمل كما كان. بياناتك كما هي.";
+  std::string line = "تعذّر تشغيل الإصدار الجديد " + failed->version + " بعد التحديث، فبقي الإصدار " + running +
+                     (failed->data_put_back ? " يعمل كما كان، وأُعيدت بياناتك كما كانت قبل التحديث."
+                                            : " يعمل كما كان. بياناتك كما هي.");
   std::cerr << line << "\n";
   GtkWidget* box = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
                                           GTK_BUTTONS_NONE, "%s", line.c_str());

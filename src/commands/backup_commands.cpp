@@ -1,6 +1,6 @@
 // The whole salon in and out: the full backup written straight from the database
 // (export_backup to the file the save dialog answered, export_auto_backup and
-// save_auto_backup into the rotation of the backup folder), a backup file looked over
+// save_auto_backup into the rotation of the backup folder, export_update_backup beside it), a backup file looked over
 // and restored where it lies (inspect_backup_file, restore_backup_file), and
 // restore_backup of a data object given as text.
 #include "commands/file_access.hpp"
@@ -25,8 +25,6 @@ namespace sorvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kAutoBackupPrefix = "sorvane_pro_backup_";
 
 // Every table replaced by the rows of `data` (a data object's text), told as progress.
 Status restore_data(CommandContext& ctx, std::string_view data, std::function<void(const char*)> passed) {
@@ -173,13 +171,13 @@ CommandResult prune_auto_backups(const fs::path& folder, const std::string& writ
 }
 
 // Where the next automatic backup goes: the backup folder (made when missing) and the
-// name for this second.
+// name for this second, with the rotation's prefix or the one of the backup before an update.
 struct AutoBackupTarget {
   fs::path folder;
   std::string name;
 };
 
-Result<AutoBackupTarget> auto_backup_target(CommandContext& ctx) {
+Result<AutoBackupTarget> auto_backup_target(CommandContext& ctx, std::string_view prefix = kAutoBackupPrefix) {
   std::optional<std::string> setting;
   {
     auto guard = ctx.db->lock();
@@ -192,7 +190,7 @@ Result<AutoBackupTarget> auto_backup_target(CommandContext& ctx) {
   auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   long long seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
   if (seconds < 0) return Status::failure("the system clock is set before 1970-01-01");
-  target.name = std::string(kAutoBackupPrefix) + std::to_string(seconds) + ".json";
+  target.name = std::string(prefix) + std::to_string(seconds) + ".json";
   return target;
 }
 
@@ -239,6 +237,16 @@ CommandResult export_auto_backup(const CallArgs& args, CommandContext& ctx) {
   return prune_auto_backups(target->folder, target->name, args.uint("keep"));
 }
 
+// The backup written before an update, from the database itself, beside the rotation and never
+// pruned by it (rejoin_update_backups returns it once an update has started well). Its name.
+CommandResult export_update_backup(const CallArgs& args, CommandContext& ctx) {
+  Result<AutoBackupTarget> target = auto_backup_target(ctx, kUpdateBackupPrefix);
+  if (!target.ok()) return CommandResult::failure(target.message());
+  if (Status written = export_into(ctx, target->folder / target->name, false, args.text("exportedAt")); !written.ok())
+    return CommandResult::failure(written.message());
+  return CommandResult::text(target->name);
+}
+
 // The manual backup (indented) into the file that the save dialog answered.
 CommandResult export_backup(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& path = args.text("filePath");
@@ -252,6 +260,7 @@ void register_backup_commands(Dispatcher& d, std::shared_ptr<const ChosenFiles> 
   d.register_sync("restore_backup", restore_backup);
   d.register_sync("save_auto_backup", save_auto_backup);
   d.register_sync("export_auto_backup", export_auto_backup);
+  d.register_sync("export_update_backup", export_update_backup);
   d.register_sync("export_backup", with_chosen(chosen, export_backup));
   d.register_sync("inspect_backup_file", with_chosen(chosen, inspect_backup_file));
   d.register_sync("restore_backup_file", with_chosen(chosen, restore_backup_file));

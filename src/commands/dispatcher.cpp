@@ -61,6 +61,7 @@ std::vector<CommandSpec> build_table() {
       {.name = "visit_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "export_backup", .args = {db, {"filePath", K::Text}, {"exportedAt", K::Text}}},
       {.name = "export_auto_backup", .args = {db, paths, {"exportedAt", K::Text}, {"keep", K::UInt}}},
+      {.name = "export_update_backup", .args = {db, paths, {"exportedAt", K::Text}}},
       {.name = "inspect_backup_file", .args = {db, {"filePath", K::Text}}},
       {.name = "restore_backup_file", .args = {db, {"filePath", K::Text}}, .writes = true},
       {.name = "purge_activity_log", .args = {db, {"before", K::Text}, json}, .writes = true},

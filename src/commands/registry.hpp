@@ -19,7 +19,7 @@ void register_data_paths_commands(Dispatcher& dispatcher);  // get_data_paths, s
 void register_recovery_commands(Dispatcher& dispatcher);    // reset_owner_pin, get_installation_code
 class ChosenFiles;
 // restore_backup, save_auto_backup and the backups written and read where the files lie
-// (export_backup, export_auto_backup, inspect_backup_file, restore_backup_file).
+// (export_backup, export_auto_backup, export_update_backup, inspect_backup_file, restore_backup_file).
 void register_backup_commands(Dispatcher& dispatcher, std::shared_ptr<const ChosenFiles> chosen);
 // Text files, import decoding, products cache; the text and import files only where
 // `chosen` or the program's folders allow.

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -327,7 +328,15 @@ std::string confirm_trial(const fs::path& root, const std::string& version) {
   return "";
 }
 
-std::string set_aside_trial(const fs::path& root, const std::string& version) {
+namespace {
+
+Status mark_failed_update(const fs::path& root, const std::string& version, bool data_put_back) {
+  return write_file_atomically(root / kFailedMarker, version + (data_put_back ? "\nput-back\n" : "\n"), 0600);
+}
+
+}  // namespace
+
+std::string set_aside_trial(const fs::path& root, const std::string& version, bool data_put_back) {
   if (trial_version(root) != version) return "no trial of version " + version;
   // The link goes first: from then on nothing starts that version.
   if (unlink((root / kTrialLink).c_str()) != 0) return "cannot remove the trial link: " + errno_text();
@@ -336,20 +345,117 @@ std::string set_aside_trial(const fs::path& root, const std::string& version) {
   fs::remove_all(aside, ec);
   std::string failure;
   if (rename(folder.c_str(), aside.c_str()) != 0) failure = "cannot set the version aside: " + errno_text();
-  Status marked = write_file_atomically(root / kFailedMarker, version + "\n", 0600);
+  Status marked = mark_failed_update(root, version, data_put_back);
   if (failure.empty() && !marked.ok()) failure = marked.message();
   return failure;
 }
 
-std::optional<std::string> take_failed_update(const fs::path& root) {
+std::string withdraw_trial(const fs::path& root, const std::string& version) {
+  if (trial_version(root) != version) return "no trial of version " + version;
+  if (unlink((root / kTrialLink).c_str()) != 0) return "cannot remove the trial link: " + errno_text();
+  Status marked = mark_failed_update(root, version, false);
+  return marked.ok() ? "" : marked.message();
+}
+
+std::optional<FailedUpdate> take_failed_update(const fs::path& root) {
   fs::path marker = root / kFailedMarker;
   Result<std::string> text = read_file_bytes(marker);
   if (!text.ok()) return std::nullopt;
   unlink(marker.c_str());
-  std::string version = text.value();
-  while (!version.empty() && (version.back() == '\n' || version.back() == ' ')) version.pop_back();
+  const std::string& content = text.value();
+  std::string version = content.substr(0, content.find('\n'));
+  while (!version.empty() && (version.back() == ' ' || version.back() == '\r')) version.pop_back();
   if (!is_version_number(version)) return std::nullopt;
-  return version;
+  return FailedUpdate{version, content.find("\nput-back") != std::string::npos};
+}
+
+namespace {
+
+fs::path with_wal(const fs::path& file) { return file.string() + "-wal"; }
+
+// `from` copied to `to` through a temporary file flushed to disk: `to` appears complete or not at all.
+std::string copy_file_whole(const fs::path& from, const fs::path& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return "cannot read " + from.filename().string() + ": " + errno_text();
+  Result<AtomicFileWriter> out = AtomicFileWriter::open(to, 0600);
+  if (!out.ok()) {
+    close(in);
+    return out.message();
+  }
+  std::string buffer(1 << 20, '\0');
+  std::string failure;
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = "cannot read " + from.filename().string() + ": " + errno_text();
+    if (n <= 0) break;
+    if (Status s = out->append(std::string_view(buffer.data(), static_cast<size_t>(n))); !s.ok()) {
+      failure = s.message();
+      break;
+    }
+  }
+  close(in);
+  if (!failure.empty()) return failure;
+  Status committed = out->commit();
+  return committed.ok() ? "" : committed.message();
+}
+
+}  // namespace
+
+fs::path database_copy(const fs::path& db) { return db.parent_path() / "sorvane_pro_before_update.db"; }
+
+std::string copy_database_aside(const fs::path& db) {
+  remove_database_copy(db);
+  std::error_code ec;
+  if (!fs::exists(db, ec)) return "";
+  // The log first: the copy counts (put_database_back) only once the database's own copy stands.
+  if (fs::exists(with_wal(db), ec))
+    if (std::string e = copy_file_whole(with_wal(db), with_wal(database_copy(db))); !e.empty()) {
+      remove_database_copy(db);
+      return e;
+    }
+  if (std::string e = copy_file_whole(db, database_copy(db)); !e.empty()) {
+    remove_database_copy(db);
+    return e;
+  }
+  return "";
+}
+
+std::string put_database_back(const fs::path& db, bool& put_back) {
+  put_back = false;
+  const fs::path copy = database_copy(db);
+  std::error_code ec;
+  if (!fs::exists(copy, ec)) return "";
+  // What the new version left would be read as the copy's log.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path left = db.string() + suffix;
+    if (unlink(left.c_str()) != 0 && errno != ENOENT) return "cannot remove " + left.filename().string() + ": " + errno_text();
+  }
+  if (rename(copy.c_str(), db.c_str()) != 0) return "cannot put the copy back: " + errno_text();
+  if (fs::exists(with_wal(copy), ec) && rename(with_wal(copy).c_str(), with_wal(db).c_str()) != 0)
+    return "cannot put the copy's log back: " + errno_text();
+  sync_folder(db.parent_path());
+  put_back = true;
+  return "";
+}
+
+void remove_database_copy(const fs::path& db) {
+  unlink(database_copy(db).c_str());
+  unlink(with_wal(database_copy(db)).c_str());
+}
+
+std::vector<std::string> set_aside_versions(const fs::path& root) {
+  constexpr std::string_view suffix = ".failed";
+  std::vector<std::string> versions;
+  std::error_code ec;
+  for (fs::directory_iterator it(root / "versions", ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    name.resize(name.size() - suffix.size());
+    if (is_version_number(name)) versions.push_back(std::move(name));
+  }
+  std::sort(versions.begin(), versions.end());
+  return versions;
 }
 
 }  // namespace sorvane

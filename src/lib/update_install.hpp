@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sorvane {
 
@@ -58,9 +59,32 @@ std::string stage_trial(const std::filesystem::path& root, const std::string& ve
 std::optional<std::string> trial_version(const std::filesystem::path& root);
 std::string confirm_trial(const std::filesystem::path& root, const std::string& version);
 // Removes the trial link, moves versions/<version> to versions/<version>.failed and leaves
-// a mark that take_failed_update reads at the previous version's next start.
-std::string set_aside_trial(const std::filesystem::path& root, const std::string& version);
+// a mark that take_failed_update reads at the previous version's next start, saying too
+// whether the database was put back as it was before the update.
+std::string set_aside_trial(const std::filesystem::path& root, const std::string& version, bool data_put_back = false);
+// A trial that was never started (the database could not be copied first): the trial link
+// goes, the version stays installed (it is offered again), and the same mark is left.
+std::string withdraw_trial(const std::filesystem::path& root, const std::string& version);
 // The version whose trial failed, once: the mark is removed.
-std::optional<std::string> take_failed_update(const std::filesystem::path& root);
+struct FailedUpdate {
+  std::string version;
+  bool data_put_back = false;
+};
+std::optional<FailedUpdate> take_failed_update(const std::filesystem::path& root);
+
+// The database as it was before a new version's first start, beside it: a new version may
+// bring the file up to a form the previous one refuses, so a failed first start puts the copy
+// back. Its name is sorvane_pro_before_update.db (its log, if any, that name with "-wal").
+std::filesystem::path database_copy(const std::filesystem::path& db);
+// Copies `db` and its -wal beside it, each complete on disk before it takes its name, readable
+// by its owner only; an earlier copy goes first. A missing database gives no copy. "" or the reason.
+std::string copy_database_aside(const std::filesystem::path& db);
+// Puts the copy back in place of the database and drops what the new version left (its -wal
+// and -shm). `put_back` tells whether there was a copy. "" or the reason.
+std::string put_database_back(const std::filesystem::path& db, bool& put_back);
+// The copy goes once the new version has reached its login screen.
+void remove_database_copy(const std::filesystem::path& db);
+// The versions set aside after a failed first start (versions/<v>.failed), never offered again.
+std::vector<std::string> set_aside_versions(const std::filesystem::path& root);
 
 }  // namespace sorvane

@@ -4,6 +4,11 @@
 #include "db/settings.hpp"
 #include "util/text.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <system_error>
+
 namespace sorvane {
 
 std::optional<std::string> read_backup_dir_setting(const Connection& db) {
@@ -19,6 +24,24 @@ std::filesystem::path effective_backup_dir(const std::optional<std::string>& set
     if (!folder.empty() && std::filesystem::path(folder).is_absolute()) return folder;
   }
   return data_root / kDefaultBackupFolder;
+}
+
+size_t rejoin_update_backups(const std::filesystem::path& folder) {
+  constexpr std::string_view suffix = ".json";
+  size_t joined = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() <= kUpdateBackupPrefix.size() + suffix.size() || !name.starts_with(kUpdateBackupPrefix) ||
+        !name.ends_with(suffix))
+      continue;
+    std::string seconds = name.substr(kUpdateBackupPrefix.size(), name.size() - kUpdateBackupPrefix.size() - suffix.size());
+    if (seconds.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::filesystem::path joined_name = folder / (std::string(kAutoBackupPrefix) + seconds + std::string(suffix));
+    // Never over a backup of the rotation.
+    if (renameat2(AT_FDCWD, it->path().c_str(), AT_FDCWD, joined_name.c_str(), RENAME_NOREPLACE) == 0) ++joined;
+  }
+  return joined;
 }
 
 }  // namespace sorvane

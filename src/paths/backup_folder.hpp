@@ -8,10 +8,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sorvane {
 
 inline constexpr const char* kDefaultBackupFolder = "Backups";
+
+// The rotation's automatic backups: the prefix, the seconds, ".json".
+inline constexpr std::string_view kAutoBackupPrefix = "sorvane_pro_backup_";
+// The backup written before an update: kept apart from the rotation (no exit's backup pushes it
+// out) until an update has started well, when it joins the rotation under the same seconds.
+inline constexpr std::string_view kUpdateBackupPrefix = "sorvane_pro_before_update_";
 
 // The stored text of the setting; nullopt for a missing row, a value that is not
 // text, or a failing read (none of which is reported). The caller holds the lock.
@@ -22,5 +29,9 @@ std::optional<std::string> read_backup_dir_setting(const Connection& db);
 // unset and gives `data_root`/Backups.
 std::filesystem::path effective_backup_dir(const std::optional<std::string>& setting,
                                            const std::filesystem::path& data_root);
+
+// Renames every backup written before an update in `folder` to the rotation's name of its
+// second (one already there keeps its place). How many joined.
+size_t rejoin_update_backups(const std::filesystem::path& folder);
 
 }  // namespace sorvane

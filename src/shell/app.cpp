@@ -1,6 +1,7 @@
 // Building the window and running the event loop.
 #include "shell/app.hpp"
 
+#include "paths/backup_folder.hpp"
 #include "paths/data_location.hpp"
 #include "shell/doc_scheme.hpp"
 #include "shell/gobject.hpp"
@@ -32,6 +33,24 @@ Plugin dialog_plugin() {
           }};
 }
 
+namespace {
+
+// A new version has reached its login screen: the copy of the database from before its first
+// start goes, and the backups written before updates join the rotation of the automatic backups.
+void after_good_update(const App& app) {
+  const ManagedStates& states = app.states();
+  if (!states.db || !states.paths) return;
+  remove_database_copy(states.paths->db_path);
+  std::optional<std::string> setting;
+  {
+    auto guard = states.db->lock();
+    setting = read_backup_dir_setting(guard.connection());
+  }
+  rejoin_update_backups(effective_backup_dir(setting, states.paths->data_root));
+}
+
+}  // namespace
+
 Plugin updater_plugin() {
   return {"updater", "", [](App& app) {
             fs::path root;
@@ -41,9 +60,10 @@ Plugin updater_plugin() {
             // A user install restarts into its current version; right after an installation,
             // into the new version's first start, which this process watches.
             app.platform().set_restart_program(current_program(root));
-            app.platform().set_restart_handover([root, running] { return request_trial(root, running); });
+            app.platform().set_restart_handover(
+                [&app, root, running] { return request_trial(root, running, app.states().paths->db_path); });
             const char* trial = std::getenv(kTrialVariable);
-            if (trial && running == trial) confirm_at_login(app.view(), root, running);
+            if (trial && running == trial) confirm_at_login(app.view(), root, running, [&app] { after_good_update(app); });
             else show_failed_update(app.window(), app.context().config->product_name, root, running);
           }};
 }

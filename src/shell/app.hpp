@@ -76,6 +76,8 @@ class App {
   const AppContext& context() const { return context_; }
   GtkPlatform& platform() { return platform_; }
   Bridge& bridge() { return *bridge_; }
+  // The database and its paths, once the setup hook has run.
+  const ManagedStates& states() const { return states_; }
   // The updater the page's updater commands reach.
   void set_updater(std::unique_ptr<Updater> updater);
 

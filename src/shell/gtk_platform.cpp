@@ -129,6 +129,9 @@ void GtkPlatform::show_dialog(const DialogRequest& request, std::function<void(s
       gtk_file_filter_add_pattern(f, any_case_glob(extension).c_str());
     gtk_file_chooser_add_filter(files, f);  // takes the floating reference
   }
+  // A folder chooser opens on the home folder, not on the recent files, where a folder typed
+  // into its location entry is not taken.
+  if (request.kind == DialogKind::PickFolder) gtk_file_chooser_set_current_folder(files, g_get_home_dir());
   if (request.kind == DialogKind::SaveFile) {
     gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
     gtk_file_chooser_set_current_name(files, request.default_name.c_str());

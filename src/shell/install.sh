@@ -5,8 +5,8 @@
 # The program goes to ~/.local/opt/sorvane-pro/versions/<version> (or $SORVANE_INSTALL_ROOT),
 # `current` there links to it, and a menu entry and ~/.local/bin/sorvane-pro start it. Such an
 # install updates itself; earlier versions stay in versions/. Removing it takes the program, its
-# versions, the menu entry, the icons, the launcher link and the view's cache, and never the
-# salon's data: that folder is only named.
+# versions, the menu entry, the icons, the launcher link, the view's cache and the folders made
+# for them that are left empty, and never the salon's data: that folder is only named.
 set -eu
 
 usage() {
@@ -54,12 +54,17 @@ uninstall() {
     *) installed=no ;;
   esac
   if [ "$installed" = yes ]; then
-    rm -rf "$root/versions" "$root/current" "$root/.current.new"
+    rm -rf "$root/versions" "$root/current" "$root/.current.new" "$root/trial" "$root/.update-failed"
     rmdir "$root" 2>/dev/null || echo "install.sh: $root holds other files and stays" >&2
     echo "removed Sorvane Pro from $root"
   else
     echo "no installed versions in $root"
   fi
+  # The folders the install made for these files go when nothing else is in them.
+  for dir in "$data"/icons/hicolor/*/apps "$data"/icons/hicolor/* "$data/icons/hicolor" "$data/icons" \
+    "$data/applications" "$data/metainfo" "$HOME/.local/bin" "$(dirname "$root")"; do
+    [ -d "$dir" ] && rmdir "$dir" 2>/dev/null || true
+  done
   echo "the salon's data stays in $data/$id"
   location=$data/$id/db_location.txt
   if [ -f "$location" ]; then echo "its database was moved to: $(cat "$location")"; fi

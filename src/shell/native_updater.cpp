@@ -6,6 +6,7 @@
 #include "shell/gobject.hpp"
 #include "lib/update_version.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -166,14 +167,20 @@ NativeUpdater::~NativeUpdater() {
   g_object_unref(session_);
 }
 
+// Only a user install of a build that holds the maker's update key updates itself: without the
+// key no package could be checked, so nothing is offered and the page sends to the download page.
+bool NativeUpdater::updates_itself() const { return settings_.install.kind == InstallKind::User && settings_.key; }
+
 Json NativeUpdater::supported() {
-  return Json{{"supported", settings_.install.kind == InstallKind::User},
+  Json answer{{"supported", updates_itself()},
               {"kind", install_kind_name(settings_.install.kind)},
               {"version", settings_.running_version}};
+  if (settings_.install.kind == InstallKind::User) answer["set_aside"] = set_aside_versions(settings_.install.root);
+  return answer;
 }
 
 void NativeUpdater::check(std::optional<std::uint64_t> timeout_ms, Reply reply) {
-  if (settings_.install.kind != InstallKind::User) return reply(CommandResult::failure(kUpdatesNotSupported));
+  if (!updates_itself()) return reply(CommandResult::failure(kUpdatesNotSupported));
   auto body = std::make_shared<std::string>();
   Fetch::start(
       session_, settings_.endpoint, timeout_ms.value_or(kDefaultCheckTimeoutMs), settings_.https_only,
@@ -188,7 +195,10 @@ void NativeUpdater::check(std::optional<std::uint64_t> timeout_ms, Reply reply) 
         UpdateManifest manifest;
         if (std::string e = parse_update_manifest(*body, !settings_.https_only, manifest); !e.empty())
           return reply(CommandResult::failure(e));
-        if (!is_newer_version(manifest.version, settings_.running_version)) {
+        // A version whose first start failed here is not offered again; a newer one is.
+        std::vector<std::string> failed = set_aside_versions(settings_.install.root);
+        if (!is_newer_version(manifest.version, settings_.running_version) ||
+            std::find(failed.begin(), failed.end(), manifest.version) != failed.end()) {
           found_.reset();
           return reply(CommandResult::null());
         }
@@ -203,10 +213,9 @@ void NativeUpdater::check(std::optional<std::uint64_t> timeout_ms, Reply reply) 
 }
 
 void NativeUpdater::download_and_install(std::optional<std::uint64_t> timeout_ms, ProgressSink progress, Reply reply) {
-  if (settings_.install.kind != InstallKind::User) return reply(CommandResult::failure(kUpdatesNotSupported));
+  if (!updates_itself()) return reply(CommandResult::failure(kUpdatesNotSupported));
   if (installing_) return reply(CommandResult::failure("an update is already being installed"));
   if (!found_) return reply(CommandResult::failure("no update to install"));
-  if (!settings_.key) return reply(CommandResult::failure("signature verification failed: this build has no update key"));
   UpdateManifest manifest = *found_;
   fs::path package = settings_.temporary_dir / (".download-" + manifest.version + ".tar.gz");
   std::shared_ptr<FILE> file(std::fopen(package.c_str(), "wbe"), [](FILE* f) {

@@ -17,7 +17,7 @@ namespace sorvane::shell {
 
 struct UpdaterSettings {
   std::string endpoint;
-  std::optional<SigningKey> key;  // none: nothing is installed
+  std::optional<SigningKey> key;  // none: nothing is offered or installed
   bool https_only = true;
   std::string running_version;
   InstallLayout install;
@@ -39,6 +39,7 @@ class NativeUpdater : public Updater {
   struct Fetch;
 
  private:
+  bool updates_itself() const;
   void install_downloaded(UpdateManifest manifest, std::filesystem::path package, Reply reply);
 
   UpdaterSettings settings_;

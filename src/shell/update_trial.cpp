@@ -4,13 +4,21 @@
 #include "lib/update_install.hpp"
 #include "lib/update_version.hpp"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <thread>
+
+#ifndef SORVANE_RELEASE
+#define SORVANE_RELEASE 0
+#endif
 
 namespace sorvane::shell {
 namespace fs = std::filesystem;
@@ -20,6 +28,7 @@ namespace {
 struct Trial {
   fs::path root;
   std::string version;
+  fs::path db;  // the database the new version opens
 };
 
 std::optional<Trial>& pending() {
@@ -47,14 +56,57 @@ void start_current_again(const fs::path& root) {
   g_strfreev(env);
 }
 
+// How long a trial may take to reach its login screen before it counts as hung (a first start
+// may bring a large file up to date); tests shorten it.
+std::chrono::milliseconds trial_limit() {
+  std::chrono::milliseconds limit = std::chrono::minutes(5);
+#if !SORVANE_RELEASE
+  if (const char* text = std::getenv(kTrialLimitVariable)) {
+    char* end = nullptr;
+    long long ms = std::strtoll(text, &end, 10);
+    if (end != text && *end == '\0' && ms > 0) limit = std::chrono::milliseconds(ms);
+  }
+#endif
+  return limit;
+}
+
+// Waits for the trial to end. While it has not reached its login screen it has `limit`;
+// past that it is asked to end, and ended outright 10 s later.
+int wait_for_trial(GPid pid, const Trial& trial) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + trial_limit();
+  std::optional<Clock::time_point> asked;
+  int status = 0;
+  for (;;) {
+    pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) return status;
+    bool still_trial = trial_version(trial.root) == trial.version;
+    if (!still_trial && !asked) {
+      // At its login screen: the new version runs on as current; this process waits for it.
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return status;
+    }
+    Clock::time_point now = Clock::now();
+    if (!asked && now >= deadline) {
+      std::cerr << "the new version did not reach its login screen in time and is ended\n";
+      kill(pid, SIGTERM);
+      asked = now;
+    } else if (asked && now >= *asked + std::chrono::seconds(10)) {
+      kill(pid, SIGKILL);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 }  // namespace
 
-bool request_trial(const fs::path& root, const std::string& running) {
+bool request_trial(const fs::path& root, const std::string& running, const fs::path& db) {
   // A trial left from an earlier installation that is not newer (another version was
   // installed by hand since) is no update any more.
   std::optional<std::string> version = trial_version(root);
   if (!version || !is_newer_version(*version, running)) return false;
-  pending() = Trial{root, *version};
+  pending() = Trial{root, *version, db};
   return true;
 }
 
@@ -62,6 +114,14 @@ bool trial_requested() { return pending().has_value(); }
 
 int run_requested_trial() {
   const Trial trial = *pending();
+  // This process has closed the database: the copy is the data as it was before the update.
+  if (std::string e = copy_database_aside(trial.db); !e.empty()) {
+    std::cerr << "the database cannot be copied before the new version's first start, which is not started: " << e << "\n";
+    if (std::string w = withdraw_trial(trial.root, trial.version); !w.empty())
+      std::cerr << "the new version cannot be withdrawn: " << w << "\n";
+    start_current_again(trial.root);
+    return 1;
+  }
   std::string program = (trial.root / "versions" / trial.version / "bin" / "sorvane-pro").string();
   gchar* argv[] = {program.data(), nullptr};
   gchar** env = program_environment(trial.version);
@@ -74,12 +134,15 @@ int run_requested_trial() {
     std::cerr << "the new version cannot be started: " << (error ? error->message : "") << "\n";
     g_clear_error(&error);
   } else {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    status = wait_for_trial(pid, trial);
   }
-  // Still the trial: it ended (or never began) before its login screen.
+  // Still the trial: it ended (or never began, or hung and was ended) before its login screen.
   if (trial_version(trial.root) == trial.version) {
-    if (std::string e = set_aside_trial(trial.root, trial.version); !e.empty())
+    // Whatever the new version did to the file goes: the previous one opens it as it left it.
+    bool put_back = false;
+    if (std::string e = put_database_back(trial.db, put_back); !e.empty())
+      std::cerr << "the database from before the update cannot be put back: " << e << "\n";
+    if (std::string e = set_aside_trial(trial.root, trial.version, put_back); !e.empty())
       std::cerr << "the new version cannot be set aside: " << e << "\n";
     start_current_again(trial.root);
     return 1;
@@ -93,6 +156,7 @@ struct LoginWatch {
   WebKitWebView* view;
   fs::path root;
   std::string version;
+  std::function<void()> confirmed;
   bool asking = false;
 };
 
@@ -108,14 +172,17 @@ void on_login_answer(GObject* view, GAsyncResult* result, gpointer data) {
   if (!shown || watch->version.empty()) return;
   if (std::string e = confirm_trial(watch->root, watch->version); !e.empty())
     std::cerr << "the new version cannot be made current: " << e << "\n";
+  else if (watch->confirmed)
+    watch->confirmed();
   watch->version.clear();
 }
 
 }  // namespace
 
-void confirm_at_login(WebKitWebView* view, const fs::path& root, const std::string& version) {
+void confirm_at_login(WebKitWebView* view, const fs::path& root, const std::string& version,
+                      std::function<void()> confirmed) {
   g_unsetenv(kTrialVariable);  // a later restart of this program is an ordinary one
-  auto* watch = new LoginWatch{WEBKIT_WEB_VIEW(g_object_ref(view)), root, version};
+  auto* watch = new LoginWatch{WEBKIT_WEB_VIEW(g_object_ref(view)), root, version, std::move(confirmed)};
   g_timeout_add(
       250,
       [](gpointer data) -> gboolean {
@@ -137,10 +204,11 @@ void confirm_at_login(WebKitWebView* view, const fs::path& root, const std::stri
 }
 
 void show_failed_update(GtkWindow* window, const std::string& title, const fs::path& root, const std::string& running) {
-  std::optional<std::string> failed = take_failed_update(root);
+  std::optional<FailedUpdate> failed = take_failed_update(root);
   if (!failed) return;
-  std::string line = "تعذّر تشغيل الإصدار الجديد " + *failed + " بعد التحديث، فبقي الإصدار " + running +
-                     " يعمل كما كان. بياناتك كما هي.";
+  std::string line = "تعذّر تشغيل الإصدار الجديد " + failed->version + " بعد التحديث، فبقي الإصدار " + running +
+                     (failed->data_put_back ? " يعمل كما كان، وأُعيدت بياناتك كما كانت قبل التحديث."
+                                            : " يعمل كما كان. بياناتك كما هي.");
   std::cerr << line << "\n";
   GtkWidget* box = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
                                           GTK_BUTTONS_NONE, "%s", line.c_str());

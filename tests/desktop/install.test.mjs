@@ -42,7 +42,7 @@ function tree(dir) {
 const lines = (text) => text.split("\n").filter(Boolean);
 const digest = (file) => createHash("sha256").update(readFileSync(file)).digest("hex");
 
-test("a user install validates, starts from its menu entry, and its removal leaves only the salon's data", async () => {
+test("a user install by the README's commands validates, starts from its menu entry, and its removal leaves only the salon's data", async () => {
   const root = mkdtempSync(join(tmpdir(), "sorvane-install-"));
   const home = join(root, "home");
   const work = join(root, "work");
@@ -61,20 +61,33 @@ test("a user install validates, starts from its menu entry, and its removal leav
   const dataFolder = join(home, ".local", "share", id);
   let app;
   try {
-    const tarball = succeed(join(repo, "scripts", "package"), ["--build", buildDir, work]).trim();
-    succeed("tar", ["-C", work, "-xzf", tarball]);
-    const [unpacked] = readdirSync(work).filter((name) => !name.endsWith(".tar.gz"));
-    const version = readFileSync(join(work, unpacked, "VERSION"), "utf8").trim();
+    // Two versions in build/release, as after an update was packaged: the README's commands
+    // install the one the build makes.
+    const release = join(buildDir, "release");
+    const next = readFileSync(join(buildDir, "tests", "desktop", "next-version"), "utf8").trim();
+    const other = succeed(join(repo, "scripts", "package"), ["--build", buildDir, "--program", join(buildDir, "tests", "desktop", "sorvane-pro-next"), "--version", next, release]).trim();
+    succeed("tar", ["-C", release, "-xzf", other]);
+    const readme = readFileSync(join(repo, "README.md"), "utf8");
+    const section = readme.split("\n## Installing as a desktop program\n")[1].split("\n## ")[0];
+    const commands = section.split("\n").filter((line) => line.startsWith("    ")).map((line) => line.slice(4)).join("\n");
+    assert.match(commands, /install\.sh" --user/);
+    const inRepo = relative(repo, buildDir) === "build" ? commands : commands.replaceAll("build/", `${buildDir}/`);
+    succeed("bash", ["-euo", "pipefail", "-c", inRepo], { env, cwd: repo });
+    const version = readlinkSync(join(installRoot, "current")).replace(/^versions\//, "");
+    const unpacked = `sorvane-pro-${version}`;
+    succeed("tar", ["-C", work, "-xzf", join(release, `${unpacked}-linux-x86_64.tar.gz`)]);
+    assert.equal(version, readFileSync(join(repo, "CMakeLists.txt"), "utf8").match(/project\(sorvane_pro VERSION ([0-9.]+)/)[1], "the build's own version");
 
     // The package's tree as a software centre reads it: description, menu entry and icons together.
     succeed("appstreamcli", ["validate-tree", "--no-net", join(work, unpacked)]);
 
-    succeed(join(work, unpacked, "install.sh"), ["--user"], { env });
     const program = join(installRoot, "current", "bin", "sorvane-pro");
     const entryFile = join(home, ".local", "share", "applications", `${id}.desktop`);
     const entry = readFileSync(entryFile, "utf8");
     succeed("desktop-file-validate", [entryFile]);
-    succeed("appstreamcli", ["validate", "--no-net", join(home, ".local", "share", "metainfo", `${id}.metainfo.xml`)]);
+    const metainfo = join(home, ".local", "share", "metainfo", `${id}.metainfo.xml`);
+    succeed("appstreamcli", ["validate", "--no-net", metainfo]);
+    assert.equal(readFileSync(metainfo, "utf8").match(/<release version="([^"]+)"/)?.[1], version, "the newest release is this one");
     assert.match(entry, /^Name\[ar\]=سورفان برو$/m);
     const icons = join(home, ".local", "share", "icons", "hicolor");
     for (const size of ["32x32", "48x48", "128x128", "256x256"]) assert.ok(existsSync(join(icons, size, "apps", `${id}.png`)), size);
@@ -87,6 +100,9 @@ test("a user install validates, starts from its menu entry, and its removal leav
     app = await startProgram({ env: homeEnv }, { program: exec });
     await toLogin(app);
     assert.deepEqual(await app.invoke("app.version"), { ok: version });
+    // Built without the maker's update key (as scripts/build builds), the install offers no update.
+    assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: false, kind: "user", version, set_aside: [] } });
+    assert.deepEqual(await app.invoke("updater.check"), { error: "updates are not supported for this installation" });
     await app.stop();
     app = null;
     const database = join(dataFolder, "sorvane_pro.db");
@@ -118,6 +134,9 @@ test("a user install validates, starts from its menu entry, and its removal leav
     const data = relative(home, dataFolder);
     const elsewhere = (path) => !path.startsWith(`${data}/`) && !path.startsWith(".cache/dconf/");
     assert.deepEqual(left.filter((path) => !lstatSync(join(home, path)).isDirectory() && elsewhere(path)), []);
+    // Nor an empty folder the install made.
+    const empty = left.filter((path) => elsewhere(path) && lstatSync(join(home, path)).isDirectory() && readdirSync(join(home, path)).length === 0);
+    assert.deepEqual(empty, []);
     assert.deepEqual(left.filter((path) => /sorvane/i.test(path) && path !== data && !path.startsWith(`${data}/`)), []);
 
     // Run again, it finds nothing to remove and still names the data.

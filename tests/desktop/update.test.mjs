@@ -7,9 +7,9 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { createServer as createTlsServer } from "node:https";
-import { chmodSync, existsSync, mkdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, realpathSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, restartFromPage, resultsDir, screenPng, startProgram, taggedProcesses, waitFor, x11 } from "./support/program.mjs";
+import { boxTitle, buildDir, endProcesses, mainTitle, makeHome, programProcesses, repo, restartFromPage, resultsDir, screenPng, sqlite, startProgram, taggedProcesses, waitFor, x11 } from "./support/program.mjs";
 
 function run(command, args, options = {}) {
   const result = spawnSync(command, args, { encoding: "utf8", ...options });
@@ -118,7 +118,7 @@ describe("the updater of a user install", () => {
     const app = await startProgram(home, { program });
     let restarted = [];
     try {
-      assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running } });
+      assert.deepEqual(await app.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running, set_aside: [] } });
 
       const checks = [
         ["same", {}, { ok: null }],
@@ -197,11 +197,15 @@ describe("the updater of a user install", () => {
         const tagged = taggedProcesses(app.tag).map((p) => `${p.pid} ${p.exe}`).join("; ");
         throw new Error(`${e.message} (looked for ${newProgram}; tagged: ${tagged}): ${app.output.stderr.slice(-3000)}`);
       });
-      await waitFor(() => readlinkSync(join(installRoot, "current")) === `versions/${next}`, {
+      // `current` switches, then the trial link goes.
+      await waitFor(() => readlinkSync(join(installRoot, "current")) === `versions/${next}` && !existsSync(join(installRoot, "trial")), {
         what: "the new version made current at its login screen",
         timeout: 60000,
       });
-      assert.equal(existsSync(join(installRoot, "trial")), false);
+      // The copy of the database taken before its first start goes once it has reached its login screen.
+      await waitFor(() => !existsSync(join(home.data, "com.orventa.sorvane-pro", "sorvane_pro_before_update.db")), {
+        what: "the copy of the database to go",
+      });
     } finally {
       endProcesses(restarted);
       await app.stop();
@@ -211,7 +215,7 @@ describe("the updater of a user install", () => {
     const again = await startProgram(home, { program });
     try {
       assert.deepEqual(await again.invoke("app.version"), { ok: next });
-      assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: next } });
+      assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: next, set_aside: [] } });
       host.mode = "newer";
       assert.deepEqual(await again.invoke("updater.check"), { ok: null });
     } finally {
@@ -220,14 +224,34 @@ describe("the updater of a user install", () => {
   });
 });
 
-describe("a release that cannot start", () => {
+/** Leaves the program as the owner does: the window's close, the exit dialog, its automatic backup. */
+async function exitThroughWindow(app) {
+  const exitDialog = () => app.session.execute(`return !!document.querySelector('[role=dialog][aria-label="إغلاق التطبيق"]');`);
+  await waitFor(() => app.session.execute(`return !!document.querySelector('[data-testid="splash"], [data-testid="login-screen"]');`), {
+    what: "the first screen",
+  });
+  // The root listens for the close request once it has started: until then a close is passed over.
+  await waitFor(async () => {
+    x11("close", mainTitle);
+    return exitDialog().catch(() => false);
+  }, { what: "the exit dialog", step: 500 });
+  await app.session.execute(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "إغلاق بدون نسخ احتياطي")?.click();`).catch(() => {});
+  assert.deepEqual(await app.exited, { code: 0, signal: null });
+}
+
+const backupNames = (home) => readdirSync(join(home.data, "com.orventa.sorvane-pro", "Backups")).filter((f) => f.endsWith(".json")).sort();
+
+describe("a release that migrates the data and then cannot start", () => {
   const home = makeHome();
   const host = updateHost();
   const installRoot = join(home.root, "home", ".local", "opt", "sorvane-pro");
+  const dataFolder = join(home.data, "com.orventa.sorvane-pro");
 
   before(async () => {
-    const broken = join(home.root, "exits-at-once");
-    writeFileSync(broken, "#!/bin/sh\nexit 1\n");
+    // It brings the file past every step the running version knows, changes a row, and dies.
+    const broken = join(home.root, "migrates-then-exits");
+    writeFileSync(broken, `#!/bin/sh\nsqlite3 "$XDG_DATA_HOME/com.orventa.sorvane-pro/sorvane_pro.db" \\
+      "PRAGMA user_version = 999; UPDATE application_settings SET value = 'migrated' WHERE key = 'salon_name';"\nexit 1\n`);
     chmodSync(broken, 0o755);
     await installWithUpdate(home, host, broken);
   });
@@ -237,20 +261,29 @@ describe("a release that cannot start", () => {
     home.remove();
   });
 
-  test("is set aside at its first start, and the previous version starts again and says so", async () => {
+  test("is set aside at its first start, the previous version starts again on the data as it was and says so, and it is not offered again", async () => {
     const app = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+    let beforeUpdate, steps;
     try {
+      assert.ok((await app.invoke("init_db")).ok !== undefined);
+      assert.deepEqual(await app.invoke("set_setting", { key: "salon_name", value: "صالون الياسمين" }), { ok: null });
+      steps = sqlite(home.dbPath, "PRAGMA user_version;");
       assert.equal((await app.invoke("updater.check")).ok?.version, next);
+      // What the update dialog writes before it downloads anything.
+      beforeUpdate = (await app.invoke("export_update_backup", { exportedAt: new Date().toISOString() })).ok;
+      assert.match(beforeUpdate, /^sorvane_pro_before_update_\d+\.json$/);
       assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
       await restartFromPage(app);
 
-      // The new program ends at once; this process starts the previous version again in its place.
-      const line = `تعذّر تشغيل الإصدار الجديد ${next} بعد التحديث، فبقي الإصدار ${running} يعمل كما كان. بياناتك كما هي.`;
+      // The new program dies after its migration; this process puts the data back and starts the
+      // previous version again in its place.
+      const line = `تعذّر تشغيل الإصدار الجديد ${next} بعد التحديث، فبقي الإصدار ${running} يعمل كما كان، وأُعيدت بياناتك كما كانت قبل التحديث.`;
       await waitFor(() => app.output.stderr.includes(line), { what: "the line that the update could not start", timeout: 60000 });
       x11("wait", boxTitle, 30000);
       x11("wait", mainTitle, 30000);
       mkdirSync(resultsDir, { recursive: true });
       screenPng(join(resultsDir, "update-could-not-start.png"));
+      assert.equal(existsSync(join(dataFolder, "sorvane_pro_before_update.db")), false, "the copy is the database again");
       assert.equal(readlinkSync(`/proc/${app.pid}/exe`), realpathSync(join(installRoot, "versions", running, "bin", "sorvane-pro")));
       assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
       assert.equal(existsSync(join(installRoot, "trial")), false);
@@ -260,13 +293,74 @@ describe("a release that cannot start", () => {
       await app.stop();
     }
 
-    // Later starts run the previous version, without the line.
+    // Later starts run the previous version on the data as it was, without the line, and are not
+    // offered the failed one again.
     const again = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
     try {
       assert.deepEqual(await again.invoke("app.version"), { ok: running });
+      assert.equal(sqlite(home.dbPath, "PRAGMA user_version;"), steps);
+      assert.ok((await again.invoke("init_db")).ok !== undefined, "the file is not refused as newer");
+      assert.deepEqual(await again.invoke("get_setting", { key: "salon_name" }), { ok: JSON.stringify("صالون الياسمين") });
+      assert.deepEqual(await again.invoke("set_setting", { key: "salon_name", value: "صالون الياسمين 2" }), { ok: null }, "writes are taken");
       assert.equal(again.output.stderr.includes("تعذّر تشغيل الإصدار الجديد"), false);
+      assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running, set_aside: [next] } });
+      host.mode = "newer";
+      assert.deepEqual(await again.invoke("updater.check"), { ok: null }, "the failed version is not offered again");
+      const newest = next.replace(/\d+$/, (n) => String(Number(n) + 1));
+      host.manifest.version = newest;
+      assert.equal((await again.invoke("updater.check")).ok?.version, newest, "a newer one is");
+      host.manifest.version = next;
     } finally {
       await again.stop();
+    }
+
+    // Ten more days' exits, each with its automatic backup: the one from before the update stays.
+    for (let exit = 0; exit < 10; exit++) {
+      const day = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+      try {
+        await exitThroughWindow(day);
+      } finally {
+        await day.stop();
+      }
+    }
+    const names = backupNames(home);
+    assert.ok(names.includes(beforeUpdate), `the backup from before the update is kept: ${names.join(", ")}`);
+    assert.equal(names.filter((n) => /^sorvane_pro_backup_\d+\.json$/.test(n)).length, 7, names.join(", "));
+  });
+});
+
+describe("a release that hangs at its first start", () => {
+  const home = makeHome();
+  const host = updateHost();
+  const installRoot = join(home.root, "home", ".local", "opt", "sorvane-pro");
+
+  before(async () => {
+    const hung = join(home.root, "never-answers");
+    writeFileSync(hung, "#!/bin/sh\nexec sleep 600\n");
+    chmodSync(hung, 0o755);
+    await installWithUpdate(home, host, hung);
+    home.env.SORVANE_UPDATE_TRIAL_LIMIT_MS = "3000";
+  });
+
+  after(async () => {
+    await new Promise((done) => host.server.close(done));
+    home.remove();
+  });
+
+  test("is ended at the time limit and rolled back like one that exits", async () => {
+    const app = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+    try {
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+      assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
+      await restartFromPage(app);
+      const line = `تعذّر تشغيل الإصدار الجديد ${next} بعد التحديث، فبقي الإصدار ${running}`;
+      await waitFor(() => app.output.stderr.includes(line), { what: "the line that the update could not start", timeout: 60000 });
+      assert.match(app.output.stderr, /did not reach its login screen in time/);
+      x11("wait", mainTitle, 30000);
+      assert.equal(readlinkSync(`/proc/${app.pid}/exe`), realpathSync(join(installRoot, "versions", running, "bin", "sorvane-pro")));
+      assert.equal(existsSync(join(installRoot, "versions", `${next}.failed`, "VERSION")), true);
+    } finally {
+      await app.stop();
     }
   });
 });

@@ -67,15 +67,7 @@ async function firstStart(app) {
 /** Types a path into a file chooser: its whole name field replaced, or its location entry opened first. */
 function answerChooser(title, path, { location }) {
   x11("wait", title, 20000);
-  if (location) {
-    // Out of the recent files (where a typed folder is not taken) into the home folder, then the
-    // location entry: the folder's path with its closing slash takes the chooser into it.
-    x11("key", title, "Alt_L+Home");
-    x11("key", title, "Control_L+l");
-    path = `${path}/`;
-  } else {
-    x11("key", title, "Control_L+a");
-  }
+  x11("key", title, location ? "Control_L+l" : "Control_L+a");
   x11("type", title, path);
   x11("key", title, "Return");
 }
@@ -104,22 +96,10 @@ async function moveThroughWizard(app, home, backupFile, newDir) {
 
   assert.ok(await h.click("متابعة ← اختيار المجلد الجديد"));
   await waitFor(() => h.click("📂 اختيار مجلد جديد"), { what: "the folder step" });
+  // The folder typed into the chooser's location entry, as it opens, is the one taken.
   answerChooser(folderTitle, newDir, { location: true });
-  // The path takes the chooser into the folder; a Return there chooses it.
-  await waitFor(
-    async () => {
-      if ((await h.text('[data-testid="wizard-folder"]')) === newDir) return true;
-      if (chooserOpen(folderTitle)) {
-        try {
-          x11("key", folderTitle, "Return");
-        } catch {
-          // closed meanwhile: the folder was taken
-        }
-      }
-      return false;
-    },
-    { what: "the folder chosen", step: 500 },
-  );
+  await waitFor(async () => (await h.text('[data-testid="wizard-folder"]')) === newDir, { what: "the folder chosen" });
+  assert.equal(chooserOpen(folderTitle), false);
   assert.ok(await h.click("📦 انقل قاعدة البيانات الآن"));
   await waitFor(() => h.shown('[data-testid="wizard-new-path"]'), { what: "the move done", timeout: 30000 });
   const newDb = await h.text('[data-testid="wizard-new-path"]');

@@ -1,6 +1,7 @@
 // Full backup and restore, and the rotating automatic backup, through the devhost.
 #include <gtest/gtest.h>
 
+#include "paths/backup_folder.hpp"
 #include "support.hpp"
 
 #include <sys/stat.h>
@@ -265,6 +266,43 @@ TEST_F(AutoBackup, NamingKeepAndPruning) {
     expected.insert(created);
     EXPECT_EQ(names(folder), expected);
   }
+}
+
+TEST_F(AutoBackup, TheBackupBeforeAnUpdateStaysApartUntilAnUpdateHasStartedWell) {
+  Reply written = host->call("export_update_backup", {{"exportedAt", "2025-06-30T10:00:00.000Z"}});
+  ASSERT_TRUE(written.ok) << written.error;
+  const std::string apart = written.value.get<std::string>();
+  ASSERT_EQ(apart.rfind("sorvane_pro_before_update_1", 0), 0u) << apart;
+  EXPECT_EQ(Json::parse(read(folder / apart))["exported_at"], "2025-06-30T10:00:00.000Z");
+  struct stat st {};
+  ASSERT_EQ(stat((folder / apart).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // The exits' rotation, however short, never counts or deletes it.
+  for (int i = 0; i < 8; ++i) touch(folder / ("sorvane_pro_backup_100000000" + std::to_string(i) + ".json"));
+  Reply r = save("{}", 1);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, 1);
+  EXPECT_EQ(names(folder).size(), 2u);
+  EXPECT_TRUE(fs::exists(folder / apart));
+
+  // Once an update has started well, each joins the rotation under its own second; one whose
+  // name the rotation already holds stays apart rather than replace it.
+  fs::remove(folder / apart);
+  touch(folder / "sorvane_pro_before_update_1000000001.json");
+  std::ofstream(folder / "sorvane_pro_before_update_1000000002.json") << "{\"apart\":1}";
+  touch(folder / "sorvane_pro_backup_1000000002.json");
+  touch(folder / "sorvane_pro_before_update_x.json");
+  const std::set<std::string> rotation = names(folder);
+  EXPECT_EQ(sorvane::rejoin_update_backups(folder), 1u);
+  std::set<std::string> expected = rotation;
+  expected.erase("sorvane_pro_before_update_1000000001.json");
+  expected.insert("sorvane_pro_backup_1000000001.json");
+  EXPECT_EQ(names(folder), expected);
+  EXPECT_EQ(read(folder / "sorvane_pro_backup_1000000002.json"), "{}");
+  // From then on the rotation prunes it like any other.
+  ASSERT_TRUE(save("{}", 1).ok);
+  EXPECT_FALSE(fs::exists(folder / "sorvane_pro_backup_1000000001.json"));
 }
 
 TEST_F(AutoBackup, TextThatIsNoJsonObjectIsRefusedAndPrunesNothing) {

@@ -229,11 +229,56 @@ TEST(UpdateInstall, ATrialThatEndsBeforeItsLoginIsSetAsideAndSaidOnce) {
   EXPECT_FALSE(trial_version(root));
   EXPECT_FALSE(fs::exists(root / "versions/2.5.0"));
   EXPECT_EQ(file_text(root / "versions/2.5.0.failed/VERSION"), "2.5.0\n");
-  EXPECT_EQ(take_failed_update(root), "2.5.0");
+  fs::create_directories(root / "versions/not-a-version.failed");
+  EXPECT_EQ(set_aside_versions(root), std::vector<std::string>{"2.5.0"}) << "never offered again";
+  std::optional<FailedUpdate> failed = take_failed_update(root);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->version, "2.5.0");
+  EXPECT_FALSE(failed->data_put_back);
   EXPECT_FALSE(take_failed_update(root)) << "the line is shown once";
   // Installed again (a mended package of that version), it is a trial again.
   ASSERT_EQ(install_package(root, package, "2.5.0", "2.4.0"), "");
   EXPECT_EQ(trial_version(root), "2.5.0");
+}
+
+TEST(UpdateInstall, AFailedFirstStartGetsTheDatabaseBackAsItWasBeforeTheUpdate) {
+  TempDir dir;
+  fs::path root = install_next(dir.path());
+  fs::path db = dir.path() / "data" / "sorvane_pro.db";
+  fs::create_directories(db.parent_path());
+  bool put_back = true;
+  // No database yet: nothing to copy, nothing to put back.
+  ASSERT_EQ(copy_database_aside(db), "");
+  EXPECT_FALSE(fs::exists(database_copy(db)));
+  ASSERT_EQ(put_database_back(db, put_back), "");
+  EXPECT_FALSE(put_back);
+
+  sqlite(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(v); INSERT INTO t VALUES ('before');");
+  ASSERT_EQ(copy_database_aside(db), "");
+  EXPECT_EQ(fs::status(database_copy(db)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // The new version brings the file past what the previous one knows, and leaves its log.
+  sqlite(db, "PRAGMA user_version=99; UPDATE t SET v='migrated'; CREATE TABLE newer(x);");
+  std::ofstream(db.string() + "-wal") << "frames of the new version";
+  std::ofstream(db.string() + "-shm") << "index";
+  ASSERT_EQ(put_database_back(db, put_back), "");
+  EXPECT_TRUE(put_back);
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version; SELECT v FROM t; SELECT count(*) FROM sqlite_master WHERE name='newer';"), "0\nbefore\n0\n");
+  EXPECT_FALSE(fs::exists(database_copy(db))) << "the copy is the database again";
+
+  // Said at the previous version's next start.
+  ASSERT_EQ(set_aside_trial(root, "2.5.0", put_back), "");
+  std::optional<FailedUpdate> failed = take_failed_update(root);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->version, "2.5.0");
+  EXPECT_TRUE(failed->data_put_back);
+
+  // After a good first start the copy goes, its log with it.
+  ASSERT_EQ(copy_database_aside(db), "");
+  std::ofstream(database_copy(db).string() + "-wal") << "x";
+  remove_database_copy(db);
+  EXPECT_FALSE(fs::exists(database_copy(db)));
+  EXPECT_FALSE(fs::exists(database_copy(db).string() + "-wal"));
+  EXPECT_EQ(sqlite(db, "SELECT v FROM t;"), "before\n");
 }
 
 TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {

@@ -109,6 +109,8 @@ export interface UpdaterSupport {
   supported: boolean;
   kind: "user" | "portable" | "other";
   version: string;
+  /** Versions whose first start failed here: never offered again. */
+  setAside?: string[];
 }
 
 /** The native updater as the page reaches it. */
@@ -154,7 +156,10 @@ export function parseFoundUpdate(answer: unknown): UpdateInfo | null {
 export function parseUpdaterSupport(answer: unknown): UpdaterSupport {
   const value = parsedAnswer(answer) as Partial<Record<keyof UpdaterSupport, unknown>> | null;
   const kind = value?.kind === "user" || value?.kind === "portable" ? value.kind : "other";
-  return { supported: value?.supported === true, kind, version: textOr(value?.version, "") };
+  const setAside = Array.isArray((value as { set_aside?: unknown } | null)?.set_aside)
+    ? ((value as { set_aside: unknown[] }).set_aside.filter((v) => typeof v === "string") as string[])
+    : [];
+  return { supported: value?.supported === true, kind, version: textOr(value?.version, ""), setAside };
 }
 
 const timeoutArgs = (timeoutMs?: number) => (timeoutMs === undefined ? {} : { timeout: timeoutMs });

@@ -89,9 +89,10 @@ export function MoveDatabaseWizard({ dbPath, onClose }: { dbPath: string; onClos
               <div className="mb-1 font-bold">⚠️ قبل أن تختار المجلد الجديد:</div>
               <ul className="list-disc ps-5 leading-relaxed">
                 <li>
-                  اختر مجلداً محلياً على قرص الجهاز نفسه (مثال: <span dir="ltr">D:\SalonData</span>).
+                  اختر مجلداً محلياً على قرص الجهاز نفسه، مثل <bdi dir="ltr">~/SalonData</bdi> أو <bdi dir="ltr">/srv/SalonData</bdi>.
+                  يمكنك كتابة مسار المجلد في نافذة الاختيار بعد الضغط على <bdi dir="ltr">Ctrl+L</bdi>.
                 </li>
-                <li>تجنّب مجلدات المزامنة مثل OneDrive وGoogle Drive وDropbox — قد تعارض عمل القاعدة.</li>
+                <li>تجنّب المجلدات التي تزامنها برامج مثل Nextcloud أو Dropbox أو Syncthing — قد تعارض عمل القاعدة.</li>
                 <li>تجنّب الأقراص الشبكية والفلاشات — اتصالها غير مضمون وقد تبطئ العمل.</li>
               </ul>
             </div>

@@ -22,7 +22,7 @@ test("the demo offer, a failed load kept with its error, then the tour", async (
   await offer.button("🎬 تحميل السيناريو والتجربة").click();
   await expect(offer.error).toHaveText("تعذّر تحميل السيناريو التجريبي: تعذر قراءة ملف السيناريو");
   await expect(offer.button("البدء بقاعدة فارغة")).toBeEnabled();
-  expect(await setting(devhost.dbPath, "demo_offer_done")).toBe("-");
+  expect(await setting(devhost.dbPath, "demo_offer_done")).toBe("0");
   await expect(tour.root).toBeHidden();
 
   await offer.button("🎬 تحميل السيناريو والتجربة").click();
@@ -54,6 +54,25 @@ test("the demo offer, a failed load kept with its error, then the tour", async (
   await expect(tour.root).toContainText("خطوة 1 من 5");
   await tour.button("تخطي الجولة ←").click();
   await expect(tour.root).toBeHidden();
+});
+
+test("the demo offer waits for its answer: a first start that ends before the PIN is chosen offers it at the next", async ({ page, devhost }) => {
+  await openApp(page, devhost);
+  await expect.poll(() => setting(devhost.dbPath, "demo_offer_done")).toBe("0");
+  // The program closed and started again: the data is seeded already.
+  const login = await openApp(page, devhost);
+  await login.chooseOwnerPin("2468");
+  const offer = new DemoOffer(page);
+  await expect(offer.root).toBeVisible();
+  // Closed again unanswered: offered at the next start too.
+  await (await openApp(page, devhost)).press("2468");
+  await expect(offer.root).toBeVisible();
+  await offer.button("البدء بقاعدة فارغة").click();
+  await expect(offer.root).toBeHidden();
+  expect(await setting(devhost.dbPath, "demo_offer_done")).toBe("1");
+  await openApp(page, devhost).then((again) => again.press("2468"));
+  await expect(new Sidebar(page).root).toBeVisible();
+  await expect(offer.root).toBeHidden();
 });
 
 test("starting empty skips the demo, and skipping the tour on its first step marks it done", async ({ page, devhost }) => {

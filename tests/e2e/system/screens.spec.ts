@@ -58,7 +58,11 @@ for (const theme of ["light", "dark"] as const) {
     }
 
     await page.getByRole("button", { name: "📦 نقل قاعدة البيانات...", exact: true }).click();
-    await expect(page.getByRole("dialog", { name: "📦 نقل قاعدة البيانات إلى مكان جديد" })).toBeVisible();
+    const wizard = page.getByRole("dialog", { name: "📦 نقل قاعدة البيانات إلى مكان جديد" });
+    await expect(wizard).toBeVisible();
+    // This computer's kind of folder as the example.
+    await expect(wizard).toContainText("مثل ~/SalonData أو /srv/SalonData.");
+    await expect(wizard).not.toContainText("OneDrive");
     await shot("move-wizard");
   });
 }

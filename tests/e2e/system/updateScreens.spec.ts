@@ -54,12 +54,12 @@ for (const theme of ["light", "dark"] as const) {
     await dialog.expectPhase("info");
     await shot("update-info");
 
-    await failCommand(page, "export_auto_backup", "disk full", 1);
+    await failCommand(page, "export_update_backup", "disk full", 1);
     await dialog.button("⬇️ تنزيل وتثبيت").click();
     await dialog.expectPhase("error");
     await shot("update-error-backup");
 
-    const backup = await holdCommand(page, "export_auto_backup");
+    const backup = await holdCommand(page, "export_update_backup");
     await dialog.button("إعادة المحاولة").click();
     await backup.held;
     await dialog.expectPhase("backup");

@@ -48,13 +48,14 @@ async function loginAgain(page: Page, devhost: HttpDevhost): Promise<void> {
   await expect(page.locator("aside")).toBeVisible();
 }
 
-function autoBackups(devhost: HttpDevhost): string[] {
+/** The backups named by `pattern` anywhere in the data home. */
+function backupsNamed(devhost: HttpDevhost, pattern: RegExp): string[] {
   const found: string[] = [];
   const walk = (dir: string) => {
     for (const entry of readdirSync(dir, { withFileTypes: true })) {
       const full = path.join(dir, entry.name);
       if (entry.isDirectory()) walk(full);
-      else if (/^sorvane_pro_backup_\d+\.json$/.test(entry.name)) found.push(full);
+      else if (pattern.test(entry.name)) found.push(full);
     }
   };
   walk(devhost.dataHome);
@@ -103,7 +104,10 @@ test.describe("an update found at start", () => {
     // The line break of the notes is kept on screen.
     expect(await dialog.body.getByTestId("update-notes").evaluate((e) => (e as HTMLElement).innerText)).toContain("\n");
     const phases = await recordUpdatePhases(page);
-    const backupsBefore = autoBackups(devhost).length;
+    // The backups written before an update are kept apart from the exits' rotation.
+    const updateBackups = () => backupsNamed(devhost, /^sorvane_pro_before_update_\d+\.json$/).length;
+    const rotation = () => backupsNamed(devhost, /^sorvane_pro_backup_\d+\.json$/).length;
+    const [updateBackupsBefore, rotationBefore] = [updateBackups(), rotation()];
 
     await dialog.button("⬇️ تنزيل وتثبيت").click();
     await dialog.expectPhase("error");
@@ -124,7 +128,9 @@ test.describe("an update found at start", () => {
     await dialog.expectPhase("restart-by-hand", { timeout: 60_000 });
     await expect(dialog.root).toContainText("اكتمل تثبيت الإصدار الجديد، لكن تعذّرت إعادة تشغيل التطبيق تلقائياً.");
     expect(await restartsAsked(page)).toBe(1);
-    expect(autoBackups(devhost).length).toBe(backupsBefore + 2);
+    // Two tries wrote one each (one name a second: two in one second share it).
+    expect(updateBackups()).toBeGreaterThan(updateBackupsBefore);
+    expect(rotation()).toBe(rotationBefore);
 
     const seen = await phases.seen();
     const shown = seen.map((entry) => entry.split(" ")[0]).filter((p, i, all) => p !== all[i - 1]);
@@ -171,7 +177,7 @@ test.describe("a download of unknown size", () => {
     await new UpdateBanner(page).button("التفاصيل والتثبيت").click();
     const dialog = new UpdateDialog(page);
     const phases = await recordUpdatePhases(page);
-    await failCommand(page, "export_auto_backup", "disk full", 1);
+    await failCommand(page, "export_update_backup", "disk full", 1);
     await dialog.button("⬇️ تنزيل وتثبيت").click();
     await dialog.expectPhase("error");
     await expect(dialog.error).toContainText("تعذر حفظ النسخة الاحتياطية، فأوقفنا التحديث حمايةً لبياناتك:");

@@ -63,6 +63,7 @@ describe("first run", () => {
       ["salon_name", "سورفان برو"],
       ["default_currency", "SYP"],
       ["pref_theme", "system"],
+      ["demo_offer_done", "0"],
     ]);
     expect((await h.rows("customers")).map((c) => c.id)).toEqual(["walk_in"]);
     expect(await h.rows("users")).toEqual([]);
@@ -76,14 +77,20 @@ describe("first run", () => {
     expect(h.logged).toEqual([]);
   });
 
-  it("changes nothing on a second start and offers the demo only once", async () => {
+  it("changes nothing on a second start, and offers the demo until it is answered", async () => {
     await h.state().init();
     const before = await Promise.all([h.rows("currencies"), h.rows("services"), h.rows("application_settings")]);
 
+    // The first start ended before the offer was answered: the next one offers it again.
     const again = h.restart();
     await again.getState().init();
     expect(await Promise.all([h.rows("currencies"), h.rows("services"), h.rows("application_settings")])).toEqual(before);
-    expect(again.getState()).toMatchObject({ initialized: true, demoOfferOpen: false });
+    expect(again.getState()).toMatchObject({ initialized: true, demoOfferOpen: true });
+    await again.getState().closeDemoOffer(false);
+
+    const answered = h.restart();
+    await answered.getState().init();
+    expect(answered.getState()).toMatchObject({ initialized: true, demoOfferOpen: false });
   });
 
   it("creates the first owner from her chosen PIN, logs her in, and only once", async () => {

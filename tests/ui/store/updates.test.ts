@@ -170,14 +170,18 @@ describe("checkForUpdates", () => {
 });
 
 describe("the update remembered by a later start", () => {
-  async function foundThenRestart(running: string, extra: (s: ReturnType<typeof makeStore>) => Promise<void> = async () => {}) {
+  async function foundThenRestart(
+    running: string,
+    extra: (s: ReturnType<typeof makeStore>) => Promise<void> = async () => {},
+    setAside: string[] = [],
+  ) {
     const stub = stubUpdater();
     stub.answers(found);
     const first = makeStore({ updater: stub.updater });
     await first.state().checkForUpdates(false);
     await extra(first);
     const later = makeStore({ settings: first.settings, clock: first.clock });
-    later.store.setState({ appVersion: running });
+    later.store.setState({ appVersion: running, updaterSupport: { supported: true, kind: "user", version: running, setAside } });
     later.clock.advance(2 * hour);
     await later.state().rehydrateUpdate();
     return later.state();
@@ -189,6 +193,11 @@ describe("the update remembered by a later start", () => {
 
   it("offers nothing once that version is the one running", async () => {
     expect((await foundThenRestart("2.5.0")).updateAvailable).toBeNull();
+  });
+
+  it("does not offer a version whose first start failed here; another set aside does not hide it", async () => {
+    expect((await foundThenRestart("2.4.0", undefined, ["2.5.0"])).updateAvailable).toBeNull();
+    expect((await foundThenRestart("2.4.0", undefined, ["2.4.9"])).updateAvailable).toEqual(found);
   });
 
   it("keeps a dismissed version dismissed", async () => {

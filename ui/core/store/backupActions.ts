@@ -33,6 +33,8 @@ export interface BackupActions {
   wipeBusinessData(): Promise<void>;
   /** Writes the rotating automatic backup; answers how many the folder keeps. */
   saveAutoBackup(): Promise<number>;
+  /** Writes the backup taken before an update, kept apart from the rotation until an update has started well. */
+  saveUpdateBackup(): Promise<void>;
   /** Writes the full backup (indented) into the file the save dialog answered, straight from the database. */
   writeFullBackup(filePath: string): Promise<void>;
   /** A manual backup whose save dialog was cancelled still leaves its "backup" row, as a read backup did. */
@@ -148,6 +150,12 @@ export const createBackupActions: SliceCreator<BackupActions> = (ctx: StoreConte
         const left = await ctx.invoke("export_auto_backup", { exportedAt: nowIso(clock), keep });
         await logWithoutFailing(ctx, () => get().logActivity("backup", "system"));
         return typeof left === "number" ? left : Number(left);
+      }),
+
+    saveUpdateBackup: () =>
+      queue.run(async () => {
+        await ctx.invoke("export_update_backup", { exportedAt: nowIso(clock) });
+        await logWithoutFailing(ctx, () => get().logActivity("backup", "system"));
       }),
 
     writeFullBackup: (filePath) =>

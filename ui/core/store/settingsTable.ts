@@ -39,6 +39,7 @@ export const settingKeys = {
   workingHours: "salon_working_hours",
   autoBackupCount: "auto_backup_count",
   onboardingDone: "onboarding_done",
+  /** "0" while the first-run demo offer waits for its answer, "1" once answered. */
   demoOfferDone: "demo_offer_done",
   /** Read and written by the native core (`set_backup_dir`, the automatic backup). */
   backupDir: "backup_dir",

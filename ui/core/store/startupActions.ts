@@ -305,7 +305,14 @@ export const createStartupActions: SliceCreator<StartupActions> = (ctx) => (set,
       (async () => {
         try {
           const { seededServices } = await seedIfEmpty(ctx);
-          if (seededServices && (await adapter.getSetting(settingKeys.demoOfferDone)) === null) set({ demoOfferOpen: true });
+          // Offered until it is answered ("1"): "0" marks an offer made by a start that seeded the
+          // data and ended before the owner answered it (before her PIN was even chosen, say).
+          let offer = await adapter.getSetting(settingKeys.demoOfferDone);
+          if (seededServices && offer === null) {
+            await adapter.setSetting(settingKeys.demoOfferDone, "0").catch(() => undefined);
+            offer = "0";
+          }
+          if (offer === "0") set({ demoOfferOpen: true });
         } catch (error) {
           ctx.logger.error("seedIfEmpty failed:", error);
         }

@@ -107,7 +107,9 @@ export const createUpdateActions: SliceCreator<UpdateActions> = (ctx) => (set, g
         const [cache, dismissed] = await Promise.all([readSetting(settingKeys.updateAvailableCache), readSetting(settingKeys.updateDismissedVersion)]);
         const shown = rehydratedUpdate(cache, dismissed, get().appVersion, now());
         if (!shown || checksEnded !== endedBefore) return;
-        if (shown.updateAvailable) set({ updateAvailable: shown.updateAvailable, updateDismissedVersion: shown.updateDismissedVersion });
+        // A version whose first start failed here is not offered again from memory either.
+        const failed = shown.updateAvailable && get().updaterSupport?.setAside?.includes(shown.updateAvailable.version);
+        if (shown.updateAvailable && !failed) set({ updateAvailable: shown.updateAvailable, updateDismissedVersion: shown.updateDismissedVersion });
         else set({ updateDismissedVersion: shown.updateDismissedVersion });
       } catch {
         // Nothing remembered is shown.

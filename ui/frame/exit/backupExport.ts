@@ -1,5 +1,5 @@
 // The full backup written where the user chooses, and the rotating automatic backup of every exit
-// and of every update. The native side writes both straight from the database into the file: the
+// and the one before every update. The native side writes both straight from the database into the file: the
 // page never holds the salon's rows.
 import { invoke } from "../../core/platform";
 import { appStore } from "../appStore";
@@ -39,9 +39,12 @@ export async function exportFullBackup(onStage: (stage: BackupStage) => void = (
 
 export const backupDesktopOnlyText = "النسخ الاحتياطي متاح في تطبيق سطح المكتب فقط";
 
-/** The rotating automatic backup an update saves before it downloads anything; fails in a browser. */
+/**
+ * The automatic backup an update saves before it downloads anything, kept apart from the exits'
+ * rotation until an update has started well; fails in a browser.
+ */
 export async function backupBeforeUpdate(): Promise<true> {
   if (!isDesktopRuntime()) throw new Error(backupDesktopOnlyText);
-  await appStore.getState().saveAutoBackup();
+  await appStore.getState().saveUpdateBackup();
   return true;
 }

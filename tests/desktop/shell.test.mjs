@@ -101,7 +101,7 @@ describe("one running program", () => {
     // The key is 32 hexadecimal digits; the page may read any function's source.
     const sources = await app.session.execute(`return [window.print, window.__SORVANE_SHELL__.invoke,
       window.__SORVANE_SHELL__.listen].map((f) => Function.prototype.toString.call(f));`);
-    assert.match(sources[0], /postMessage\(key\)/, "the shell's own print");
+    assert.match(sources[0], /channel\.postMessage\(paper \? \{ key: key, paper: paper \} : key\)/, "the shell's own print");
     for (const source of sources) assert.doesNotMatch(source, /[0-9a-f]{32}/);
   });
 

@@ -282,7 +282,10 @@ export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: 
   const f = owedFigures(row);
   const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
   const save = useSave(refusalLinesAt[kind], [terms, ...fields]);
-  const paid = formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
+  // What the store found paid when it refused an amount below it: more may have been paid since
+  // the dialog read the row, and the paid line then says so too.
+  const [paidFound, setPaidFound] = useState<string | null>(null);
+  const paid = paidFound ?? formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency);
   const submit = (check: () => string | null, write: (checked: { amount: number; currency: string; exchange_rate: number }) => Promise<void>) =>
     save.run(async () => {
       const stop = check();
@@ -292,7 +295,10 @@ export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: 
       try {
         await write(checked.value);
       } catch (error) {
-        if (isRefusal(error, "AMOUNT_BELOW_PAID") && error.detail && "paid_syp" in error.detail) return belowPaidText(error.detail);
+        if (isRefusal(error, "AMOUNT_BELOW_PAID") && error.detail && "paid_syp" in error.detail) {
+          setPaidFound(formatMoneyWithOriginal(error.detail.paid_syp, error.detail.paid, error.detail.currency));
+          return belowPaidText(error.detail);
+        }
         throw error;
       }
       onSaved();

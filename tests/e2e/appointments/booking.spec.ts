@@ -2,6 +2,7 @@
 // spread, the working-hours warning, a barber on leave and a closed day, the quick service, the card's status buttons with their log
 // lines and who sees money (an assignment from the card whose checkout pays the barber is in
 // checkout.spec.ts).
+import { invokeNative } from "../pages/app";
 import { AppointmentsScreen, catalogue, salonToday, visitRows } from "../pages/booking";
 import { holdCommand, openAs, openPage } from "../pages/staff";
 import { owner, type TestUser } from "../pages/users";
@@ -238,3 +239,21 @@ test.describe("who sees money", () => {
     });
   }
 });
+
+for (const theme of ["light", "dark"]) {
+  test(`an edit of a visit checked out meanwhile is refused with its line, its rows as they were (${theme}, 1024 x 700)`, async ({ page, devhost }) => {
+    await page.setViewportSize({ width: 1024, height: 700 });
+    await openAs(page, devhost, { rows: { ...catalogue, ...busy }, theme });
+    await openPage(page, "appointments");
+    const screen = new AppointmentsScreen(page);
+    const edit = await screen.edit("v-busy");
+    await edit.service("صبغة كاملة").click();
+    // Checked out from another screen before the edit is saved.
+    await invokeNative(page, "update_row", { collection: "appointments", id: "v-busy", json: JSON.stringify({ status: "completed", total_amount: 60000, final_amount: 60000, paid_amount_syp: 60000 }) });
+    await edit.button("حفظ التعديلات").click();
+    await expect(edit.error).toHaveText("هذا الموعد مكتمل — تُعدَّل خدماته ومبالغه عبر «تصحيح القبض» فقط.");
+    await expect(edit.root).toBeVisible();
+    expect(await sqlite(devhost.dbPath, "select service_id, price_at_time from appointment_services where appointment_id = 'v-busy'")).toBe("s-cut|60000.0");
+    await page.screenshot({ path: `/work/shots/m39c/visit-edit-completed-${theme}.png` });
+  });
+}

@@ -222,3 +222,23 @@ test("260 debts: the header and the pages of the list are the database's, and st
   await expect(screen.lines).toHaveCount(200);
   expect((await screen.shownLines()).slice(0, 100)).toEqual(await expected(0));
 });
+
+for (const theme of ["light", "dark"]) {
+  test(`lowering a debt below what was paid names what the row holds as paid, also paid since the dialog opened (${theme}, 1024 x 700)`, async ({ page, devhost }) => {
+    await page.setViewportSize({ width: 1024, height: 700 });
+    // 100,000 with 4,000 paid when the dialog opens; 36,000 more are paid meanwhile (40,000).
+    const manual = { id: "d9", customer_id: "c1", amount: 100000, currency: "SYP", exchange_rate: 1, amount_syp: 100000, paid_amount: 4000, exchange_diff_syp: 0, status: "open", date: "2026-01-10" };
+    await openAs(page, devhost, { rows: { customers, debts: [manual] }, theme });
+    await openPage(page, "debts");
+    const edit = await new OwedScreen(page, "debts").line("سلمى").edit("تعديل دين");
+    await expect(edit.root).toContainText("المدفوع سابقاً: ٤٬٠٠٠ ل.س");
+    await invokeNative(page, "update_row", { collection: "debts", id: "d9", json: JSON.stringify({ paid_amount: 40000 }) });
+    await edit.field("المبلغ *").fill("30000");
+    await edit.button("حفظ التعديلات").click();
+    await expect(edit.error).toHaveText("لا يمكن خفض المبلغ دون ما دُفع فعلاً (٤٠٬٠٠٠ ل.س)");
+    await expect(edit.root).toContainText("المدفوع سابقاً: ٤٠٬٠٠٠ ل.س");
+    await expect(edit.field("المبلغ *")).toHaveValue("30000");
+    expect(await sqlite(devhost.dbPath, "select amount, paid_amount from debts")).toBe("100000.0|40000.0");
+    await page.screenshot({ path: `/work/shots/m39c/debt-edit-below-paid-${theme}.png` });
+  });
+}

@@ -71,7 +71,7 @@ describe("the receipt from the real program", () => {
     home?.remove();
   });
 
-  test("Print to File leaves one page with the whole receipt inside the roll's 80 mm", async () => {
+  test("Print to File leaves one page of the roll's 80 mm by the receipt's length, the whole receipt on it", async () => {
     assert.ok(await click('article[data-appointment="v1"] button', "✓ إنهاء وقبض"));
     await waitFor(() => page(`return !!document.querySelector('[data-testid="checkout-form"]');`), { what: "the checkout dialog" });
     // The amount left empty pays the due in cash.

@@ -30,11 +30,39 @@ const phoneLikeText = /^[+\d\s\-().]*\d[\d\s\-().]*$/;
  */
 export function phoneMatches(phone: string | null | undefined, text: string): boolean {
   if (!phone) return false;
-  const typed = foldArabicDigits(text).trim();
-  if (!phoneLikeText.test(typed)) return false;
-  if (phoneDigits(phone).includes(phoneDigits(typed))) return true;
-  const key = phoneKey(typed);
-  return key !== "" && phoneKey(phone).includes(key);
+  const typed = typedPhone(text);
+  if (typed === null) return false;
+  const stored = storedPhone(phone);
+  return stored.digits.includes(typed.digits) || (typed.key !== "" && stored.key.includes(typed.key));
+}
+
+interface PhoneForms {
+  digits: string;
+  key: string;
+}
+
+// A search runs over every loaded customer at each typed letter: the typed text is read once per
+// text, and each stored phone once while the list lasts (the forms of a few thousand numbers).
+let lastTyped: { text: string; forms: PhoneForms | null } = { text: "", forms: null };
+const storedForms = new Map<string, PhoneForms>();
+const storedFormsLimit = 100_000;
+
+function typedPhone(text: string): PhoneForms | null {
+  if (lastTyped.text !== text) {
+    const typed = foldArabicDigits(text).trim();
+    lastTyped = { text, forms: phoneLikeText.test(typed) ? { digits: phoneDigits(typed), key: phoneKey(typed) } : null };
+  }
+  return lastTyped.forms;
+}
+
+function storedPhone(phone: string): PhoneForms {
+  let forms = storedForms.get(phone);
+  if (!forms) {
+    if (storedForms.size >= storedFormsLimit) storedForms.clear();
+    forms = { digits: phoneDigits(phone), key: phoneKey(phone) };
+    storedForms.set(phone, forms);
+  }
+  return forms;
 }
 
 /** A record's phone fields with their digits folded to Latin ones; other fields as they are. */

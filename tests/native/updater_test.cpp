@@ -281,6 +281,21 @@ TEST(UpdateInstall, AFailedFirstStartGetsTheDatabaseBackAsItWasBeforeTheUpdate) 
   EXPECT_EQ(sqlite(db, "SELECT v FROM t;"), "before\n");
 }
 
+TEST(UpdateInstall, ATrialNeverStartedIsWithdrawnAndOfferedAgain) {
+  TempDir dir;
+  fs::path root = install_next(dir.path());
+  EXPECT_NE(withdraw_trial(root, "2.6.0"), "");
+  ASSERT_EQ(withdraw_trial(root, "2.5.0"), "");
+  EXPECT_FALSE(trial_version(root));
+  EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");
+  EXPECT_EQ(file_text(root / "versions/2.5.0/VERSION"), "2.5.0\n") << "still installed";
+  EXPECT_TRUE(set_aside_versions(root).empty()) << "so offered again";
+  std::optional<FailedUpdate> failed = take_failed_update(root);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->version, "2.5.0");
+  EXPECT_FALSE(failed->data_put_back);
+}
+
 TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {
   auto with = [](std::vector<Member> members, Member extra) {
     members.push_back(std::move(extra));

@@ -1,5 +1,6 @@
 // recovery-sign: makes owner-PIN recovery codes from a private key file given at run
-// time, for tests and development. The maker's real key never passes through here.
+// time: the maker's own, on the maker's computer, or a build tree's key for tests and
+// development. No key is built into it, and none lies in the sources.
 //
 //   recovery-sign keygen KEY_FILE [--cpp SOURCE]   new key pair; prints the public key
 //   recovery-sign public KEY_FILE                  prints the public key

@@ -11,7 +11,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { ProgressBar } from "../frame/widgets/ProgressBar";
 import { openProductLink } from "./content/openLinks";
 import { buttonClass } from "./SettingsCard";
-import { downloadFigures, installErrorText, installFailureText, installRoute } from "./updateRules";
+import { checkFailureAdvice, downloadFigures, installErrorText, installFailureText, installRoute } from "./updateRules";
 
 export type UpdatePhase = "info" | "backup" | "downloading" | "installing" | "restart-by-hand" | "error";
 type FailedStage = "check" | "backup" | "download" | null;
@@ -108,9 +108,11 @@ export function UpdateDialog() {
         const outcome = await appStore.getState().checkForUpdates(true);
         raw = appStore.getState().updateRaw;
         if (outcome !== "available" || raw === null) {
+          const kind = appStore.getState().updateFailureKind ?? "unknown";
           setFailedStage("check");
-          setErrorText(outcome === "failed" ? updateFailureText(appStore.getState().updateFailureKind ?? "unknown") : withdrawnUpdateText);
-          setErrorAdvice(checkAdvice);
+          setErrorText(outcome === "failed" ? updateFailureText(kind) : withdrawnUpdateText);
+          // The advice of the check's own failure: a server's answer is no matter of the connection.
+          setErrorAdvice(outcome === "failed" ? checkFailureAdvice(kind) : checkAdvice);
           setPhase("error");
           return;
         }

@@ -80,12 +80,24 @@ export function installFailureKind(error: unknown): InstallFailureKind {
   return "unknown";
 }
 
+const unknownFailure = {
+  line: "تعذّر إكمال التحديث لسبب غير متوقع.",
+  advice: "أعد المحاولة بعد قليل، وإن تكرر ذلك فتواصل مع الدعم — بياناتك لم تتأثر بشيء.",
+};
+
 /**
  * The error phase's line and advice for a failed download and installation: the kind's own, or
- * for a failure of no known kind its message with the general advice.
+ * for a failure of no known kind a line of its own (the updater's English reason goes to the console).
  */
 export function installFailureText(error: unknown): { line: string; advice: string } {
   const kind = installFailureKind(error);
-  if (kind !== "unknown") return installFailureLines[kind];
-  return { line: installErrorText(error), advice: "تحقق من اتصال الإنترنت ثم أعد المحاولة — بياناتك لم تتأثر بشيء." };
+  return kind === "unknown" ? unknownFailure : installFailureLines[kind];
+}
+
+/** The advice under a check that failed before an installation (its `UpdateFailureKind`): a download's of that kind. */
+export function checkFailureAdvice(kind: string): string {
+  if (kind === "timeout" || kind === "network" || kind === "tls") return installFailureLines.network.advice;
+  if (kind === "http" || kind === "parse") return installFailureLines.server.advice;
+  if (kind === "signature") return installFailureLines.signature.advice;
+  return unknownFailure.advice;
 }

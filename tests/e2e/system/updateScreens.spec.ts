@@ -12,17 +12,17 @@ import { expect, test } from "./updatesFixture";
 const notes = "• طباعة الإيصال أسرع بمرتين\n• إصلاح البحث في أسماء الزبونات\n• تقرير جديد لحضور الصانعات\n• تحسينات في المظهر الداكن";
 const mb = 1_048_576;
 
-test.use({
-  updaterScript: {
-    supported: userInstall,
-    check: [{ answer: { version: "2.5.0", current: "2.4.0", notes, date: "2026-12-01" } }],
-    install: [
-      { error: "signature verification failed" },
-      // Slow steps, so that each line of the download stays on screen for its picture.
-      { events: [{ event: "Started", content_length: 6 * mb }, { event: "Progress", chunk_length: 2.5 * mb }, { event: "Progress", chunk_length: 3.5 * mb }, { event: "Finished" }], event_gap_ms: 4000, answer: null },
-    ],
-  } satisfies UpdaterScript,
-});
+const script = {
+  supported: userInstall,
+  check: [{ answer: { version: "2.5.0", current: "2.4.0", notes, date: "2026-12-01" } }],
+  install: [
+    { error: "signature verification failed" },
+    // Slow steps, so that each line of the download stays on screen for its picture.
+    { events: [{ event: "Started", content_length: 6 * mb }, { event: "Progress", chunk_length: 2.5 * mb }, { event: "Progress", chunk_length: 3.5 * mb }, { event: "Finished" }], event_gap_ms: 4000, answer: null },
+  ],
+} satisfies UpdaterScript;
+
+test.use({ updaterScript: script });
 
 for (const theme of ["light", "dark"] as const) {
   test(`update banner and dialog, ${theme}`, async ({ page, devhost, updater }, testInfo) => {
@@ -67,6 +67,13 @@ for (const theme of ["light", "dark"] as const) {
     backup.release();
     await expect(dialog.body.getByTestId("update-error")).toHaveText("تعذّر التحقق من توقيع حزمة التحديث، فلم تُثبَّت.");
     await shot("update-error-download");
+
+    // A retry whose check the server fails: the server's line and its own advice.
+    await updater.set({ ...script, check: [{ error: "http status 503" }] });
+    await dialog.button("إعادة المحاولة").click();
+    await expect(dialog.body.getByTestId("update-error")).toHaveText("أعاد خادم التحديث استجابة غير متوقعة.", { timeout: 60_000 });
+    await shot("update-error-check");
+    await updater.set(script);
 
     // The restart kept unanswered, as the program's is until it goes: the installation's line stays up.
     const restart = await holdCommand(page, "restart_app");

@@ -123,6 +123,8 @@ test.describe("an update found at start", () => {
     await dialog.button("إعادة المحاولة").click();
     await dialog.expectPhase("error", { timeout: 60_000 });
     await expect(dialog.body.getByTestId("update-error")).toHaveText("أعاد خادم التحديث استجابة غير متوقعة.");
+    // The server's failure is not the connection's: no internet advice.
+    await expect(dialog.body.getByTestId("update-advice")).toHaveText("قد يكون الخادم مشغولاً أو قيد الصيانة — أعد المحاولة بعد قليل، بياناتك لم تتأثر بشيء.");
     await updater.set({ supported: userInstall, check: [{ answer: found }], install: [fullInstall] });
     await dialog.button("إعادة المحاولة").click();
     await dialog.expectPhase("restart-by-hand", { timeout: 60_000 });

@@ -1,7 +1,7 @@
 // The update screens' rules: which way a new version is installed, the download's line, error texts.
 import { describe, expect, it } from "vitest";
-import type { UpdaterSupport } from "../../../ui/core/updates";
-import { downloadFigures, installErrorText, installFailureKind, installFailureText, installRoute } from "../../../ui/system/updateRules";
+import type { UpdateFailureKind, UpdaterSupport } from "../../../ui/core/updates";
+import { checkFailureAdvice, downloadFigures, installErrorText, installFailureKind, installFailureText, installRoute } from "../../../ui/system/updateRules";
 
 describe("installRoute", () => {
   const user: UpdaterSupport = { supported: true, kind: "user", version: "2.4.0" };
@@ -67,7 +67,27 @@ describe("a failed download and installation", () => {
     for (const t of texts) expect(t.line + t.advice).not.toMatch(/[A-Za-z]/);
     // Only the signature's advice is about the package's origin, only the network's about the connection.
     expect(texts[2]?.advice).not.toContain("الإنترنت");
-    // A failure of no known kind still shows its message.
-    expect(installFailureText(new Error("an update is already being installed")).line).toBe("an update is already being installed");
+    // A failure of no known kind has an Arabic line of its own too.
+    for (const unknown of [new Error("an update is already being installed"), "weird", undefined]) {
+      const text = installFailureText(unknown);
+      expect(text.line + text.advice).not.toMatch(/[A-Za-z]/);
+      expect(texts.map((t) => t.line)).not.toContain(text.line);
+    }
+  });
+
+  it("advises on a failed check by its kind: the connection only for the connection's failures", () => {
+    const network = installFailureText(new Error("network error: x")).advice;
+    const server = installFailureText(new Error("http status 503")).advice;
+    const cases: [UpdateFailureKind, string][] = [
+      ["timeout", network],
+      ["network", network],
+      ["tls", network],
+      ["http", server],
+      ["parse", server],
+      ["signature", installFailureText(new Error("signature verification failed: x")).advice],
+      ["unknown", installFailureText(undefined).advice],
+    ];
+    for (const [kind, advice] of cases) expect(checkFailureAdvice(kind), kind).toBe(advice);
+    expect(server).not.toContain("الإنترنت");
   });
 });

@@ -5,7 +5,7 @@ import { paymentMethodLabels, type PaymentMethod } from "../core/domain";
 import { formatDateLabel } from "../core/time";
 import { useAppStore } from "../frame/appStore";
 import { CancelButton } from "../frame/kit";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDigits, displayLocale, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { useDayNames } from "./appointmentReads";
 import { receiptBarberIds, receiptTotals } from "./receipt";
@@ -37,7 +37,7 @@ export function PaymentReceipt({ appointmentId, onClose }: { appointmentId: stri
   const customer = customers.find((c) => c.id === visit.customer_id);
   const barbersNamed = receiptBarberIds(visit, lines).map((id) => names.barberName(id) ?? "").filter(Boolean).join("، ");
   const multiBarber = new Set(lines.map((l) => l.barber_id).filter(Boolean)).size > 1;
-  const time = clock.now().toLocaleTimeString("ar-SY");
+  const time = clock.now().toLocaleTimeString(displayLocale);
 
   const print = () => {
     const area = document.querySelector<HTMLElement>(`[data-receipt="${appointmentId}"]`);
@@ -48,11 +48,11 @@ export function PaymentReceipt({ appointmentId, onClose }: { appointmentId: stri
   return (
     <div className="flex flex-col items-center gap-3">
       <div data-receipt={appointmentId} className="printable-area w-[80mm] max-w-full bg-white px-[4mm] py-2 text-[12px] leading-5 text-slate-900">
-        <div className="border-b border-dashed border-slate-400 pb-2 text-center">
+        <div className="border-b border-dashed border-slate-400 pb-2 text-center" data-testid="receipt-head">
           <div className="text-base font-bold">{salonName}</div>
           <div className="font-bold">إيصال قبض</div>
           <div>
-            {formatDateLabel(visit.date)} — {time}
+            {displayDigits(`${formatDateLabel(visit.date)} — ${time}`)}
           </div>
         </div>
         <div className="py-1.5">

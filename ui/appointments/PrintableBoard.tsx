@@ -6,7 +6,7 @@ import { sumAmounts } from "../core/money";
 import { formatDateLabel } from "../core/time";
 import { appTitle } from "../frame/branding";
 import { useAppStore } from "../frame/appStore";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { displayDigits, displayLocale, formatMoney } from "../frame/widgets/formatMoney";
 import { boardRange, cellVisits, columnOf, hourMarks, splitPlaceable, unassignedColumn } from "./boardGeometry";
 
 export const printStatusIcons: Readonly<Record<AppointmentStatus, string>> = {
@@ -38,17 +38,19 @@ export function PrintableBoard() {
   const columns = [...(withUnassigned ? [{ id: unassignedColumn, name: "غير مسند" }] : []), ...active.map((b) => ({ id: b.id, name: b.name }))];
   const nameOf = (id: string) => customers.find((c) => c.id === id)?.name ?? "زبونة";
   const now = clock.now();
-  const printedDate = now.toLocaleDateString("ar-SY");
-  const printedTime = now.toLocaleTimeString("ar-SY", { hour: "2-digit", minute: "2-digit" });
+  const printedDate = now.toLocaleDateString(displayLocale);
+  const printedTime = now.toLocaleTimeString(displayLocale, { hour: "2-digit", minute: "2-digit" });
+  // Times and counts in the digits of the money, so each printed line holds one digit set.
   const line = (v: (typeof appointments)[number]) => {
     const status = v.status as AppointmentStatus;
-    return `${v.start_time} ${nameOf(v.customer_id)} (${printStatusIcons[status] ?? ""} ${appointmentStatusLabels[status] ?? v.status})`;
+    return `${displayDigits(v.start_time)} ${nameOf(v.customer_id)} (${printStatusIcons[status] ?? ""} ${appointmentStatusLabels[status] ?? v.status})`;
   };
+  const count = (n: number) => displayDigits(String(n));
 
   return (
     <div className="board-print-area bg-white p-4 text-black" dir="rtl">
       <h1 className="text-xl font-bold">{(salonName || appTitle) + " — اللوحة الزمنية للمواعيد"}</h1>
-      <p className="text-sm">{formatDateLabel(selectedDate)}</p>
+      <p className="text-sm">{displayDigits(formatDateLabel(selectedDate))}</p>
       <p className="mb-2 text-xs">{`طُبعت في ${printedDate} الساعة ${printedTime} — سورفان برو`}</p>
       <table className="w-full border-collapse text-xs">
         <thead>
@@ -65,7 +67,7 @@ export function PrintableBoard() {
           {hours.map((h) => (
             <tr key={h.minutes}>
               <td className="border border-black px-1 py-0.5 font-bold" dir="ltr">
-                {h.label}
+                {displayDigits(h.label)}
               </td>
               {columns.map((c) => (
                 <td key={c.id} className="border border-black px-1 py-0.5 align-top">
@@ -87,9 +89,9 @@ export function PrintableBoard() {
         </div>
       )}
       <div className="mt-2 flex flex-wrap gap-4 text-sm font-bold">
-        <span>المواعيد: {appointments.length}</span>
-        <span>المكتملة: {appointments.filter((a) => a.status === "completed").length}</span>
-        <span>الملغاة: {appointments.filter((a) => a.status === "cancelled").length}</span>
+        <span>المواعيد: {count(appointments.length)}</span>
+        <span>المكتملة: {count(appointments.filter((a) => a.status === "completed").length)}</span>
+        <span>الملغاة: {count(appointments.filter((a) => a.status === "cancelled").length)}</span>
         {hasFinanceAccess(currentUser) && (
           <span data-money>المقبوض فعلياً: {formatMoney(sumAmounts(appointments.map(appointmentPaidValue)))}</span>
         )}

@@ -63,7 +63,9 @@ test("a deactivated barber's visits wait under 'غير مسند' and keep her na
   await expect(page.getByTestId("unplaced")).toContainText("ريما");
   const area = await printBoard(page, screen);
   await expect(area.locator("th")).toHaveText(["الساعة", "غير مسند", "هبة", "لمى"]);
-  await expect(area.locator("tr", { hasText: "10:00" }).locator("td").nth(1)).toContainText("10:00 نور (⏳ محجوز)");
+  // Times on paper in the digits of the money.
+  await expect(area.locator("tr", { hasText: "١٠:٠٠" }).locator("td").nth(1)).toContainText("١٠:٠٠ نور (⏳ محجوز)");
+  await expect(area).not.toContainText(/[0-9]/);
 });
 
 for (const [user, money] of [[owner, true], [reception, false]] as const) {
@@ -80,9 +82,9 @@ for (const [user, money] of [[owner, true], [reception, false]] as const) {
     const screen = new AppointmentsScreen(page);
     await screen.showBoard();
     const area = await printBoard(page, screen);
-    await expect(area).toContainText("المواعيد: 4");
-    await expect(area).toContainText("المكتملة: 1");
-    await expect(area).toContainText("الملغاة: 1");
+    await expect(area).toContainText("المواعيد: ٤");
+    await expect(area).toContainText("المكتملة: ١");
+    await expect(area).toContainText("الملغاة: ١");
     await expect(area.getByText(/المقبوض فعلياً/)).toHaveCount(money ? 1 : 0);
     if (money) await expect(area).toContainText("المقبوض فعلياً: ٦٠٬٠٠٠ ل.س");
     await page.pdf({ path: `test-results/e2e/appointments/printed-board-${user.role}.pdf`, format: "A4", landscape: true, printBackground: true });

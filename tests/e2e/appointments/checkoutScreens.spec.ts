@@ -86,6 +86,15 @@ for (const theme of ["light", "dark"]) {
     await dialog.fill({ amount: "", currency: "USD" });
     await expect(dialog.rateLine).toBeVisible();
     await shot("checkout-usd", dialog);
+    // The banknote typed as the amount: the tip question, then the way back to the amount.
+    await dialog.fill({ currency: "SYP", creditUse: "0", discount: "0", amount: "1000000" });
+    await dialog.confirmButton.click();
+    await expect(dialog.tipQuestion).toBeVisible();
+    await dialog.tipQuestion.scrollIntoViewIfNeeded();
+    expect(await overflowing(page), "checkout-tip-question").toEqual([]);
+    await page.screenshot({ path: `${out}/checkout-tip-question-${theme}.png` });
+    await dialog.tipQuestion.getByRole("button", { name: "↩ عودة إلى المبلغ" }).click();
+    await expect(dialog.amount).toBeFocused();
     await dialog.fill({ currency: "SYP", amount: "-3" });
     await dialog.confirmButton.click();
     await expect(dialog.failure).toBeVisible();

@@ -58,6 +58,8 @@ test("3,500 due in USD at 130 paid with the 27 $ shown: rounding, not a tip, in 
   const receipt = await dialog.confirm();
   await expect(receipt.totals).toHaveText(/^الإجمالي:\s*٣٬٥٠٠ ل.سالمدفوع فعلياً:\s*٣٬٥٠٠ ل.س$/);
   await expect(receipt.payments).toHaveText(/نقداً\s*٣٬٥٠٠ ل.س \(٢٧٫٠٠ \$\)/);
+  // The date and the time in the digits of the money: "الخميس ١٧ كانون الأول ٢٠٢٦ — ٦:٤٦:٠٧ م".
+  await expect(receipt.head).toHaveText(/إيصال قبض[^\d]* [٠-٩]{1,2} [^\d]+ [٠-٩]{4} — [٠-٩]{1,2}:[٠-٩]{2}:[٠-٩]{2} [صم]$/);
   expect(await db(devhost, "select amount||' '||currency||' '||exchange_rate||' '||amount_syp from payments where appointment_id='v1'")).toBe("27.0 USD 130.0 3500.0");
   expect(await db(devhost, "select cast(final_amount as int)||'|'||cast(paid_amount_syp as int) from appointments where id='v1'")).toBe("3500|3500");
   expect(await db(devhost, "select cast(commission_amount as int) from appointment_services where appointment_id='v1'")).toBe("1400");

@@ -124,6 +124,11 @@ export class Receipt {
     return this.root.locator(".printable-area");
   }
 
+  /** The salon, "إيصال قبض" and the line of the date and time. */
+  get head(): Locator {
+    return this.root.getByTestId("receipt-head");
+  }
+
   get totals(): Locator {
     return this.root.getByTestId("receipt-totals");
   }

@@ -41,7 +41,7 @@ test("the four financial statements of the month, and the expenses of all time",
     ["السبت 8 آذار 2025", "بدون تصنيف", "—", "cheque", `${m(700)} (${formatMoney(5, "USD")})`],
     ["الأحد 2 آذار 2025", "إيجار", "المالك", "نقدي", m(5000)],
   ]);
-  expect(await screen.printHeader()).toEqual(["سورفان برو — كشف مصروفات الصالون", "من السبت 1 آذار 2025 إلى الأربعاء 12 آذار 2025"]);
+  expect(await screen.printHeader()).toEqual(["سورفان برو — كشف مصروفات الصالون", "من السبت ١ آذار ٢٠٢٥ إلى الأربعاء ١٢ آذار ٢٠٢٥"]);
   await pdf(page, "statements-expenses-month.pdf");
 
   await screen.period("كل الفترات");
@@ -104,7 +104,7 @@ test("the HR reports: all barbers and one, a leave over the month's end in both 
     ["هبة", "1", "1", "0", "0", "0", m(590), "—", m(590)],
     ["لمى", "0", "0", "1", "0", "0", "—", m(200), m(-200)],
   ]);
-  expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور التجميعي", "من السبت 1 آذار 2025 إلى الأربعاء 12 آذار 2025"]);
+  expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور التجميعي", "من السبت ١ آذار ٢٠٢٥ إلى الأربعاء ١٢ آذار ٢٠٢٥"]);
   await pdf(page, "hr-aggregate-month.pdf");
 
   await screen.custom("2025-02-01", "2025-02-28");
@@ -120,7 +120,7 @@ test("the HR reports: all barbers and one, a leave over the month's end in both 
   expect(await screen.rows("attendance")).toBe("لا توجد سجلات حضور لهذه الفترة");
 
   await screen.period("هذا الشهر");
-  expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور: لمى", "من السبت 1 آذار 2025 إلى الأربعاء 12 آذار 2025"]);
+  expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور: لمى", "من السبت ١ آذار ٢٠٢٥ إلى الأربعاء ١٢ آذار ٢٠٢٥"]);
   expect(await screen.rows("attendance")).toEqual([["الثلاثاء 4 آذار 2025", "غائبة", "—", "—", "مرض"]]);
   expect(await screen.rows("adjustments")).toEqual([["الخميس 6 آذار 2025", "عقوبة", "—", `-${m(200)}`]]);
   expect(await screen.rows("leaves")).toEqual([["الخميس 27 شباط 2025", "الأحد 2 آذار 2025", "4", "مدفوعة", "سفر"]]);

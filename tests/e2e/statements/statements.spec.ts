@@ -266,7 +266,8 @@ test("a barber's statement prints whole, with her header and without the page's 
   const summary = await pdf(page, "barbers-summary.pdf");
   // (Where a letter carries a shadda the text extraction reorders it: words without one are checked.)
   expect(summary.text).toContain("مستحقات الصانعات");
-  expect(summary.text).toContain("2025");
+  // The range in the header is in the digits of the money.
+  expect(summary.text).toContain("٢٠٢٥");
 });
 
 test("a long list of tasks shows the newest 200, more on request, and prints whole", async ({ page, devhost }) => {

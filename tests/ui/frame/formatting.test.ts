@@ -1,6 +1,7 @@
 // Money as the screens show it, and foreign-currency balances still open.
 import { describe, expect, it } from "vitest";
-import { formatMoney, formatMoneyWithOriginal, openForeignBalances } from "../../../ui/frame/widgets/formatMoney";
+import { displayDigits, formatMoney, formatMoneyWithOriginal, formatRate, openForeignBalances } from "../../../ui/frame/widgets/formatMoney";
+import { rangeText } from "../../../ui/frame/widgets/PaperHeader";
 
 describe("formatMoney", () => {
   it.each([
@@ -25,6 +26,19 @@ describe("formatMoney", () => {
     expect(formatMoneyWithOriginal(13000, 13000, "SYP")).toBe("١٣٬٠٠٠ ل.س");
     expect(formatMoneyWithOriginal(13000, undefined, "USD")).toBe("١٣٬٠٠٠ ل.س");
     expect(formatMoneyWithOriginal(13000, 0, "USD")).toBe("١٣٬٠٠٠ ل.س (٠٫٠٠ $)");
+  });
+});
+
+describe("one digit set on paper", () => {
+  it("dates, times and counts take the digits money is written in", () => {
+    expect(displayDigits("الخميس 17 كانون الأول 2026 — ٦:٤٦:٠٧ م")).toBe("الخميس ١٧ كانون الأول ٢٠٢٦ — ٦:٤٦:٠٧ م");
+    expect(displayDigits("10:05 · 3 مواعيد")).toBe("١٠:٠٥ · ٣ مواعيد");
+    expect(displayDigits(String(1234567890))).toBe(formatMoney(1234567890).replace(/٬| ل\.س/g, ""));
+    expect(rangeText({ from: "2026-03-01", to: "2026-03-31" }, false)).toBe("من الأحد ١ آذار ٢٠٢٦ إلى الثلاثاء ٣١ آذار ٢٠٢٦");
+  });
+
+  it("a rate keeps its fraction as stored", () => {
+    expect([formatRate(3.75), formatRate(132.5), formatRate(130), formatRate(0.0125)]).toEqual(["٣٫٧٥", "١٣٢٫٥", "١٣٠", "٠٫٠١٢٥"]);
   });
 });
 

@@ -1,10 +1,11 @@
 // The header only the printed paper shows above a report or a statement, and a range as it says it.
 import type { DateRange } from "../../core/period";
 import { formatDateLabel } from "../../core/time";
+import { displayDigits } from "./formatMoney";
 
 /** The range as the paper's header says it. */
 export function rangeText(range: DateRange, all: boolean): string {
-  return all ? "كل الفترات" : `من ${formatDateLabel(range.from)} إلى ${formatDateLabel(range.to)}`;
+  return all ? "كل الفترات" : displayDigits(`من ${formatDateLabel(range.from)} إلى ${formatDateLabel(range.to)}`);
 }
 
 /** The lines only the paper shows above a report or a statement: a title and what follows it. */

@@ -96,15 +96,22 @@ export function useDialogFocus(dialog: RefObject<HTMLElement | null>, content?: 
         (event.shiftKey ? last : first).focus();
       }
     };
-    // A control removed while it had the focus leaves it on the page's body: the dialog takes it back.
+    // A control removed while it had the focus leaves it on the page's body: the dialog takes it
+    // back (a click on the dialog's text, which also leaves it there, is left alone).
+    let held: Element | null = card.contains(document.activeElement) ? document.activeElement : null;
+    const onFocusIn = (event: FocusEvent) => {
+      held = event.target instanceof Element ? event.target : null;
+    };
     const observer = new MutationObserver(() => {
-      if (!isTop(card)) return;
+      if (!isTop(card) || held === null || held.isConnected) return;
       const active = document.activeElement;
       if (active === null || active === document.body) firstStop(start())?.focus();
     });
     observer.observe(card, { childList: true, subtree: true });
+    card.addEventListener("focusin", onFocusIn);
     document.addEventListener("keydown", onKey, true);
     return () => {
+      card.removeEventListener("focusin", onFocusIn);
       document.removeEventListener("keydown", onKey, true);
       observer.disconnect();
       const at = openDialogs.lastIndexOf(card);

@@ -1,5 +1,10 @@
 // Every amount of money on screen and on paper: the "ar-SY" number form, no decimals for SYP and
-// exactly two for any other currency, the currency's symbol after the number.
+// exactly two for any other currency, the currency's symbol after the number. The same locale gives
+// the digits of every other figure on paper (dates, times, durations, counts), so that a printed
+// line holds one digit set.
+
+/** The salon's display locale: its digits, grouping and decimal signs. */
+export const displayLocale = "ar-SY";
 
 export const currencySymbols: Readonly<Record<string, string>> = { SYP: "ل.س", USD: "$", TRY: "₺" };
 
@@ -8,13 +13,24 @@ const formatters = new Map<number, Intl.NumberFormat>();
 function formatter(decimals: number): Intl.NumberFormat {
   let f = formatters.get(decimals);
   if (!f) {
-    f = new Intl.NumberFormat("ar-SY", { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+    f = new Intl.NumberFormat(displayLocale, { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
     formatters.set(decimals, f);
   }
   return f;
 }
 
-const rateFigures = new Intl.NumberFormat("ar-SY", { maximumFractionDigits: 4 });
+const rateFigures = new Intl.NumberFormat(displayLocale, { maximumFractionDigits: 4 });
+
+/** The ten digits of the display locale, as its number formatter writes them. */
+const localeDigits = Array.from({ length: 10 }, (_, d) => new Intl.NumberFormat(displayLocale, { useGrouping: false }).format(d));
+
+/**
+ * A text's ASCII digits in the display locale's digits (Arabic-Indic for "ar-SY"): a date, a time,
+ * a duration or a count written with ASCII digits reads in the digits its money is written in.
+ */
+export function displayDigits(text: string): string {
+  return text.replace(/[0-9]/g, (d) => localeDigits[Number(d)] ?? d);
+}
 
 /** An exchange rate as it is stored (SYP per unit, up to four decimals), in the locale's digits. */
 export function formatRate(rate: number): string {

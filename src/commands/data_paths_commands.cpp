@@ -45,6 +45,8 @@ CommandResult get_data_paths(const CallArgs&, CommandContext& ctx) {
 CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
   std::string dir = trim_unicode_space(args.text("dir"));
   if (dir.empty()) return CommandResult::failure("المجلد فارغ");
+  // The system would take the name only up to the NUL: another folder than the one named.
+  if (dir.find('\0') != std::string::npos) return CommandResult::failure("اسم المجلد يحوي محرفاً غير مقبول (NUL)");
   // A relative folder would depend on where the program happens to be started, and a
   // stored one counts as unset.
   if (!fs::path(dir).is_absolute()) return CommandResult::failure("المجلد ليس مساراً كاملاً: " + dir);

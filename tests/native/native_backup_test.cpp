@@ -64,8 +64,10 @@ class NativeBackup : public ::testing::Test {
     return out + "}}";
   }
 
+  // The manual backup into a file the save dialog answered, beside the data home.
   fs::path manual_backup(const std::string& name = "manual.json") {
-    fs::path file = data / name;
+    fs::path file = home.path() / name;
+    EXPECT_TRUE(choose_in_save_dialog(*host, file));
     Reply r = host->call("export_backup", {{"filePath", file.string()}, {"exportedAt", kExportedAt}});
     EXPECT_TRUE(r.ok) << r.error;
     return file;
@@ -156,7 +158,14 @@ TEST_F(NativeBackup, TheLookOverGivesTheRestoreScreenItsFactsAndRefusals) {
   EXPECT_EQ(look["counts"][4][1], std::stoi(query(db, "SELECT count(*) FROM customers")));
 
   const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"x","created_at":"t"}])";
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   const std::vector<std::pair<std::string, std::string>> cases = {
+      // Every member is read with the rows' nesting limit (a member 52,500 deep crashed the program).
+      {R"({"app":)" + nested(52500) + R"(,"data":{)" + users + "}}", "not_backup"},
+      {R"({"version":)" + nested(52500) + R"(,"data":{)" + users + "}}", "not_backup"},
+      {R"({"exported_at":{"a":)" + nested(5000) + R"(},"data":{)" + users + "}}", "not_backup"},
+      {R"({"notes":)" + nested(5000) + R"(,"data":{)" + users + "}}", "not_backup"},
+      {R"({"app":)" + nested(999) + R"(,"data":{)" + users + "}}", "backup"},
       {"{", "not_json"},
       {"", "not_json"},
       {R"({"data":{)" + users + R"(}} trailing)", "not_json"},
@@ -225,6 +234,7 @@ TEST_F(NativeBackup, AFullDiskSaysSoAndKeepsThePreviousBackups) {
   Reply automatic = host->call("export_auto_backup", {{"keep", 7}, {"exportedAt", kExportedAt}});
   EXPECT_FALSE(automatic.ok);
   EXPECT_EQ(automatic.error, "No space left on device");
+  ASSERT_TRUE(choose_in_save_dialog(*host, small / "manual.json"));
   Reply manual = host->call("export_backup", {{"filePath", (small / "manual.json").string()}, {"exportedAt", kExportedAt}});
   EXPECT_FALSE(manual.ok);
   EXPECT_EQ(manual.error, "No space left on device");

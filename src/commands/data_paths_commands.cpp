@@ -129,6 +129,8 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
   }
 
   fs::path copy = target / (std::string(kDatabaseFileName) + ".moving");
+  // The new data folder is as private as the old one: nobody else may even list it.
+  make_folder_private(target);
   {
     // Under the lock nothing writes while the pages are copied from the live
     // connection, log included; the copy gets its real name only once checked.
@@ -144,16 +146,15 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
       remove_database_files(copy);
       return CommandResult::failure(error);
     }
-    // The copy is as private as the file it copies: both hold the users' PIN digests.
-    struct stat original {};
-    if (::stat(paths.db_path.c_str(), &original) == 0) ::chmod(copy.c_str(), original.st_mode & 07777);
+    // The copy holds the users' PIN digests, as the file it copies does.
+    make_database_private(copy);
     if (::rename(copy.c_str(), new_db.c_str()) != 0) {
       error = Status::system_failure(errno).message();
       remove_database_files(copy);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
     }
     sync_folder(target);
-    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644).message();
+    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, kLocationFileMode).message();
     if (!error.empty()) {
       // Nothing points at the copy: take it away, so that a second attempt can succeed.
       remove_database_files(new_db);

@@ -202,6 +202,8 @@ constexpr mode_t kBackupFileMode = 0600;
 // The full backup written from the database into `target`, complete on disk before it
 // takes the name, with the progress of its rows told to the page.
 Status export_into(CommandContext& ctx, const fs::path& target, bool indented, const std::string& exported_at) {
+  // A backup of this name killed half way left its temporary file, up to the backup's size.
+  remove_unfinished_writes(target);
   Result<AtomicFileWriter> file = AtomicFileWriter::open(target, kBackupFileMode);
   if (!file.ok()) return file.status();
   BackupExport how;

@@ -518,4 +518,12 @@ TEST(Crash, KilledDuringANativeBackupKeepsThePreviousFiles) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.value, 3u);
   EXPECT_FALSE(unfinished(folder, ".sorvane_pro_backup_"));
+  // The next manual backup of that name takes away what the killed one left; files of other
+  // names stay.
+  std::ofstream(mine / ".other.json.tmp-abcdef") << "another program's";
+  ASSERT_TRUE(choose_in_save_dialog(host, manual));
+  r = host.call("export_backup", {{"filePath", manual.string()}, {"exportedAt", "2025-11-30T10:00:00.000Z"}});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(unfinished(mine, ".manual.json.tmp-"));
+  EXPECT_TRUE(fs::exists(mine / ".other.json.tmp-abcdef"));
 }

@@ -55,6 +55,7 @@ class Devhost {
   Json read(const std::string& cmd, const Json& args);
   // Ends the process; returns its exit status.
   int close();
+  int pid() const { return pid_; }
 
  private:
   int to_child_ = -1;

@@ -6,6 +6,7 @@
 #include "db/json_input.hpp"
 #include "db/record_columns.hpp"
 #include "db/record_writes.hpp"
+#include "util/text.hpp"
 
 namespace sorvane {
 namespace {
@@ -13,6 +14,10 @@ namespace {
 // {before: ISO time, json: the purge's own activity row}: answers how many rows were
 // deleted; with none older, nothing is written and the answer is 0.
 CommandResult purge_activity_log(const CallArgs& args, CommandContext& ctx) {
+  // The moment is compared as text: anything but a time ("abc" sorts after every one)
+  // would delete rows it never meant.
+  if (!is_iso_time(args.text("before")))
+    return CommandResult::failure("before must be an ISO time (YYYY-MM-DDTHH:MM:SS.sssZ): " + echoed(args.text("before")));
   Result<Json> note = parse_record(args.text("json"));
   if (!note.ok()) return CommandResult::failure(note.message());
   auto id = note->find("id");

@@ -46,11 +46,13 @@ CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
   return CommandResult::from_status(restore_data(ctx, args.text("json"), {}));
 }
 
-// A backup file chosen in a dialog (or lying in the program's folders), mapped where it
-// lies: read in one pass, its pages given back behind the reader.
+// A backup file chosen in a dialog (or lying in the program's folders), read into a
+// private copy beside the program's data: passed over front to back, its pages given
+// back behind the reader.
 Result<MappedFile> open_backup_file(const ChosenFiles& chosen, const std::string& path, CommandContext& ctx) {
   if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return allowed;
-  return MappedFile::open(path);
+  std::error_code ec;
+  return MappedFile::open(path, ctx.paths ? ctx.paths->app_data_dir : fs::temp_directory_path(ec));
 }
 
 // Valid UTF-8 from end to end, read a piece at a time so that the pages can go behind.
@@ -88,6 +90,8 @@ CommandResult inspect_backup_file(const ChosenFiles& chosen, const CallArgs& arg
   file->give_back_all();
   const MappedFile& mapped = file.value();
   BackupLook look = look_over_backup(mapped.text(), [&mapped](const char* p) { mapped.passed(p); });
+  // What was looked over must still be what the file holds.
+  if (Status same = mapped.unchanged(); !same.ok()) return CommandResult::failure(same.message());
   Json counts = Json::array();
   for (const auto& [table, rows] : look.counts) counts.push_back(Json::array({table, rows}));
   Json answer = {{"verdict", verdict_name(look.verdict)},
@@ -107,6 +111,7 @@ CommandResult restore_backup_file(const ChosenFiles& chosen, const CallArgs& arg
   auto passed = [&mapped](const char* p) { mapped.passed(p); };
   Result<std::string_view> data = backup_data_text(mapped.text(), passed);
   if (!data.ok()) return CommandResult::failure(data.message());
+  if (Status same = mapped.unchanged(); !same.ok()) return CommandResult::failure(same.message());
   return CommandResult::from_status(restore_data(ctx, data.value(), passed));
 }
 
@@ -200,6 +205,8 @@ constexpr mode_t kBackupFileMode = 0600;
 // The full backup written from the database into `target`, complete on disk before it
 // takes the name, with the progress of its rows told to the page.
 Status export_into(CommandContext& ctx, const fs::path& target, bool indented, const std::string& exported_at) {
+  // A backup of this name killed half way left its temporary file, up to the backup's size.
+  remove_unfinished_writes(target);
   Result<AtomicFileWriter> file = AtomicFileWriter::open(target, kBackupFileMode);
   if (!file.ok()) return file.status();
   BackupExport how;

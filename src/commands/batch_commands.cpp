@@ -76,8 +76,8 @@ std::string read_write(const Json& element, Write& out) {
     return "";
   }
   if (auto e = member_text(element, "id", &out.id); !e.empty()) return e;
-  if (record_id && !(record_id->is_string() && record_id->get_ref<const std::string&>() == *out.id))
-    return "the record's id differs from the row's id";
+  // Checked before anything is written; update_record holds the same rule for update_row.
+  if (record_id && !(record_id->is_string() && record_id->get_ref<const std::string&>() == *out.id)) return kIdChanged;
   return "";
 }
 

@@ -45,6 +45,8 @@ CommandResult get_data_paths(const CallArgs&, CommandContext& ctx) {
 CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
   std::string dir = trim_unicode_space(args.text("dir"));
   if (dir.empty()) return CommandResult::failure("المجلد فارغ");
+  // The system would take the name only up to the NUL: another folder than the one named.
+  if (dir.find('\0') != std::string::npos) return CommandResult::failure("اسم المجلد يحوي محرفاً غير مقبول (NUL)");
   // A relative folder would depend on where the program happens to be started, and a
   // stored one counts as unset.
   if (!fs::path(dir).is_absolute()) return CommandResult::failure("المجلد ليس مساراً كاملاً: " + dir);
@@ -127,6 +129,8 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
   }
 
   fs::path copy = target / (std::string(kDatabaseFileName) + ".moving");
+  // The new data folder is as private as the old one: nobody else may even list it.
+  make_folder_private(target);
   {
     // Under the lock nothing writes while the pages are copied from the live
     // connection, log included; the copy gets its real name only once checked.
@@ -142,16 +146,15 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
       remove_database_files(copy);
       return CommandResult::failure(error);
     }
-    // The copy is as private as the file it copies: both hold the users' PIN digests.
-    struct stat original {};
-    if (::stat(paths.db_path.c_str(), &original) == 0) ::chmod(copy.c_str(), original.st_mode & 07777);
+    // The copy holds the users' PIN digests, as the file it copies does.
+    make_database_private(copy);
     if (::rename(copy.c_str(), new_db.c_str()) != 0) {
       error = Status::system_failure(errno).message();
       remove_database_files(copy);
       return CommandResult::failure("فشل نسخ قاعدة البيانات: " + error);
     }
     sync_folder(target);
-    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, 0644).message();
+    error = write_file_atomically(paths.app_data_dir / kLocationFileName, target_text, kLocationFileMode).message();
     if (!error.empty()) {
       // Nothing points at the copy: take it away, so that a second attempt can succeed.
       remove_database_files(new_db);

@@ -22,26 +22,58 @@ bool ChosenFiles::contains(const fs::path& path) const {
   return paths_.count(path.lexically_normal()) > 0;
 }
 
-std::vector<fs::path> program_folders(CommandContext& ctx) {
-  std::vector<fs::path> roots;
-  if (ctx.paths) {
-    std::optional<std::string> setting;
-    if (ctx.db) {
-      auto guard = ctx.db->lock();
-      setting = read_backup_dir_setting(guard.connection());
-    }
-    roots = {ctx.paths->data_root, ctx.paths->app_data_dir, effective_backup_dir(setting, ctx.paths->data_root)};
+namespace {
+
+// The automatic backup folder (as the setting names it), or nothing without the data paths.
+std::optional<fs::path> backup_folder(CommandContext& ctx) {
+  if (!ctx.paths) return std::nullopt;
+  std::optional<std::string> setting;
+  if (ctx.db) {
+    auto guard = ctx.db->lock();
+    setting = read_backup_dir_setting(guard.connection());
   }
+  return effective_backup_dir(setting, ctx.paths->data_root);
+}
+
+std::vector<fs::path> help_folders_of(CommandContext& ctx) {
   fs::path resources = ctx.platform ? ctx.platform->resource_dir() : fs::path();
-  for (const fs::path& folder : help_folders(resources, ctx.paths ? ctx.paths->exe_dir : fs::path()))
-    roots.push_back(folder);
+  return help_folders(resources, ctx.paths ? ctx.paths->exe_dir : fs::path());
+}
+
+}  // namespace
+
+std::vector<fs::path> program_folders(CommandContext& ctx) {
+  std::vector<fs::path> roots = help_folders_of(ctx);
+  if (std::optional<fs::path> backups = backup_folder(ctx))
+    roots.insert(roots.begin(), {ctx.paths->data_root, ctx.paths->app_data_dir, *backups});
   return roots;
 }
 
-Status check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
+namespace {
+
+Status check_absolute(std::string_view path) {
   // A relative path would be resolved against wherever the program was started.
   if (path.empty() || path.front() != '/') return Status::failure("the path is not absolute: " + echoed(path));
   if (path.find('\0') != std::string_view::npos) return Status::failure("the path holds a NUL character");
+  return Status::success();
+}
+
+// The program's own files: what lies in the application-data folder (the installation id,
+// the location file, the view's storage) or in the help folders. The automatic backup
+// folder is the owner's, wherever it lies.
+bool is_program_file(const fs::path& path, CommandContext& ctx) {
+  std::vector<fs::path> own = help_folders_of(ctx);
+  if (std::optional<fs::path> backups = backup_folder(ctx)) {
+    if (lies_within(path, {*backups})) return false;
+    own.push_back(ctx.paths->app_data_dir);
+  }
+  return lies_within(path, own);
+}
+
+}  // namespace
+
+Status check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
+  if (Status absolute = check_absolute(path); !absolute.ok()) return absolute;
   if (chosen.contains(fs::path(path)) || lies_within(fs::path(path), program_folders(ctx))) return Status::success();
   return Status::failure("the path was not chosen in a file dialog and lies outside the program's folders: " +
                          echoed(path));
@@ -62,8 +94,13 @@ Status check_not_database_file(std::string_view path, CommandContext& ctx) {
 }
 
 Status check_file_to_write(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
-  if (Status allowed = check_file_path(path, chosen, ctx); !allowed.ok()) return allowed;
-  return check_not_database_file(path, ctx);
+  if (Status absolute = check_absolute(path); !absolute.ok()) return absolute;
+  if (!chosen.contains(fs::path(path)))
+    return Status::failure("the path was not answered by a save dialog of this run: " + echoed(path));
+  if (Status own = check_not_database_file(path, ctx); !own.ok()) return own;
+  if (is_program_file(fs::path(path), ctx))
+    return Status::failure("the program's own files cannot be written: " + echoed(path));
+  return Status::success();
 }
 
 SyncBody with_chosen(std::shared_ptr<const ChosenFiles> chosen, ChosenFileBody body) {

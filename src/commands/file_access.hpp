@@ -39,7 +39,10 @@ Status check_file_path(std::string_view path, const ChosenFiles& chosen, Command
 // -journal), links resolved: a text written over them would ruin the salon's data.
 Status check_not_database_file(std::string_view path, CommandContext& ctx);
 
-// Ok when a file command may write `path`: check_file_path and check_not_database_file.
+// Ok when a file command may write `path`: absolute, answered by a dialog of this run,
+// and none of the program's own files: not the database's (check_not_database_file),
+// nothing in the application-data folder or the help folders but in the automatic
+// backup folder.
 Status check_file_to_write(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx);
 
 // A body of a file command, handed the files the dialogs answered when it is registered.

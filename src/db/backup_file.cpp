@@ -41,7 +41,7 @@ bool walk_object(std::string_view text, const std::function<void(const char*)>& 
 }
 
 // How a row of a table's list was found.
-enum class RowCheck { Plain, Other, NotObject, NotJson };
+enum class RowCheck { Plain, Other, NotObject, NotJson, TooDeep };
 
 // Checks every element of the list `text`, each an object of valid JSON text; `each` is told
 // the plain rows' members (read_flat_row) or the text of any other row. Answers the first
@@ -61,6 +61,7 @@ RowCheck check_rows(std::string_view text, const std::function<void(const char*)
     } else {
       std::string_view element;
       if (!s.value(&element) || !check_json(element).ok()) return RowCheck::NotJson;
+      if (!json_nesting_error(element).empty()) return RowCheck::TooDeep;
       each(nullptr, 0, element);
     }
     if (s.take(',')) continue;
@@ -116,6 +117,8 @@ BackupLook look_over_backup(std::string_view text, const std::function<void(cons
       data = m.value;
       return true;
     }
+    // Read with the rows' limit: a member nested tens of thousands deep is no backup's.
+    if (!json_nesting_error(m.value).empty()) return false;
     Json* kept = m.key == "app" ? &look.app : m.key == "version" ? &look.version : m.key == "exported_at" ? &look.exported_at : nullptr;
     if (!kept) {
       if (check_json(m.value).ok()) return true;

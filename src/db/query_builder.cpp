@@ -412,6 +412,11 @@ Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std
       if (b.failed()) return Status::failure(numbered("sum", i, b.failure().message()));
       sums.emplace_back(sql, as->get<std::string>());
     }
+    // The answer holds one value per name: a second sum under a name would replace the first.
+    for (size_t i = 0; i < sums.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (sums[j].second == sums[i].second)
+          return Status::failure(numbered("sum", i, "sum_" + sums[i].second + " is given twice"));
   }
   if (out.params.size() > kMaxWhereValues)
     return Status::failure("the query holds more than " + std::to_string(kMaxWhereValues) + " values");

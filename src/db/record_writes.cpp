@@ -16,10 +16,21 @@ Result<int> run_write(const Connection& db, sqlite3_stmt* stmt) {
 
 }  // namespace
 
+std::string_view key_column(std::string_view table) { return table == "application_settings" ? "key" : "id"; }
+
+Status check_record_key(std::string_view table, const Json& record) {
+  const std::string_view key = key_column(table);
+  for (auto it = record.begin(); it != record.end(); ++it)
+    if (same_column_name(it.key(), key) && it->is_string()) return Status::success();
+  return Status::failure("an inserted record needs its " + std::string(key) + " as a string");
+}
+
 Status insert_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
                      const Json& record, std::string_view verb) {
   Result<RecordColumns> columns = record_columns(existing, table, record, ColumnUse::Insert);
   if (!columns.ok()) return columns.status();
+  // A row without its key could never be found, changed or deleted again.
+  if (Status keyed = check_record_key(table, record); !keyed.ok()) return keyed;
   Result<Statement> prepared = db.prepare(insert_sql(verb, table, columns->columns));
   if (!prepared.ok()) return prepared.status();
   const Statement& stmt = prepared.value();
@@ -29,6 +40,11 @@ Status insert_record(const Connection& db, std::string_view table, const std::ve
 
 Result<int> update_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
                           const std::string& id, const Json& record) {
+  // The id is the row's name: it may be repeated, never changed (the key names the
+  // column whatever its ASCII case).
+  for (auto it = record.begin(); it != record.end(); ++it)
+    if (same_column_name(it.key(), "id") && !(it->is_string() && it->get_ref<const std::string&>() == id))
+      return Status::failure(kIdChanged);
   Result<RecordColumns> columns = record_columns(existing, table, record, ColumnUse::Update);
   if (!columns.ok()) return columns.status();
   std::string sql = "UPDATE " + std::string(table) + " SET " + assignment_list(columns->columns, 0) +

@@ -13,13 +13,24 @@
 
 namespace sorvane {
 
-// Checks the record's keys against `existing` (the table's columns) and inserts it;
-// `verb` is "INSERT" or "INSERT OR IGNORE".
+// The column that names a row of `table`: "key" for application_settings, else "id".
+std::string_view key_column(std::string_view table);
+
+// Ok when the record carries its key column (any ASCII case) as text; else
+// "an inserted record needs its id as a string".
+Status check_record_key(std::string_view table, const Json& record);
+
+// What an update that would change the row's id answers.
+inline constexpr const char* kIdChanged = "the record's id differs from the row's id";
+
+// Checks the record's key (check_record_key) and its keys against `existing` (the
+// table's columns) and inserts it; `verb` is "INSERT" or "INSERT OR IGNORE".
 Status insert_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
                      const Json& record, std::string_view verb);
 
 // Checks the record's keys against `existing` as above and sets them on the row with
-// `id`: the number of rows changed.
+// `id`: the number of rows changed. A record whose id differs from `id` is refused
+// with kIdChanged.
 Result<int> update_record(const Connection& db, std::string_view table, const std::vector<std::string>& existing,
                           const std::string& id, const Json& record);
 

@@ -4,6 +4,7 @@
 #include "db/schema.hpp"
 #include "lib/app_config.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,13 +33,19 @@ ManagedStates run_setup(const LocationOptions& options) {
     fatal_stop("failed to create app data dir", ec ? ec.message() : "not a folder: " + app_data.string());
   }
 
+  make_folder_private(app_data);
+  ::chmod((app_data / kLocationFileName).c_str(), kLocationFileMode);
+
   auto paths = std::make_unique<DataPaths>(resolve_data_paths(app_data, program_dir(options)));
   std::filesystem::create_directories(paths->db_path.parent_path(), ec);
+  make_folder_private(paths->db_path.parent_path());
 
   if (Status migrated = migrate_legacy_database(*paths); !migrated.ok())
     std::cerr << "portable legacy data migration failed: " << migrated.message() << "\n";
 
   Result<Connection> opened = open_plain(paths->db_path);
+  // Before the journal mode is set: the log and its index take the file's mode.
+  make_database_private(paths->db_path);
   // A file from a newer version is only read, its journal mode included: every write,
   // init_db first, answers why, and the page shows it.
   Status newer = opened.ok() ? refuse_newer_database(opened.value(), app_config().package.version) : Status::success();

@@ -1,6 +1,8 @@
 // Resolving the data location at start.
 #include "paths/data_location.hpp"
 
+#include <sys/stat.h>
+
 #include "util/whole_file.hpp"
 
 #include "db/connection.hpp"
@@ -52,6 +54,13 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
 }
 
 }  // namespace
+
+void make_folder_private(const fs::path& folder) { ::chmod(folder.c_str(), 0700); }
+
+void make_database_private(const fs::path& db_path) {
+  // SQLite gives a new -wal, -shm or -journal the mode of the database file.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::chmod((db_path.string() + suffix).c_str(), 0600);
+}
 
 DataPaths resolve_data_paths(const fs::path& app_data, const fs::path& exe_dir) {
   DataPaths paths;

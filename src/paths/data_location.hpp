@@ -46,6 +46,15 @@ bool entry_exists(const std::filesystem::path& path);
 // created). Does not touch the database.
 DataPaths resolve_data_paths(const std::filesystem::path& app_data, const std::filesystem::path& exe_dir);
 
+// The salon's data is its owner's alone (the database holds every user's PIN digest):
+// `folder` made 0700, and the database file with its -wal, -shm and -journal 0600,
+// those that exist. Failures are left to the opening, which reports what matters.
+void make_folder_private(const std::filesystem::path& folder);
+void make_database_private(const std::filesystem::path& db_path);
+
+// The location file's mode.
+inline constexpr unsigned kLocationFileMode = 0600;
+
 // Copies the legacy database of the application-data folder into the portable data
 // folder when portable mode is on and no portable database exists yet. Succeeds too
 // when there was nothing to do; else fails with the message of the failed step.

@@ -60,6 +60,11 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
 // the failure's error_number() is EEXIST; else it is the system's error.
 Status create_file_exclusively(const std::filesystem::path& target, std::string_view content, mode_t mode);
 
+// Deletes what writes of `target` that died before their rename left beside it: its
+// temporary names ("." + its name + kTempMarker + six characters). Only regular files
+// are deleted; failures are ignored.
+void remove_unfinished_writes(const std::filesystem::path& target);
+
 // Flushes a folder's entries (a rename or a new name) to disk; errors are ignored.
 void sync_folder(const std::filesystem::path& folder);
 

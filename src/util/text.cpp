@@ -110,6 +110,32 @@ std::optional<long long> parse_iso_date(std::string_view text) {
   return days_from_civil(y, m, d);
 }
 
+bool is_iso_time(std::string_view text) {
+  if (text.size() < 10 || !parse_iso_date(text.substr(0, 10))) return false;
+  std::string_view rest = text.substr(10);
+  if (rest.empty()) return true;
+  if (!rest.empty() && rest.back() == 'Z') rest.remove_suffix(1);
+  // Two digits below `limit` at the front of `rest`, then a step past them.
+  auto two = [&](unsigned limit) {
+    if (rest.size() < 2 || !digits(rest.substr(0, 2)) || static_cast<unsigned>(std::stoi(std::string(rest.substr(0, 2)))) >= limit)
+      return false;
+    rest.remove_prefix(2);
+    return true;
+  };
+  if (rest.empty() || rest.front() != 'T') return false;
+  rest.remove_prefix(1);
+  if (!two(24) || rest.empty() || rest.front() != ':') return false;
+  rest.remove_prefix(1);
+  if (!two(60)) return false;
+  if (rest.empty()) return true;
+  if (rest.front() != ':') return false;
+  rest.remove_prefix(1);
+  if (!two(60)) return false;
+  if (rest.empty()) return true;
+  if (rest.front() != '.' || rest.size() < 2 || rest.size() > 10) return false;
+  return digits(rest.substr(1));
+}
+
 std::string format_iso_date(long long days) {
   long long y;
   unsigned m, d;

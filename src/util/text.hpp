@@ -22,6 +22,10 @@ size_t utf8_sequence_length(const unsigned char* p, size_t left);
 // two-digit month and day, a real calendar day); nullopt for anything else.
 std::optional<long long> parse_iso_date(std::string_view text);
 
+// A moment written as ISO 8601 the way the program writes them: "YYYY-MM-DD" (a real
+// calendar day), optionally followed by "THH:MM", ":SS", a fraction of a second and "Z".
+bool is_iso_time(std::string_view text);
+
 // The date `days` after 1970-01-01, written "YYYY-MM-DD".
 std::string format_iso_date(long long days);
 

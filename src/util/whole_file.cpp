@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace sorvane {
 namespace fs = std::filesystem;
@@ -57,25 +59,104 @@ Result<std::string> read_file_bytes(const fs::path& path) {
   return out;
 }
 
-Result<MappedFile> MappedFile::open(const fs::path& path) {
+namespace {
+
+// A file without a name in `folder`, for reading and writing: gone with its last descriptor.
+int unnamed_file(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files (FAT on a stick): a name taken away at once.
+  std::string name = (folder / ".sorvane-read-XXXXXX").string();
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+// Copies `size` bytes of `from` into `to`: ok, the system's error, or kFileChangedWhileRead
+// when `from` ends sooner.
+Status copy_bytes(int from, int to, std::uint64_t size) {
+  std::uint64_t copied = 0;
+  bool in_kernel = true;
+  std::string buffer;
+  while (copied < size) {
+    const size_t step = static_cast<size_t>(std::min<std::uint64_t>(size - copied, 8u << 20));
+    ssize_t n = -1;
+    if (in_kernel) {
+      n = ::copy_file_range(from, nullptr, to, nullptr, step, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        in_kernel = false;
+        continue;
+      }
+    } else {
+      buffer.resize(1u << 20);
+      n = ::read(from, buffer.data(), std::min(step, buffer.size()));
+      for (ssize_t put = 0; n > 0 && put < n;) {
+        ssize_t w = ::write(to, buffer.data() + put, static_cast<size_t>(n - put));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return Status::system_failure(w < 0 ? errno : EIO);
+        put += w;
+      }
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Status::system_failure(errno);
+    if (n == 0) return Status::failure(kFileChangedWhileRead);
+    copied += static_cast<std::uint64_t>(n);
+  }
+  return Status::success();
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+Result<MappedFile> MappedFile::open(const fs::path& path, const fs::path& scratch) {
   Fd file;
   struct stat info {};
   if (Status opened = open_regular(path, file, info); !opened.ok()) return opened;
-  if (info.st_size == 0) return MappedFile(nullptr, 0);
-  void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, file.fd, 0);
-  if (mapped == MAP_FAILED) return Status::system_failure(errno);
-  (void)::madvise(mapped, static_cast<size_t>(info.st_size), MADV_SEQUENTIAL);
-  return MappedFile(static_cast<const char*>(mapped), static_cast<size_t>(info.st_size));
+  // Reading waits for the data; a file opened without waiting for a writer reads as usual.
+  ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  Fd copy;
+  if (size > 0) {
+    copy.fd = unnamed_file(scratch);
+    if (copy.fd < 0) return Status::system_failure(errno);
+    if (Status copied = copy_bytes(file.fd, copy.fd, size); !copied.ok()) return copied;
+  }
+  struct stat after {};
+  if (::fstat(file.fd, &after) != 0) return Status::system_failure(errno);
+  if (after.st_size != info.st_size || !same_time(after.st_ctim, info.st_ctim)) return Status::failure(kFileChangedWhileRead);
+  const char* data = nullptr;
+  if (size > 0) {
+    void* mapped = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, copy.fd, 0);
+    if (mapped == MAP_FAILED) return Status::system_failure(errno);
+    (void)::madvise(mapped, static_cast<size_t>(size), MADV_SEQUENTIAL);
+    data = static_cast<const char*>(mapped);
+  }
+  MappedFile result(data, static_cast<size_t>(size), file.fd, info.st_ctim);
+  file.fd = -1;  // kept by the result
+  return result;
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(other.data_), size_(other.size_), mark_(other.mark_), last_(other.last_) {
+    : data_(other.data_), size_(other.size_), source_(other.source_), changed_(other.changed_), mark_(other.mark_),
+      last_(other.last_) {
   other.data_ = nullptr;
   other.size_ = 0;
+  other.source_ = -1;
 }
 
 MappedFile::~MappedFile() {
   if (data_) ::munmap(const_cast<char*>(data_), size_);
+  if (source_ >= 0) ::close(source_);
+}
+
+Status MappedFile::unchanged() const {
+  struct stat now {};
+  if (source_ < 0) return Status::success();
+  if (::fstat(source_, &now) != 0) return Status::system_failure(errno);
+  if (static_cast<std::uint64_t>(now.st_size) != size_ || !same_time(now.st_ctim, changed_))
+    return Status::failure(kFileChangedWhileRead);
+  return Status::success();
 }
 
 void MappedFile::passed(const char* position) const {

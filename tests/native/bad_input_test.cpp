@@ -10,6 +10,7 @@
 #include "support.hpp"
 
 using namespace sorvane::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -247,4 +248,63 @@ TEST(BadInput, ABusyDatabaseFailsAfterTheTimeoutInsteadOfHanging) {
   EXPECT_EQ(r.error, "database is locked");
   EXPECT_GT(seconds, 4.0);
   EXPECT_LT(seconds, 15.0);
+}
+
+TEST(BadInput, RowsKeepTheirIdsAndWholeDataCommandsTakeOnlyWhatTheySay) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  auto db = db_path_for(home.path());
+  sqlite(db, "INSERT INTO customers (id, name, created_at) VALUES ('c1', 'Hala', 't');"
+             "INSERT INTO activity_log (id, action, entity_type, created_at) VALUES ('a1', 'create', 'customer', '2025-01-01T00:00:00.000Z');");
+  const std::string before = dump(db);
+  const std::string needs_id = "an inserted record needs its id as a string";
+  const std::string changed_id = "the record's id differs from the row's id";
+  const Json note = {{"id", "a2"}, {"action", "delete"}, {"entity_type", "system"}, {"created_at", "2026-01-01T00:00:00.000Z"}};
+  auto purge = [&](const char* before_text) { return Json{{"before", before_text}, {"json", note.dump()}}; };
+  const Json two_sums = {{"sum", Json::array({"visit_count", {{"as", "visit_count"}, {"value", "total_paid"}}})}};
+  const Case cases[] = {
+      // An update may repeat the row's id, never change it, in whatever case it names the column.
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"id":"c2"})"}}, changed_id},
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"ID":"c2","name":"x"})"}}, changed_id},
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"Id":null})"}}, changed_id},
+      {"update_row", {{"collection", "customers"}, {"id", "c1"}, {"json", R"({"id":"c1","name":"Hala"})"}}, "", true},
+      // A row without its id as text could never be found again.
+      {"insert_row", {{"collection", "customers"}, {"json", R"({"name":"x","created_at":"t"})"}}, needs_id},
+      {"insert_row", {{"collection", "customers"}, {"json", R"({"id":7,"name":"x","created_at":"t"})"}}, needs_id},
+      {"insert_row", {{"collection", "customers"}, {"json", R"({"id":null,"name":"x","created_at":"t"})"}}, needs_id},
+      {"insert_row", {{"collection", "application_settings"}, {"json", R"({"value":"v"})"}}, "an inserted record needs its key as a string"},
+      {"bulk_insert", {{"collection", "customers"}, {"json", R"([{"name":"x","created_at":"t"}])"}}, needs_id},
+      // Only a moment is a purge's limit: "abc" sorts after every time and took the whole log.
+      {"purge_activity_log", purge("abc"), "before must be an ISO time (YYYY-MM-DDTHH:MM:SS.sssZ): abc"},
+      {"purge_activity_log", purge(""), "*"},
+      {"purge_activity_log", purge("2026-02-30"), "*"},
+      {"purge_activity_log", purge("2026-01-01T25:00:00Z"), "*"},
+      {"purge_activity_log", purge("2026-01-01T00:00:00.000Z; "), "*"},
+      {"purge_activity_log", purge("9999"), "*"},
+      // Two sums under one name would answer only one of them.
+      {"sum_rows", {{"collection", "customers"}, {"query", two_sums.dump()}}, "sum 1: sum_visit_count is given twice"},
+      {"sum_rows", {{"collection", "customers"}, {"query", R"({"sum":["total_paid","total_paid"]})"}}, "sum 1: sum_total_paid is given twice"},
+      // The system would take a folder's name only up to a NUL.
+      {"set_backup_dir", {{"dir", (home.path() / "backups").string() + std::string(1, '\0') + "x"}}, "اسم المجلد يحوي محرفاً غير مقبول (NUL)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cmd) + " " + c.args.dump());
+    Reply r = host.call(c.cmd, c.args);
+    if (c.ok) {
+      EXPECT_TRUE(r.ok) << r.error;
+    } else if (c.error == "*") {
+      EXPECT_FALSE(r.ok);
+      EXPECT_FALSE(r.error.empty());
+    } else {
+      EXPECT_EQ(r.error, c.error);
+    }
+  }
+  EXPECT_EQ(dump(db), before);
+  EXPECT_FALSE(fs::exists(home.path() / "backups"));
+  // The same purge with a real moment deletes the older row and notes it.
+  Reply purged = host.call("purge_activity_log", purge("2025-06-01T00:00:00.000Z"));
+  ASSERT_TRUE(purged.ok) << purged.error;
+  EXPECT_EQ(purged.value, 1);
+  EXPECT_EQ(sqlite(db, "SELECT id FROM activity_log"), "a2\n");
 }

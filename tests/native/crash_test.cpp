@@ -467,8 +467,16 @@ TEST(Crash, KilledDuringANativeBackupKeepsThePreviousFiles) {
   const std::vector<std::string> complete = {R"({"app":"sorvane-pro","data":{"n":1}})", R"({"app":"sorvane-pro","data":{"n":2}})"};
   std::ofstream(folder / "sorvane_pro_backup_1700000000.json") << complete[0];
   std::ofstream(folder / "sorvane_pro_backup_1700000100.json") << complete[1];
-  const fs::path manual = data / "manual.json";
+  // The owner's own folder, answered by the save dialog.
+  const fs::path mine = home.path() / "mine";
+  fs::create_directories(mine);
+  const fs::path manual = mine / "manual.json";
   std::ofstream(manual) << "the previous manual backup";
+  auto request = [](int id, const char* cmd, const Json& args) {
+    return Json{{"id", id}, {"cmd", cmd}, {"args", args}}.dump() + "\n";
+  };
+  const std::string choose_manual = request(1, "devhost_answer_dialog", {{"json", Json(manual.string()).dump()}}) +
+                                    request(2, "save_backup_dialog", {{"defaultName", "manual.json"}});
 
   auto unfinished = [](const fs::path& dir, const std::string& prefix) {
     for (const auto& e : fs::directory_iterator(dir))
@@ -483,14 +491,13 @@ TEST(Crash, KilledDuringANativeBackupKeepsThePreviousFiles) {
   const std::vector<Case> cases = {
       {R"({"id":1,"cmd":"export_auto_backup","args":{"keep":5,"exportedAt":"2025-11-30T10:00:00.000Z"}})", folder,
        ".sorvane_pro_backup_"},
-      {R"({"id":1,"cmd":"export_backup","args":{"filePath":")" + manual.string() +
-           R"(","exportedAt":"2025-11-30T10:00:00.000Z"}})",
-       data, ".manual.json.tmp-"},
+      {choose_manual + request(3, "export_backup", {{"filePath", manual.string()}, {"exportedAt", "2025-11-30T10:00:00.000Z"}}),
+       mine, ".manual.json.tmp-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     Victim victim(home.path(), home.path() / "answers");
-    victim.write(c.request + "\n");
+    victim.write(c.request.back() == '\n' ? c.request : c.request + "\n");
     bool caught = wait_for([&] { return unfinished(c.dir, c.temporary) || !victim.running(); }, std::chrono::seconds(600));
     victim.kill();
     ASSERT_TRUE(caught);
@@ -511,4 +518,12 @@ TEST(Crash, KilledDuringANativeBackupKeepsThePreviousFiles) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.value, 3u);
   EXPECT_FALSE(unfinished(folder, ".sorvane_pro_backup_"));
+  // The next manual backup of that name takes away what the killed one left; files of other
+  // names stay.
+  std::ofstream(mine / ".other.json.tmp-abcdef") << "another program's";
+  ASSERT_TRUE(choose_in_save_dialog(host, manual));
+  r = host.call("export_backup", {{"filePath", manual.string()}, {"exportedAt", "2025-11-30T10:00:00.000Z"}});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(unfinished(mine, ".manual.json.tmp-"));
+  EXPECT_TRUE(fs::exists(mine / ".other.json.tmp-abcdef"));
 }

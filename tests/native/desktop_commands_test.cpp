@@ -51,16 +51,19 @@ fs::path app_data(const TempDir& home) { return home.path() / "com.orventa.sorva
 TEST(TextFiles, WriteReplacesTheWholeFileAndCreatesNoFolder) {
   TempDir home;
   Devhost host(home.path());
-  auto file = app_data(home) / "export.json";
+  auto file = home.path() / "mine" / "export.json";
   write_file(file, std::string(5000, 'x'));
+  ASSERT_TRUE(choose_in_save_dialog(host, file));
   ASSERT_TRUE(host.call("write_text_file", {{"filePath", file.string()}, {"content", "سلمى"}}).ok);
   EXPECT_EQ(read_file(file), "سلمى");  // UTF-8, no mark, nothing of the old content
   EXPECT_EQ(host.call("read_text_file", {{"filePath", file.string()}}).value, "سلمى");
 
-  auto no_folder = host.call("write_text_file", {{"filePath", (app_data(home) / "nope" / "a.json").string()}, {"content", "x"}});
-  EXPECT_EQ(no_folder.error, "No such file or directory");
-  EXPECT_FALSE(fs::exists(app_data(home) / "nope"));
-  auto onto_folder = host.call("write_text_file", {{"filePath", app_data(home).string()}, {"content", "x"}});
+  auto nope = home.path() / "mine" / "nope" / "a.json";
+  ASSERT_TRUE(choose_in_save_dialog(host, nope));
+  EXPECT_EQ(host.call("write_text_file", {{"filePath", nope.string()}, {"content", "x"}}).error, "No such file or directory");
+  EXPECT_FALSE(fs::exists(nope.parent_path()));
+  ASSERT_TRUE(choose_in_save_dialog(host, file.parent_path()));
+  auto onto_folder = host.call("write_text_file", {{"filePath", file.parent_path().string()}, {"content", "x"}});
   EXPECT_EQ(onto_folder.error, "Is a directory");
 }
 
@@ -82,15 +85,20 @@ TEST(TextFiles, OnlyFilesADialogAnsweredOrInsideTheProgramsFolders) {
   ASSERT_TRUE(host.call("devhost_answer_dialog", {{"json", to_json_text(outside.string())}}).ok);
   ASSERT_EQ(host.call("choose_folder", {{"title", "x"}}).value, outside.string());
   fs::create_directory_symlink(outside, app_data(home) / "link-out");
+  // Files the program's folders hold, which may be read without a dialog.
+  for (const fs::path& file : {app_data(home) / "export.json", backups / "manual.json", resources / "help" / "notes.txt"})
+    write_file(file, "{}");
 
   const std::string not_allowed = "the path was not chosen in a file dialog and lies outside the program's folders: ";
+  const std::string not_answered = "the path was not answered by a save dialog of this run: ";
   struct Case {
     std::string path;
-    std::string refusal;  // "" when the write is allowed
+    std::string refusal;  // of the reads; "" when they are allowed
+    bool written = false;  // writes go only to what a dialog answered
   };
   const Case cases[] = {
-      {chosen.string(), ""},
-      {(outside / "." / "chosen.json").string(), ""},  // the same file, written another way
+      {chosen.string(), "", true},
+      {(outside / "." / "chosen.json").string(), "", true},  // the same file, written another way
       {(app_data(home) / "export.json").string(), ""},
       {(backups / "manual.json").string(), ""},
       {(resources / "help" / "notes.txt").string(), ""},
@@ -108,9 +116,13 @@ TEST(TextFiles, OnlyFilesADialogAnsweredOrInsideTheProgramsFolders) {
     SCOPED_TRACE(c.path);
     for (const char* cmd : {"write_text_file", "read_text_file", "read_import_file"}) {
       Json args = {{"filePath", c.path}};
-      if (std::string(cmd) == "write_text_file") args["content"] = "سطر";
+      const bool write = std::string(cmd) == "write_text_file";
+      if (write) args["content"] = "سطر";
       auto r = host.call(cmd, args);
-      if (c.refusal.empty()) {
+      if (write && !c.written) {
+        bool relative = c.refusal.rfind("the path is not absolute", 0) == 0;
+        EXPECT_EQ(r.error, relative ? c.refusal : not_answered + c.path) << cmd;
+      } else if (c.refusal.empty()) {
         EXPECT_TRUE(r.ok) << cmd << ": " << r.error;
       } else {
         EXPECT_EQ(r.error, c.refusal) << cmd;
@@ -118,6 +130,7 @@ TEST(TextFiles, OnlyFilesADialogAnsweredOrInsideTheProgramsFolders) {
     }
   }
   EXPECT_EQ(read_file(chosen), "سطر");
+  EXPECT_EQ(read_file(app_data(home) / "export.json"), "{}");
   EXPECT_FALSE(fs::exists(outside / "other.json"));
   EXPECT_FALSE(fs::exists(home.path() / "beside.txt"));
   EXPECT_FALSE(fs::exists(outside / "x.txt"));
@@ -139,12 +152,54 @@ TEST(TextFiles, TheDatabaseAndItsCompanionFilesAreNeverWrittenAsText) {
                                   (db.parent_path() / "." / db.filename()).string(),
                                   (app_data(home) / "link-to-db").string()}) {
     SCOPED_TRACE(path);
+    ASSERT_TRUE(choose_in_save_dialog(host, path));
     EXPECT_EQ(host.call("write_text_file", {{"filePath", path}, {"content", "{}"}}).error, refusal + path);
   }
-  // A neighbour of the database is an ordinary file of the program's folder.
-  EXPECT_TRUE(host.call("write_text_file", {{"filePath", db.string() + ".txt"}, {"content", "x"}}).ok);
   EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok\n");
   EXPECT_EQ(sqlite(db, "SELECT name FROM customers WHERE id = 'c1'"), "Hala\n");
+}
+
+TEST(TextFiles, TheProgramsOwnFilesAreNeverWrittenEvenWhenADialogAnsweredThem) {
+  TempDir home;
+  auto resources = home.path() / "res";
+  write_file(resources / "help" / "index.html", "<html></html>");
+  Devhost host(home.path(), {"--resource-dir", resources.string()});
+  ASSERT_TRUE(host.call("init_db").ok);
+  const std::string code = host.call("get_installation_code").value.dump();
+  const fs::path id_file = app_data(home) / "installation_id";
+  ASSERT_TRUE(fs::exists(id_file));
+  const std::string id_bytes = read_file(id_file);
+  const std::string own = "the program's own files cannot be written: ";
+  struct Case {
+    fs::path path;
+    bool written;
+  };
+  const Case cases[] = {
+      {id_file, false},  // over it the installation code changed, and a recovery code stopped matching
+      {app_data(home) / "db_location.txt", false},
+      {app_data(home) / "webview" / "x.json", false},
+      {resources / "help" / "index.html", false},
+      {app_data(home) / "Backups" / "manual.json", true},  // the backups' folder is the owner's
+      {home.path() / "mine.json", true},
+  };
+  fs::create_directories(app_data(home) / "webview");
+  fs::create_directories(app_data(home) / "Backups");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (const char* cmd : {"write_text_file", "export_backup"}) {
+      ASSERT_TRUE(choose_in_save_dialog(host, c.path));
+      Json args = {{"filePath", c.path.string()}};
+      if (std::string(cmd) == "write_text_file") args["content"] = "{}";
+      else args["exportedAt"] = "2025-06-30T10:00:00.000Z";
+      auto r = host.call(cmd, args);
+      if (c.written) EXPECT_TRUE(r.ok) << cmd << ": " << r.error;
+      else EXPECT_EQ(r.error, own + c.path.string()) << cmd;
+    }
+  }
+  EXPECT_EQ(read_file(id_file), id_bytes);
+  EXPECT_EQ(read_file(resources / "help" / "index.html"), "<html></html>");
+  EXPECT_FALSE(fs::exists(app_data(home) / "db_location.txt"));
+  EXPECT_EQ(host.call("get_installation_code").value.dump(), code);
 }
 
 TEST(TextFiles, OnlyRegularFilesUpToTheSizeCapAreRead) {
@@ -180,18 +235,21 @@ TEST(TextFiles, OnlyRegularFilesUpToTheSizeCapAreRead) {
 
 TEST(TextFiles, AFailedWriteLeavesTheEarlierFileWhole) {
   TempDir home;
-  auto folder = app_data(home) / "Backups";
+  auto folder = home.path() / "mine";
   auto file = folder / "backup.json";
   write_file(file, "the earlier backup");
   // A file-size limit makes the write fail half way, as a full disk would.
-  std::string args = to_json_text(Json{{"filePath", file.string()}, {"content", std::string(100 * 1024, 'y')}});
-  int status = 0;
-  run("bash -c " + shell_quote("trap '' XFSZ; ulimit -f 32; exec " + std::string(SORVANE_DEVHOST) +
-                               " --data-home " + shell_quote(home.path().string()) + " call write_text_file " +
-                               shell_quote(args)) +
-          " 2>&1",
-      &status);
-  EXPECT_EQ(status, 1);
+  auto request = [](int id, const char* cmd, const Json& args) {
+    return Json{{"id", id}, {"cmd", cmd}, {"args", args}}.dump() + "\n";
+  };
+  write_file(home.path() / "requests",
+             request(1, "devhost_answer_dialog", {{"json", Json(file.string()).dump()}}) +
+                 request(2, "save_backup_dialog", {{"defaultName", "backup.json"}}) +
+                 request(3, "write_text_file", {{"filePath", file.string()}, {"content", std::string(100 * 1024, 'y')}}));
+  std::string answers = run("bash -c " + shell_quote("trap '' XFSZ; ulimit -f 32; exec " + std::string(SORVANE_DEVHOST) +
+                                                     " --data-home " + shell_quote(home.path().string()) + " --stdio") +
+                            " < " + shell_quote((home.path() / "requests").string()) + " 2>&1");
+  EXPECT_NE(answers.find(R"({"error":"File too large","id":3})"), std::string::npos) << answers;
   EXPECT_EQ(read_file(file), "the earlier backup");
   // No temporary file is left beside it.
   EXPECT_EQ(entries(folder), (std::vector<std::string>{"backup.json"}));

@@ -208,38 +208,6 @@ TEST(DevhostHttp, IdleConnectionsAreClosedAndCapped) {
   close(fd);
 }
 
-TEST(DevhostHttp, SlowHeadsAreCutAtOneDeadlineAndServingGoesOn) {
-  TempDir home;
-  HttpDevhost host(home.path());
-  ASSERT_GT(host.port, 0);
-  const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port) + "\r\n\r\n";
-  // Every slot taken by a client that sends one byte of its head every 4 s, well inside the
-  // time-out of each read; each stops once the server has closed its connection.
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> slow;
-  std::vector<double> closed_after(32, -1);
-  for (int i = 0; i < 32; ++i)
-    slow.emplace_back([&, i] {
-      int fd = connect_to(host.port);
-      if (fd < 0) return;
-      const std::string head = "GET / HTTP/1.1\r\nX-Slow: " + std::string(20, 'a');
-      for (char c : head) {
-        if (send(fd, &c, 1, MSG_NOSIGNAL) != 1) break;
-        pollfd closed{fd, POLLIN, 0};
-        if (poll(&closed, 1, 4000) > 0) break;  // the server closed it (or answered)
-      }
-      closed_after[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      close(fd);
-    });
-  // A real request made meanwhile is answered once their heads' time is up.
-  EXPECT_EQ(exchange(host.port, get).substr(0, 12), "HTTP/1.1 200");
-  for (std::thread& t : slow) t.join();
-  for (double seconds : closed_after) {
-    EXPECT_GT(seconds, 0) << "every slow client got a connection";
-    EXPECT_LT(seconds, 40) << "a head trickled in for 80 s was cut at its deadline";
-  }
-}
-
 TEST(DevhostHttp, AtTheDescriptorLimitTheAcceptLoopWaitsInsteadOfSpinning) {
   TempDir home;
   HttpDevhost host(home.path(), 24);  // a handful of descriptors beyond its own
@@ -402,4 +370,51 @@ TEST(DevhostHttp, TheUpdaterScriptAnswersInTurnAndSendsTheInstallsProgress) {
   HttpDevhost broken(other.path(), 0, {"--updater-script", (other.path() / "bad.json").string()});
   EXPECT_EQ(post(broken.port, token_of(broken.port), "/invoke", {{"cmd", "updater.check"}}),
             (Json{{"error", "updater script: not a JSON object"}}));
+}
+
+TEST(DevhostHttp, SlowHeadsAndBodiesAreCutAtOneDeadlineAndServingGoesOn) {
+  TempDir home;
+  HttpDevhost host(home.path());
+  ASSERT_GT(host.port, 0);
+  const std::string at = "Host: 127.0.0.1:" + std::to_string(host.port) + "\r\n";
+  const std::string get = "GET / HTTP/1.1\r\n" + at + "\r\n";
+  const std::string body = R"({"cmd":"app.version","args":{}})";
+  struct Case {
+    const char* what;
+    std::string sent_at_once, trickled;
+  };
+  const Case cases[] = {
+      {"a head", "", "GET / HTTP/1.1\r\nX-Slow: " + std::string(20, 'a')},
+      {"a body", "POST /invoke HTTP/1.1\r\n" + at + "X-Sorvane-Token: " + token_of(host.port) +
+                     "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n",
+       body},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every slot taken by a client that sends one byte every 4 s, well inside the time-out
+    // of each read; each stops once the server has closed its connection.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> slow;
+    std::vector<double> closed_after(32, -1);
+    for (int i = 0; i < 32; ++i)
+      slow.emplace_back([&, i] {
+        int fd = connect_to(host.port);
+        if (fd < 0) return;
+        send(fd, c.sent_at_once.data(), c.sent_at_once.size(), MSG_NOSIGNAL);
+        for (char ch : c.trickled) {
+          if (send(fd, &ch, 1, MSG_NOSIGNAL) != 1) break;
+          pollfd closed{fd, POLLIN, 0};
+          if (poll(&closed, 1, 4000) > 0) break;  // the server closed it (or answered)
+        }
+        closed_after[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        close(fd);
+      });
+    // A real request made meanwhile is answered once their time is up.
+    EXPECT_EQ(exchange(host.port, get).substr(0, 12), "HTTP/1.1 200");
+    for (std::thread& t : slow) t.join();
+    for (double seconds : closed_after) {
+      EXPECT_GT(seconds, 0) << "every slow client got a connection";
+      EXPECT_LT(seconds, 40) << "bytes trickled in for over 80 s were cut at their deadline";
+    }
+  }
 }

@@ -358,3 +358,39 @@ TEST_F(DataPaths, MovedDatabaseIsUsedAfterTheRestartAndWritesWaitForIt) {
   EXPECT_EQ(sqlite(root / "sorvane_pro.db", "SELECT count(*) FROM application_settings WHERE key = 'salon_name'"),
             "0\n");
 }
+
+// The database holds every user's PIN digest: its folder, the file, its log and the location
+// file are the owner's alone, at every start and after a move.
+TEST_F(DataPaths, TheDataIsReadableByItsOwnerAlone) {
+  auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions() & fs::perms::mask); };
+  const fs::path db = root / "sorvane_pro.db";
+  ASSERT_TRUE(write_something().ok);
+  auto expect_private = [&](const fs::path& folder, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(mode(folder), 0700u) << folder;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const fs::path file = folder / (std::string("sorvane_pro.db") + suffix);
+      ASSERT_TRUE(fs::exists(file)) << file;
+      EXPECT_EQ(mode(file), 0600u) << file;
+    }
+  };
+  expect_private(root, "a new data folder");
+
+  // Files of an earlier version, readable by every account, are made private at the next start.
+  host.reset();
+  fs::permissions(root, fs::perms(0755));
+  for (const char* suffix : {"", "-wal", "-shm"})
+    if (fs::exists(db.string() + suffix)) fs::permissions(db.string() + suffix, fs::perms(0644));
+  start();
+  ASSERT_TRUE(write_something().ok);
+  expect_private(root, "files of an earlier version");
+
+  const fs::path target = elsewhere.path() / "salon data";
+  ASSERT_TRUE(move(target.string()).ok);
+  EXPECT_EQ(mode(location_file), 0600u);
+  EXPECT_EQ(mode(target), 0700u);
+  EXPECT_EQ(mode(target / "sorvane_pro.db"), 0600u);
+  start();
+  ASSERT_TRUE(write_something().ok);
+  expect_private(target, "after a move");
+}

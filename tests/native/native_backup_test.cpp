@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 using namespace sorvane::test;
 namespace fs = std::filesystem;
@@ -64,8 +66,10 @@ class NativeBackup : public ::testing::Test {
     return out + "}}";
   }
 
+  // The manual backup into a file the save dialog answered, beside the data home.
   fs::path manual_backup(const std::string& name = "manual.json") {
-    fs::path file = data / name;
+    fs::path file = home.path() / name;
+    EXPECT_TRUE(choose_in_save_dialog(*host, file));
     Reply r = host->call("export_backup", {{"filePath", file.string()}, {"exportedAt", kExportedAt}});
     EXPECT_TRUE(r.ok) << r.error;
     return file;
@@ -156,7 +160,14 @@ TEST_F(NativeBackup, TheLookOverGivesTheRestoreScreenItsFactsAndRefusals) {
   EXPECT_EQ(look["counts"][4][1], std::stoi(query(db, "SELECT count(*) FROM customers")));
 
   const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"x","created_at":"t"}])";
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   const std::vector<std::pair<std::string, std::string>> cases = {
+      // Every member is read with the rows' nesting limit (a member 52,500 deep crashed the program).
+      {R"({"app":)" + nested(52500) + R"(,"data":{)" + users + "}}", "not_backup"},
+      {R"({"version":)" + nested(52500) + R"(,"data":{)" + users + "}}", "not_backup"},
+      {R"({"exported_at":{"a":)" + nested(5000) + R"(},"data":{)" + users + "}}", "not_backup"},
+      {R"({"notes":)" + nested(5000) + R"(,"data":{)" + users + "}}", "not_backup"},
+      {R"({"app":)" + nested(999) + R"(,"data":{)" + users + "}}", "backup"},
       {"{", "not_json"},
       {"", "not_json"},
       {R"({"data":{)" + users + R"(}} trailing)", "not_json"},
@@ -203,6 +214,59 @@ TEST_F(NativeBackup, AFileCutOffAnywhereIsRefusedByTheLookOverAndChangesNothing)
   }
 }
 
+// Whether the process `pid` has `file` open or mapped (the file itself, not a copy of it).
+bool holds(int pid, const fs::path& file) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+    if (fs::read_symlink(fd.path(), ec) == file) return true;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.size() >= file.string().size() && line.compare(line.size() - file.string().size(), std::string::npos, file.string()) == 0)
+      return true;
+  return false;
+}
+
+TEST_F(NativeBackup, AFileThatShrinksWhileItIsReadIsRefusedNeverACrash) {
+  // Large enough to be caught while it is read.
+  std::string rows = "[";
+  for (int i = 0; i < 150000; ++i)
+    rows += (i ? "," : "") + std::string(R"({"id":"a-)") + std::to_string(i) +
+            R"(","action":"create","entity_type":"customer","details":"سجل طويل بعض الشيء للتجربة","created_at":"2025-01-01T00:00:00.000Z"})";
+  ASSERT_TRUE(host->call("bulk_insert", {{"collection", "activity_log"}, {"json", rows + "]"}}).ok);
+  const fs::path backup = manual_backup();
+  const std::string whole = read_file(backup);
+  const std::string content = dump(db);
+  const std::string changed = "الملف تغيّر أثناء القراءة — لم يتغيّر شيء في البيانات";
+  for (const char* cmd : {"inspect_backup_file", "restore_backup_file"}) {
+    SCOPED_TRACE(cmd);
+    for (int round = 0; round < 3; ++round) {
+      write_file(backup, whole);
+      // The stick is pulled once the program has the file: it is half as long from then on.
+      std::atomic<bool> answered = false;
+      Reply r;
+      std::thread reading([&] {
+        try {
+          r = host->call(cmd, {{"filePath", backup.string()}});
+        } catch (const std::exception& e) {
+          r.error = e.what();
+        }
+        answered = true;
+      });
+      while (!answered && !holds(host->pid(), backup)) std::this_thread::yield();
+      fs::resize_file(backup, whole.size() / 2);
+      reading.join();
+      if (!r.ok) {
+        EXPECT_EQ(r.error, changed);
+      } else if (std::string(cmd) == "inspect_backup_file") {
+        EXPECT_EQ(Json::parse(r.value.get<std::string>())["verdict"], "backup");
+      }
+      ASSERT_TRUE(host->call("get_setting", {{"key", "salon_name"}}).ok) << "the program still runs";
+      // A restore went ahead only from the whole file it had read: the same rows.
+      EXPECT_EQ(dump(db), content);
+    }
+  }
+}
+
 // A small file system of its own stands for a full disk (skipped where mounting is refused).
 struct FullDisk : TmpfsMount {
   explicit FullDisk(const fs::path& dir) : TmpfsMount(dir, "size=256k") {}
@@ -225,6 +289,7 @@ TEST_F(NativeBackup, AFullDiskSaysSoAndKeepsThePreviousBackups) {
   Reply automatic = host->call("export_auto_backup", {{"keep", 7}, {"exportedAt", kExportedAt}});
   EXPECT_FALSE(automatic.ok);
   EXPECT_EQ(automatic.error, "No space left on device");
+  ASSERT_TRUE(choose_in_save_dialog(*host, small / "manual.json"));
   Reply manual = host->call("export_backup", {{"filePath", (small / "manual.json").string()}, {"exportedAt", kExportedAt}});
   EXPECT_FALSE(manual.ok);
   EXPECT_EQ(manual.error, "No space left on device");

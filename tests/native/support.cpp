@@ -66,6 +66,12 @@ int Devhost::close() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool choose_in_save_dialog(Devhost& host, const std::filesystem::path& file) {
+  if (!host.call("devhost_answer_dialog", {{"json", Json(file.string()).dump()}}).ok) return false;
+  Reply answered = host.call("save_backup_dialog", {{"defaultName", file.filename().string()}});
+  return answered.ok && answered.value == file.string();
+}
+
 Reply Devhost::call(const std::string& cmd, const Json& args) {
   Json request = {{"id", next_id_++}, {"cmd", cmd}, {"args", args}};
   std::string line = request.dump() + "\n";

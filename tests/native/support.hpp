@@ -55,6 +55,7 @@ class Devhost {
   Json read(const std::string& cmd, const Json& args);
   // Ends the process; returns its exit status.
   int close();
+  int pid() const { return pid_; }
 
  private:
   int to_child_ = -1;
@@ -62,6 +63,10 @@ class Devhost {
   int pid_ = -1;
   int next_id_ = 1;
 };
+
+// The save dialog answers `file` (as the owner would pick it), which the file commands may
+// then write; false when the devhost did not take the answer.
+bool choose_in_save_dialog(Devhost& host, const std::filesystem::path& file);
 
 // A test on a devhost over a fresh data home whose schema init_db has made; `db` is its file.
 class DevhostTest : public ::testing::Test {

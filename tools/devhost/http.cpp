@@ -25,8 +25,9 @@ namespace sorvane::devhost {
 namespace {
 
 // A request's head must have come whole within this time, however the client spreads
-// its bytes; a body's reads each wait at most this long.
+// its bytes; a body within this time and a second more for each kBodyBytesPerSecond.
 constexpr int kReadTimeoutSeconds = 10;
+constexpr size_t kBodyBytesPerSecond = size_t{16} << 20;
 // A reply that the client does not take for this long is given up.
 constexpr int kSendTimeoutSeconds = 60;
 // Connections served at once; further ones wait in the listening queue.
@@ -44,6 +45,18 @@ struct Request {
   std::string rest;                             // what came after the headers
 };
 
+// Waits until `fd` can be read or `deadline` has passed; false at the deadline or on a failure.
+bool readable_before(int fd, std::chrono::steady_clock::time_point deadline) {
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0;
+  }
+}
+
 // Reads the request line and the headers; the body is read only once they pass.
 bool read_head(int fd, Request& req) {
   std::string data;
@@ -53,12 +66,7 @@ bool read_head(int fd, Request& req) {
   // hold its connection, and with 32 of them every one, for ever.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadTimeoutSeconds);
   while (header_end == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd waiting{fd, POLLIN, 0};
-    int ready = poll(&waiting, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (!readable_before(fd, deadline)) return false;
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0) return false;  // closed or failed
     data.append(buf, static_cast<size_t>(n));
@@ -97,7 +105,12 @@ bool read_body(int fd, Request& req) {
   req.body = std::move(req.rest);
   if (req.body.size() < req.length) req.body.reserve(req.length);
   char buf[65536];
+  // One deadline for the whole body too, by its announced size: a client trickling its
+  // bytes must not hold a connection for ever.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadTimeoutSeconds) +
+                        std::chrono::seconds(req.length / kBodyBytesPerSecond);
   while (req.body.size() < req.length) {
+    if (!readable_before(fd, deadline)) return false;
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0) return false;
     req.body.append(buf, static_cast<size_t>(n));

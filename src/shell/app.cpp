@@ -110,6 +110,9 @@ int AppBuilder::run(AppContext context, int argc, char** argv) {
         &app, nullptr);
     gtk_main();
     g_signal_handlers_disconnect_by_data(instance.get(), &app);
+    // A start whose database could not be opened ends as a fatal stop, once its window,
+    // which said why, is closed.
+    if (app.start_failed()) return 101;
   }
   if (!trial_requested()) return 0;
   // The window and the database are closed; the new version claims the id as it starts.
@@ -260,7 +263,8 @@ void App::start() {
   // The setup hook runs here, on the main thread, before the loop delivers any
   // invocation of the page: every command finds the database open.
   states_ = setup_();
-  bridge_->serve_commands(dispatcher_, CommandContext{states_.db.get(), states_.paths.get(), &platform_, {}});
+  bridge_->serve_commands(dispatcher_,
+                          CommandContext{states_.db.get(), states_.paths.get(), &platform_, {}, states_.start_failure});
 }
 
 void App::close_soon() {

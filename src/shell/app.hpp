@@ -83,6 +83,8 @@ class App {
   void close_soon();
   // Brings the window to the front: a second start of the program asked for it.
   void present();
+  // The database could not be opened at start: the page says why, and the exit is a fatal stop.
+  bool start_failed() const { return !states_.start_failure.empty(); }
 
  private:
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);

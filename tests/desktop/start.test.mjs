@@ -4,10 +4,10 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
-import { mainTitle, makeHome, programPath, programProcesses, resultsDir, screenPng, sleep, sqlite, startProgram, waitFor, x11 } from "./support/program.mjs";
+import { mainTitle, makeHome, programPath, programProcesses, resultsDir, screenPng, sleep, sqlite, startProgram, toLogin, waitFor, x11 } from "./support/program.mjs";
 
 mkdirSync(resultsDir, { recursive: true });
 const digest = (file) => createHash("sha256").update(readFileSync(file)).digest("hex");
@@ -120,6 +120,34 @@ describe("a database that cannot be opened", () => {
       }
     });
   }
+});
+
+describe("the desktop ending the session", () => {
+  const home = makeHome();
+  after(() => home.remove());
+
+  test("SIGTERM is an orderly close: the automatic backup, the log in the file, then the end", async () => {
+    const app = await startProgram(home);
+    try {
+      await toLogin(app);
+      const customer = { id: "c-term", name: "زبونة الإغلاق", created_at: "2026-01-01T08:00:00.000Z" };
+      assert.deepEqual(await app.invoke("insert_row", { collection: "customers", json: JSON.stringify(customer) }), { ok: null });
+      assert.equal(existsSync(`${home.dbPath}-wal`), true, "the last work sits in the log");
+      app.child.kill("SIGTERM");
+      const ended = await Promise.race([app.exited, sleep(60000).then(() => null)]);
+      assert.deepEqual(ended, { code: 0, signal: null }, app.output.stderr);
+    } finally {
+      await app.stop();
+    }
+    const backups = join(home.data, "com.orventa.sorvane-pro", "Backups");
+    const written = readdirSync(backups).filter((name) => /^sorvane_pro_backup_\d+\.json$/.test(name));
+    assert.equal(written.length, 1);
+    const backup = JSON.parse(readFileSync(join(backups, written[0]), "utf8"));
+    assert.ok(backup.data.customers.some((c) => c.id === "c-term"), "the backup holds the last work");
+    assert.equal(existsSync(`${home.dbPath}-wal`), false, "no log left beside the file");
+    // The file alone holds everything.
+    assert.equal(sqlite(home.dbPath, "SELECT name FROM customers WHERE id = 'c-term'"), "زبونة الإغلاق");
+  });
 });
 
 describe("a second start", () => {

@@ -71,6 +71,11 @@ bool mapped_text_is_utf8(const MappedFile& file) {
   return true;
 }
 
+Result<BackupTables> tables_of(CommandContext& ctx) {
+  auto guard = ctx.db->lock();
+  return backup_tables(guard.connection());
+}
+
 const char* verdict_name(BackupVerdict verdict) {
   switch (verdict) {
     case BackupVerdict::Backup: return "backup";
@@ -89,7 +94,9 @@ CommandResult inspect_backup_file(const ChosenFiles& chosen, const CallArgs& arg
   if (!mapped_text_is_utf8(file.value())) return CommandResult::failure(kNotUtf8Error);
   file->give_back_all();
   const MappedFile& mapped = file.value();
-  BackupLook look = look_over_backup(mapped.text(), [&mapped](const char* p) { mapped.passed(p); });
+  Result<BackupTables> tables = tables_of(ctx);
+  if (!tables.ok()) return CommandResult::failure(tables.message());
+  BackupLook look = look_over_backup(mapped.text(), tables.value(), [&mapped](const char* p) { mapped.passed(p); });
   // What was looked over must still be what the file holds.
   if (Status same = mapped.unchanged(); !same.ok()) return CommandResult::failure(same.message());
   Json counts = Json::array();
@@ -109,10 +116,13 @@ CommandResult restore_backup_file(const ChosenFiles& chosen, const CallArgs& arg
   if (!file.ok()) return CommandResult::failure(file.message());
   const MappedFile& mapped = file.value();
   auto passed = [&mapped](const char* p) { mapped.passed(p); };
-  Result<std::string_view> data = backup_data_text(mapped.text(), passed);
-  if (!data.ok()) return CommandResult::failure(data.message());
+  // The restore takes only what the look-over calls a backup, refused with the same words.
+  Result<BackupTables> tables = tables_of(ctx);
+  if (!tables.ok()) return CommandResult::failure(tables.message());
+  BackupLook look = look_over_backup(mapped.text(), tables.value(), passed);
+  if (look.verdict != BackupVerdict::Backup) return CommandResult::failure(look.reason);
   if (Status same = mapped.unchanged(); !same.ok()) return CommandResult::failure(same.message());
-  return CommandResult::from_status(restore_data(ctx, data.value(), passed));
+  return CommandResult::from_status(restore_data(ctx, look.data, passed));
 }
 
 // The seconds count of an automatic backup's name (the prefix, decimal digits, ".json"),

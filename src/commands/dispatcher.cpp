@@ -156,7 +156,9 @@ std::string Dispatcher::extract(const CommandSpec& spec, const Json& args, const
   for (const ArgSpec& arg : spec.args) {
     switch (arg.kind) {
       case K::Db:
-        if (!context.db) return "state not managed for field `db` on command `" + std::string(spec.name) + "`";
+        if (!context.db)
+          return !context.unavailable.empty() ? context.unavailable
+                                              : "state not managed for field `db` on command `" + std::string(spec.name) + "`";
         continue;
       case K::Paths:
         if (!context.paths)

@@ -78,6 +78,9 @@ struct CommandContext {
   // Sends an event to the page (the shell's and the devhost's event channel); may be
   // empty, and may be called from the thread the command runs on.
   std::function<void(const std::string& event, const Json& payload)> emit;
+  // Why there is no database (it could not be opened at start): what every command that
+  // needs it answers.
+  std::string unavailable;
 };
 
 // The event of long work's progress: {"work", "done", "total", "unit"} and what `about`

@@ -1,10 +1,14 @@
 #include "db/backup_file.hpp"
 
+#include "db/binding.hpp"
 #include "db/collections.hpp"
+#include "db/record_columns.hpp"
 #include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
 #include "db/settings.hpp"
 #include "util/text.hpp"
+
+#include <unordered_map>
 
 namespace sorvane {
 namespace {
@@ -40,28 +44,114 @@ bool walk_object(std::string_view text, const std::function<void(const char*)>& 
   return s.at_end();
 }
 
-// How a row of a table's list was found.
-enum class RowCheck { Plain, Other, NotObject, NotJson, TooDeep };
+// How a table's list was found.
+enum class RowCheck { Plain, NotObject, NotJson, TooDeep, Refused };
 
-// Checks every element of the list `text`, each an object of valid JSON text; `each` is told
-// the plain rows' members (read_flat_row) or the text of any other row. Answers the first
-// fault, or Plain when all were rows.
+// One field of a row as the judgement needs it.
+struct Field {
+  std::string_view key;
+  bool null = false, text = false;
+};
+
+// Judges the rows of one table. Rows of the same keys in the same order share a shape,
+// worked out once: which fields count (of keys given twice, the last, as the JSON reader
+// keeps), the column each names, and whether that set of columns can be a row at all.
+class RowJudge {
+ public:
+  explicit RowJudge(const TableFacts& facts) : facts_(facts) {}
+
+  // "" when the restore takes the row; else why not.
+  std::string judge(const std::vector<Field>& fields) {
+    signature_.clear();
+    for (const Field& f : fields) signature_.append(f.key).push_back('\0');
+    auto found = shapes_.find(signature_);
+    if (found == shapes_.end()) found = shapes_.emplace(signature_, shape_of(fields)).first;
+    const Shape& shape = found->second;
+    if (!shape.refusal.empty()) return shape.refusal;
+    bool keyed = false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const int column = shape.column_of[i];
+      if (column < 0) continue;
+      if (facts_.required[static_cast<size_t>(column)] && fields[i].null)
+        return "ينقصه العمود «" + facts_.columns[static_cast<size_t>(column)] + "»";
+      if (facts_.columns[static_cast<size_t>(column)] == facts_.key) keyed = fields[i].text;
+    }
+    if (!keyed) return "ليس له معرّف نصّي (" + facts_.key + ")";
+    return "";
+  }
+
+ private:
+  struct Shape {
+    std::string refusal;
+    std::vector<int> column_of;  // per field: its column, or -1 for a field that does not count
+  };
+
+  Shape shape_of(const std::vector<Field>& fields) const {
+    Shape shape;
+    shape.column_of.assign(fields.size(), -1);
+    std::vector<bool> given(facts_.columns.size(), false);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      bool later = false;
+      for (size_t j = i + 1; j < fields.size() && !later; ++j) later = fields[j].key == fields[i].key;
+      if (later) continue;
+      const std::string* column = find_column(facts_.columns, fields[i].key);
+      if (!column) {
+        shape.refusal = "فيه عمود لا يعرفه الجدول: «" + echoed(fields[i].key) + "»";
+        return shape;
+      }
+      const auto index = static_cast<size_t>(column - facts_.columns.data());
+      if (given[index]) {
+        shape.refusal = "يذكر العمود «" + *column + "» مرتين";
+        return shape;
+      }
+      given[index] = true;
+      shape.column_of[i] = static_cast<int>(index);
+    }
+    for (size_t c = 0; c < facts_.columns.size(); ++c)
+      if (facts_.required[c] && !given[c] && facts_.columns[c] != facts_.key) {
+        shape.refusal = "ينقصه العمود «" + facts_.columns[c] + "»";
+        return shape;
+      }
+    return shape;
+  }
+
+  const TableFacts& facts_;
+  std::string signature_;
+  std::unordered_map<std::string, Shape> shapes_;
+};
+
+// Checks every element of the list `text`, each an object of valid JSON text no deeper than
+// the rows may be, and judges it; `each` is told the plain rows' members (read_flat_row) or
+// the text of any other row. Answers the first fault (with its row number in `*row` and
+// the judge's reason in `*why`), or Plain when all were rows the restore takes.
 template <typename Each>
-RowCheck check_rows(std::string_view text, const std::function<void(const char*)>& passed, Each each) {
+RowCheck check_rows(std::string_view text, const std::function<void(const char*)>& passed, RowJudge& judge,
+                    std::uint64_t* row, std::string* why, Each each) {
   Scanner s(text, &passed);
   std::vector<FlatMember> members;
+  std::vector<Field> fields;
   if (!s.take('[')) return RowCheck::NotObject;
   if (s.take(']')) return s.at_end() ? RowCheck::Plain : RowCheck::NotJson;
-  while (true) {
+  for (*row = 1;; ++*row) {
     if (s.peek() != '{') return RowCheck::NotObject;
     size_t count = 0;
+    fields.clear();
     if (size_t taken = read_flat_row(s.rest(), members, &count); taken > 0) {
+      for (size_t i = 0; i < count; ++i)
+        fields.push_back({members[i].key, members[i].value.kind == FlatValue::Null, members[i].value.kind == FlatValue::Text});
+      if (!fields.empty()) *why = judge.judge(fields);
+      if (!why->empty()) return RowCheck::Refused;
       each(&members, count, std::string_view());
       s.skip(taken);
     } else {
       std::string_view element;
       if (!s.value(&element) || !check_json(element).ok()) return RowCheck::NotJson;
       if (!json_nesting_error(element).empty()) return RowCheck::TooDeep;
+      Json parsed = Json::parse(element);
+      for (auto it = parsed.begin(); it != parsed.end(); ++it)
+        fields.push_back({it.key(), it->is_null(), it->is_string()});
+      if (!fields.empty()) *why = judge.judge(fields);
+      if (!why->empty()) return RowCheck::Refused;
       each(nullptr, 0, element);
     }
     if (s.take(',')) continue;
@@ -102,15 +192,46 @@ std::optional<std::string> salon_name_of(const std::vector<FlatMember>& members,
 
 }  // namespace
 
-BackupLook look_over_backup(std::string_view text, const std::function<void(const char*)>& passed) {
+Result<BackupTables> backup_tables(const Connection& db) {
+  BackupTables tables;
+  Result<Statement> stmt = db.prepare("SELECT name, \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info(?1)");
+  if (!stmt.ok()) return stmt.status();
+  for (const char* table : kCollections) {
+    TableFacts facts;
+    sqlite3_reset(stmt->get());
+    if (Status bound = bind_text(stmt->get(), 1, table); !bound.ok()) return bound;
+    int rc;
+    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
+      facts.columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0)));
+      facts.required.push_back(sqlite3_column_int(stmt->get(), 1) != 0 && sqlite3_column_int(stmt->get(), 2) == 0);
+      if (sqlite3_column_int(stmt->get(), 3) == 1) facts.key = facts.columns.back();
+    }
+    if (rc != SQLITE_DONE) return Status::failure(db.error());
+    tables.emplace(table, std::move(facts));
+  }
+  return tables;
+}
+
+BackupLook look_over_backup(std::string_view text, const BackupTables& tables,
+                            const std::function<void(const char*)>& passed) {
   BackupLook look;
-  // Whichever check fails, text that is not JSON is told as such.
-  auto refused = [&]() {
-    look.verdict = check_json(text).ok() ? BackupVerdict::NotBackup : BackupVerdict::NotJson;
-    look.counts.clear();
+  auto not_json = [&]() {
+    look = BackupLook();
+    look.reason = kBackupNotJson;
     return look;
   };
-  bool not_json = false;
+  // Whichever check fails, text that is not JSON is told as such.
+  auto refused = [&](const std::string& why) {
+    if (!check_json(text).ok()) return not_json();
+    look.verdict = BackupVerdict::NotBackup;
+    look.reason = std::string(kBackupNotOurs) + ": " + why;
+    look.counts.clear();
+    look.data = {};
+    return look;
+  };
+  const std::string too_deep = "فيه قيمة متداخلة أعمق من " + std::to_string(kMaxJsonDepth) + " مستوى";
+  bool bad_json = false;
+  std::string why;
   std::optional<std::string_view> data;
   bool walked = walk_object(text, passed, [&](const Member& m) {
     if (m.key == "data") {
@@ -118,68 +239,74 @@ BackupLook look_over_backup(std::string_view text, const std::function<void(cons
       return true;
     }
     // Read with the rows' limit: a member nested tens of thousands deep is no backup's.
-    if (!json_nesting_error(m.value).empty()) return false;
+    if (!json_nesting_error(m.value).empty()) {
+      bad_json = !check_json(m.value).ok();
+      why = too_deep;
+      return false;
+    }
     Json* kept = m.key == "app" ? &look.app : m.key == "version" ? &look.version : m.key == "exported_at" ? &look.exported_at : nullptr;
     if (!kept) {
       if (check_json(m.value).ok()) return true;
-      not_json = true;
+      bad_json = true;
       return false;
     }
     try {
       *kept = Json::parse(m.value);
     } catch (const Json::exception&) {
-      not_json = true;
+      bad_json = true;
       return false;
     }
     return true;
   });
-  if (not_json) {
-    look.verdict = BackupVerdict::NotJson;
-    return look;
-  }
-  if (!walked || !data || data->front() != '{') return refused();
+  if (bad_json) return not_json();
+  if (!why.empty()) return refused(why);
+  if (!walked) return refused("ليس كائن JSON");
+  if (!data || data->front() != '{') return refused("لا يحوي كائن البيانات (data)");
 
   std::uint64_t users = 0;
   bool data_walked = walk_object(*data, passed, [&](const Member& m) {
-    if (!is_allowed_collection(m.key) || m.value.front() != '[') return false;
+    auto facts = tables.find(m.key);
+    if (!is_allowed_collection(m.key) || facts == tables.end()) {
+      why = "فيه «" + echoed(m.key) + "» وليس من جداول البرنامج";
+      return false;
+    }
+    if (m.value.front() != '[') {
+      why = "الجدول " + m.key + " ليس قائمة صفوف";
+      return false;
+    }
     const bool settings = m.key == "application_settings";
-    std::uint64_t rows = 0;
-    RowCheck listed = check_rows(m.value, passed, [&](const std::vector<FlatMember>* plain, size_t count, std::string_view other) {
+    std::uint64_t rows = 0, row = 0;
+    RowJudge judge(facts->second);
+    std::string refusal;
+    RowCheck listed = check_rows(m.value, passed, judge, &row, &refusal,
+                                 [&](const std::vector<FlatMember>* plain, size_t count, std::string_view other) {
       ++rows;
       if (!settings) return;
       std::optional<std::string> name = plain ? salon_name_of(*plain, count) : salon_name_of(other);
       if (name) look.salon_name = std::move(name);
     });
-    if (listed == RowCheck::NotJson) not_json = true;
-    if (listed != RowCheck::Plain) return false;
+    const std::string where = "الجدول " + m.key + "، الصف " + std::to_string(row) + ": ";
+    switch (listed) {
+      case RowCheck::Plain: break;
+      case RowCheck::NotJson: bad_json = true; return false;
+      case RowCheck::NotObject: why = where + "ليس كائناً"; return false;
+      case RowCheck::TooDeep: why = where + too_deep; return false;
+      case RowCheck::Refused: why = where + refusal; return false;
+    }
     // A table named twice keeps its last list, as the JSON reader keeps the last member.
     std::erase_if(look.counts, [&](const auto& c) { return c.first == m.key; });
     look.counts.emplace_back(m.key, rows);
     if (m.key == "users") users = rows;
     return true;
   });
-  if (not_json) {
-    look.verdict = BackupVerdict::NotJson;
-    look.counts.clear();
-    return look;
-  }
-  if (!data_walked || look.counts.empty() || users == 0) return refused();
+  if (bad_json) return not_json();
+  if (!why.empty()) return refused(why);
+  if (!data_walked) return refused("كائن البيانات غير مقروء");
+  if (look.counts.empty()) return refused("لا يحوي أي جدول من جداول البرنامج");
+  if (users == 0) return refused("لا يحوي أي مستخدمة، فلن يستطيع أحد الدخول بعد الاستعادة");
   look.verdict = BackupVerdict::Backup;
+  look.data = *data;
   return look;
-}
-
-Result<std::string_view> backup_data_text(std::string_view text, const std::function<void(const char*)>& passed) {
-  std::optional<std::string_view> data;
-  bool walked = walk_object(text, passed, [&](const Member& m) {
-    if (m.key == "data") data = m.value;
-    return true;
-  });
-  if (!walked) {
-    Status reader = check_json(text);
-    return reader.ok() ? Status::failure("the backup file is not a JSON object") : reader;
-  }
-  if (!data || data->front() != '{') return Status::failure("the backup file holds no data object");
-  return *data;
 }
 
 }  // namespace sorvane

@@ -3,11 +3,13 @@
 // its data object for the restore.
 #pragma once
 
+#include "db/connection.hpp"
 #include "util/json_text.hpp"
 #include "util/status.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,19 +25,40 @@ enum class BackupVerdict {
               // not a list of row objects, or no user to log in with afterwards
 };
 
+// What the restore needs of each table to take a row: its columns, which of them a row must
+// give (NOT NULL without a default), and the column that names a row ("id", or "key").
+struct TableFacts {
+  std::vector<std::string> columns;
+  std::vector<bool> required;
+  std::string key;
+};
+using BackupTables = std::map<std::string, TableFacts, std::less<>>;
+
+// The facts of every collection's table, read from the database's own description.
+Result<BackupTables> backup_tables(const Connection& db);
+
+// The texts a refused backup file is told with (what the restore screen shows).
+inline constexpr const char* kBackupNotJson = "تعذر قراءة الملف — تأكد أنه ملف JSON صالح";
+inline constexpr const char* kBackupNotOurs = "الملف ليس نسخة احتياطية صالحة لسورفان برو";
+
 struct BackupLook {
   BackupVerdict verdict = BackupVerdict::NotJson;
+  // Why it is no backup: kBackupNotJson, or kBackupNotOurs with what is wrong, in Arabic.
+  std::string reason;
+  std::string_view data;                   // the data object's text, for the restore
   Json app, version, exported_at;         // as the file gives them; null when absent
   std::optional<std::string> salon_name;  // the salon_name setting, trimmed, when not blank
   // Each table the data object holds with its number of rows, in the file's order.
   std::vector<std::pair<std::string, std::uint64_t>> counts;
 };
 
-// Looks the whole text over in one pass. `passed` is told how far it has read.
-BackupLook look_over_backup(std::string_view text, const std::function<void(const char*)>& passed = {});
-
-// The text of the file object's `data` member (its last, as the JSON reader keeps);
-// fails when the text is no object or has no data object.
-Result<std::string_view> backup_data_text(std::string_view text, const std::function<void(const char*)>& passed = {});
+// Looks the whole text over in one pass: the one judgement of a file that both the restore
+// screen's look-over and the restore go by. A backup is an object whose members are JSON
+// nested no deeper than the rows may be, whose `data` is an object of the program's tables,
+// each a list of row objects, with at least one user; each row (but `{}`, which the restore
+// skips) names only columns of its table, none twice ("id" and "ID"), gives its id (or
+// key) as text and every column that has to be given. `passed` is told how far it has read.
+BackupLook look_over_backup(std::string_view text, const BackupTables& tables,
+                            const std::function<void(const char*)>& passed = {});
 
 }  // namespace sorvane

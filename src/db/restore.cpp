@@ -5,6 +5,7 @@
 #include "db/collections.hpp"
 #include "db/binding.hpp"
 #include "db/record_columns.hpp"
+#include "db/record_writes.hpp"
 #include "db/sql_text.hpp"
 #include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
@@ -67,6 +68,7 @@ Status run_insert(const Connection& db, sqlite3_stmt* stmt) {
 }
 
 Status insert_row(const Connection& db, const char* table, const Json& row, InsertCache& cache) {
+  if (Status keyed = check_record_key(table, row); !keyed.ok()) return keyed;
   std::vector<std::string_view> keys;
   for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
   Result<sqlite3_stmt*> prepared = insert_statement(db, table, key_signature(keys), [&] { return row; }, cache);
@@ -92,6 +94,11 @@ Status insert_flat_row(const Connection& db, const char* table, std::vector<Flat
     order[kept++] = order[i];
   }
   order.resize(kept);
+  // A row the program could never find again (the rule of check_record_key).
+  const std::string_view key = key_column(table);
+  if (std::none_of(order.begin(), order.end(),
+                   [&](const FlatMember* m) { return same_column_name(m->key, key) && m->value.kind == FlatValue::Text; }))
+    return check_record_key(table, Json::object());
   std::vector<std::string_view> keys;
   keys.reserve(order.size());
   for (const FlatMember* m : order) keys.push_back(m->key);

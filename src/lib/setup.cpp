@@ -23,6 +23,13 @@ void fatal_stop(const std::string& text, const std::string& error) {
   std::exit(101);
 }
 
+namespace {
+
+// A path inside an Arabic line, kept left to right as a whole.
+std::string isolated(const std::string& path) { return "\u2066" + path + "\u2069"; }
+
+}  // namespace
+
 ManagedStates run_setup(const LocationOptions& options) {
   Result<std::filesystem::path> found = app_data_dir(options);
   if (!found.ok()) fatal_stop("failed to get app data dir", found.message());
@@ -50,17 +57,29 @@ ManagedStates run_setup(const LocationOptions& options) {
   // init_db first, answers why, and the page shows it.
   Status newer = opened.ok() ? refuse_newer_database(opened.value(), app_config().package.version) : Status::success();
   Status ready = !opened.ok() ? opened.status() : newer.ok() ? set_database_modes(opened.value()) : Status::success();
+  ManagedStates states;
   if (!ready.ok()) {
     // SQLite says only "unable to open database file" when it cannot make its files.
     fs::path folder = paths->db_path.parent_path();
-    if (::access(folder.c_str(), W_OK) != 0)
-      fatal_stop("failed to open database",
-                 "the data folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")");
-    fatal_stop("failed to open database", ready.message());
+    std::string error = ready.message();
+    if (::access(folder.c_str(), W_OK) != 0) {
+      const std::string reason = std::strerror(errno);
+      error = "the data folder " + folder.string() + " cannot be written (" + reason + ")";
+      states.start_failure = "تعذّر فتح قاعدة البيانات: لا يمكن الكتابة في مجلد البيانات " + isolated(folder.string()) + " (" +
+                             reason + "). اجعلي المجلد قابلاً للكتابة ثم أعيدي تشغيل البرنامج.";
+    } else if (opened.ok() && (sqlite3_errcode(opened->get()) & 0xff) == SQLITE_BUSY) {
+      states.start_failure = "تعذّر فتح قاعدة البيانات " + isolated(paths->db_path.string()) +
+                             ": الملف مقفل لدى برنامج آخر (" + error +
+                             "). أغلقي البرنامج الآخر الذي يستخدم الملف ثم أعيدي تشغيل البرنامج.";
+    } else {
+      states.start_failure = "تعذّر فتح قاعدة البيانات " + isolated(paths->db_path.string()) + ": " + error;
+    }
+    std::cerr << "failed to open database: " << error << std::endl;
+    states.paths = std::move(paths);
+    return states;
   }
   if (!newer.ok()) std::cerr << newer.message() << "\n";
 
-  ManagedStates states;
   states.db = std::make_unique<DbState>(std::move(opened).value());
   if (!newer.ok()) states.db->set_write_refusal(newer.message());
   states.paths = std::move(paths);

@@ -38,6 +38,9 @@ enum class ShellAccess {
 
 // The event the window sends when the user asks to close it while the page listens.
 inline constexpr const char* kCloseRequestedEvent = "window.close_requested";
+// The event the window sends when the desktop ends the session (SIGTERM, SIGHUP, SIGINT):
+// the page writes the automatic backup and closes the window, asking nothing.
+inline constexpr const char* kSessionEndingEvent = "window.session_ending";
 
 // Whether a command name belongs to the shell rather than to the program.
 bool is_shell_command_name(std::string_view name);

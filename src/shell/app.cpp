@@ -13,6 +13,9 @@
 #include "shell/view_policy.hpp"
 #include "lib/update_install.hpp"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,9 @@
 
 namespace sorvane::shell {
 namespace fs = std::filesystem;
+
+// How long the page may take to write the automatic backup when the session ends.
+constexpr guint kSessionEndingSeconds = 60;
 
 Plugin opener_plugin() { return {"opener", kLinkOpenerScript, nullptr}; }
 
@@ -130,6 +136,9 @@ int AppBuilder::run(AppContext context, int argc, char** argv) {
         &app, nullptr);
     gtk_main();
     g_signal_handlers_disconnect_by_data(instance.get(), &app);
+    // A start whose database could not be opened ends as a fatal stop, once its window,
+    // which said why, is closed.
+    if (app.start_failed()) return 101;
   }
   if (!trial_requested()) return 0;
   // The window and the database are closed; the new version claims the id as it starts.
@@ -175,8 +184,17 @@ App::App(AppContext context, std::vector<Plugin> plugins, SetupHook setup, const
       automation_(automation) {}
 
 App::~App() {
+  for (guint source : signal_sources_) g_source_remove(source);
+  if (end_timer_) g_source_remove(end_timer_);
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
   if (web_context_) g_object_unref(web_context_);
+  // The worker ends first; then the log goes into the database file, so that the file alone
+  // holds everything (closing the connection then removes the -wal and -shm files).
+  bridge_.reset();
+  if (states_.db) {
+    auto guard = states_.db->lock();
+    guard.connection().exec("PRAGMA wal_checkpoint(TRUNCATE);").ignore("the connection's close checkpoints too");
+  }
 }
 
 namespace {
@@ -271,6 +289,11 @@ void App::start() {
     if (plugin.install) plugin.install(*this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  // A page that was closed (test automation ending its session closes it) listens no more.
+  g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                     static_cast<App*>(self)->bridge_->forget_listeners();
+                   }),
+                   this);
 
   std::string page = config.document_origin + "/" + config.window.page;
   webkit_web_view_load_uri(view_, page.c_str());
@@ -280,7 +303,10 @@ void App::start() {
   // The setup hook runs here, on the main thread, before the loop delivers any
   // invocation of the page: every command finds the database open.
   states_ = setup_();
-  bridge_->serve_commands(dispatcher_, CommandContext{states_.db.get(), states_.paths.get(), &platform_, {}});
+  // The desktop's logout or shutdown ends the program as an orderly close.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) signal_sources_.push_back(g_unix_signal_add(signal, on_end_signal, this));
+  bridge_->serve_commands(dispatcher_,
+                          CommandContext{states_.db.get(), states_.paths.get(), &platform_, {}, states_.start_failure});
 }
 
 void App::close_soon() {
@@ -305,6 +331,29 @@ gboolean App::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
   }
   return FALSE;
+}
+
+gboolean App::on_end_signal(gpointer data) {
+  auto* self = static_cast<App*>(data);
+  // A second signal, or nothing that could write the backup: the window goes now.
+  if (self->session_ending_ || !self->states_.db || !self->view_ ||
+      !self->bridge_->has_listeners(kSessionEndingEvent) || !webkit_web_view_get_is_web_process_responsive(self->view_)) {
+    self->close_soon();
+    return G_SOURCE_CONTINUE;
+  }
+  self->session_ending_ = true;
+  // The page writes the automatic backup and closes the window; a page that never does is
+  // not waited for beyond the time a desktop gives before it ends a program outright.
+  self->bridge_->emit(kSessionEndingEvent, nullptr);
+  self->end_timer_ = g_timeout_add_seconds(
+      kSessionEndingSeconds,
+      [](gpointer app) {
+        static_cast<App*>(app)->end_timer_ = 0;
+        static_cast<App*>(app)->close_soon();
+        return G_SOURCE_REMOVE;
+      },
+      self);
+  return G_SOURCE_CONTINUE;
 }
 
 void App::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

@@ -85,9 +85,12 @@ class App {
   void close_soon();
   // Brings the window to the front: a second start of the program asked for it.
   void present();
+  // The database could not be opened at start: the page says why, and the exit is a fatal stop.
+  bool start_failed() const { return !states_.start_failure.empty(); }
 
  private:
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_end_signal(gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
@@ -107,6 +110,9 @@ class App {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool closing_ = false;
+  bool session_ending_ = false;
+  std::vector<guint> signal_sources_;
+  guint end_timer_ = 0;
 };
 
 }  // namespace sorvane::shell

@@ -408,13 +408,10 @@ describe("fatal stops at start", () => {
 
   const file = join(scratch, "a-file");
   writeFileSync(file, "");
-  const blocked = join(scratch, "blocked");
-  mkdirSync(join(blocked, "com.orventa.sorvane-pro", "sorvane_pro.db"), { recursive: true });
 
   const cases = [
     ["no data folder can be determined", { ...base }, /^failed to get app data dir: neither XDG_DATA_HOME nor HOME is set$/m],
     ["the data folder cannot be created", { ...base, XDG_DATA_HOME: file }, /^failed to create app data dir: Not a directory$/m],
-    ["the database cannot be opened", { ...base, XDG_DATA_HOME: blocked }, /^failed to open database: .+$/m],
     ["no display", { ...base, DISPLAY: "", XDG_DATA_HOME: scratch }, /^error while running the application: cannot open the display$/m],
   ];
   for (const [name, env, text] of cases) {

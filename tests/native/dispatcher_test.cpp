@@ -27,7 +27,7 @@ TEST(Dispatcher, UnsignedIntegerArguments) {
   Result<Connection> opened = open_database(":memory:");
   ASSERT_TRUE(opened.ok()) << opened.message();
   DbState db(std::move(opened).value());
-  CommandContext ctx{&db, &paths, nullptr, {}};
+  CommandContext ctx{&db, &paths, nullptr, {}, {}};
   struct Case { Json keep; bool ok; };
   const Case cases[] = {{0, true},
                         {7, true},
@@ -51,7 +51,7 @@ TEST(Dispatcher, UnsignedIntegerArguments) {
   EXPECT_EQ(d.call("save_auto_backup", {{"json", "{}"}, {"keep", 18446744073709549568.0}}, ctx).value,
             18446744073709549568u);
   // The shell-supplied states are checked before anything the page sends.
-  CommandContext no_paths{&db, nullptr, nullptr, {}};
+  CommandContext no_paths{&db, nullptr, nullptr, {}, {}};
   CommandResult r = d.call("save_auto_backup", {{"json", "{}"}, {"keep", 1}}, no_paths);
   EXPECT_EQ(r.message, "state not managed for field `paths` on command `save_auto_backup`");
 }
@@ -85,7 +85,7 @@ TEST(Dispatcher, WritesAreRefusedOnceTheDatabaseHasMoved) {
   Result<Connection> opened = open_database(":memory:");
   ASSERT_TRUE(opened.ok()) << opened.message();
   DbState db(std::move(opened).value());
-  CommandContext ctx{&db, nullptr, nullptr, {}};
+  CommandContext ctx{&db, nullptr, nullptr, {}, {}};
   db.set_write_refusal("restart first");
   EXPECT_EQ(d.call("set_setting", {{"key", "k"}, {"value", "v"}}, ctx).message, "restart first");
   EXPECT_TRUE(d.call("get_setting", {{"key", "k"}}, ctx).ok);

@@ -198,6 +198,55 @@ TEST_F(NativeBackup, TheLookOverGivesTheRestoreScreenItsFactsAndRefusals) {
   EXPECT_FALSE(host->call("inspect_backup_file", {{"filePath", "/etc/hostname"}}).ok);
 }
 
+TEST_F(NativeBackup, TheLookOverAndTheRestoreJudgeAFileAlikeAndTheRestoreSaysWhyInArabic) {
+  const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"x","created_at":"t"}])";
+  auto with_customer = [&](const std::string& row) { return R"({"data":{)" + users + R"(,"customers":[)" + row + "]}}"; };
+  const std::string not_ours = "الملف ليس نسخة احتياطية صالحة لسورفان برو: ";
+  const std::string row1 = "الجدول customers، الصف 1: ";
+  struct Case {
+    std::string text, verdict, refusal;
+  };
+  const Case cases[] = {
+      // Nobody could log in afterwards: the restore used to take it.
+      {R"({"data":{"users":[],"customers":[]}})", "not_backup", not_ours + "لا يحوي أي مستخدمة، فلن يستطيع أحد الدخول بعد الاستعادة"},
+      {R"({"app":"sorvane-pro","customers":[]})", "not_backup", not_ours + "لا يحوي كائن البيانات (data)"},
+      {with_customer(R"({"id":"c","name":tru})"), "not_json", "تعذر قراءة الملف — تأكد أنه ملف JSON صالح"},
+      // What the look-over used to call a backup and the restore then refused in English.
+      {with_customer(R"({"id":"c","name":"n","created_at":"t","nope":1})"), "not_backup", not_ours + row1 + "فيه عمود لا يعرفه الجدول: «nope»"},
+      {with_customer(R"({"id":"c","created_at":"t"})"), "not_backup", not_ours + row1 + "ينقصه العمود «name»"},
+      {with_customer(R"({"id":"c","name":null,"created_at":"t"})"), "not_backup", not_ours + row1 + "ينقصه العمود «name»"},
+      {with_customer(R"({"id":"c","name":"n","created_at":"t","notes":)" + std::string(1001, '[') + std::string(1001, ']') + "}"),
+       "not_backup", not_ours + row1 + "فيه قيمة متداخلة أعمق من 1000 مستوى"},
+      {with_customer(R"({"id":"c","ID":"d","name":"n","created_at":"t"})"), "not_backup", not_ours + row1 + "يذكر العمود «id» مرتين"},
+      // A row without its id could never be found again.
+      {with_customer(R"({"name":"n","created_at":"t"})"), "not_backup", not_ours + row1 + "ليس له معرّف نصّي (id)"},
+      {with_customer(R"({"id":5,"name":"n","created_at":"t"})"), "not_backup", not_ours + row1 + "ليس له معرّف نصّي (id)"},
+      {with_customer(R"({"id":"c","name":"n","created_at":"t"},{"id":"d","name":"m","created_at":"t","notes":{"x":1},"nope":2})"),
+       "not_backup", not_ours + "الجدول customers، الصف 2: فيه عمود لا يعرفه الجدول: «nope»"},
+      {R"({"data":{)" + users + R"(,"application_settings":[{"value":"v"}]}})", "not_backup",
+       not_ours + "الجدول application_settings، الصف 1: ليس له معرّف نصّي (key)"},
+  };
+  const std::string content = dump(db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    fs::path file = data / "candidate.json";
+    write_file(file, c.text);
+    Json look = host->read("inspect_backup_file", {{"filePath", file.string()}});
+    EXPECT_EQ(look["verdict"], c.verdict);
+    Reply restored = host->call("restore_backup_file", {{"filePath", file.string()}});
+    EXPECT_FALSE(restored.ok);
+    EXPECT_EQ(restored.error, c.refusal);
+    EXPECT_EQ(dump(db), content);
+  }
+  // What both call a backup is restored: an empty row is skipped, keys given twice keep the last.
+  fs::path file = data / "candidate.json";
+  write_file(file, with_customer(R"({},{"id":"c","name":"x","name":"n","created_at":"t"})"));
+  EXPECT_EQ(host->read("inspect_backup_file", {{"filePath", file.string()}})["verdict"], "backup");
+  Reply restored = host->call("restore_backup_file", {{"filePath", file.string()}});
+  ASSERT_TRUE(restored.ok) << restored.error;
+  EXPECT_EQ(query(db, "SELECT id, name FROM customers"), "c|n");
+}
+
 TEST_F(NativeBackup, AFileCutOffAnywhereIsRefusedByTheLookOverAndChangesNothing) {
   const std::string text = read_file(auto_backup());
   const std::string content = dump(db);

@@ -21,7 +21,7 @@ class Progress : public ::testing::Test {
     ctx = CommandContext{db.get(), nullptr, nullptr, [this](const std::string& event, const Json& payload) {
                            EXPECT_EQ(event, kProgressEvent);
                            events.push_back(payload);
-                         }};
+                         }, {}};
     ASSERT_TRUE(call("init_db", {}).ok);
     events.clear();
   }

@@ -167,11 +167,13 @@ int main(int argc, char** argv) {
 
   devhost::Host host;
   host.states = run_setup(options);
+  // The devhost has no window to say it in: the line on standard error is all.
+  if (!host.states.start_failure.empty()) std::exit(101);
   host.platform.set_today(today);
   host.platform.set_resource_dir(resource_dir);
   register_all_commands(host.dispatcher);
   devhost::register_test_commands(host.dispatcher, host.platform, host.shell);
-  host.context = CommandContext{host.states.db.get(), host.states.paths.get(), &host.platform, {}};
+  host.context = CommandContext{host.states.db.get(), host.states.paths.get(), &host.platform, {}, {}};
   std::unique_ptr<devhost::ScriptedUpdater> scripted;
   if (!updater_script.empty()) {
     scripted = std::make_unique<devhost::ScriptedUpdater>(updater_script);

@@ -21,6 +21,8 @@ export const splashMinimumMs = 3000;
 /** The performance mark set when the start-up has read what the login screen needs. */
 export const loginReadyMark = "login-ready";
 export const closeRequestedEvent = "window.close_requested";
+/** The desktop's logout or shutdown asked the program to end. */
+export const sessionEndingEvent = "window.session_ending";
 
 function MainLayout() {
   const { currentPage, currentUser, tourOpen } = useAppStore((s) => ({
@@ -98,17 +100,24 @@ export function AppRoot() {
 
   useEffect(() => {
     if (!isDesktopRuntime()) return;
-    let unlisten: (() => void) | null = null;
+    const unlisten: (() => void)[] = [];
     let unmounted = false;
-    listen(closeRequestedEvent, () => setExitOpen(true))
-      .then((stop) => {
-        if (unmounted) stop();
-        else unlisten = stop;
-      })
-      .catch(() => undefined);
+    // The owner closes the window: the exit dialog asks. The desktop ends the session (logout,
+    // shutdown): nobody is there to answer, so the program leaves as the dialog's exit does.
+    const handlers: [string, () => void][] = [
+      [closeRequestedEvent, () => setExitOpen(true)],
+      [sessionEndingEvent, () => void exitApp()],
+    ];
+    for (const [event, handler] of handlers)
+      listen(event, handler)
+        .then((stop) => {
+          if (unmounted) stop();
+          else unlisten.push(stop);
+        })
+        .catch(() => undefined);
     return () => {
       unmounted = true;
-      unlisten?.();
+      for (const stop of unlisten) stop();
     };
   }, []);
 

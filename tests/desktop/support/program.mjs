@@ -171,10 +171,13 @@ export async function startProgram(home, { program = programPath } = {}) {
       // a program that started a new version waits for it.
       endProcesses(taggedProcesses(tag).map((p) => p.pid).filter((pid) => pid !== child.pid));
       if (!ended) {
+        // SIGTERM is an orderly close, whose backup may wait behind the page's start; a second
+        // one closes at once, and a program that does not end even then is ended outright.
         child.kill("SIGTERM");
-        // A program that does not end at the request is ended outright.
+        const again = setTimeout(() => child.kill("SIGTERM"), 1000);
         const kill = setTimeout(() => child.kill("SIGKILL"), 15000);
         await exited;
+        clearTimeout(again);
         clearTimeout(kill);
       }
       endProcesses(programProcesses(tag, program));

@@ -316,6 +316,9 @@ describe("a release that migrates the data and then cannot start", () => {
 
     // Ten more days' exits, each with its automatic backup: the one from before the update stays.
     for (let exit = 0; exit < 10; exit++) {
+      // A backup is named by its second: two exits within one second would write one file.
+      const second = Math.floor(Date.now() / 1000);
+      while (Math.floor(Date.now() / 1000) === second) await new Promise((resolve) => setTimeout(resolve, 50));
       const day = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
       try {
         await exitThroughWindow(day);

@@ -2,7 +2,7 @@
 // version would have left them, so that a test starts with the users it needs.
 import type { Page } from "@playwright/test";
 import { hashPin } from "../../../ui/core/pin";
-import { invokeNative } from "./app";
+import { invokeNative, skipSplash } from "./app";
 
 export interface TestUser {
   id: string;
@@ -34,6 +34,9 @@ export async function insertUsers(page: Page, users: readonly TestUser[]): Promi
 }
 
 export async function markIntroductionsDone(page: Page): Promise<void> {
+  // The page's own start runs beside the test's writes, and a start that seeds an empty file marks
+  // the demo offer as made ("0"): let it end first, or it may write over the answer given here.
+  await skipSplash(page);
   for (const key of ["demo_offer_done", "onboarding_done"]) await invokeNative(page, "set_setting", { key, value: "1" });
 }
 

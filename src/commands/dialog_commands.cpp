@@ -12,10 +12,12 @@ const FileFilter kContactsText{"ملف نصي", {"txt"}};
 const FileFilter kCustomersJson{"ملف زبونات سورفان (JSON)", {"json"}};
 const FileFilter kBackupJson{"نسخة احتياطية (JSON)", {"json"}};
 
-// Shows the dialog; a file it answers may then be read and written by the file commands.
+// Shows the dialog; a file it answers may then be read by the file commands, and written
+// when a save dialog answered it.
 void show(CommandContext& ctx, DialogRequest request, Reply reply, std::shared_ptr<ChosenFiles> chosen) {
-  ctx.platform->show_dialog(request, [reply = std::move(reply), chosen](std::optional<std::string> path) {
-    if (path && chosen) chosen->add(*path);
+  const bool saved = request.kind == DialogKind::SaveFile;
+  ctx.platform->show_dialog(request, [reply = std::move(reply), chosen, saved](std::optional<std::string> path) {
+    if (path && chosen) chosen->add(*path, saved);
     reply(CommandResult::text_or_null(std::move(path)));
   });
 }

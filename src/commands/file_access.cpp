@@ -10,16 +10,22 @@
 namespace sorvane {
 namespace fs = std::filesystem;
 
-void ChosenFiles::add(const std::string& path) {
+void ChosenFiles::add(const std::string& path, bool saved) {
   fs::path chosen(path);
   if (!chosen.is_absolute()) return;
   std::lock_guard<std::mutex> guard(mutex_);
   paths_.insert(chosen.lexically_normal());
+  if (saved) saved_.insert(chosen.lexically_normal());
 }
 
 bool ChosenFiles::contains(const fs::path& path) const {
   std::lock_guard<std::mutex> guard(mutex_);
   return paths_.count(path.lexically_normal()) > 0;
+}
+
+bool ChosenFiles::saved(const fs::path& path) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return saved_.count(path.lexically_normal()) > 0;
 }
 
 namespace {
@@ -95,7 +101,7 @@ Status check_not_database_file(std::string_view path, CommandContext& ctx) {
 
 Status check_file_to_write(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
   if (Status absolute = check_absolute(path); !absolute.ok()) return absolute;
-  if (!chosen.contains(fs::path(path)))
+  if (!chosen.saved(fs::path(path)))
     return Status::failure("the path was not answered by a save dialog of this run: " + echoed(path));
   if (Status own = check_not_database_file(path, ctx); !own.ok()) return own;
   if (is_program_file(fs::path(path), ctx))

@@ -19,12 +19,15 @@ namespace sorvane {
 // commands, which add to it, and the file commands, which consult it.
 class ChosenFiles {
  public:
-  void add(const std::string& path);
+  // `saved`: a save dialog answered it, so it may be written too.
+  void add(const std::string& path, bool saved);
   bool contains(const std::filesystem::path& path) const;
+  bool saved(const std::filesystem::path& path) const;
 
  private:
   mutable std::mutex mutex_;
   std::set<std::filesystem::path> paths_;  // absolute, lexically normal
+  std::set<std::filesystem::path> saved_;
 };
 
 // The program's own folders: the data folder, the application-data folder, the

@@ -190,6 +190,7 @@ App::~App() {
   if (web_context_) g_object_unref(web_context_);
   // The worker ends first; then the log goes into the database file, so that the file alone
   // holds everything (closing the connection then removes the -wal and -shm files).
+  updater_.reset();  // in the members' own order: it goes before the bridge
   bridge_.reset();
   if (states_.db) {
     auto guard = states_.db->lock();

@@ -131,6 +131,14 @@ TEST(TextFiles, OnlyFilesADialogAnsweredOrInsideTheProgramsFolders) {
   }
   EXPECT_EQ(read_file(chosen), "سطر");
   EXPECT_EQ(read_file(app_data(home) / "export.json"), "{}");
+  // A file an open dialog answered may be read, never written over.
+  auto opened = outside / "contacts.vcf";
+  write_file(opened, "BEGIN:VCARD");
+  ASSERT_TRUE(host.call("devhost_answer_dialog", {{"json", to_json_text(opened.string())}}).ok);
+  ASSERT_EQ(host.call("open_import_dialog").value, opened.string());
+  EXPECT_TRUE(host.call("read_import_file", {{"filePath", opened.string()}}).ok);
+  EXPECT_EQ(host.call("write_text_file", {{"filePath", opened.string()}, {"content", "x"}}).error, not_answered + opened.string());
+  EXPECT_EQ(read_file(opened), "BEGIN:VCARD");
   EXPECT_FALSE(fs::exists(outside / "other.json"));
   EXPECT_FALSE(fs::exists(home.path() / "beside.txt"));
   EXPECT_FALSE(fs::exists(outside / "x.txt"));

@@ -6,7 +6,6 @@ import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, ty
 import { PageTitle } from "../frame/pages/PageTitle";
 import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
-import { displayNumber } from "../frame/widgets/formatMoney";
 import { PaperHeader, rangeText } from "../frame/widgets/PaperHeader";
 import { useShownRows } from "../frame/widgets/useShownRows";
 
@@ -151,7 +150,7 @@ export function ReportTable({
           {visible.length < count && (
             <MoreRowsBar
               testId="pager"
-              text={`تُعرض ${displayNumber(visible.length)} من ${displayNumber(count)} — المجاميع تشمل كل الأسطر.`}
+              text={`تُعرض ${visible.length} من ${count} — المجاميع تشمل كل الأسطر.`}
               more="عرض المزيد"
               onMore={more}
             />

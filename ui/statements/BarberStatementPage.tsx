@@ -321,7 +321,7 @@ function BarberStatement({
             {shownLines.length < lineCount && (
               <MoreRowsBar
                 testId="tasks-pager"
-                text={`تُعرض أحدث ${displayNumber(shownLines.length)} من ${displayNumber(lineCount)} — الإجمالي أدناه لكل مهام الفترة.`}
+                text={`تُعرض أحدث ${shownLines.length} من ${lineCount} — الإجمالي أدناه لكل مهام الفترة.`}
                 more="عرض مهام أقدم"
                 onMore={linePages.more}
               />

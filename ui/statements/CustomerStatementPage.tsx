@@ -169,7 +169,7 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
               {ranked.length < summary.ranking.length && (
                 <MoreRowsBar
                   testId="ranking-pager"
-                  text={`تُعرض ${displayNumber(ranked.length)} من ${displayNumber(summary.ranking.length)} — المجموع أدناه لكل الزبونات.`}
+                  text={`تُعرض ${ranked.length} من ${summary.ranking.length} — المجموع أدناه لكل الزبونات.`}
                   more="عرض المزيد"
                   onMore={more}
                 />
@@ -291,13 +291,13 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
         ) : (
           <>
             {lines.left > 0 && (
-              <MoreRowsBar testId="visits-pager" text={`تُعرض ${displayNumber(lines.rows.length)} من ${displayNumber(rows.visitCount)} — المجاميع تشمل كل الأسطر.`} more="عرض المزيد" onMore={lines.more} />
+              <MoreRowsBar testId="visits-pager" text={`تُعرض ${lines.rows.length} من ${rows.visitCount} — المجاميع تشمل كل الأسطر.`} more="عرض المزيد" onMore={lines.more} />
             )}
             {lines.failed && <FailedLine onRetry={lines.more} />}
             <Table
               head={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
               rows={lines.rows.map((l) => [
-                displayDigits(l.date),
+                <span dir="ltr">{displayDigits(l.date)}</span>,
                 l.services,
                 statusCell(l.status),
                 l.received === null ? "—" : m(l.received),

@@ -297,7 +297,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
             <Table
               head={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
               rows={lines.rows.map((l) => [
-                <span dir="ltr">{displayDigits(l.date)}</span>,
+                displayDigits(l.date),
                 l.services,
                 statusCell(l.status),
                 l.received === null ? "—" : m(l.received),

@@ -113,7 +113,9 @@ test("a long statement runs onto a second sheet and prints nothing but itself", 
   const printed = await pdf(page, "customer-nour-long.pdf", "printing-statement");
   expect(printed.pages).toBeGreaterThanOrEqual(2);
   // The last visit's line and the debts' card after it reach the paper; the sidebar and the period box do not.
-  expect(printed.text).toContain("٢٠٢٥-٠٣-١١");
+  // (The text comes out in the order the line is drawn: a date of Arabic-Indic digits between hyphens
+  // runs right to left, its year first from the right.)
+  expect(printed.text).toContain("١١-٠٣-٢٠٢٥");
   expect(printed.text).toContain("ديون الزبونة");
   expect(printed.text).not.toContain("01/03/2025");
   expect(printed.text).not.toContain("خروج");

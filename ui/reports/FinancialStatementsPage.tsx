@@ -3,11 +3,12 @@
 import { useMemo, useState } from "react";
 import { rowBalance } from "../core/debtFigures";
 import { periodWord, type DateRange, type PeriodKey } from "../core/period";
-import { formatDateLabel, toLocalIsoDate } from "../core/time";
+import { toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { useKeyedRead } from "../frame/kit";
 import { paidBadge } from "../frame/widgets/Badge";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDate as day } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { usePagedRows, type PagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage } from "../frame/widgets/useShownRows";
@@ -129,14 +130,14 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
       <>
         <div className="mb-6 grid grid-cols-2 gap-3">
           <Tile label={`إجمالي المصروفات ${word}`} value={formatMoney(st.total)} icon="💸" />
-          <Tile label="عدد العمليات" value={String(st.count)} icon="🔢" />
+          <Tile label="عدد العمليات" value={displayNumber(st.count)} icon="🔢" />
         </div>
         <ReportTable
           testId="groups"
           title="التجميع حسب التصنيف"
           columns={["التصنيف", "عدد العمليات", "النسبة", "المجموع"]}
-          rows={st.groups.map((g) => [g.name, g.count, g.percent, formatMoney(g.total)])}
-          total={st.groups.length ? ["الإجمالي", st.count, "", formatMoney(st.total)] : undefined}
+          rows={st.groups.map((g) => [g.name, displayNumber(g.count), displayDigits(g.percent), formatMoney(g.total)])}
+          total={st.groups.length ? ["الإجمالي", displayNumber(st.count), "", formatMoney(st.total)] : undefined}
           empty={empty}
         />
         <ReportTable
@@ -144,7 +145,7 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
           title="التفاصيل الفردية"
           columns={["التاريخ", "التصنيف", "المستفيد", "الطريقة", "المبلغ"]}
           rows={loaded.rows.map((e) => [
-            formatDateLabel(e.date),
+            day(e.date),
             categoryName(e.category_id),
             e.beneficiary || "—",
             methodLabel(e.method),
@@ -169,7 +170,7 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
           testId="groups"
           title="التجميع حسب الصانعة"
           columns={["الصانعة", `عدد السلف${each}`, `الممنوح${each}`, "الرصيد القائم (الكل)"]}
-          rows={st.groups.map((g) => [g.name, g.count, formatMoney(g.total), formatMoney(g.balance)])}
+          rows={st.groups.map((g) => [g.name, displayNumber(g.count), formatMoney(g.total), formatMoney(g.balance)])}
           empty="لا توجد سلف"
         />
         <ReportTable
@@ -177,9 +178,9 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
           title="التفاصيل الفردية"
           columns={["التاريخ", "الصانعة", "الطريقة", "المتبقي", "المبلغ"]}
           rows={loaded.rows.map((a) => [
-            formatDateLabel(a.date),
+            day(a.date),
             barberName(a.barber_id),
-            a.deduction_type === "installments" ? `أقساط (${a.installments_count})` : "خصم دفعة واحدة",
+            a.deduction_type === "installments" ? `أقساط (${displayNumber(a.installments_count)})` : "خصم دفعة واحدة",
             formatMoney(a.remaining),
             formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency),
           ])}
@@ -206,7 +207,7 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
         columns={debts ? ["الزبونة", "عدد الديون", "الإجمالي", "المحصّل", "الرصيد القائم"] : ["الجهة", "عدد الالتزامات", "الإجمالي", "المدفوع", "الرصيد القائم"]}
         rows={st.lines.map((l) => [
           ownerName(l.owner),
-          l.count,
+          displayNumber(l.count),
           formatMoney(l.total),
           formatMoney(l.paid),
           <>
@@ -223,7 +224,7 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
         rows={(loaded.section === "debts" ? debtRows.rows : loaded.rows).map((r) => {
           const b = rowBalance(r);
           const cells = [
-            formatDateLabel(r.date),
+            day(r.date),
             "customer_id" in r ? customerName(r.customer_id) : r.party_name,
             ...("party_name" in r ? [r.description || "—"] : []),
             formatMoneyWithOriginal(b.openSyp, b.openOwn, r.currency),

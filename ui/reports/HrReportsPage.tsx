@@ -2,11 +2,12 @@
 // leaves, or one barber's records, printed either way.
 import { useState } from "react";
 import type { PeriodKey } from "../core/period";
-import { formatDateLabel, toLocalIsoDate } from "../core/time";
+import { toLocalIsoDate } from "../core/time";
 import { fieldClass, useKeyedRead } from "../frame/kit";
 import { appStore, useAppStore } from "../frame/appStore";
 import { Badge } from "../frame/widgets/Badge";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { displayDigits, displayNumber, formatMoney } from "../frame/widgets/formatMoney";
+import { displayDate as day } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
@@ -103,11 +104,11 @@ function Aggregate({ totals, barbers, period }: { totals: HrTotals; barbers: rea
       columns={["الصانعة", "حضور", "تأخير", "غياب", "إجازة مدفوعة", "إجازة غير مدفوعة", "مكافآت", "عقوبات", "الصافي"]}
       rows={lines.map((l) => [
         l.name,
-        l.present,
-        l.late,
-        l.absent,
-        l.paidLeave,
-        l.unpaidLeave,
+        displayNumber(l.present),
+        displayNumber(l.late),
+        displayNumber(l.absent),
+        displayNumber(l.paidLeave),
+        displayNumber(l.unpaidLeave),
         money(l.rewards),
         money(l.penalties),
         l.net === 0 ? "—" : <span className={l.net >= 0 ? "text-green-700" : "text-red-700"}>{formatMoney(l.net)}</span>,
@@ -128,10 +129,10 @@ function Individual({ rows, barber }: { rows: Rows; barber: { id: string; name: 
         title={`سجل الحضور اليومي — ${barber.name}`}
         columns={["التاريخ", "الحالة", "الدخول", "الخروج", "ملاحظات"]}
         rows={days.map((d) => [
-          formatDateLabel(d.date),
+          day(d.date),
           <Badge key="s" text={statusLabel(d.status)} colour={statusColours[d.status] ?? "grey"} />,
-          d.check_in || "—",
-          d.check_out || "—",
+          displayDigits(d.check_in || "—"),
+          displayDigits(d.check_out || "—"),
           d.notes || "—",
         ])}
         empty="لا توجد سجلات حضور لهذه الفترة"
@@ -141,7 +142,7 @@ function Individual({ rows, barber }: { rows: Rows; barber: { id: string; name: 
         title="المكافآت والعقوبات"
         columns={["التاريخ", "النوع", "السبب", "المبلغ"]}
         rows={adjustments.map((a) => [
-          formatDateLabel(a.date),
+          day(a.date),
           a.kind === "reward" ? <Badge key="k" text="مكافأة" colour="green" /> : <Badge key="k" text="عقوبة" colour="red" />,
           a.reason || "—",
           `${a.kind === "reward" ? "+" : "-"}${formatMoney(a.amount)}`,
@@ -153,9 +154,9 @@ function Individual({ rows, barber }: { rows: Rows; barber: { id: string; name: 
         title="الإجازات"
         columns={["من", "إلى", "الأيام", "النوع", "السبب"]}
         rows={leaves.map((l) => [
-          formatDateLabel(l.from_date),
-          formatDateLabel(l.to_date),
-          l.days,
+          day(l.from_date),
+          day(l.to_date),
+          displayNumber(l.days),
           l.kind === "paid" ? <Badge key="k" text="مدفوعة" colour="pink" /> : <Badge key="k" text="غير مدفوعة" colour="grey" />,
           l.reason || "—",
         ])}

@@ -7,7 +7,7 @@ import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { useKeyedRead } from "../frame/kit";
 import { paidBadge } from "../frame/widgets/Badge";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
@@ -108,7 +108,7 @@ function Report({
         {profit.walkInCount > 0 && (
           <>
             <Tile label="إيراد الحجوزات المسبقة" value={formatMoney(profit.bookedRevenue)} icon="📅" />
-            <Tile label={`إيراد الزبونة المباشرة (${profit.walkInCount})`} value={formatMoney(profit.walkInRevenue)} icon="⚡" />
+            <Tile label={`إيراد الزبونة المباشرة (${displayNumber(profit.walkInCount)})`} value={formatMoney(profit.walkInRevenue)} icon="⚡" />
           </>
         )}
         {collected && <Tile label={collectionsLabel} value={formatMoney(profit.debtCollections)} icon="📥" />}
@@ -132,12 +132,12 @@ function Report({
         title="أداء الصانعات"
         columns={["الصانعة", "مواعيد مكتملة", "الإيراد", "العمولة"]}
         rows={[
-          ...byBarber.map((l) => [l.name, l.visits, formatMoney(l.revenue), formatMoney(l.commission)]),
+          ...byBarber.map((l) => [l.name, displayNumber(l.visits), formatMoney(l.revenue), formatMoney(l.commission)]),
           ...(collected ? [[collectionsLabel, "—", formatMoney(profit.debtCollections), formatMoney(profit.collectionRewards)]] : []),
         ]}
         total={[
           "الإجمالي",
-          barberFoot.visits,
+          displayNumber(barberFoot.visits),
           formatMoney(exact(barberFoot.revenue).plus(profit.debtCollections).toNumber()),
           formatMoney(exact(barberFoot.commission).plus(profit.collectionRewards).toNumber()),
         ]}
@@ -147,14 +147,14 @@ function Report({
         testId="services-table"
         title="الخدمات الأكثر طلباً"
         columns={["الخدمة", "عدد المرات", "الإيراد"]}
-        rows={byService.map((l) => [l.name, l.count, formatMoney(l.revenue)])}
+        rows={byService.map((l) => [l.name, displayNumber(l.count), formatMoney(l.revenue)])}
         empty={noData}
       />
       <ReportTable
         testId="categories-table"
         title="المصروفات حسب التصنيف"
         columns={["التصنيف", "عدد العمليات", "المجموع"]}
-        rows={byCategory.map((l) => [l.name, l.count, formatMoney(l.total)])}
+        rows={byCategory.map((l) => [l.name, displayNumber(l.count), formatMoney(l.total)])}
         empty="لا توجد مصروفات لهذه الفترة"
       />
       <ReportTable

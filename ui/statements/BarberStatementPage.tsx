@@ -10,13 +10,13 @@ import { statementPresetRange, type DateRange } from "../core/period";
 import type { ServiceRow } from "../core/records";
 import { maxRowsPerRead } from "../core/readParts";
 import type { Barber } from "../core/store";
-import { formatDateLabel, localToday, weekdayNames } from "../core/time";
+import { localToday, weekdayNames } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { MoreRowsBar } from "../frame/widgets/DataTable";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { PaperHeader } from "../frame/widgets/PaperHeader";
+import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDate, PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { usePrinting } from "../frame/widgets/usePrinting";
@@ -34,6 +34,9 @@ const modes = [
 ] as const;
 
 const m = (n: number) => formatMoney(n);
+/** A time or a duration of the statement in the digits of its money. */
+const d = displayDigits;
+const hours = (minutes: number | null | undefined) => d(formatHoursMinutes(minutes));
 
 /** A page of her lines with the services of it that are no longer active. */
 interface LinesPage {
@@ -304,13 +307,13 @@ function BarberStatement({
           <div className="long-list">
             {adjustments.map((a) => {
               const reward = a.kind === "reward";
-              const label = `${formatDateLabel(a.date)} · ${a.reason ? a.reason : reward ? "مكافأة" : "عقوبة"}${a.ref_type === "debt" ? " (مشتقّة من تسديد دين)" : ""}`;
+              const label = `${displayDate(a.date)} · ${a.reason ? a.reason : reward ? "مكافأة" : "عقوبة"}${a.ref_type === "debt" ? " (مشتقّة من تسديد دين)" : ""}`;
               return <FigureLine key={a.id} label={label} value={`${reward ? "+" : "−"}${m(a.amount)}`} tone={reward ? "green" : "red"} />;
             })}
           </div>
         </Section>
       )}
-      <Section title={`تفاصيل المهام المنفّذة (${lineCount})`} note="المقبوض يوزَّع على خدمات الموعد بنسبة قيمتها المفوترة." testId="tasks">
+      <Section title={`تفاصيل المهام المنفّذة (${displayNumber(lineCount)})`} note="المقبوض يوزَّع على خدمات الموعد بنسبة قيمتها المفوترة." testId="tasks">
         {lineCount === 0 ? (
           <Empty text="لا مهام منفّذة ضمن الفترة" />
         ) : (
@@ -327,12 +330,12 @@ function BarberStatement({
             <Table
               head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
               rows={shownLines.map((l) => [
-                formatDateLabel(l.date),
+                displayDate(l.date),
                 l.customerName,
                 l.serviceName,
                 m(l.billed),
                 m(l.received),
-                `${l.commissionRate}%`,
+                `${displayNumber(l.commissionRate)}%`,
                 m(l.commission),
                 l.deferredInDebt > 0 ? <span className="text-orange-600">{m(l.deferredInDebt)}</span> : "—",
               ])}
@@ -347,25 +350,25 @@ function BarberStatement({
           </p>
         )}
       </Section>
-      <Section title={`تفاصيل الدوام (${attendance.length} يوم)`} testId="attendance">
+      <Section title={`تفاصيل الدوام (${displayNumber(attendance.length)} يوم)`} testId="attendance">
         {attendance.length === 0 ? (
           <Empty text="لا دوام مسجّل ضمن الفترة" />
         ) : (
           <Table
             head={["اليوم", "الحالة", "الدخول", "الخروج", "الفعلي", "المفروض", "الفرق"]}
             rows={attendance.map(({ row, actual, required, difference }) => [
-              formatDateLabel(row.date),
+              displayDate(row.date),
               attendanceStatusLabels[row.status as AttendanceStatus] ?? row.status,
-              <span dir="ltr">{row.check_in || "—"}</span>,
-              <span dir="ltr">{row.check_out || "—"}</span>,
-              formatHoursMinutes(actual),
-              formatHoursMinutes(required),
+              <span dir="ltr">{d(row.check_in || "—")}</span>,
+              <span dir="ltr">{d(row.check_out || "—")}</span>,
+              hours(actual),
+              hours(required),
               difference === null ? (
                 "—"
               ) : difference >= 0 ? (
-                <span className="text-green-700">+{formatHoursMinutes(difference)}</span>
+                <span className="text-green-700">+{hours(difference)}</span>
               ) : (
-                <span className="text-red-600">{formatHoursMinutes(difference)}</span>
+                <span className="text-red-600">{hours(difference)}</span>
               ),
             ])}
           />
@@ -375,7 +378,7 @@ function BarberStatement({
         <Section title="السلف" testId="advances">
           {pay.barberAdvances.map((a) => (
             <div key={a.id} className="flex items-center justify-between gap-3 border-b border-slate-100 py-1.5 text-sm">
-              <span>{`${a.date} · ${a.reason ? a.reason : "سلفة"} — ${formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency)}`}</span>
+              <span>{`${d(a.date)} · ${a.reason ? a.reason : "سلفة"} — ${formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency)}`}</span>
               {a.remaining > 0 ? <span className="text-red-600">متبقي {m(a.remaining)}</span> : <span className="text-green-700">مسددة ✓</span>}
             </div>
           ))}
@@ -390,14 +393,14 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
   // Her start or her last day inside the period: the weeks or months they cut count her days only.
   const span = (pay.startedOn || pay.endedOn) && (
     <>
-      {pay.startedOn && <FigureLine label="بدء العمل" value={formatDateLabel(pay.startedOn)} />}
-      {pay.endedOn && <FigureLine label="آخر يوم عمل" value={formatDateLabel(pay.endedOn)} />}
+      {pay.startedOn && <FigureLine label="بدء العمل" value={displayDate(pay.startedOn)} />}
+      {pay.endedOn && <FigureLine label="آخر يوم عمل" value={displayDate(pay.endedOn)} />}
       <p className="py-1.5 text-xs text-slate-500" data-testid="wage-span-note">يُحتسب الأجر الثابت عن أيام عملها فقط.</p>
     </>
   );
   const final =
     pay.payModel === "commission"
-      ? `إجمالي العمولات (${pay.completedCount} خدمة)`
+      ? `إجمالي العمولات (${displayNumber(pay.completedCount)} خدمة)`
       : pay.commissionDues > 0
         ? "إجمالي المستحق (الأساس + العمولة)"
         : "إجمالي المستحق";
@@ -408,39 +411,39 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
           <FigureLine label="الأجر اليومي الثابت" value={wage} />
           {pay.hasAttendance ? (
             <>
-              <FigureLine label="أيام حضور / متأخر" value={`${pay.presentDays} يوم`} />
-              <FigureLine label="إجازة مدفوعة" value={`${pay.paidLeaveDays} يوم`} />
-              <FigureLine label="أيام غير مدفوعة (غياب / إجازة غير مدفوعة)" value={`${pay.unpaidDays} يوم`} tone="red" />
+              <FigureLine label="أيام حضور / متأخر" value={`${displayNumber(pay.presentDays)} يوم`} />
+              <FigureLine label="إجازة مدفوعة" value={`${displayNumber(pay.paidLeaveDays)} يوم`} />
+              <FigureLine label="أيام غير مدفوعة (غياب / إجازة غير مدفوعة)" value={`${displayNumber(pay.unpaidDays)} يوم`} tone="red" />
             </>
           ) : (
             <p className="py-1.5 text-xs text-slate-500">لا يوجد دوام مسجّل ضمن الفترة — تُقدَّر الأيام من التواريخ التي لها خدمات مكتملة.</p>
           )}
-          <FigureLine label={`الأجر الأساسي (${pay.wageDays} يوم × ${wage})`} value={m(pay.baseDues)} bold />
+          <FigureLine label={`الأجر الأساسي (${displayNumber(pay.wageDays)} يوم × ${wage})`} value={m(pay.baseDues)} bold />
         </>
       )}
       {pay.payModel === "weekly" && (
         <>
           <FigureLine label="الأجر الأسبوعي الثابت" value={wage} />
           <FigureLine label="بداية أسبوع الصانعة" value={weekdayNames[barber.week_start_day ?? 6] ?? weekdayNames[6]} />
-          <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${pay.wageWeeks} أسبوع`} />
+          <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${displayNumber(pay.wageWeeks)} أسبوع`} />
           {span}
-          <FigureLine label={`الأساس (${pay.wageWeeks} × ${wage})`} value={m(pay.grossWage)} />
-          {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="red" />}
+          <FigureLine label={`الأساس (${displayNumber(pay.wageWeeks)} × ${wage})`} value={m(pay.grossWage)} />
+          {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
       )}
       {pay.payModel === "monthly" && (
         <>
           <FigureLine label="الأجر الشهري الثابت" value={wage} />
-          <FigureLine label="عدد الأشهر ضمن الفترة" value={`${pay.wageMonths} شهر`} />
+          <FigureLine label="عدد الأشهر ضمن الفترة" value={`${displayNumber(pay.wageMonths)} شهر`} />
           {span}
-          <FigureLine label={`الأساس (${pay.wageMonths} × ${wage})`} value={m(pay.grossWage)} />
-          {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${pay.unpaidDays} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="red" />}
+          <FigureLine label={`الأساس (${displayNumber(pay.wageMonths)} × ${wage})`} value={m(pay.grossWage)} />
+          {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
       )}
       {pay.payModel !== "commission" && pay.commissionDues > 0 && (
-        <FigureLine label={`العمولات على ${pay.completedCount} خدمة مكتملة`} value={m(pay.commissionDues)} />
+        <FigureLine label={`العمولات على ${displayNumber(pay.completedCount)} خدمة مكتملة`} value={m(pay.commissionDues)} />
       )}
       <FigureLine label={final} value={m(pay.dues)} bold />
     </Section>
@@ -468,8 +471,8 @@ function SummaryOfDues({ barbers, range, totals, salonName, onPrint }: { barbers
           ) : (
             <Table
               head={["#", "الصانعة", "صافي المستحق"]}
-              rows={lines.map((l, i) => [String(i + 1), listedName(l.barber), <span className={toneClass(dueTone(l.netDue))}>{m(l.netDue)}</span>])}
-              foot={[`المجموع الكلي (${lines.length} صانعة)`, m(total)]}
+              rows={lines.map((l, i) => [displayNumber(i + 1), listedName(l.barber), <span className={toneClass(dueTone(l.netDue))}>{m(l.netDue)}</span>])}
+              foot={[`المجموع الكلي (${displayNumber(lines.length)} صانعة)`, m(total)]}
               footSpan={2}
             />
           )}

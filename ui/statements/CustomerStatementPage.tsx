@@ -6,14 +6,14 @@ import { statementPresetRange, type DateRange } from "../core/period";
 import type { CustomerRow, DebtRow } from "../core/records";
 import { walkInCustomerId } from "../core/domain";
 import { matchesNameOrPhone } from "../core/phones";
-import { formatDateLabel, localToday } from "../core/time";
+import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { paidBadge } from "../frame/widgets/Badge";
 import { MoreRowsBar } from "../frame/widgets/DataTable";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
-import { PaperHeader } from "../frame/widgets/PaperHeader";
+import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDate as day, PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
@@ -145,15 +145,15 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
       <div className="printable-report" data-testid="summary">
         <PaperHeader lines={[`${salonName} — كشف حساب الزبونات`, fromToText(range)]} />
         <div className="mb-4 grid grid-cols-1 gap-3 sm:grid-cols-3">
-          <Figure label="إجمالي إيرادات الفترة" value={m(summary.total)} note={`${summary.visits} زيارة مكتملة`} />
-          <Figure label="زبونات دائمات (مسجّلون)" value={m(summary.registered)} tone="green" note={`${summary.registeredShare}% · ${summary.registeredVisits} زيارة`} />
-          <Figure label="زبونات غير دائمات" value={m(summary.casual)} tone="orange" note={`${summary.casualShare}% · ${summary.casualVisits} زيارة`} />
+          <Figure label="إجمالي إيرادات الفترة" value={m(summary.total)} note={`${displayNumber(summary.visits)} زيارة مكتملة`} />
+          <Figure label="زبونات دائمات (مسجّلون)" value={m(summary.registered)} tone="green" note={`${displayNumber(summary.registeredShare)}% · ${displayNumber(summary.registeredVisits)} زيارة`} />
+          <Figure label="زبونات غير دائمات" value={m(summary.casual)} tone="orange" note={`${displayNumber(summary.casualShare)}% · ${displayNumber(summary.casualVisits)} زيارة`} />
         </div>
         {summary.total > 0 && (
           <div className="mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200" data-testid="share-bar">
             <div className="mb-1 flex justify-between text-xs font-bold">
-              <span className="text-green-700">دائمون {summary.registeredShare}%</span>
-              <span className="text-amber-700">غير دائمين {summary.casualShare}%</span>
+              <span className="text-green-700">دائمون {displayNumber(summary.registeredShare)}%</span>
+              <span className="text-amber-700">غير دائمين {displayNumber(summary.casualShare)}%</span>
             </div>
             <div className="share-track flex h-3 overflow-hidden rounded-full bg-slate-100">
               <div className="bg-green-500" style={{ width: `${summary.registeredShare}%` }} />
@@ -188,18 +188,18 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
                   <tbody>
                     {ranked.map((r, i) => (
                       <tr key={r.customer.id} className="cursor-pointer border-b border-slate-100 hover:bg-slate-50" onClick={() => onOpen(r.customer.id)}>
-                        <td className="px-2 py-2">{i + 1}</td>
+                        <td className="px-2 py-2">{displayNumber(i + 1)}</td>
                         <td className="px-2 py-2">{r.customer.name}</td>
-                        <td className="px-2 py-2">{r.visits}</td>
-                        <td className="px-2 py-2">{r.customer.last_visit ? formatDateLabel(r.customer.last_visit) : "—"}</td>
+                        <td className="px-2 py-2">{displayNumber(r.visits)}</td>
+                        <td className="px-2 py-2">{r.customer.last_visit ? day(r.customer.last_visit) : "—"}</td>
                         <td className="px-2 py-2">{m(r.revenue)}</td>
                       </tr>
                     ))}
                   </tbody>
                   <tfoot>
                     <tr className="font-bold" data-testid="total-row">
-                      <td className="px-2 py-2" colSpan={2}>{`المجموع (${summary.ranking.length} زبونة)`}</td>
-                      <td className="px-2 py-2">{summary.registeredVisits}</td>
+                      <td className="px-2 py-2" colSpan={2}>{`المجموع (${displayNumber(summary.ranking.length)} زبونة)`}</td>
+                      <td className="px-2 py-2">{displayNumber(summary.registeredVisits)}</td>
                       <td className="px-2 py-2" />
                       <td className="px-2 py-2">{m(summary.registered)}</td>
                     </tr>
@@ -250,9 +250,9 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
       </div>
       <div className="mb-4 grid grid-cols-2 gap-3 lg:grid-cols-4">
         <Figure label="إيراد الفترة" value={m(rows.completed.revenue)} />
-        <Figure label="زيارات الفترة" value={String(rows.completed.count)} />
-        <Figure label="إجمالي الزيارات (كلي)" value={String(customer.visit_count ?? 0)} />
-        <Figure label="آخر زيارة" value={customer.last_visit ? formatDateLabel(customer.last_visit) : "—"} />
+        <Figure label="زيارات الفترة" value={displayNumber(rows.completed.count)} />
+        <Figure label="إجمالي الزيارات (كلي)" value={displayNumber(customer.visit_count ?? 0)} />
+        <Figure label="آخر زيارة" value={customer.last_visit ? day(customer.last_visit) : "—"} />
       </div>
       <div className="mb-4 flex flex-wrap gap-x-6 gap-y-1 rounded-xl bg-white p-3 text-sm shadow-sm ring-1 ring-slate-200" data-testid="info-line">
         {customer.phone && (
@@ -276,7 +276,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
             </div>
             <Table
               head={["التاريخ", "ممنوح (أمانة)", "مستهلَك"]}
-              rows={credit.entries.map((e) => [formatDateLabel(e.date), e.granted ? m(e.granted) : "—", e.used ? m(e.used) : "—"])}
+              rows={credit.entries.map((e) => [day(e.date), e.granted ? m(e.granted) : "—", e.used ? m(e.used) : "—"])}
             />
             <p className="mt-2 text-xs text-slate-500">
               الرصيد المتاح = الممنوح − المستهلَك (ولا ينزل تحت الصفر). يُعرض عبر كل الفترات لأنه أمانة قائمة لا تتقيّد بفترة التقرير.
@@ -285,7 +285,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
         )}
       </Section>
 
-      <Section title={`زيارات الفترة (${rows.visitCount})`} testId="visits">
+      <Section title={`زيارات الفترة (${displayNumber(rows.visitCount)})`} testId="visits">
         {rows.visitCount === 0 ? (
           <Empty text="لا توجد زيارات ضمن الفترة" />
         ) : (
@@ -297,7 +297,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
             <Table
               head={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
               rows={lines.rows.map((l) => [
-                l.date,
+                displayDigits(l.date),
                 l.services,
                 statusCell(l.status),
                 l.received === null ? "—" : m(l.received),
@@ -308,7 +308,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
         )}
       </Section>
 
-      <Section title={`ديون الزبونة (${debts.lines.length})`} note="تُعرض الديون عبر كل الفترات لأنها أرصدة قائمة — لقطة حالية لما له وما عليه." testId="debts">
+      <Section title={`ديون الزبونة (${displayNumber(debts.lines.length)})`} note="تُعرض الديون عبر كل الفترات لأنها أرصدة قائمة — لقطة حالية لما له وما عليه." testId="debts">
         {debts.lines.length === 0 ? (
           <Empty text="✓ لا توجد ديون مسجلة على هذه الزبونة" />
         ) : (
@@ -326,7 +326,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
             <Table
               head={["التاريخ", "البيان", "الأصل", "المسدد", "المتبقي", "الحالة"]}
               rows={debts.lines.map((l) => [
-                formatDateLabel(l.debt.date),
+                day(l.debt.date),
                 l.label,
                 formatMoneyWithOriginal(l.debt.amount_syp, l.debt.amount, l.debt.currency),
                 formatMoneyWithOriginal(l.paidSyp, l.debt.paid_amount ?? 0, l.debt.currency),

@@ -6,7 +6,7 @@ import { appointmentPaidValue, walkInCustomerId } from "../core/domain";
 import { buildCreditLedger, customerCreditSummary, sortCreditLedger, type CreditLedgerEntry, type CreditSummary } from "../core/creditLedger";
 import { exact, sumAmounts } from "../core/money";
 import type { AppointmentRow, AppointmentServiceRow, CustomerRow, DebtRow } from "../core/records";
-import { openForeignBalances } from "../frame/widgets/formatMoney";
+import { displayDigits, openForeignBalances } from "../frame/widgets/formatMoney";
 
 /** One customer's completed visits of the period, totalled by the database. */
 export interface CustomerVisitTotal {
@@ -154,7 +154,7 @@ export function debtFigures(debts: readonly DebtRow[], visitDates: ReadonlyMap<s
   const lines = sorted.map((debt) => {
     const figures = owedFigures(debt);
     const visitDate = debt.appointment_id ? visitDates.get(debt.appointment_id) : undefined;
-    const label = (visitDate ? `باقي زيارة بتاريخ ${visitDate}` : "دين مباشر") + (debt.notes ? ` — ${debt.notes}` : "");
+    const label = (visitDate ? `باقي زيارة بتاريخ ${displayDigits(visitDate)}` : "دين مباشر") + (debt.notes ? ` — ${debt.notes}` : "");
     return { debt, label, paidSyp: figures.paidSyp, restSyp: figures.restSyp, rest: figures.rest };
   });
   return {

@@ -55,10 +55,10 @@ for (const theme of ["light", "dark"]) {
     ]);
     const table = await screen.rows("barbers-table");
     expect(table).toEqual([
-      ["هبة", "1", m(1000), m(240)],
-      ["لمى", "0", m(0), m(200)],
-      ["بدون صانعة", "1", m(15000), m(0)],
-      ["الإجمالي", "2", m(16000), m(440)],
+      ["هبة", "١", m(1000), m(240)],
+      ["لمى", "٠", m(0), m(200)],
+      ["بدون صانعة", "١", m(15000), m(0)],
+      ["الإجمالي", "٢", m(16000), m(440)],
     ]);
 
     // The same from the rows: the visits by who performed them, the commissions by barber.

@@ -27,7 +27,7 @@ test("the month to the selected day, tile by tile and table by table", async ({ 
   expect(await screen.tiles()).toEqual([
     ["الإيرادات", m(2600)],
     ["إيراد الحجوزات المسبقة", m(1300)],
-    ["إيراد الزبونة المباشرة (1)", m(400)],
+    ["إيراد الزبونة المباشرة (١)", m(400)],
     ["تحصيل ديون الزيارات", m(900)],
     ["المصروفات", m(7200)],
     ["عمولات الصانعات", m(510)],
@@ -41,21 +41,21 @@ test("the month to the selected day, tile by tile and table by table", async ({ 
   // The visits' lines, رنا's too (made inactive since, she did a5 in the month: 1000 + 400 + 300 of
   // the visits' 1700), then the collections' own: the 900 collected with its reward of 90.
   expect(await screen.rows("barbers-table")).toEqual([
-    ["هبة", "1", m(1000), m(240)],
-    ["لمى", "1", m(400), m(240)],
-    ["رنا", "1", m(300), m(30)],
+    ["هبة", "١", m(1000), m(240)],
+    ["لمى", "١", m(400), m(240)],
+    ["رنا", "١", m(300), m(30)],
     ["تحصيل ديون الزيارات", "—", m(900), m(90)],
     // The foot: the revenue tile, and the commissions with the collection's reward.
-    ["الإجمالي", "3", m(2600), m(510 + 90)],
+    ["الإجمالي", "٣", m(2600), m(510 + 90)],
   ]);
   expect(await screen.rows("services-table")).toEqual([
-    ["صبغة", "2", m(800)],
-    ["قصة", "1", m(600)],
+    ["صبغة", "٢", m(800)],
+    ["قصة", "١", m(600)],
   ]);
   expect(await screen.rows("categories-table")).toEqual([
-    ["إيجار", "1", m(5000)],
-    ["كهرباء", "1", m(1500)],
-    ["بدون تصنيف", "1", m(700)],
+    ["إيجار", "١", m(5000)],
+    ["كهرباء", "١", m(1500)],
+    ["بدون تصنيف", "١", m(700)],
   ]);
   expect(await screen.rows("payables-table")).toEqual([
     ["مورد الصبغات", "—", m(2000), m(2000), m(0), "—", "مسدد"],

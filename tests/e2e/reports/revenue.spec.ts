@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { displayNumber, formatMoney } from "../../../ui/frame/widgets/formatMoney";
 import { openApp } from "../pages/app";
 import { ReportScreen } from "../pages/reports";
 import { Sidebar } from "../pages/sidebar";
@@ -64,7 +64,7 @@ test("a generated month's report equals SQL over its rows, and its tiles add up"
   const tiles = new Map(await screen.tiles());
   expect(tiles.get("الإيرادات")).toBe(m(visits + collected));
   expect(tiles.get("إيراد الحجوزات المسبقة")).toBe(m(visits - walkIn));
-  expect(tiles.get(`إيراد الزبونة المباشرة (${walkIns})`)).toBe(m(walkIn));
+  expect(tiles.get(`إيراد الزبونة المباشرة (${displayNumber(walkIns)})`)).toBe(m(walkIn));
   expect(tiles.get("تحصيل ديون الزيارات")).toBe(m(collected));
   expect(tiles.get("المصروفات")).toBe(m(expenses));
   expect(tiles.get("عمولات الصانعات")).toBe(m(commissions));
@@ -81,8 +81,8 @@ test("a generated month's report equals SQL over its rows, and its tiles add up"
     .map((line) => line.split("|"));
   const rows = await screen.rows("barbers-table");
   expect(rows).toEqual([
-    ...byBarber.map(([name, count, revenue, commission]) => [name, count, m(Number(revenue)), m(Number(commission))]),
+    ...byBarber.map(([name, count, revenue, commission]) => [name, displayNumber(Number(count)), m(Number(revenue)), m(Number(commission))]),
     ["تحصيل ديون الزيارات", "—", m(collected), m(rewards)],
-    ["الإجمالي", String(await of(`SELECT count(*) FROM (${completed})`)), m(visits + collected), m(commissions + rewards)],
+    ["الإجمالي", displayNumber(await of(`SELECT count(*) FROM (${completed})`)), m(visits + collected), m(commissions + rewards)],
   ]);
 });

@@ -28,18 +28,18 @@ test("the four financial statements of the month, and the expenses of all time",
 
   expect(await screen.tiles()).toEqual([
     ["إجمالي المصروفات للفترة", m(7200)],
-    ["عدد العمليات", "3"],
+    ["عدد العمليات", "٣"],
   ]);
   expect(await screen.rows("groups")).toEqual([
-    ["إيجار", "1", "69%", m(5000)],
-    ["كهرباء", "1", "21%", m(1500)],
-    ["بدون تصنيف", "1", "10%", m(700)],
-    ["الإجمالي", "3", "", m(7200)],
+    ["إيجار", "١", "٦٩%", m(5000)],
+    ["كهرباء", "١", "٢١%", m(1500)],
+    ["بدون تصنيف", "١", "١٠%", m(700)],
+    ["الإجمالي", "٣", "", m(7200)],
   ]);
   expect(await screen.rows("details")).toEqual([
-    ["الأربعاء 12 آذار 2025", "كهرباء", "—", "بطاقة", m(1500)],
-    ["السبت 8 آذار 2025", "بدون تصنيف", "—", "cheque", `${m(700)} (${formatMoney(5, "USD")})`],
-    ["الأحد 2 آذار 2025", "إيجار", "المالك", "نقدي", m(5000)],
+    ["الأربعاء ١٢ آذار ٢٠٢٥", "كهرباء", "—", "بطاقة", m(1500)],
+    ["السبت ٨ آذار ٢٠٢٥", "بدون تصنيف", "—", "cheque", `${m(700)} (${formatMoney(5, "USD")})`],
+    ["الأحد ٢ آذار ٢٠٢٥", "إيجار", "المالك", "نقدي", m(5000)],
   ]);
   expect(await screen.printHeader()).toEqual(["سورفان برو — كشف مصروفات الصالون", "من السبت ١ آذار ٢٠٢٥ إلى الأربعاء ١٢ آذار ٢٠٢٥"]);
   await pdf(page, "statements-expenses-month.pdf");
@@ -57,10 +57,10 @@ test("the four financial statements of the month, and the expenses of all time",
   ]);
   // لمى has no advance this month, but an older one still open.
   expect(await screen.rows("groups")).toEqual([
-    ["هبة", "1", m(3000), m(1000)],
-    ["لمى", "0", m(0), m(2600)],
+    ["هبة", "١", m(3000), m(1000)],
+    ["لمى", "٠", m(0), m(2600)],
   ]);
-  expect(await screen.rows("details")).toEqual([["الثلاثاء 4 آذار 2025", "هبة", "أقساط (3)", m(1000), m(3000)]]);
+  expect(await screen.rows("details")).toEqual([["الثلاثاء ٤ آذار ٢٠٢٥", "هبة", "أقساط (٣)", m(1000), m(3000)]]);
 
   await screen.section("ديون الزبونات");
   expect(await screen.tiles()).toEqual([
@@ -70,10 +70,10 @@ test("the four financial statements of the month, and the expenses of all time",
   ]);
   // The groupings are of all time, the rows of the month only.
   expect(await screen.rows("groups")).toEqual([
-    ["سلمى", "1", m(500), m(0), m(500)],
-    ["نور", "1", m(900), m(900), m(0)],
+    ["سلمى", "١", m(500), m(0), m(500)],
+    ["نور", "١", m(900), m(900), m(0)],
   ]);
-  expect(await screen.rows("details")).toEqual([["الجمعة 7 آذار 2025", "سلمى", m(500), "مفتوح", m(500)]]);
+  expect(await screen.rows("details")).toEqual([["الجمعة ٧ آذار ٢٠٢٥", "سلمى", m(500), "مفتوح", m(500)]]);
 
   await screen.section("التزامات الصالون");
   const foreign = formatMoney(6, "USD");
@@ -85,13 +85,13 @@ test("the four financial statements of the month, and the expenses of all time",
   await expect(screen.report.getByTestId("tile").nth(2)).toContainText(`منها قائم بالعملات الأصلية: ${foreign}`);
   // Two parties whose names differ by a blank stay apart.
   expect(await screen.rows("groups")).toEqual([
-    ["مورد المناشف", "1", m(1300), m(520), `${m(780)}منها: ${foreign}`],
-    ["مورد  المناشف", "1", m(600), m(0), m(600)],
-    ["مورد الصبغات", "1", m(2000), m(2000), m(0)],
+    ["مورد المناشف", "١", m(1300), m(520), `${m(780)}منها: ${foreign}`],
+    ["مورد  المناشف", "١", m(600), m(0), m(600)],
+    ["مورد الصبغات", "١", m(2000), m(2000), m(0)],
   ]);
   expect(await screen.rows("details")).toEqual([
-    ["الخميس 6 آذار 2025", "مورد المناشف", "مناشف", `${m(780)} (${foreign})`, "مفتوح", `${m(1300)} (${formatMoney(10, "USD")})`],
-    ["الثلاثاء 4 آذار 2025", "مورد الصبغات", "—", m(0), "مسدد", m(2000)],
+    ["الخميس ٦ آذار ٢٠٢٥", "مورد المناشف", "مناشف", `${m(780)} (${foreign})`, "مفتوح", `${m(1300)} (${formatMoney(10, "USD")})`],
+    ["الثلاثاء ٤ آذار ٢٠٢٥", "مورد الصبغات", "—", m(0), "مسدد", m(2000)],
   ]);
   await pdf(page, "statements-payables-month.pdf");
 });
@@ -101,8 +101,8 @@ test("the HR reports: all barbers and one, a leave over the month's end in both 
   const screen = new ReportScreen(page, "hr_reports");
   // هبة's rewards by hand and from a debt's collection; رنا is inactive.
   expect(await screen.rows("aggregate")).toEqual([
-    ["هبة", "1", "1", "0", "0", "0", m(590), "—", m(590)],
-    ["لمى", "0", "0", "1", "0", "0", "—", m(200), m(-200)],
+    ["هبة", "١", "١", "٠", "٠", "٠", m(590), "—", m(590)],
+    ["لمى", "٠", "٠", "١", "٠", "٠", "—", m(200), m(-200)],
   ]);
   expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور التجميعي", "من السبت ١ آذار ٢٠٢٥ إلى الأربعاء ١٢ آذار ٢٠٢٥"]);
   await pdf(page, "hr-aggregate-month.pdf");
@@ -110,20 +110,20 @@ test("the HR reports: all barbers and one, a leave over the month's end in both 
   await screen.custom("2025-02-01", "2025-02-28");
   // لمى only has the leave that runs into March: listed with zeros.
   expect(await screen.rows("aggregate")).toEqual([
-    ["هبة", "1", "0", "0", "0", "0", "—", "—", "—"],
-    ["لمى", "0", "0", "0", "0", "0", "—", "—", "—"],
+    ["هبة", "١", "٠", "٠", "٠", "٠", "—", "—", "—"],
+    ["لمى", "٠", "٠", "٠", "٠", "٠", "—", "—", "—"],
   ]);
 
   await screen.button("👤 فردي — صانعة واحد").click();
   await screen.root.getByLabel("الصانعة").selectOption({ label: "لمى" });
-  expect(await screen.rows("leaves")).toEqual([["الخميس 27 شباط 2025", "الأحد 2 آذار 2025", "4", "مدفوعة", "سفر"]]);
+  expect(await screen.rows("leaves")).toEqual([["الخميس ٢٧ شباط ٢٠٢٥", "الأحد ٢ آذار ٢٠٢٥", "٤", "مدفوعة", "سفر"]]);
   expect(await screen.rows("attendance")).toBe("لا توجد سجلات حضور لهذه الفترة");
 
   await screen.period("هذا الشهر");
   expect(await screen.printHeader()).toEqual(["سورفان برو — تقرير الحضور: لمى", "من السبت ١ آذار ٢٠٢٥ إلى الأربعاء ١٢ آذار ٢٠٢٥"]);
-  expect(await screen.rows("attendance")).toEqual([["الثلاثاء 4 آذار 2025", "غائبة", "—", "—", "مرض"]]);
-  expect(await screen.rows("adjustments")).toEqual([["الخميس 6 آذار 2025", "عقوبة", "—", `-${m(200)}`]]);
-  expect(await screen.rows("leaves")).toEqual([["الخميس 27 شباط 2025", "الأحد 2 آذار 2025", "4", "مدفوعة", "سفر"]]);
+  expect(await screen.rows("attendance")).toEqual([["الثلاثاء ٤ آذار ٢٠٢٥", "غائبة", "—", "—", "مرض"]]);
+  expect(await screen.rows("adjustments")).toEqual([["الخميس ٦ آذار ٢٠٢٥", "عقوبة", "—", `-${m(200)}`]]);
+  expect(await screen.rows("leaves")).toEqual([["الخميس ٢٧ شباط ٢٠٢٥", "الأحد ٢ آذار ٢٠٢٥", "٤", "مدفوعة", "سفر"]]);
   await pdf(page, "hr-individual-month.pdf");
 });
 
@@ -155,10 +155,10 @@ test("an all-time statement of 205 debts draws 200 rows, more on request, and pr
     ["الرصيد القائم", m(open!)],
   ]);
   expect(await screen.rows("groups")).toEqual([
-    ["سلمى", "204", m(20_800), m(20_300), m(500)],
-    ["نور", "1", m(900), m(900), m(0)],
+    ["سلمى", "٢٠٤", m(20_800), m(20_300), m(500)],
+    ["نور", "١", m(900), m(900), m(0)],
   ]);
-  expect((await screen.rows("details"))[0]).toEqual(["الجمعة 7 آذار 2025", "سلمى", m(500), "مفتوح", m(500)]);
+  expect((await screen.rows("details"))[0]).toEqual(["الجمعة ٧ آذار ٢٠٢٥", "سلمى", m(500), "مفتوح", m(500)]);
   await details.getByTestId("pager").scrollIntoViewIfNeeded();
   await page.screenshot({ path: test.info().outputPath("debts-paged.png") });
 
@@ -179,7 +179,7 @@ test("an all-time statement of 205 debts draws 200 rows, more on request, and pr
 
   // Another period's rows start again at one page.
   await screen.period("هذا الشهر");
-  expect(await screen.rows("details")).toEqual([["الجمعة 7 آذار 2025", "سلمى", m(500), "مفتوح", m(500)]]);
+  expect(await screen.rows("details")).toEqual([["الجمعة ٧ آذار ٢٠٢٥", "سلمى", m(500), "مفتوح", m(500)]]);
   await screen.period("كل الفترات");
   await expect(bodyRows).toHaveCount(200);
 });

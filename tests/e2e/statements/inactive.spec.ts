@@ -3,7 +3,7 @@
 // paid beyond them reads as owing the salon; every figure is checked against the database. The
 // changed screens are kept light and dark at 1024 x 700.
 import type { Page } from "@playwright/test";
-import { formatDateLabel } from "../../../ui/core/time";
+import { displayDate } from "../../../ui/frame/widgets/PaperHeader";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
 import { nextNativeBox } from "../pages/dialogs";
 import { BarbersScreen, openAs, openPage } from "../pages/staff";
@@ -90,9 +90,9 @@ test("an inactive barber's statement, the summary and her payout, checked agains
   const total = Number(await sqlite(devhost.dbPath, marchCommissionsSql)) + 310000;
   expect(total).toBe(375900);
   expect(await screen.rows("summary")).toEqual([
-    ["1", "هبة", m(59900)],
-    ["2", "نور (موقوفة)", m(dues)],
-    ["المجموع الكلي (2 صانعة)", m(total)],
+    ["١", "هبة", m(59900)],
+    ["٢", "نور (موقوفة)", m(dues)],
+    ["المجموع الكلي (٢ صانعة)", m(total)],
   ]);
 
   // Her March dues paid on the last day of March.
@@ -127,8 +127,8 @@ test("an inactive barber's statement, the summary and her payout, checked agains
   await screen.preset("هذا الشهر");
   await expect(screen.root.getByTestId("outstanding")).toHaveText(m(april));
   await screen.section("period-box").getByLabel("إلى تاريخ", { exact: true }).fill("30/04/2025");
-  await expect(screen.section("dues-working")).toContainText(`آخر يوم عمل${formatDateLabel("2025-04-02")}`);
-  await expect(screen.section("dues-working")).toContainText(`الأساس (1 × ${m(310000)})${m(april)}`);
+  await expect(screen.section("dues-working")).toContainText(`آخر يوم عمل${displayDate("2025-04-02")}`);
+  await expect(screen.section("dues-working")).toContainText(`الأساس (١ × ${m(310000)})${m(april)}`);
   await expect(screen.root.getByTestId("outstanding")).toHaveText(m(april));
 });
 

@@ -5,8 +5,8 @@
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import type { Page, Route } from "@playwright/test";
-import { formatDateLabel } from "../../../ui/core/time";
-import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { displayDigits, displayNumber, formatMoney } from "../../../ui/frame/widgets/formatMoney";
+import { displayDate } from "../../../ui/frame/widgets/PaperHeader";
 import { failCommand } from "../pages/faults";
 import { openApp } from "../pages/app";
 import { countAtPrint } from "../pages/printing";
@@ -48,11 +48,11 @@ test("the customers' summary of this month and the last", async ({ page }) => {
     ["زبونات دائمات (مسجّلون)", m(37600)],
     ["زبونات غير دائمات", m(3000)],
   ]);
-  await expect(screen.summary.getByTestId("share-bar")).toContainText("دائمون 93%");
+  await expect(screen.summary.getByTestId("share-bar")).toContainText("دائمون ٩٣%");
   expect(await screen.rows("ranking")).toEqual([
-    ["1", "سلمى", "3", "السبت 8 آذار 2025", m(30600)],
-    ["2", "نور", "70", "الثلاثاء 11 آذار 2025", m(7000)],
-    ["المجموع (2 زبونة)", "73", "", m(37600)],
+    ["١", "سلمى", "٣", "السبت ٨ آذار ٢٠٢٥", m(30600)],
+    ["٢", "نور", "٧٠", "الثلاثاء ١١ آذار ٢٠٢٥", m(7000)],
+    ["المجموع (٢ زبونة)", "٧٣", "", m(37600)],
   ]);
   const summaryPdf = await pdf(page, "customers-summary.pdf");
   expect(summaryPdf.text).toContain("كشف حساب الزبونات");
@@ -70,9 +70,9 @@ test("one customer's statement, opened from the customers page: visits, credit a
   await expect(screen.statement).toBeVisible();
   expect(await screen.figures()).toEqual([
     ["إيراد الفترة", m(30600)],
-    ["زيارات الفترة", "3"],
-    ["إجمالي الزيارات (كلي)", "3"],
-    ["آخر زيارة", "السبت 8 آذار 2025"],
+    ["زيارات الفترة", "٣"],
+    ["إجمالي الزيارات (كلي)", "٣"],
+    ["آخر زيارة", "السبت ٨ آذار ٢٠٢٥"],
     ["إجمالي الممنوح (تاريخياً)", m(500)],
     ["إجمالي المستهلَك", m(300)],
     ["الرصيد المتاح الآن", m(200)],
@@ -83,19 +83,19 @@ test("one customer's statement, opened from the customers page: visits, credit a
   // Her preferred barber has left: her name still shows.
   await expect(screen.section("info-line")).toContainText("الصانعة المفضّل: رنا");
   expect(await screen.rows("credit")).toEqual([
-    ["الإثنين 3 آذار 2025", m(500), "—"],
-    ["الإثنين 10 شباط 2025", "—", m(300)],
+    ["الإثنين ٣ آذار ٢٠٢٥", m(500), "—"],
+    ["الإثنين ١٠ شباط ٢٠٢٥", "—", m(300)],
   ]);
   // A service since deactivated keeps its name.
   expect(await screen.rows("visits")).toEqual([
-    ["2025-03-03", "قصة", "مكتمل", m(20000), m(0)],
-    ["2025-03-05", "تمليس", "مكتمل", m(10000), m(0)],
-    ["2025-03-08", "قصة", "مكتمل", m(600), m(400)],
-    ["2025-03-10", "قصة", "ملغى", "—", "—"],
+    ["٢٠٢٥-٠٣-٠٣", "قصة", "مكتمل", m(20000), m(0)],
+    ["٢٠٢٥-٠٣-٠٥", "تمليس", "مكتمل", m(10000), m(0)],
+    ["٢٠٢٥-٠٣-٠٨", "قصة", "مكتمل", m(600), m(400)],
+    ["٢٠٢٥-٠٣-١٠", "قصة", "ملغى", "—", "—"],
   ]);
   expect(await screen.rows("debts")).toEqual([
-    ["الأحد 9 آذار 2025", "دين مباشر — عطر", `${m(1300)} (${m(10, "USD")})`, `${m(325)} (${m(2.5, "USD")})`, `${m(975)} (${m(7.5, "USD")})`, "مفتوح"],
-    ["السبت 8 آذار 2025", "باقي زيارة بتاريخ 2025-03-08", m(400), m(0), m(400), "مفتوح"],
+    ["الأحد ٩ آذار ٢٠٢٥", "دين مباشر — عطر", `${m(1300)} (${m(10, "USD")})`, `${m(325)} (${m(2.5, "USD")})`, `${m(975)} (${m(7.5, "USD")})`, "مفتوح"],
+    ["السبت ٨ آذار ٢٠٢٥", "باقي زيارة بتاريخ ٢٠٢٥-٠٣-٠٨", m(400), m(0), m(400), "مفتوح"],
   ]);
   await expect(screen.section("debts")).toContainText(`منها بالعملات الأصلية: ${m(7.5, "USD")}`);
 
@@ -109,11 +109,13 @@ test("a long statement runs onto a second sheet and prints nothing but itself", 
   const screen = new StatementScreen(page, "customer_statement");
   await screen.mode("👤 كشف فردي");
   await screen.choose("نور");
-  await expect(screen.section("visits")).toContainText("زيارات الفترة (70)");
+  await expect(screen.section("visits")).toContainText("زيارات الفترة (٧٠)");
   const printed = await pdf(page, "customer-nour-long.pdf", "printing-statement");
   expect(printed.pages).toBeGreaterThanOrEqual(2);
   // The last visit's line and the debts' card after it reach the paper; the sidebar and the period box do not.
-  expect(printed.text).toContain("2025-03-11");
+  // (The text comes out in the order the line is drawn: a date of Arabic-Indic digits between hyphens
+  // runs right to left, its year first from the right.)
+  expect(printed.text).toContain("١١-٠٣-٢٠٢٥");
   expect(printed.text).toContain("ديون الزبونة");
   expect(printed.text).not.toContain("01/03/2025");
   expect(printed.text).not.toContain("خروج");
@@ -142,17 +144,17 @@ test("a commission barber's statement, and a payout of 10,000 that leaves 500", 
     ["صافي المستحق", m(10500)],
   ]);
   expect(await screen.rows("tasks")).toEqual([
-    ["الإثنين 3 آذار 2025", "سلمى", "قصة", m(20000), m(20500), "40%", m(8000), "—"],
-    ["الأربعاء 5 آذار 2025", "سلمى", "تمليس", m(10000), m(10000), "40%", m(4000), "—"],
+    ["الإثنين ٣ آذار ٢٠٢٥", "سلمى", "قصة", m(20000), m(20500), "٤٠%", m(8000), "—"],
+    ["الأربعاء ٥ آذار ٢٠٢٥", "سلمى", "تمليس", m(10000), m(10000), "٤٠%", m(4000), "—"],
     ["الإجمالي", m(30000), m(30500), "", m(12000), m(0)],
   ]);
   expect(await screen.lines("adjustments")).toEqual([
     `إجمالي المكافآت+${m(2000)}`,
     `إجمالي العقوبات−${m(500)}`,
-    `الثلاثاء 4 آذار 2025 · تميز+${m(2000)}`,
-    `الخميس 6 آذار 2025 · عقوبة−${m(500)}`,
+    `الثلاثاء ٤ آذار ٢٠٢٥ · تميز+${m(2000)}`,
+    `الخميس ٦ آذار ٢٠٢٥ · عقوبة−${m(500)}`,
   ]);
-  await expect(screen.section("advances")).toContainText(`2025-01-10 · إيجار — ${m(5000)}`);
+  await expect(screen.section("advances")).toContainText(`٢٠٢٥-٠١-١٠ · إيجار — ${m(5000)}`);
   await expect(screen.section("attendance")).toContainText("لا دوام مسجّل ضمن الفترة");
 
   await screen.button("💵 تسوية / دفع للصانعة").click();
@@ -175,9 +177,9 @@ test("a commission barber's statement, and a payout of 10,000 that leaves 500", 
   await screen.preset("هذا الشهر");
   await screen.mode("📋 ملخّص تجميعي");
   expect(await screen.rows("summary")).toEqual([
-    ["1", "هبة", m(10500)],
-    ["2", "لمى", m(280000)],
-    ["المجموع الكلي (2 صانعة)", m(290500)],
+    ["١", "هبة", m(10500)],
+    ["٢", "لمى", m(280000)],
+    ["المجموع الكلي (٢ صانعة)", m(290500)],
   ]);
 });
 
@@ -185,7 +187,7 @@ test("the payout refuses a rate of 0 or below and a currency without a rate, and
   await openPage(page, "barber_statement");
   const screen = new StatementScreen(page, "barber_statement");
   await screen.choose("لمى");
-  await expect(screen.section("dues-working")).toContainText(`خصم أيام غير مدفوعة (2 يوم)−${m(20000)}`);
+  await expect(screen.section("dues-working")).toContainText(`خصم أيام غير مدفوعة (٢ يوم)−${m(20000)}`);
   await screen.button("💵 تسوية / دفع للصانعة").click();
   const payout = new PayoutDialog(page, "لمى");
   await expect(payout.amount).toHaveValue("280000");
@@ -286,11 +288,11 @@ test("a long list of tasks shows the newest 200, more on request, and prints who
   await screen.preset("كل الوقت");
   const tasks = screen.section("tasks");
   const bodyRows = tasks.locator('tbody tr:not([data-testid="total-row"])');
-  await expect(tasks).toContainText("تفاصيل المهام المنفّذة (207)");
+  await expect(tasks).toContainText("تفاصيل المهام المنفّذة (٢٠٧)");
   await expect(bodyRows).toHaveCount(200);
   await expect(tasks.getByTestId("tasks-pager")).toContainText("تُعرض أحدث 200 من 207");
   // The newest last, and the footer over the whole period, as the database sums it.
-  await expect(bodyRows.last()).toContainText("الأربعاء 5 آذار 2025");
+  await expect(bodyRows.last()).toContainText("الأربعاء ٥ آذار ٢٠٢٥");
   const [billed, commission] = (
     await sqlite(devhost.dbPath, "select sum(price_at_time), sum(commission_amount) from appointment_services where barber_id = 'b1' and appointment_id in (select id from appointments where status = 'completed')")
   ).split("|").map(Number);
@@ -311,7 +313,7 @@ test("a long list of tasks shows the newest 200, more on request, and prints who
   const oldest = (await sqlite(devhost.dbPath, `select a.date, s.price_at_time, s.commission_amount from appointment_services s join appointments a on a.id = s.appointment_id
     where s.barber_id = 'b1' and a.status = 'completed' order by a.date, s.created_at, s.rowid limit 7`)).trim().split("\n").map((line) => line.split("|"));
   const cells = await bodyRows.evaluateAll((trs) => trs.map((tr) => Array.from(tr.querySelectorAll("td")).map((td) => (td.textContent ?? "").trim())));
-  expect(cells.slice(0, 7).map((c) => [c[0], c[3], c[6]])).toEqual(oldest.map(([date, price, commission]) => [formatDateLabel(date!), m(Number(price)), m(Number(commission))]));
+  expect(cells.slice(0, 7).map((c) => [c[0], c[3], c[6]])).toEqual(oldest.map(([date, price, commission]) => [displayDate(date!), m(Number(price)), m(Number(commission))]));
 });
 
 test("a ranking of 205 customers draws 200, more on request, and prints them all", async ({ page, devhost }) => {
@@ -336,7 +338,7 @@ test("a ranking of 205 customers draws 200, more on request, and prints them all
   // the two, and 203 of 100.
   const rows = (await screen.rows("ranking")) as string[][];
   expect(rows.slice(0, 2).map((r) => r[1])).toEqual(["سلمى", "نور"]);
-  expect(rows.at(-1)).toEqual(["المجموع (205 زبونة)", "276", "", m(57_900)]);
+  expect(rows.at(-1)).toEqual(["المجموع (٢٠٥ زبونة)", "٢٧٦", "", m(57_900)]);
 
   expect(await countAtPrint(page, '[data-testid="ranking"] tbody tr', () => screen.button("🖨️ طباعة الملخّص").click())).toBe(205);
   await expect(bodyRows).toHaveCount(200);
@@ -360,7 +362,7 @@ test("one customer's 205 visits of the month: the figures are the database's, 20
   await screen.choose("نور");
   const visits = screen.section("visits");
   const bodyRows = visits.locator("tbody tr");
-  await expect(visits).toContainText("زيارات الفترة (205)");
+  await expect(visits).toContainText("زيارات الفترة (٢٠٥)");
   await expect(bodyRows).toHaveCount(200);
   await expect(visits.getByTestId("visits-pager")).toHaveText(/تُعرض 200 من 205 — المجاميع تشمل كل الأسطر\./);
 
@@ -369,7 +371,7 @@ test("one customer's 205 visits of the month: the figures are the database's, 20
     await sqlite(devhost.dbPath, "select count(*), sum(coalesce(paid_amount_syp, final_amount)) from appointments where customer_id = 'c2' and status = 'completed' and date between '2025-03-01' and '2025-03-31'")
   ).split("|");
   const figures = Object.fromEntries(await screen.figures());
-  expect([figures["إيراد الفترة"], figures["زيارات الفترة"]]).toEqual([m(Number(revenue)), count]);
+  expect([figures["إيراد الفترة"], figures["زيارات الفترة"]]).toEqual([m(Number(revenue)), displayNumber(Number(count))]);
 
   expect(await countAtPrint(page, '[data-testid="visits"] tbody tr', () => screen.button("🖨️ طباعة الكشف").click())).toBe(205);
   await expect(bodyRows).toHaveCount(200);
@@ -378,5 +380,5 @@ test("one customer's 205 visits of the month: the figures are the database's, 20
   await expect(visits.getByTestId("visits-pager")).toHaveCount(0);
   // The lines by date and time, as the database orders them.
   const dates = (await sqlite(devhost.dbPath, "select date from appointments where customer_id = 'c2' and date between '2025-03-01' and '2025-03-31' order by date, start_time, rowid")).split("\n");
-  expect(((await screen.rows("visits")) as string[][]).map((r) => r[0])).toEqual(dates);
+  expect(((await screen.rows("visits")) as string[][]).map((r) => r[0])).toEqual(dates.map(displayDigits));
 });

@@ -1,6 +1,6 @@
 // Money as the screens show it, and foreign-currency balances still open.
 import { describe, expect, it } from "vitest";
-import { displayDigits, formatMoney, formatMoneyWithOriginal, formatRate, openForeignBalances } from "../../../ui/frame/widgets/formatMoney";
+import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal, formatRate, openForeignBalances } from "../../../ui/frame/widgets/formatMoney";
 import { rangeText } from "../../../ui/frame/widgets/PaperHeader";
 
 describe("formatMoney", () => {
@@ -35,6 +35,10 @@ describe("one digit set on paper", () => {
     expect(displayDigits("10:05 · 3 مواعيد")).toBe("١٠:٠٥ · ٣ مواعيد");
     expect(displayDigits(String(1234567890))).toBe(formatMoney(1234567890).replace(/٬| ل\.س/g, ""));
     expect(rangeText({ from: "2026-03-01", to: "2026-03-31" }, false)).toBe("من الأحد ١ آذار ٢٠٢٦ إلى الثلاثاء ٣١ آذار ٢٠٢٦");
+  });
+
+  it("a count or a share is a figure of the same locale, a fraction with its sign", () => {
+    expect([0, 7, 12.5, 1234].map(displayNumber)).toEqual(["٠", "٧", "١٢٫٥", "١٬٢٣٤"]);
   });
 
   it("a rate keeps its fraction as stored", () => {

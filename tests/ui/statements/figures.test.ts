@@ -226,7 +226,7 @@ describe("a customer's statement", () => {
     const figures = debtFigures(debts, new Map([["a1", "2025-03-03"]]));
     expect(figures.lines.map((l) => [l.label, l.paidSyp, l.restSyp, l.rest])).toEqual([
       ["دين مباشر — عطر", 325, 975, 7.5],
-      ["باقي زيارة بتاريخ 2025-03-03", 400, 500, 500],
+      ["باقي زيارة بتاريخ ٢٠٢٥-٠٣-٠٣", 400, 500, 500],
       ["دين مباشر", 200, 0, 0],
     ]);
     expect([figures.total, figures.paid, figures.open, figures.foreign.length]).toEqual([2400, 925, 1475, 1]);

@@ -32,6 +32,11 @@ export function displayDigits(text: string): string {
   return text.replace(/[0-9]/g, (d) => localeDigits[Number(d)] ?? d);
 }
 
+/** A count, a share or a rate as a figure of the display locale (its digits and signs, up to four decimals). */
+export function displayNumber(n: number): string {
+  return rateFigures.format(n);
+}
+
 /** An exchange rate as it is stored (SYP per unit, up to four decimals), in the locale's digits. */
 export function formatRate(rate: number): string {
   return rateFigures.format(rate);

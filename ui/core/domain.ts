@@ -174,11 +174,6 @@ export const paymentMethodLabels: Record<PaymentMethod, string> = {
   credit: "آجل",
 };
 
-/** A finite number above 0 stays as it is; anything else (a text included) is 0. */
-export function positiveOrZero(value: unknown): number {
-  return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0;
-}
-
 /** A number, or a numeric text, rounded when finite and above 0; anything else 0. */
 export function toPositiveSyp(value: unknown): number {
   let n: number;

@@ -1,7 +1,4 @@
-// Reads longer than the core answers at once: rows page by page, and ids sent in parts.
-import type { RowQuery } from "./adapter";
-import type { CollectionName } from "./collections";
-import type { RowOf } from "./records";
+// Reads longer than the core answers at once: the most rows a read answers, and ids sent in parts.
 
 /** The most rows one read may answer: the core refuses a read that would answer more. */
 export const maxRowsPerRead = 20_000;
@@ -17,18 +14,4 @@ export async function inIdParts<T>(ids: readonly string[], read: (part: string[]
   const parts: Promise<T[]>[] = [];
   for (let i = 0; i < ids.length; i += size) parts.push(read(ids.slice(i, i + size)));
   return (await Promise.all(parts)).flat();
-}
-
-interface RowReads {
-  selectRows<C extends CollectionName>(collection: C, query: RowQuery<C>): Promise<RowOf<C>[]>;
-}
-
-/** Every row of the query, page after page in the query's order (which the core ends with storage order). */
-export async function everyPage<C extends CollectionName>(reads: RowReads, collection: C, query: RowQuery<C>): Promise<RowOf<C>[]> {
-  const rows: RowOf<C>[] = [];
-  for (let offset = 0; ; offset += maxRowsPerRead) {
-    const page = await reads.selectRows(collection, { ...query, limit: maxRowsPerRead, offset });
-    rows.push(...page);
-    if (page.length < maxRowsPerRead) return rows;
-  }
 }

@@ -5,10 +5,6 @@ export const waTemplateKinds = ["reminder", "birthday", "feedback"] as const;
 export type WaTemplateKind = (typeof waTemplateKinds)[number];
 export type WaTemplates = Record<WaTemplateKind, string>;
 
-export function isWaTemplateKind(value: unknown): value is WaTemplateKind {
-  return typeof value === "string" && (waTemplateKinds as readonly string[]).includes(value);
-}
-
 export const waTemplateKindLabels: Record<WaTemplateKind, string> = {
   reminder: "رسالة التذكير بالموعد",
   birthday: "رسالة التهنئة بعيد الميلاد",

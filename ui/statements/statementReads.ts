@@ -287,15 +287,6 @@ export async function readListedBarbers(
   return { barbers: [...active, ...withPay], totals };
 }
 
-/** What was paid to her in the period, read again from the database (after a payout that failed). */
-export async function readPaidToBarber(reads: Reads, barberId: string, range: DateRange): Promise<number> {
-  const [row] = await reads.sumRows("cash_transactions", {
-    where: [["type", "=", "barber_payment"], ["ref_id", "=", barberId], ...dated<"cash_transactions">(range)],
-    sum: ["amount_syp"],
-  });
-  return Number(row?.sum_amount_syp ?? 0);
-}
-
 /** Barbers and services by id, for those the store no longer holds as active (their names stay in the lines). */
 export async function readInactive(
   reads: Reads,

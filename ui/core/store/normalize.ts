@@ -56,8 +56,3 @@ export function newestRates(rows: ExchangeRateRow[]): ExchangeRateRow[] {
   }
   return newest;
 }
-
-/** Cash rows: date descending, then creation time descending. */
-export function cashOrder<T extends { date: string; created_at: string }>(a: T, b: T): number {
-  return compareText(b.date, a.date) || compareText(b.created_at, a.created_at);
-}

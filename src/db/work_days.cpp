@@ -1,6 +1,7 @@
 #include "db/work_days.hpp"
 
 #include "db/binding.hpp"
+#include "db/money_rules.hpp"
 #include "db/row_json.hpp"
 
 #include <sqlite3.h>
@@ -8,19 +9,6 @@
 namespace sorvane {
 
 namespace {
-
-// What a service line received, the rule of `lineReceived` (ui/core/visitEarned.ts) in SQL: the
-// visit's received (paid SYP, else its final amount, else 0), whole when its final amount or billed
-// total is 0, else that value x the line's price / the total, rounded to a whole number with halves
-// up as the query builder's `round` does. A billed total that is no number (text an older file
-// holds) counts as 0, as the other malformed numbers do. `v` is the visit, `p` the line's price.
-#define SORVANE_RECEIVED(v) "coalesce(" v ".paid_amount_syp, " v ".final_amount, 0)"
-#define SORVANE_TOTAL(v) "(CASE WHEN typeof(" v ".total_amount) IN ('integer', 'real') THEN " v ".total_amount ELSE 0 END)"
-#define SORVANE_HALF_UP(x) "(CAST((" x " + 0.5) AS INTEGER) - ((" x " + 0.5) < CAST((" x " + 0.5) AS INTEGER)))"
-#define SORVANE_LINE_RECEIVED(v, p)                                                                   \
-  "(CASE WHEN coalesce(" v ".final_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " WHEN " SORVANE_TOTAL(v) \
-  " = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                                           \
-      "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " SORVANE_TOTAL(v) ")") " END)"
 
 // A visit's service rows taken off their barbers' day (`v` is OLD) where it was completed, and
 // the days left without a row deleted.
@@ -102,12 +90,6 @@ namespace {
   "BEGIN " SORVANE_ROW_OFF("OLD") SORVANE_ROW_ON("NEW") "END;"                                       \
   "CREATE TRIGGER IF NOT EXISTS work_days_row_deleted AFTER DELETE ON appointment_services "                       \
   "BEGIN " SORVANE_ROW_OFF("OLD") "END;"
-
-// What a completed visit brought in, the rule of `visitEarned` (ui/core/visitEarned.ts) in SQL:
-// what it received plus the store credit spent on it, minus the credit it granted, never below 0.
-#define SORVANE_EARNED(v)                                                                              \
-  "max(0, ((" SORVANE_RECEIVED(v) " + max(coalesce(" v ".credit_used_syp, 0), 0)) - max(coalesce(" v   \
-  ".credit_granted_syp, 0), 0)))"
 
 // A visit's group of the day: its walk-in flag and its two barbers ('' for none).
 #define SORVANE_VISIT_GROUP(v)                                                                        \

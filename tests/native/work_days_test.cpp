@@ -221,3 +221,24 @@ TEST_F(WorkDays, ABilledTotalThatIsTextCountsAsZero) {
   ASSERT_TRUE(restored.ok) << restored.error;
   EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|1|400.0|40.0|500.0\n");
 }
+
+// What a visit brought in, as the query builder offers it by name, is the rule the tables keep.
+TEST_F(WorkDays, TheBuildersVisitEarnedIsTheRuleTheTablesKeep) {
+  sqlite(db, visit("a1", "2025-03-01", "completed", "1750.5", "1500.5") + visit("a2", "2025-03-02", "completed", "900.25") +
+                 visit("a3", "2025-03-02", "completed", "300", "300") + visit("a4", "2025-03-03", "booked", "700") +
+                 "UPDATE appointments SET credit_used_syp = 200 WHERE id = 'a2';"
+                 "UPDATE appointments SET credit_granted_syp = 500, barber_id = 'b1' WHERE id = 'a3';");
+  Json sums = host->read("sum_rows", {{"collection", "appointments"},
+                                      {"query", R"({"where":[["status","=","completed"]],"group":["is_walk_in","barber_id","actual_barber_id"],)"
+                                               R"("sum":[{"as":"earned","value":["visit_earned"]}],"count":true})"}});
+  Json kept = host->read("visit_sums", {{"from", "2025-03-01"}, {"to", "2025-03-31"}});
+  ASSERT_EQ(sums.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(sums[i]["barber_id"], kept[i]["barber_id"]);
+    EXPECT_EQ(sums[i]["count"], kept[i]["count"]);
+    EXPECT_EQ(sums[i]["sum_earned"], kept[i]["sum_earned"]);
+  }
+  EXPECT_EQ(kept[0]["sum_earned"], 2600.75);
+  Reply refused = host->call("sum_rows", {{"collection", "payments"}, {"query", R"({"sum":[{"as":"e","value":["visit_earned"]}]})"}});
+  EXPECT_EQ(refused.error, "sum 0: visit_earned is worked out on the visits (appointments) or a read joined to them");
+}

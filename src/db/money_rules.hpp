@@ -1,6 +1,8 @@
 // The money rules the database works out itself, each written once in SQL beside its TypeScript
 // rule (ui/core): the triggers of the kept tables (db/work_days.cpp) and the query builder's named
-// values (db/query_builder.cpp) are built from these and from nothing else.
+// values (db/query_builder.cpp) are built from these and from nothing else. A change here reaches
+// every existing file: the kept tables carry the fingerprint of the rules they were made by, and
+// a file whose fingerprint differs has them made again when it is opened.
 //
 // Each rule is a macro over a string literal naming the visit (`v`: a table, OLD or NEW) so that
 // the triggers stay literal text; `rule_sql` gives the same text at run time.

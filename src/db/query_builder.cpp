@@ -3,6 +3,7 @@
 
 #include "db/binding.hpp"
 #include "db/collections.hpp"
+#include "db/money_rules.hpp"
 #include "db/record_columns.hpp"
 
 #include <algorithm>
@@ -62,6 +63,9 @@ class Builder {
     joined_ = joined;
   }
 
+  // The table the query reads (before any join), for the rules that name it.
+  void on(std::string table) { table_ = std::move(table); }
+
   // The first refusal met so far; the fragments built after one are not used.
   bool failed() const { return !error_.empty(); }
   Status failure() const { return Status::failure(error_); }
@@ -97,7 +101,8 @@ class Builder {
 
   // The SQL of a computed value: a column, a number (bound), or an operation on such values:
   // ["+"|"-"|"*"|"/", a, b], ["round", a] (to a whole number, halves up), ["max"|"min", a, b],
-  // ["coalesce", a, b, ...], ["if", [a, comparison, b], then, else].
+  // ["coalesce", a, b, ...], ["if", [a, comparison, b], then, else], and the rules of
+  // db/money_rules.hpp by name: ["visit_earned"].
   std::string expression(const Json& e, size_t& nodes) {
     if (++nodes > kMaxExpressionNodes) return fail("a value holds more than " + std::to_string(kMaxExpressionNodes) + " parts");
     if (e.is_string()) {
@@ -120,12 +125,18 @@ class Builder {
       return failed() ? "" : "(" + v[0] + (op == "/" ? " * 1.0 / " : " " + op + " ") + v[1] + ")";
     }
     if (op == "round") {
-      // floor(x + 0.5): halves toward positive infinity, as the interface's money rounds.
       if (!arity(1)) return "";
       std::vector<std::string> v = args(1);
       if (failed()) return "";
-      std::string up = "(" + v[0] + " + 0.5)";
-      return "(CAST(" + up + " AS INTEGER) - (" + up + " < CAST(" + up + " AS INTEGER)))";
+      static const std::string kHalfUp = SORVANE_HALF_UP("\x1f");
+      return rule_sql(kHalfUp, "(" + v[0] + ")");
+    }
+    if (op == "visit_earned") {
+      // What a completed visit brought in, on the visits' own table or joined to them.
+      if (!arity(0)) return "";
+      if (table_ != "appointments" && (!joined_ || joined_->table != "appointments"))
+        return fail("visit_earned is worked out on the visits (appointments) or a read joined to them");
+      return SORVANE_EARNED("appointments");
     }
     if (op == "max" || op == "min") {
       if (!arity(2)) return "";
@@ -361,6 +372,7 @@ Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std
   if (!members.ok()) return members;
   BuiltQuery out;
   Builder b(columns, out, columns_of);
+  b.on(std::string(table));
   Joined joined;
   std::string from = " FROM " + std::string(table);
   if (query.contains("join")) {

@@ -530,6 +530,14 @@ Status refuse_newer_database(const Connection& db, std::string_view program_vers
                          "بجانب هذا الإصدار.");
 }
 
-Status init_schema(const Connection& db) { return run_migrations(db, kMigrationSteps); }
+Status init_schema(const Connection& db) {
+  if (Status migrated = run_migrations(db, kMigrationSteps); !migrated.ok()) return migrated;
+  // The kept tables by this version's rules, whatever version made them; a file of a newer
+  // version is left as it stands.
+  Result<int> version = user_version(db);
+  if (!version.ok()) return version.status();
+  if (static_cast<size_t>(std::max(version.value(), 0)) > std::size(kMigrationSteps)) return Status::success();
+  return keep_work_days_by_these_rules(db);
+}
 
 }  // namespace sorvane

@@ -1,26 +1,18 @@
 #include "db/work_days.hpp"
 
 #include "db/binding.hpp"
+#include "db/money_rules.hpp"
 #include "db/row_json.hpp"
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
 namespace sorvane {
 
 namespace {
-
-// What a service line received, the rule of `lineReceived` (ui/core/visitEarned.ts) in SQL: the
-// visit's received (paid SYP, else its final amount, else 0), whole when its final amount or billed
-// total is 0, else that value x the line's price / the total, rounded to a whole number with halves
-// up as the query builder's `round` does. A billed total that is no number (text an older file
-// holds) counts as 0, as the other malformed numbers do. `v` is the visit, `p` the line's price.
-#define SORVANE_RECEIVED(v) "coalesce(" v ".paid_amount_syp, " v ".final_amount, 0)"
-#define SORVANE_TOTAL(v) "(CASE WHEN typeof(" v ".total_amount) IN ('integer', 'real') THEN " v ".total_amount ELSE 0 END)"
-#define SORVANE_HALF_UP(x) "(CAST((" x " + 0.5) AS INTEGER) - ((" x " + 0.5) < CAST((" x " + 0.5) AS INTEGER)))"
-#define SORVANE_LINE_RECEIVED(v, p)                                                                   \
-  "(CASE WHEN coalesce(" v ".final_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " WHEN " SORVANE_TOTAL(v) \
-  " = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                                           \
-      "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " SORVANE_TOTAL(v) ")") " END)"
 
 // A visit's service rows taken off their barbers' day (`v` is OLD) where it was completed, and
 // the days left without a row deleted.
@@ -103,12 +95,6 @@ namespace {
   "CREATE TRIGGER IF NOT EXISTS work_days_row_deleted AFTER DELETE ON appointment_services "                       \
   "BEGIN " SORVANE_ROW_OFF("OLD") "END;"
 
-// What a completed visit brought in, the rule of `visitEarned` (ui/core/visitEarned.ts) in SQL:
-// what it received plus the store credit spent on it, minus the credit it granted, never below 0.
-#define SORVANE_EARNED(v)                                                                              \
-  "max(0, ((" SORVANE_RECEIVED(v) " + max(coalesce(" v ".credit_used_syp, 0), 0)) - max(coalesce(" v   \
-  ".credit_granted_syp, 0), 0)))"
-
 // A visit's group of the day: its walk-in flag and its two barbers ('' for none).
 #define SORVANE_VISIT_GROUP(v)                                                                        \
   "date = " v ".date AND is_walk_in = " v ".is_walk_in AND barber_id = coalesce(" v ".barber_id, '') " \
@@ -188,12 +174,66 @@ const char* const kKeptRulesStep =
     "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
     "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
 
+namespace {
+
+// Everything the kept tables are made and kept by: their fills and their triggers.
+#define SORVANE_KEPT_RULES \
+  SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS
+
+// FNV-1a over the text: the same rules give the same fingerprint on every build.
+constexpr std::uint64_t fingerprint_of(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+// The view that answers the fingerprint of the rules the kept tables were made by. A view, not a
+// table: it holds no row to carry, back up or restore, only its own definition.
+constexpr const char* kRulesMark = "kept_tables_rules";
+
+// The fingerprint the file's kept tables were made by, "" when none is marked.
+Result<std::string> marked_fingerprint(const Connection& db) {
+  Result<Statement> prepared = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1");
+  if (!prepared.ok()) return prepared.status();
+  if (Status bound = bind_text(prepared->get(), 1, kRulesMark); !bound.ok()) return bound;
+  int rc = sqlite3_step(prepared->get());
+  if (rc == SQLITE_DONE) return std::string();
+  if (rc != SQLITE_ROW) return Status::failure(db.error());
+  Result<Statement> read = db.prepare((std::string("SELECT fingerprint FROM ") + kRulesMark).c_str());
+  if (!read.ok()) return read.status();
+  if (sqlite3_step(read->get()) != SQLITE_ROW) return std::string();
+  const unsigned char* text = sqlite3_column_text(read->get(), 0);
+  return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+}  // namespace
+
+std::string kept_rules_fingerprint() {
+  static constexpr std::uint64_t hash = fingerprint_of(SORVANE_KEPT_RULES);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
   if (Status dropped = db.exec(SORVANE_DROP_KEPT_TRIGGERS); !dropped.ok()) return dropped;
   if (Status done = body(); !done.ok()) return done;
   if (Status emptied = db.exec("DELETE FROM barber_work_days; DELETE FROM visit_days"); !emptied.ok()) return emptied;
   if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL); !filled.ok()) return filled;
-  return db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS);
+  if (Status kept = db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS); !kept.ok()) return kept;
+  std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +
+                     kept_rules_fingerprint() + "' AS fingerprint";
+  return db.exec(mark.c_str());
+}
+
+Status keep_work_days_by_these_rules(const Connection& db) {
+  Result<std::string> marked = marked_fingerprint(db);
+  if (!marked.ok()) return marked.status();
+  if (marked.value() == kept_rules_fingerprint()) return Status::success();
+  Status done = db.exec("BEGIN IMMEDIATE");
+  if (done.ok()) done = with_work_days_made_again(db, [] { return Status::success(); });
+  if (done.ok()) done = db.exec("COMMIT");
+  return done.ok() ? done : db.rolled_back(done);
 }
 
 namespace {

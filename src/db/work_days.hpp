@@ -25,9 +25,19 @@ extern const char* const kWorkDaysStep;
 extern const char* const kKeptRulesStep;
 
 // Runs `body` (inside the caller's transaction) with the triggers off, then fills the tables
-// again from the rows and puts the triggers back: for whole-table work (a restore, a wipe),
-// where the rows go in or out by the hundred thousand.
+// again from the rows, puts the triggers back and marks the tables with this version's rules:
+// for whole-table work (a restore, a wipe), where the rows go in or out by the hundred thousand,
+// and for a file whose tables were made by other rules.
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body);
+
+// The fingerprint of the rules this version makes and keeps the two tables by (their fills and
+// triggers, built from db/money_rules.hpp): any change to a rule changes it.
+std::string kept_rules_fingerprint();
+
+// Makes the two tables again, in a transaction of its own, when the file's were made by rules
+// other than this version's (or by none it marked); a file already kept by them is only read.
+// Run when a file is opened, after its migration steps.
+Status keep_work_days_by_these_rules(const Connection& db);
 
 // Each barber's work of the days from..to (dates as stored, both ends included), as the JSON
 // text of [{barber_id, count, sum_price_at_time, sum_commission_amount, sum_received, days}].

@@ -221,3 +221,67 @@ TEST_F(WorkDays, ABilledTotalThatIsTextCountsAsZero) {
   ASSERT_TRUE(restored.ok) << restored.error;
   EXPECT_EQ(sqlite(db, kKept), "b3|2024-01-10|1|400.0|40.0|500.0\n");
 }
+
+// A file whose kept tables were made by other rules (an earlier version's, marked with their
+// fingerprint or with none) has them made again by this version's when it is opened, whatever
+// step it is at, and its later writes are kept by these rules too.
+TEST_F(WorkDays, AFileKeptByAnEarlierRuleHasItsTablesMadeAgainWhenOpened) {
+  sqlite(db, visit("a1", "2025-03-01", "completed", "1750.5", "1500") + row("s1", "a1", "'b1'", "1000", "100") +
+                 row("s2", "a1", "'b2'", "750.5", "75.05") + visit("a2", "2025-03-02", "completed", "900") +
+                 row("s3", "a2", "'b1'", "900", "90") + "UPDATE appointments SET credit_used_syp = 200 WHERE id = 'a2';");
+  // As the earlier version left the file at the last step: visits' value kept without the credit
+  // spent on them, lines' share without rounding, by triggers of its own and a fingerprint of its own.
+  sqlite(db, "UPDATE visit_days SET earned = earned - 200 WHERE date = '2025-03-02';"
+             "UPDATE barber_work_days SET received = 857.0 * 1.000001 WHERE barber_id = 'b1' AND date = '2025-03-01';"
+             "DROP TRIGGER visit_days_added; CREATE TRIGGER visit_days_added AFTER INSERT ON appointments "
+             "WHEN NEW.status = 'completed' BEGIN INSERT INTO visit_days VALUES (NEW.date, NEW.is_walk_in, "
+             "coalesce(NEW.barber_id, ''), coalesce(NEW.actual_barber_id, ''), 1, coalesce(NEW.paid_amount_syp, 0)) "
+             "ON CONFLICT DO UPDATE SET visits = visits + 1, earned = earned + excluded.earned; END;"
+             "DROP VIEW kept_tables_rules; CREATE VIEW kept_tables_rules AS SELECT '0123456789abcdef' AS fingerprint;");
+  const std::string stale_days = sqlite(db, kVisitDays);
+  ASSERT_TRUE(host->call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "SELECT fingerprint FROM kept_tables_rules"), sorvane::kept_rules_fingerprint() + "\n");
+
+  // What the tables hold is what this version's fill gives from the rows (the step that first
+  // made them fills them again, its triggers left as they stand).
+  const std::string kept = sqlite(db, kKept), days = sqlite(db, kVisitDays);
+  EXPECT_NE(days, stale_days);
+  EXPECT_EQ(days, "2025-03-01|0|||1|1500.0\n2025-03-02|0|||1|1100.0\n");
+  sqlite(db, sorvane::kWorkDaysStep);
+  EXPECT_EQ(sqlite(db, kKept), kept);
+  EXPECT_EQ(sqlite(db, kVisitDays), days);
+
+  // A visit written later is kept by these rules: the credit spent on it counts.
+  sqlite(db, visit("a3", "2025-03-02", "completed", "400") + "UPDATE appointments SET credit_used_syp = 50 WHERE id = 'a3';");
+  EXPECT_EQ(sqlite(db, kVisitDays), "2025-03-01|0|||1|1500.0\n2025-03-02|0|||2|1550.0\n");
+
+  // A file that marked none (made before the mark) is made again as well; one already kept by
+  // these rules is left as it stands.
+  sqlite(db, "DROP VIEW kept_tables_rules; DELETE FROM visit_days;");
+  ASSERT_TRUE(host->call("init_db").ok);
+  EXPECT_EQ(sqlite(db, kVisitDays), "2025-03-01|0|||1|1500.0\n2025-03-02|0|||2|1550.0\n");
+  sqlite(db, "DELETE FROM visit_days;");
+  ASSERT_TRUE(host->call("init_db").ok);
+  EXPECT_EQ(sqlite(db, kVisitDays), "");
+}
+
+// What a visit brought in, as the query builder offers it by name, is the rule the tables keep.
+TEST_F(WorkDays, TheBuildersVisitEarnedIsTheRuleTheTablesKeep) {
+  sqlite(db, visit("a1", "2025-03-01", "completed", "1750.5", "1500.5") + visit("a2", "2025-03-02", "completed", "900.25") +
+                 visit("a3", "2025-03-02", "completed", "300", "300") + visit("a4", "2025-03-03", "booked", "700") +
+                 "UPDATE appointments SET credit_used_syp = 200 WHERE id = 'a2';"
+                 "UPDATE appointments SET credit_granted_syp = 500, barber_id = 'b1' WHERE id = 'a3';");
+  Json sums = host->read("sum_rows", {{"collection", "appointments"},
+                                      {"query", R"({"where":[["status","=","completed"]],"group":["is_walk_in","barber_id","actual_barber_id"],)"
+                                               R"("sum":[{"as":"earned","value":["visit_earned"]}],"count":true})"}});
+  Json kept = host->read("visit_sums", {{"from", "2025-03-01"}, {"to", "2025-03-31"}});
+  ASSERT_EQ(sums.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(sums[i]["barber_id"], kept[i]["barber_id"]);
+    EXPECT_EQ(sums[i]["count"], kept[i]["count"]);
+    EXPECT_EQ(sums[i]["sum_earned"], kept[i]["sum_earned"]);
+  }
+  EXPECT_EQ(kept[0]["sum_earned"], 2600.75);
+  Reply refused = host->call("sum_rows", {{"collection", "payments"}, {"query", R"({"sum":[{"as":"e","value":["visit_earned"]}]})"}});
+  EXPECT_EQ(refused.error, "sum 0: visit_earned is worked out on the visits (appointments) or a read joined to them");
+}

@@ -40,7 +40,8 @@ export type Join<C extends CollectionName> = { collection: CollectionName; on: k
 
 /**
  * A value worked out per row: a column, a number, or an operation on such values ("round" to a
- * whole number, halves up, as the money rounds; "if" tests [value, comparison, value]).
+ * whole number, halves up, as the money rounds; "if" tests [value, comparison, value]); or a rule
+ * the database keeps, by name ("visit_earned": `visitEarned`, on the visits or a read joined to them).
  */
 export type SqlValue =
   | string
@@ -49,7 +50,8 @@ export type SqlValue =
   | [op: "round", a: SqlValue]
   | [op: "coalesce", a: SqlValue, b: SqlValue]
   | [op: "coalesce", a: SqlValue, b: SqlValue, c: SqlValue]
-  | [op: "if", test: [SqlValue, "=" | "!=" | "<" | "<=" | ">" | ">=", SqlValue], then: SqlValue, otherwise: SqlValue];
+  | [op: "if", test: [SqlValue, "=" | "!=" | "<" | "<=" | ">" | ">=", SqlValue], then: SqlValue, otherwise: SqlValue]
+  | [rule: "visit_earned"];
 
 /** A sum of a value worked out per row, answered as `sum_<as>`. */
 export interface ComputedSum {

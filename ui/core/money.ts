@@ -142,7 +142,7 @@ export function exact(value: Operand): Exact {
   return Exact.of(value);
 }
 
-/** A number rounded to a whole number, halves upward, taken at its decimal value. */
+/** A number rounded to a whole number, halves upward, taken at its decimal value (in SQL: `SORVANE_HALF_UP`, src/db/money_rules.hpp). */
 export function roundHalfUp(value: number): number {
   return Exact.of(value).round();
 }

@@ -1,7 +1,8 @@
 // What a completed visit brought in, worked out one way for every page: the rule over a visit's
-// row, and beside it the same rule as a value the database works out per row, so that a sum over
-// thousands of visits gives what the rule gives visit by visit. A barber's service line takes its
-// share of what the visit received by the same pair.
+// row, and beside it the same rule as the value the database works out per row (its SQL written
+// once, in src/db/money_rules.hpp), so that a sum over thousands of visits gives what the rule
+// gives visit by visit. A barber's service line takes its share of what the visit received by the
+// same pair.
 import type { SqlValue } from "./adapter";
 import { exact } from "./money";
 
@@ -22,34 +23,25 @@ export function visitReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final
 
 /**
  * What a completed visit brought in: what it received plus the store credit spent on it, minus the
- * credit it granted, never below 0. The database keeps the completed visits' value by day with the
- * same rule in SQL (src/db/work_days.cpp).
+ * credit it granted, never below 0. Its SQL, which the database keeps the completed visits' value by
+ * day with and sums by, is `SORVANE_EARNED` (src/db/money_rules.hpp).
  */
 export function visitEarned(visit: VisitMoney): number {
   const value = exact(visitReceived(visit)).plus(positive(visit.credit_used_syp)).minus(positive(visit.credit_granted_syp)).toNumber();
   return Math.max(0, value);
 }
 
-/** The visit's columns, on its own table ("") or on a row joined to it ("appointments."). */
-export type VisitColumns = "" | "appointments.";
-
-const positiveSql = (column: string): SqlValue => ["max", ["coalesce", column, 0], 0];
-
-/** `visitReceived` as the database works it out per row. */
-export const visitReceivedSql = (at: VisitColumns = ""): SqlValue => ["coalesce", `${at}paid_amount_syp`, `${at}final_amount`, 0];
-
-/** `visitEarned` as the database works it out per row. */
-export const visitEarnedSql = (at: VisitColumns = ""): SqlValue => [
-  "max",
-  0,
-  ["-", ["+", visitReceivedSql(at), positiveSql(`${at}credit_used_syp`)], positiveSql(`${at}credit_granted_syp`)],
-];
+/**
+ * `visitEarned` as the database works it out per row, on the visits or a read joined to them: the
+ * builder's named value, whose SQL is the kept tables' own (src/db/money_rules.hpp).
+ */
+export const visitEarnedSql = (): SqlValue => ["visit_earned"];
 
 /**
  * A service's share of what its visit received: the whole when the visit's final amount or billed
  * total is 0 (a total that is no number, as an older file may hold, counts as 0), else that value
- * x the service's billed / the visit's total, rounded. The database keeps each barber's lines'
- * received by day with the same rule in SQL (src/db/work_days.cpp).
+ * x the service's billed / the visit's total, rounded. Its SQL, which the database keeps each
+ * barber's lines' received by day with, is `SORVANE_LINE_RECEIVED` (src/db/money_rules.hpp).
  */
 export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & { total_amount?: unknown }, billed: number): number {
   const received = visitReceived(visit);

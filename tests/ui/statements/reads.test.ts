@@ -1,8 +1,10 @@
 // The statements read sums and one barber's or one customer's rows instead of every visit of the period: on
 // a small salon held in memory (answered as the core answers, sums in floating point, and a grouped
-// answer refused past 20,000 groups), the figures come out as they do from every row.
-import { describe, expect, it } from "vitest";
-import type { Join, RowQuery, SqlValue, SumQuery, SumRow } from "../../../ui/core/adapter";
+// answer refused past 20,000 groups), the figures come out as they do from every row. What the
+// database keeps by its own rules (each barber's work and the visits by group kept by day, a visit's
+// value by name) is asked of a real native core holding the same rows, never worked out here.
+import { beforeAll, describe, expect, it } from "vitest";
+import { DesktopAdapter, type Join, type RowQuery, type SqlValue, type SumQuery, type SumRow } from "../../../ui/core/adapter";
 import type { CollectionName } from "../../../ui/core/collections";
 import { barberServiceLines, computeBarberPay, countAttendance, completedWork, wageSpan, type PayBarber } from "../../../ui/core/pay";
 import type { Reads, WorkReads } from "../../../ui/core/periodRows";
@@ -11,7 +13,34 @@ import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLine
 import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines } from "../../../ui/statements/statementReads";
 import { appointmentPaidValue } from "../../../ui/core/domain";
 import { visitLines } from "../../../ui/statements/customerFigures";
-import { lineReceived, visitEarned } from "../../../ui/core/visitEarned";
+import { useDevhost } from "../fixtures/devhost";
+
+useDevhost();
+const core = new DesktopAdapter();
+beforeAll(() => core.initialize());
+
+// The rows the core holds: those of the last salon that asked it something.
+let held: { tables: object; ready: Promise<void> } | undefined;
+function holding(tables: Partial<Record<CollectionName, readonly object[]>>): Promise<void> {
+  if (held?.tables !== tables) {
+    held = { tables, ready: core.restore({ appointments: tables.appointments ?? [], appointment_services: tables.appointment_services ?? [] }) };
+  }
+  return held.ready;
+}
+
+/** Each visit's value by a rule the core works out by name (as `["visit_earned"]`), by visit id. */
+async function ruleOfVisits(tables: Partial<Record<CollectionName, readonly object[]>>, rule: SqlValue): Promise<Map<unknown, number>> {
+  await holding(tables);
+  const ids = ((tables.appointments ?? []) as Row[]).map((v) => v.id as string);
+  const values = new Map<unknown, number>();
+  for (let i = 0; i < ids.length; i += 10_000) {
+    const rows = await core.sumRows("appointments", { where: [["id", "in", ids.slice(i, i + 10_000)]], group: ["id"], sum: [{ as: "value", value: rule }] });
+    for (const row of rows) values.set(row.id, Number(row.sum_value));
+  }
+  return values;
+}
+
+const rules = new Set(["visit_earned"]);
 
 type Row = Record<string, any>;
 type Where = [string, string, unknown?][];
@@ -34,17 +63,22 @@ const holds = (row: Row, [column, op, value]: [string, string, unknown?], list?:
   throw new Error(`operator ${op}`);
 };
 
-/** A value worked out per row as SQLite works it out: NULL in, NULL out; "round" halves up. */
-function valueOf(row: Row, v: SqlValue): number | null {
+/**
+ * A value worked out per row as SQLite works it out: NULL in, NULL out; "round" halves up; a rule by
+ * name as the core gave it for the row's visit (`ruled`).
+ */
+function valueOf(row: Row, v: SqlValue, ruled: Map<string, Map<unknown, number>>): number | null {
   if (typeof v === "string") return (row[v] ?? null) as number | null;
   if (typeof v === "number") return v;
   const [op, ...args] = v as [string, ...SqlValue[]];
-  if (op === "coalesce") return args.map((a) => valueOf(row, a)).find((x) => x !== null) ?? null;
+  if (rules.has(op)) return ruled.get(op)?.get(row["appointments.id"] ?? row.id) ?? null;
+  const inner = (r: Row, a: SqlValue) => valueOf(r, a, ruled);
+  if (op === "coalesce") return args.map((a) => inner(row, a)).find((x) => x !== null) ?? null;
   if (op === "if") {
     const [[a, cmp, b], then, otherwise] = args as unknown as [[SqlValue, string, SqlValue], SqlValue, SqlValue];
-    return holds({ x: valueOf(row, a) }, ["x", cmp, valueOf(row, b)]) ? valueOf(row, then) : valueOf(row, otherwise);
+    return holds({ x: inner(row, a) }, ["x", cmp, inner(row, b)]) ? inner(row, then) : inner(row, otherwise);
   }
-  const [x, y] = args.map((a) => valueOf(row, a));
+  const [x, y] = args.map((a) => inner(row, a));
   if (x === null || x === undefined || (args.length > 1 && (y === null || y === undefined))) return null;
   switch (op) {
     case "+": return x + y!;
@@ -102,13 +136,17 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
     },
     async sumRows<C extends CollectionName>(collection: C, query: SumQuery<C>) {
       const groups = new Map<string, SumRow>();
+      const ruled = new Map<string, Map<unknown, number>>();
+      for (const rule of rules) {
+        if (JSON.stringify(query.sum ?? []).includes(JSON.stringify(rule))) ruled.set(rule, await ruleOfVisits(tables, [rule] as SqlValue));
+      }
       for (const row of matching(collection, query.where as Where, query.join as Join<CollectionName> | undefined)) {
         const by = (query.group ?? []).map((g) => row[g] ?? null);
         const key = JSON.stringify(by);
         const group = groups.get(key) ?? (Object.fromEntries((query.group ?? []).map((g, i) => [g, by[i]])) as SumRow);
         // Floating point, as SQLite sums REAL columns.
         for (const s of query.sum ?? []) {
-          const [name, value] = typeof s === "string" ? [s, Number(row[s] ?? 0)] : [s.as, valueOf(row, s.value) ?? 0];
+          const [name, value] = typeof s === "string" ? [s, Number(row[s] ?? 0)] : [s.as, valueOf(row, s.value, ruled) ?? 0];
           group[`sum_${name}`] = Number(group[`sum_${name}`] ?? 0) + value;
         }
         if (query.count) group.count = (group.count ?? 0) + 1;
@@ -120,40 +158,14 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
       answered.push({ collection, rows });
       return rows;
     },
-    // Each barber's completed work of the range, as the core keeps it by day.
+    // Each barber's completed work of the range and the completed visits by group, as the core keeps them by day.
     async barberWork(range) {
-      const visits = new Map(
-        ((tables.appointments ?? []) as Row[]).filter((v) => v.status === "completed" && v.date >= range.from && v.date <= range.to).map((v) => [v.id, v]),
-      );
-      const work = new Map<string, { row: SumRow; days: Set<string> }>();
-      for (const row of (tables.appointment_services ?? []) as Row[]) {
-        const visit = visits.get(row.appointment_id);
-        if (visit === undefined || typeof row.barber_id !== "string") continue;
-        const hers = work.get(row.barber_id) ?? {
-          row: { barber_id: row.barber_id, count: 0, sum_price_at_time: 0, sum_commission_amount: 0, sum_received: 0 },
-          days: new Set(),
-        };
-        hers.row.count! += 1;
-        hers.row.sum_price_at_time = Number(hers.row.sum_price_at_time) + row.price_at_time;
-        hers.row.sum_commission_amount = Number(hers.row.sum_commission_amount) + row.commission_amount;
-        hers.row.sum_received = Number(hers.row.sum_received) + lineReceived(visit, row.price_at_time);
-        hers.days.add(visit.date);
-        work.set(row.barber_id, hers);
-      }
-      return [...work.values()].map(({ row, days }) => ({ ...row, days: days.size }));
+      await holding(tables);
+      return core.barberWork(range);
     },
-    // The completed visits of the range by walk-in flag and barbers, as the core keeps them by day.
     async visitGroups(range) {
-      const groups = new Map<string, SumRow>();
-      for (const v of (tables.appointments ?? []) as Row[]) {
-        if (v.status !== "completed" || v.date < range.from || v.date > range.to) continue;
-        const key = JSON.stringify([v.is_walk_in ?? 0, v.barber_id ?? null, v.actual_barber_id ?? null]);
-        const group = groups.get(key) ?? { is_walk_in: v.is_walk_in ?? 0, barber_id: v.barber_id ?? null, actual_barber_id: v.actual_barber_id ?? null, count: 0, sum_earned: 0 };
-        group.count! += 1;
-        group.sum_earned = Number(group.sum_earned) + visitEarned(v);
-        groups.set(key, group);
-      }
-      return [...groups.values()];
+      await holding(tables);
+      return core.visitGroups(range);
     },
   };
   return { reads, answered };

@@ -1,0 +1,54 @@
+// The money rules the database works out itself, each written once in SQL beside its TypeScript
+// rule (ui/core): the triggers of the kept tables (db/work_days.cpp) and the query builder's named
+// values (db/query_builder.cpp) are built from these and from nothing else. A change here reaches
+// every existing file: the kept tables carry the fingerprint of the rules they were made by, and
+// a file whose fingerprint differs has them made again when it is opened.
+//
+// Each rule is a macro over a string literal naming the visit (`v`: a table, OLD or NEW) so that
+// the triggers stay literal text; `rule_sql` gives the same text at run time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A number rounded to a whole number, halves toward positive infinity: floor(x + 0.5), the rule of
+// `roundHalfUp` (ui/core/money.ts).
+#define SORVANE_HALF_UP(x) "(CAST((" x " + 0.5) AS INTEGER) - ((" x " + 0.5) < CAST((" x " + 0.5) AS INTEGER)))"
+
+// What a visit received, the rule of `visitReceived` (ui/core/visitEarned.ts): the paid SYP, else
+// its final amount, else 0.
+#define SORVANE_RECEIVED(v) "coalesce(" v ".paid_amount_syp, " v ".final_amount, 0)"
+
+// A visit's billed total; one that is no number (text an older file holds) counts as 0.
+#define SORVANE_TOTAL(v) "(CASE WHEN typeof(" v ".total_amount) IN ('integer', 'real') THEN " v ".total_amount ELSE 0 END)"
+
+// What a service line received, the rule of `lineReceived` (ui/core/visitEarned.ts): the visit's
+// received, whole when its final amount or billed total is 0, else that value x the line's price
+// `p` / the total, rounded half up.
+#define SORVANE_LINE_RECEIVED(v, p)                                                                   \
+  "(CASE WHEN coalesce(" v ".final_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " WHEN " SORVANE_TOTAL(v) \
+  " = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                                           \
+      "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " SORVANE_TOTAL(v) ")") " END)"
+
+// What a completed visit brought in, the rule of `visitEarned` (ui/core/visitEarned.ts): what it
+// received plus the store credit spent on it, minus the credit it granted, never below 0.
+#define SORVANE_EARNED(v)                                                                              \
+  "max(0, ((" SORVANE_RECEIVED(v) " + max(coalesce(" v ".credit_used_syp, 0), 0)) - max(coalesce(" v   \
+  ".credit_granted_syp, 0), 0)))"
+
+namespace sorvane {
+
+// The place holder a rule's form is written with, for `rule_sql`.
+inline constexpr std::string_view kRuleValue = "\x1f";
+
+// A rule's text of `form` (a macro above over kRuleValue) with `value` in the place holder's stead.
+inline std::string rule_sql(std::string_view form, std::string_view value) {
+  std::string out;
+  for (char c : form) {
+    if (c == kRuleValue[0]) out.append(value);
+    else out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace sorvane

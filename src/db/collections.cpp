@@ -4,16 +4,6 @@
 
 namespace sorvane {
 
-const char* const kCollections[26] = {
-    "users",          "barbers",          "service_categories", "services",
-    "customers",      "appointments",     "appointment_services", "payments",
-    "currencies",     "exchange_rates",   "daily_closings",     "application_settings",
-    "expense_categories", "expenses",     "advances",           "advance_installments",
-    "activity_log",   "packages",         "package_items",      "debts",
-    "payables",       "cash_transactions", "partners",          "attendance",
-    "pay_adjustments", "leaves",
-};
-
 bool is_allowed_collection(std::string_view name) {
   for (const char* c : kCollections)
     if (name == c) return true;
@@ -23,6 +13,22 @@ bool is_allowed_collection(std::string_view name) {
 Status check_collection(std::string_view name) {
   if (is_allowed_collection(name)) return Status::success();
   return Status::failure("Collection not allowed: " + echoed(name));
+}
+
+std::string column_definition(const ColumnFacts& column) {
+  std::string sql = std::string(column.name) + " " + column.type;
+  if (column.primary_key) sql += " PRIMARY KEY";
+  if (column.not_null) sql += " NOT NULL";
+  if (column.unique) sql += " UNIQUE";
+  if (column.default_sql) sql += std::string(" DEFAULT ") + column.default_sql;
+  if (column.references) sql += std::string(" REFERENCES ") + column.references;
+  return sql;
+}
+
+std::string create_table_sql(const TableColumns& table) {
+  std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + table.name + " (";
+  for (size_t i = 0; i < table.columns.size(); ++i) sql += (i ? ",\n  " : "\n  ") + column_definition(table.columns[i]);
+  return sql + "\n)";
 }
 
 }  // namespace sorvane

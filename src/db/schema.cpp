@@ -2,6 +2,7 @@
 #include "db/schema.hpp"
 
 #include "db/binding.hpp"
+#include "db/collections.hpp"
 #include "db/work_days.hpp"
 
 #include <algorithm>
@@ -9,319 +10,10 @@
 namespace sorvane {
 namespace {
 
-// Tables in creation order, then their indexes. Columns that older files lack are
-// added by the later statements below.
+// The first step makes every table of the column table (db/collections.hpp) with all its columns,
+// in the table's order, then these indexes. Files made before a column was added get it from its
+// add-column step below, with the same type, default and NOT NULL (a test holds the two equal).
 const char* const kSchemaBatch[] = {
-    R"(CREATE TABLE IF NOT EXISTS users (
-  id TEXT PRIMARY KEY,
-  username TEXT NOT NULL UNIQUE,
-  display_name TEXT NOT NULL,
-  pin_hash TEXT NOT NULL,
-  role TEXT NOT NULL DEFAULT 'owner',
-  is_active INTEGER NOT NULL DEFAULT 1,
-  created_at TEXT NOT NULL,
-  updated_at TEXT
-))",
-    R"(CREATE TABLE IF NOT EXISTS barbers (
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL,
-  phone TEXT,
-  specialty TEXT,
-  commission_rate REAL NOT NULL DEFAULT 0,
-  commission_type TEXT NOT NULL DEFAULT 'percentage',
-  pay_model TEXT NOT NULL DEFAULT 'commission',
-  fixed_wage REAL NOT NULL DEFAULT 0,
-  week_start_day INTEGER NOT NULL DEFAULT 6,
-  annual_leave_days REAL NOT NULL DEFAULT 14,
-  work_days TEXT DEFAULT '[]',
-  start_time TEXT DEFAULT '09:00',
-  end_time TEXT DEFAULT '21:00',
-  break_minutes INTEGER DEFAULT 15,
-  is_active INTEGER NOT NULL DEFAULT 1,
-  notes TEXT,
-  created_at TEXT NOT NULL,
-  updated_at TEXT
-))",
-    R"(CREATE TABLE IF NOT EXISTS service_categories (
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL,
-  sort_order INTEGER DEFAULT 0,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS services (
-  id TEXT PRIMARY KEY,
-  category_id TEXT REFERENCES service_categories(id),
-  name TEXT NOT NULL,
-  price REAL NOT NULL DEFAULT 0,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  duration_minutes INTEGER NOT NULL DEFAULT 30,
-  commission_override REAL,
-  is_active INTEGER NOT NULL DEFAULT 1,
-  created_at TEXT NOT NULL,
-  updated_at TEXT
-))",
-    R"(CREATE TABLE IF NOT EXISTS customers (
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL,
-  phone TEXT,
-  whatsapp TEXT,
-  preferred_barber_id TEXT REFERENCES barbers(id),
-  notes TEXT,
-  is_vip INTEGER NOT NULL DEFAULT 0,
-  email TEXT,
-  birthday TEXT,
-  is_archived INTEGER NOT NULL DEFAULT 0,
-  archive_reason TEXT,
-  archived_at TEXT,
-  visit_count INTEGER NOT NULL DEFAULT 0,
-  total_paid REAL NOT NULL DEFAULT 0,
-  last_visit TEXT,
-  created_at TEXT NOT NULL,
-  updated_at TEXT
-))",
-    R"(CREATE TABLE IF NOT EXISTS appointments (
-  id TEXT PRIMARY KEY,
-  customer_id TEXT NOT NULL REFERENCES customers(id),
-  barber_id TEXT REFERENCES barbers(id),
-  actual_barber_id TEXT REFERENCES barbers(id),
-  date TEXT NOT NULL,
-  start_time TEXT NOT NULL,
-  duration_minutes INTEGER NOT NULL,
-  status TEXT NOT NULL DEFAULT 'booked',
-  cancel_reason TEXT,
-  source TEXT DEFAULT 'walk_in',
-  notes TEXT,
-  total_amount REAL DEFAULT 0,
-  discount REAL DEFAULT 0,
-  final_amount REAL DEFAULT 0,
-  is_walk_in INTEGER NOT NULL DEFAULT 0,
-  created_at TEXT NOT NULL,
-  updated_at TEXT
-))",
-    R"(CREATE TABLE IF NOT EXISTS appointment_services (
-  id TEXT PRIMARY KEY,
-  appointment_id TEXT NOT NULL REFERENCES appointments(id),
-  service_id TEXT NOT NULL REFERENCES services(id),
-  barber_id TEXT REFERENCES barbers(id),
-  price_at_time REAL NOT NULL,
-  commission_rate REAL NOT NULL,
-  commission_amount REAL NOT NULL DEFAULT 0,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS payments (
-  id TEXT PRIMARY KEY,
-  appointment_id TEXT NOT NULL REFERENCES appointments(id),
-  amount REAL NOT NULL,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  exchange_rate REAL NOT NULL DEFAULT 1,
-  amount_syp REAL NOT NULL,
-  method TEXT NOT NULL DEFAULT 'cash',
-  received_by TEXT REFERENCES users(id),
-  notes TEXT,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS currencies (
-  id TEXT PRIMARY KEY,
-  code TEXT NOT NULL UNIQUE,
-  name TEXT NOT NULL,
-  symbol TEXT,
-  is_base INTEGER NOT NULL DEFAULT 0,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS exchange_rates (
-  id TEXT PRIMARY KEY,
-  currency_code TEXT NOT NULL REFERENCES currencies(code),
-  rate REAL NOT NULL,
-  set_by TEXT REFERENCES users(id),
-  notes TEXT,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS daily_closings (
-  id TEXT PRIMARY KEY,
-  date TEXT NOT NULL UNIQUE,
-  total_revenue REAL NOT NULL DEFAULT 0,
-  total_cash REAL NOT NULL DEFAULT 0,
-  total_other REAL NOT NULL DEFAULT 0,
-  appointments_count INTEGER NOT NULL DEFAULT 0,
-  completed_count INTEGER NOT NULL DEFAULT 0,
-  cancelled_count INTEGER NOT NULL DEFAULT 0,
-  barber_dues REAL NOT NULL DEFAULT 0,
-  notes TEXT,
-  closed_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS application_settings (
-  key TEXT PRIMARY KEY,
-  value TEXT NOT NULL,
-  updated_at TEXT
-))",
-    R"(CREATE TABLE IF NOT EXISTS expense_categories (
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL,
-  sort_order INTEGER DEFAULT 0,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS expenses (
-  id TEXT PRIMARY KEY,
-  category_id TEXT REFERENCES expense_categories(id),
-  amount REAL NOT NULL,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  exchange_rate REAL NOT NULL DEFAULT 1,
-  amount_syp REAL NOT NULL,
-  date TEXT NOT NULL,
-  method TEXT NOT NULL DEFAULT 'cash',
-  beneficiary TEXT,
-  reference TEXT,
-  notes TEXT,
-  created_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS advances (
-  id TEXT PRIMARY KEY,
-  barber_id TEXT NOT NULL REFERENCES barbers(id),
-  amount REAL NOT NULL,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  exchange_rate REAL NOT NULL DEFAULT 1,
-  amount_syp REAL NOT NULL,
-  date TEXT NOT NULL,
-  reason TEXT,
-  deduction_type TEXT NOT NULL DEFAULT 'full',
-  installments_count INTEGER NOT NULL DEFAULT 1,
-  remaining REAL NOT NULL,
-  approved_by TEXT REFERENCES users(id),
-  notes TEXT,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS advance_installments (
-  id TEXT PRIMARY KEY,
-  advance_id TEXT NOT NULL REFERENCES advances(id),
-  amount REAL NOT NULL,
-  due_date TEXT NOT NULL,
-  paid INTEGER NOT NULL DEFAULT 0,
-  paid_date TEXT,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS activity_log (
-  id TEXT PRIMARY KEY,
-  user_id TEXT,
-  user_name TEXT,
-  action TEXT NOT NULL,
-  entity_type TEXT NOT NULL,
-  entity_id TEXT,
-  details TEXT,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS packages (
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL,
-  price REAL NOT NULL DEFAULT 0,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  orig_amount REAL,
-  exchange_rate REAL NOT NULL DEFAULT 1,
-  duration_minutes INTEGER NOT NULL DEFAULT 30,
-  is_active INTEGER NOT NULL DEFAULT 1,
-  notes TEXT,
-  created_at TEXT NOT NULL,
-  updated_at TEXT
-))",
-    R"(CREATE TABLE IF NOT EXISTS package_items (
-  id TEXT PRIMARY KEY,
-  package_id TEXT NOT NULL REFERENCES packages(id),
-  service_id TEXT NOT NULL REFERENCES services(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS debts (
-  id TEXT PRIMARY KEY,
-  customer_id TEXT NOT NULL REFERENCES customers(id),
-  appointment_id TEXT REFERENCES appointments(id),
-  amount REAL NOT NULL DEFAULT 0,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  exchange_rate REAL NOT NULL DEFAULT 1,
-  amount_syp REAL NOT NULL,
-  paid_amount REAL NOT NULL DEFAULT 0,
-  exchange_diff_syp REAL NOT NULL DEFAULT 0,
-  status TEXT NOT NULL DEFAULT 'open',
-  date TEXT NOT NULL,
-  notes TEXT,
-  created_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS payables (
-  id TEXT PRIMARY KEY,
-  party_name TEXT NOT NULL,
-  description TEXT,
-  amount REAL NOT NULL DEFAULT 0,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  exchange_rate REAL NOT NULL DEFAULT 1,
-  amount_syp REAL NOT NULL,
-  paid_amount REAL NOT NULL DEFAULT 0,
-  exchange_diff_syp REAL NOT NULL DEFAULT 0,
-  status TEXT NOT NULL DEFAULT 'open',
-  date TEXT NOT NULL,
-  due_date TEXT,
-  notes TEXT,
-  created_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS cash_transactions (
-  id TEXT PRIMARY KEY,
-  type TEXT NOT NULL,
-  direction TEXT NOT NULL DEFAULT 'out',
-  amount REAL NOT NULL DEFAULT 0,
-  currency TEXT NOT NULL DEFAULT 'SYP',
-  exchange_rate REAL NOT NULL DEFAULT 1,
-  amount_syp REAL NOT NULL DEFAULT 0,
-  party_name TEXT,
-  ref_type TEXT,
-  ref_id TEXT,
-  period_from TEXT,
-  period_to TEXT,
-  date TEXT NOT NULL,
-  notes TEXT,
-  created_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS partners (
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL,
-  share_percent REAL NOT NULL DEFAULT 0,
-  phone TEXT,
-  is_active INTEGER NOT NULL DEFAULT 1,
-  notes TEXT,
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS attendance (
-  id TEXT PRIMARY KEY,
-  barber_id TEXT NOT NULL REFERENCES barbers(id),
-  date TEXT NOT NULL,
-  status TEXT NOT NULL DEFAULT 'present',
-  check_in TEXT,
-  check_out TEXT,
-  notes TEXT,
-  created_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS pay_adjustments (
-  id TEXT PRIMARY KEY,
-  barber_id TEXT NOT NULL REFERENCES barbers(id),
-  kind TEXT NOT NULL DEFAULT 'reward',
-  amount REAL NOT NULL DEFAULT 0,
-  reason TEXT,
-  date TEXT NOT NULL,
-  created_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS leaves (
-  id TEXT PRIMARY KEY,
-  barber_id TEXT NOT NULL REFERENCES barbers(id),
-  kind TEXT NOT NULL DEFAULT 'paid',
-  from_date TEXT NOT NULL,
-  to_date TEXT NOT NULL,
-  days REAL NOT NULL DEFAULT 1,
-  reason TEXT,
-  created_by TEXT REFERENCES users(id),
-  created_at TEXT NOT NULL
-))",
     "CREATE INDEX IF NOT EXISTS idx_appointments_date ON appointments(date)",
     "CREATE INDEX IF NOT EXISTS idx_appointments_barber ON appointments(barber_id)",
     "CREATE INDEX IF NOT EXISTS idx_appointments_status ON appointments(status)",
@@ -351,7 +43,7 @@ const char* const kSchemaBatch[] = {
 // the number of steps it has had; each step runs once, in its own transaction with the
 // new number. Never reorder or remove a step: add new ones at the end.
 const MigrationStep kMigrationSteps[] = {
-    {StepKind::Batch, nullptr, nullptr, nullptr},  // the tables and indexes above
+    {StepKind::Batch, nullptr, nullptr, nullptr},  // the tables and the indexes above
     {StepKind::AddColumn, "daily_closings", "total_expenses", "REAL NOT NULL DEFAULT 0"},
     {StepKind::AddColumn, "daily_closings", "cash_expected", "REAL NOT NULL DEFAULT 0"},
     {StepKind::AddColumn, "daily_closings", "cash_actual", "REAL NOT NULL DEFAULT 0"},
@@ -475,6 +167,9 @@ Result<bool> column_present(const Connection& db, const char* table, const char*
 Status run_step(const Connection& db, const MigrationStep& step) {
   switch (step.kind) {
     case StepKind::Batch:
+      for (const TableColumns& table : kTables) {
+        if (Status done = db.exec(create_table_sql(table).c_str()); !done.ok()) return done;
+      }
       for (const char* sql : kSchemaBatch) {
         if (Status done = db.exec(sql); !done.ok()) return done;
       }

@@ -61,7 +61,7 @@ TEST(ColumnsTable, NamesEveryColumnOfTheSchemaWithAFittingKind) {
       named.insert(column);
       auto declared = found->second.find(column);
       ASSERT_NE(declared, found->second.end()) << collection << "." << column << " is not a column";
-      auto allowed = fits.find(kind.get<std::string>());
+      auto allowed = fits.find(kind["kind"].get<std::string>());
       ASSERT_NE(allowed, fits.end()) << collection << "." << column << ": unknown kind " << kind;
       EXPECT_TRUE(allowed->second.count(declared->second))
           << collection << "." << column << " is " << declared->second << ", listed as " << kind;
@@ -82,4 +82,40 @@ TEST(ColumnsTable, KeysAreTheProgramsCollectionsInTheirOrder) {
   std::vector<std::string> keys;
   for (auto& [collection, columns] : table.items()) keys.push_back(collection);
   EXPECT_EQ(keys, std::vector<std::string>(std::begin(sorvane::kCollections), std::end(sorvane::kCollections)));
+}
+
+// A new file's tables are the table's, column by column in the table's order: the SQL type, NOT
+// NULL, default and primary key that pragma_table_info reports, each UNIQUE column and each
+// reference to another table.
+TEST(ColumnsTable, ANewFileHasEachColumnWithTheTablesTypeDefaultAndKeys) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  const auto db = db_path_for(home.path());
+
+  std::ifstream in(kTable);
+  ASSERT_TRUE(in) << "cannot read " << kTable;
+  nlohmann::ordered_json table = nlohmann::ordered_json::parse(in);
+  for (auto& [collection, columns] : table.items()) {
+    std::string expected, unique, references;
+    for (auto& [column, facts] : columns.items()) {
+      expected += column + "|" + facts.value("type", "") + "|" + (facts.value("notNull", false) ? "1" : "0") + "|" +
+                  facts.value("default", "") + "|" + (facts.value("primaryKey", false) ? "1" : "0") + "\n";
+      if (facts.value("unique", false)) unique += column + "\n";
+      if (facts.contains("references")) references += column + "|" + facts["references"].get<std::string>() + "\n";
+    }
+    EXPECT_EQ(sqlite(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('" + collection +
+                             "') ORDER BY cid"),
+              expected)
+        << collection;
+    EXPECT_EQ(sqlite(db, "SELECT ii.name FROM pragma_index_list('" + collection +
+                             "') il, pragma_index_info(il.name) ii WHERE il.origin = 'u' ORDER BY ii.cid"),
+              unique)
+        << collection;
+    EXPECT_EQ(sqlite(db, "SELECT \"from\" || '|' || \"table\" || '(' || \"to\" || ')' FROM pragma_foreign_key_list('" +
+                             collection + "') f ORDER BY (SELECT cid FROM pragma_table_info('" + collection +
+                             "') WHERE name = f.\"from\")"),
+              references)
+        << collection;
+  }
 }

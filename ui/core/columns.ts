@@ -1,14 +1,33 @@
-// How each collection's columns travel between the interface and the data file, from one table
-// (`columns.json`, checked against the real schema by a native test). Rows are decoded once, where
-// they arrive: flags become booleans and JSON-text lists become lists, so nothing above the adapter
-// tests for 1 or parses text. Records are encoded on the way back.
+// How each collection's columns travel between the interface and the data file, from the schema's
+// one table (`columns.json`: each column's kind, and the SQL type, NOT NULL, default and keys from
+// which the native core makes a new file's tables). Rows are decoded once, where they arrive: flags
+// become booleans and JSON-text lists become lists, so nothing above the adapter tests for 1 or
+// parses text. Records are encoded on the way back.
 import type { CollectionName } from "./collections";
 import table from "./columns.json";
 
 /** text, integer and real travel as they are; flag is 1/0 stored, a boolean above; list is JSON text stored. */
 export type ColumnKind = "text" | "integer" | "real" | "flag" | "list";
 
-export const columnKinds = table as Record<CollectionName, Record<string, ColumnKind>>;
+/** One column of the table. `default` is the SQL of its DEFAULT; `references` is "table(column)". */
+export interface ColumnFacts {
+  kind: ColumnKind;
+  type: "TEXT" | "INTEGER" | "REAL";
+  notNull?: boolean;
+  default?: string;
+  primaryKey?: boolean;
+  unique?: boolean;
+  references?: string;
+}
+
+export const columnFacts = table as Record<CollectionName, Record<string, ColumnFacts>>;
+
+export const columnKinds = Object.fromEntries(
+  Object.entries(columnFacts).map(([collection, columns]) => [
+    collection,
+    Object.fromEntries(Object.entries(columns).map(([name, facts]) => [name, facts.kind])),
+  ]),
+) as Record<CollectionName, Record<string, ColumnKind>>;
 
 interface Special {
   flags: readonly string[];

@@ -1,6 +1,7 @@
 // The rows of each collection as the interface sees them: decoded by the adapter from the column
 // table (`columns.json`), so flags are booleans and JSON-text lists are lists (null when the stored
-// text is missing or unreadable). Numbers and texts are as stored.
+// text is missing or unreadable). Numbers and texts are as stored. Each row type names the table's
+// columns (the type check) with a type of each column's kind (tests/ui/types/recordKinds.test.ts).
 import type { CollectionName } from "./collections";
 
 export type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };

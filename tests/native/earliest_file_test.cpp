@@ -1,0 +1,70 @@
+// A file of the earliest version, whose tables have only the columns they had before their
+// add-column steps, is brought up to date at start to the very columns a new file gets: each with
+// the same type, default and NOT NULL. A column whose step and table disagree fails here by name.
+#include <gtest/gtest.h>
+
+#include "db/collections.hpp"
+#include "db/connection.hpp"
+#include "db/schema.hpp"
+#include "support.hpp"
+
+#include <set>
+#include <utility>
+
+using namespace sorvane::test;
+
+namespace {
+
+// Every table's columns, by name: "table.column type notnull default pk", one a line.
+std::string columns_by_name(const std::filesystem::path& db) {
+  return sqlite(db,
+                "SELECT m.name || '.' || p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
+                "FROM sqlite_master m, pragma_table_info(m.name) p "
+                "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' ORDER BY m.name, p.name");
+}
+
+// The earliest file of a data home: every table of the column table without the columns that
+// the add-column steps bring, and no step run yet.
+void make_earliest_file(const std::filesystem::path& data_home) {
+  std::set<std::pair<std::string, std::string>> added;
+  for (const sorvane::MigrationStep& step : sorvane::migration_steps())
+    if (step.kind == sorvane::StepKind::AddColumn) added.emplace(step.table, step.column);
+  ASSERT_FALSE(added.empty());
+
+  const auto path = db_path_for(data_home);
+  std::filesystem::create_directories(path.parent_path());
+  auto opened = sorvane::open_plain(path);
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  const sorvane::Connection& db = opened.value();
+  for (const sorvane::TableColumns& table : sorvane::kTables) {
+    std::string sql = std::string("CREATE TABLE ") + table.name + " (";
+    bool first = true;
+    for (const sorvane::ColumnFacts& column : table.columns) {
+      if (added.count({table.name, column.name})) continue;
+      sql += (first ? "" : ", ") + sorvane::column_definition(column);
+      first = false;
+    }
+    ASSERT_TRUE(db.exec((sql + ")").c_str()).ok()) << sql;
+  }
+}
+
+}  // namespace
+
+TEST(EarliestFile, AfterTheStepsEveryColumnIsANewFilesColumn) {
+  TempDir earliest_home, new_home;
+  make_earliest_file(earliest_home.path());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(sqlite(db_path_for(earliest_home.path()), "SELECT count(*) FROM pragma_table_info('daily_closings') "
+                                                        "WHERE name = 'total_expenses'"),
+            "0\n");
+  {
+    Devhost host(earliest_home.path());
+    Reply r = host.call("init_db");
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  {
+    Devhost host(new_home.path());
+    ASSERT_TRUE(host.call("init_db").ok);
+  }
+  EXPECT_EQ(columns_by_name(db_path_for(earliest_home.path())), columns_by_name(db_path_for(new_home.path())));
+}

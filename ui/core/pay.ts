@@ -2,7 +2,7 @@
 // she completed, a daily, weekly or monthly wage less unpaid absence, plus rewards, minus
 // penalties and advances not yet repaid, minus what she was already paid. Pure functions over the
 // rows the caller passes; beside them the helpers of her statement's service lines and times.
-import { holdsShareOf, pendingBarberShare } from "./debtFigures";
+import { holdsShareOf, isSettled, pendingBarberShare } from "./debtFigures";
 import { lineReceived } from "./visitEarned";
 import { exact, sumAmounts as sum } from "./money";
 import { barberDefaults } from "./payModels";
@@ -411,7 +411,7 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
   const { barber } = input;
   const openDebts = new Map<string, DebtRow[]>();
   for (const debt of input.debts) {
-    if (debt.status === "paid" || !debt.appointment_id) continue;
+    if (isSettled(debt) || !debt.appointment_id) continue;
     openDebts.set(debt.appointment_id, [...(openDebts.get(debt.appointment_id) ?? []), debt]);
   }
   const visits = new Map(input.appointments.map((a) => [a.id, a]));

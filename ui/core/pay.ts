@@ -205,7 +205,7 @@ export function fixedWageOf(
   from: string,
   to: string,
   span: WageSpan | undefined,
-  { byDays = false, weekStartDay = 6 }: { byDays?: boolean; weekStartDay?: number } = {},
+  { byDays = false, weekStartDay = barberDefaults.week_start_day }: { byDays?: boolean; weekStartDay?: number } = {},
 ): { units: number; gross: number } {
   const inside = withinSpan(span, from, to);
   if (inside === null || (payModel !== "weekly" && payModel !== "monthly")) return { units: 0, gross: 0 };
@@ -282,7 +282,7 @@ export function barberPayOfWork(
 ): BarberPay {
   const { barber, from, to } = input;
   const payModel = barber.pay_model ? barber.pay_model : barberDefaults.pay_model;
-  const fixedWage = barber.fixed_wage ? barber.fixed_wage : 0;
+  const fixedWage = barber.fixed_wage ? barber.fixed_wage : barberDefaults.fixed_wage;
   const totalRevenue = work.revenue;
   const commissionDues = work.commission;
 
@@ -307,7 +307,7 @@ export function barberPayOfWork(
     baseDues = exact(fixedWage).times(wageDays).toNumber();
   } else if (payModel === "weekly" || payModel === "monthly") {
     const weekly = payModel === "weekly";
-    const wage = fixedWageOf(payModel, fixedWage, from, to, input.span, { byDays: input.wageByDays, weekStartDay: barber.week_start_day ?? 6 });
+    const wage = fixedWageOf(payModel, fixedWage, from, to, input.span, { byDays: input.wageByDays, weekStartDay: barber.week_start_day ?? barberDefaults.week_start_day });
     grossWage = wage.gross;
     // Unpaid days are deducted from a wage due; outside her span none is.
     let deduction = 0;
@@ -333,7 +333,7 @@ export function barberPayOfWork(
   if (payModel === "commission") {
     duesLabel = "إجمالي العمولات";
   } else {
-    const earnsCommission = commissionDues > 0 || (barber.commission_rate ?? 0) > 0;
+    const earnsCommission = commissionDues > 0 || (barber.commission_rate ?? barberDefaults.commission_rate) > 0;
     duesLabel = (wageNames[payModel] ?? "الأجر الشهري") + (earnsCommission && commissionDues > 0 ? " + العمولات" : " المستحق");
   }
 

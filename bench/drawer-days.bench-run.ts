@@ -13,7 +13,7 @@ import { drawerBalance } from "../ui/core/cashBox";
 import { dayClosingFigures } from "../ui/core/closing";
 import { computeDayFigures } from "../ui/core/dayFigures";
 import type { AppStoreApi } from "../ui/core/store";
-import { readDrawerTotals } from "../ui/core/store/cashRows";
+import { readDrawerTotals } from "../ui/core/drawerReads";
 import { addDays } from "../ui/core/time";
 import { readDashboardDay } from "../ui/dashboard/dashboardReads";
 import { readClosingDay } from "../ui/money/moneyReads";

@@ -4,6 +4,7 @@
 import { cloneElement, useEffect, useId, useRef, useState, type ReactElement } from "react";
 import { hasFinanceAccess } from "../core/access";
 import { availableCredit, buildCreditLedger, checkCreditOrphan } from "../core/creditLedger";
+import { hasRepayments } from "../core/debtFigures";
 import { paymentMethodLabels, paymentMethods, walkInCustomerId, type PaymentMethod } from "../core/domain";
 import { baseCurrency } from "../core/money";
 import type { AppointmentRow } from "../core/records";
@@ -72,7 +73,7 @@ export function CheckoutDialog({ visit: opened, onClose, correction = false }: C
   const debts = useKeyedRead(() => (correction ? selectRows("debts", { where: [["appointment_id", "=", visit.id]] }) : Promise.resolve([])), visit.id);
   const customerVisits = history.failed ? [] : (history.value ?? []);
   const balance = availableCredit(customerVisits, visit.customer_id, correction ? visit.id : undefined);
-  const repaid = (debts.value ?? []).some((d) => (d.paid_amount ?? 0) > 0);
+  const repaid = (debts.value ?? []).some(hasRepayments);
 
   const rate = checkoutRate(currency, exchangeRates, stored);
   const preview = checkoutPreview(

@@ -2,6 +2,7 @@
 // service rows looked up once per day, the open tasks and their total, the day's banner, what a
 // navigation request opens, and the texts of the page's undo, bulk close and delete dialogs that
 // depend on the visit, including a line for every refusal.
+import { hasRepayments } from "../core/debtFigures";
 import { appointmentStatuses, appointmentStatusLabels, type AppointmentStatus } from "../core/domain";
 import { sumAmounts } from "../core/money";
 import type { AppointmentRow, AppointmentServiceRow, DebtRow } from "../core/records";
@@ -125,7 +126,7 @@ export function customerLabel(name: string | undefined): string {
 
 /** The undo is refused while a debt of the visit has repayments: the barbers' shares are paid out. */
 export function undoBlocked(debts: readonly Pick<DebtRow, "paid_amount">[]): boolean {
-  return debts.some((d) => (d.paid_amount ?? 0) > 0);
+  return debts.some(hasRepayments);
 }
 
 export const undoBlockedText =

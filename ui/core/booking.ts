@@ -3,6 +3,7 @@
 import { openAppointmentStatuses } from "./domain";
 import { exact, percentOf } from "./money";
 import type { AppointmentRow, ServiceRow } from "./records";
+import { barberDefaults } from "./payModels";
 import { timeToMinutes } from "./time";
 
 /** One service of a booking as a dialog gives it. */
@@ -22,7 +23,7 @@ export interface BarberRates {
 /** Minutes a service occupies: its own duration, 30 when it has none or is not active. */
 export const defaultServiceMinutes = 30;
 /** A barber's pause between visits when she has none stored. */
-export const defaultBreakMinutes = 15;
+export const defaultBreakMinutes = barberDefaults.break_minutes;
 
 export function visitDuration(lines: readonly ServiceLine[], services: readonly ServiceRow[]): number {
   return lines.reduce((sum, line) => {
@@ -45,7 +46,7 @@ export function lineCommissionRate(service: ServiceRow | undefined, barberId: st
   if (!barberId) return 0;
   const override = service?.commission_override;
   if (override !== null && override !== undefined) return override;
-  return barbers.find((b) => b.id === barberId)?.commission_rate ?? 0;
+  return barbers.find((b) => b.id === barberId)?.commission_rate ?? barberDefaults.commission_rate;
 }
 
 /** A service row ready to insert, without id and timestamps. */

@@ -1,11 +1,13 @@
-// What a debt (a customer owes the salon) or a payable (the salon owes someone) comes to: its
-// currency and recorded rate, what is left in its own currency and in SYP, what a repayment at
-// today's rate brings in SYP with its exchange difference, and the barbers' commission still
-// waiting on a checkout's debt. Older rows may lack the money fields: no currency is SYP, a rate of
-// 0 or none is 1, no amount is the SYP amount. Pure; money only through ui/core/money.ts.
+// What a debt (a customer owes the salon) or a payable (the salon owes someone) comes to, the one
+// home of these rules: whether it is open and whether something of it was repaid, its currency and
+// recorded rate, what is left in its own currency and in SYP (`restSyp`), what a repayment at
+// today's rate brings in SYP with its exchange difference, and a checkout debt's barbers' shares:
+// read from the row, still held, released by a repayment, scaled with an edit. Older rows may lack
+// the money fields: no currency is SYP, a rate of 0 or none is 1, no amount is the SYP amount.
+// Pure; money only through ui/core/money.ts.
 import { baseCurrency, exact } from "./money";
 import { parseJsonArray } from "./domain";
-import type { BarberShare } from "./records";
+import type { BarberShare, JsonValue } from "./records";
 
 /** The money fields a debt's or payable's row may carry. */
 export interface OwedRow {
@@ -18,6 +20,31 @@ export interface OwedRow {
 }
 
 export type OwedKind = "debt" | "payable";
+
+// A stored row is "open" until its paid part covers it, then "paid" (`owedStatus`). An open row is
+// listed as open, kept in the store and counted in the open totals (as the database's
+// `status = 'open'` does); a row holds its barbers' shares until it is settled. On every row the
+// program writes the one is the other's opposite.
+
+/** Whether the row is open: its status is "open". */
+export function isOpen(row: { status?: string | null }): boolean {
+  return row.status === "open";
+}
+
+/** Whether the row is settled: its status is "paid" (one without a status is not). */
+export function isSettled(row: { status?: string | null }): boolean {
+  return row.status === "paid";
+}
+
+/** Whether something of the row was repaid: its paid part is above 0. */
+export function hasRepayments(row: { paid_amount?: number | null }): boolean {
+  return (row.paid_amount ?? 0) > 0;
+}
+
+/** The status of a row of `amount` of which `paid` is paid: paid once the paid part covers the amount. */
+export function owedStatus(amount: number, paid: number): "open" | "paid" {
+  return paid >= amount ? "paid" : "open";
+}
 
 /** The row's currency, SYP when missing. */
 export function owedCurrency(row: OwedRow): string {
@@ -109,7 +136,7 @@ export function barberShares(debt: { barber_shares?: unknown }): BarberShare[] {
  */
 export function pendingBarberShare(debt: OwedRow & { barber_shares?: unknown }, barberId?: string): number {
   const amount = owedAmount(debt);
-  if (!(amount > 0) || debt.status === "paid") return 0;
+  if (!(amount > 0) || isSettled(debt)) return 0;
   const shares = barberShares(debt).filter((s) => barberId === undefined || s.barber_id === barberId);
   if (shares.length === 0) return 0;
   const rest = exact(amount).minus(debt.paid_amount ?? 0);
@@ -138,8 +165,18 @@ export function holdsShareOf(debt: OwedRow & { barber_shares?: unknown }, barber
   return pendingBarberShare(debt, barberId) > 0;
 }
 
-/** A debt's or payable's row: what is still open and what was paid, in SYP at its rate. */
-export function rowBalance(row: { amount: number; paid_amount?: number | null; exchange_rate?: number | null }): { openOwn: number; openSyp: number; paidSyp: number } {
-  const f = owedFigures(row);
-  return { openOwn: f.rest, openSyp: f.restSyp, paidSyp: f.paidSyp };
+/**
+ * A checkout debt's barbers' shares follow its value: each share times new / old SYP value,
+ * rounded (halves up). Entries that are not shares stay as they are; nothing when the value is
+ * unchanged or the debt has no shares.
+ */
+export function scaledShares(debt: { amount_syp: number; barber_shares?: unknown }, newSyp: number): JsonValue[] | null {
+  const entries = parseJsonArray(debt.barber_shares) as JsonValue[];
+  if (entries.length === 0 || !(debt.amount_syp > 0) || newSyp === debt.amount_syp) return null;
+  return entries.map((entry) => {
+    if (typeof entry !== "object" || entry === null || Array.isArray(entry)) return entry;
+    const share = entry.amount;
+    if (typeof share !== "number" || !Number.isFinite(share)) return entry;
+    return { ...entry, amount: exact(share).times(newSyp).dividedBy(debt.amount_syp).round() };
+  });
 }

@@ -2,7 +2,7 @@
 // she completed, a daily, weekly or monthly wage less unpaid absence, plus rewards, minus
 // penalties and advances not yet repaid, minus what she was already paid. Pure functions over the
 // rows the caller passes; beside them the helpers of her statement's service lines and times.
-import { holdsShareOf, pendingBarberShare } from "./debtFigures";
+import { holdsShareOf, isSettled, pendingBarberShare } from "./debtFigures";
 import { lineReceived } from "./visitEarned";
 import { exact, sumAmounts as sum } from "./money";
 import { barberDefaults } from "./payModels";
@@ -205,7 +205,7 @@ export function fixedWageOf(
   from: string,
   to: string,
   span: WageSpan | undefined,
-  { byDays = false, weekStartDay = 6 }: { byDays?: boolean; weekStartDay?: number } = {},
+  { byDays = false, weekStartDay = barberDefaults.week_start_day }: { byDays?: boolean; weekStartDay?: number } = {},
 ): { units: number; gross: number } {
   const inside = withinSpan(span, from, to);
   if (inside === null || (payModel !== "weekly" && payModel !== "monthly")) return { units: 0, gross: 0 };
@@ -282,7 +282,7 @@ export function barberPayOfWork(
 ): BarberPay {
   const { barber, from, to } = input;
   const payModel = barber.pay_model ? barber.pay_model : barberDefaults.pay_model;
-  const fixedWage = barber.fixed_wage ? barber.fixed_wage : 0;
+  const fixedWage = barber.fixed_wage ? barber.fixed_wage : barberDefaults.fixed_wage;
   const totalRevenue = work.revenue;
   const commissionDues = work.commission;
 
@@ -307,7 +307,7 @@ export function barberPayOfWork(
     baseDues = exact(fixedWage).times(wageDays).toNumber();
   } else if (payModel === "weekly" || payModel === "monthly") {
     const weekly = payModel === "weekly";
-    const wage = fixedWageOf(payModel, fixedWage, from, to, input.span, { byDays: input.wageByDays, weekStartDay: barber.week_start_day ?? 6 });
+    const wage = fixedWageOf(payModel, fixedWage, from, to, input.span, { byDays: input.wageByDays, weekStartDay: barber.week_start_day ?? barberDefaults.week_start_day });
     grossWage = wage.gross;
     // Unpaid days are deducted from a wage due; outside her span none is.
     let deduction = 0;
@@ -333,7 +333,7 @@ export function barberPayOfWork(
   if (payModel === "commission") {
     duesLabel = "إجمالي العمولات";
   } else {
-    const earnsCommission = commissionDues > 0 || (barber.commission_rate ?? 0) > 0;
+    const earnsCommission = commissionDues > 0 || (barber.commission_rate ?? barberDefaults.commission_rate) > 0;
     duesLabel = (wageNames[payModel] ?? "الأجر الشهري") + (earnsCommission && commissionDues > 0 ? " + العمولات" : " المستحق");
   }
 
@@ -411,7 +411,7 @@ export function barberServiceLines(input: BarberServiceLinesInput): BarberServic
   const { barber } = input;
   const openDebts = new Map<string, DebtRow[]>();
   for (const debt of input.debts) {
-    if (debt.status === "paid" || !debt.appointment_id) continue;
+    if (isSettled(debt) || !debt.appointment_id) continue;
     openDebts.set(debt.appointment_id, [...(openDebts.get(debt.appointment_id) ?? []), debt]);
   }
   const visits = new Map(input.appointments.map((a) => [a.id, a]));

@@ -3,7 +3,7 @@
 // and the open payables.
 import type { PageId } from "../core/access";
 import type { DayFigures } from "../core/dayFigures";
-import { rowBalance } from "../core/debtFigures";
+import { isOpen, owedFigures, restSyp } from "../core/debtFigures";
 import { sumAmounts } from "../core/money";
 import type { AppointmentRow, CustomerRow, DebtRow, PayableRow } from "../core/records";
 import type { NavFocus } from "../core/store";
@@ -75,11 +75,6 @@ export function customerName(customers: ReadonlyMap<string, Pick<CustomerRow, "n
   return (id ? customers.get(id)?.name : undefined) ?? "زبونة";
 }
 
-/** What a debt or payable still asks, in SYP at its own stored rate. */
-export function openBalance(row: Pick<DebtRow, "amount" | "amount_syp" | "paid_amount" | "exchange_rate">): number {
-  return rowBalance({ ...row, amount: row.amount ?? row.amount_syp }).openSyp;
-}
-
 export interface DebtGroup {
   customerId: string;
   name: string;
@@ -100,9 +95,9 @@ export function openDebtsByCustomer(
   customers: ReadonlyMap<string, Pick<CustomerRow, "name">>,
   limit = 8,
 ): OpenDebts {
-  const open = debts.filter((d) => d.status === "open");
+  const open = debts.filter(isOpen);
   const byCustomer = new Map<string, number[]>();
-  for (const d of open) byCustomer.set(d.customer_id, [...(byCustomer.get(d.customer_id) ?? []), openBalance(d)]);
+  for (const d of open) byCustomer.set(d.customer_id, [...(byCustomer.get(d.customer_id) ?? []), restSyp(d)]);
   const groups = [...byCustomer.entries()]
     .map(([customerId, balances]) => ({ customerId, name: customerName(customers, customerId), count: balances.length, total: sumAmounts(balances) }))
     .sort((a, b) => b.total - a.total);
@@ -127,10 +122,10 @@ export interface OpenPayables {
 }
 
 export function openPayablesList(payables: readonly PayableRow[], limit = 8): OpenPayables {
-  const open = payables.filter((p) => p.status === "open");
+  const open = payables.filter(isOpen);
   const lines = open.map((p) => {
-    const own = rowBalance({ ...p, amount: p.amount ?? p.amount_syp });
-    return { id: p.id, party: p.party_name, description: p.description ? p.description : null, balance: own.openSyp, openOwn: own.openOwn, currency: p.currency || "SYP" };
+    const own = owedFigures(p);
+    return { id: p.id, party: p.party_name, description: p.description ? p.description : null, balance: own.restSyp, openOwn: own.rest, currency: p.currency || "SYP" };
   });
   return { lines: lines.slice(0, limit), count: open.length, total: sumAmounts(lines.map((l) => l.balance)) };
 }

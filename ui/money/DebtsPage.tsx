@@ -2,7 +2,7 @@
 // by the database, a manual debt, a repayment at today's rate with its exchange difference, the correction
 // of a debt on which nothing was paid, and the deletion of one.
 import { useMemo, useState } from "react";
-import { barberShares, pendingBarberShare } from "../core/debtFigures";
+import { barberShares, isSettled, pendingBarberShare } from "../core/debtFigures";
 import type { DebtRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
@@ -49,7 +49,7 @@ export function DebtsPage() {
                 <div className="min-w-0 flex-1 text-sm">
                   <div className="flex flex-wrap items-center gap-2">
                     <span className="font-bold text-slate-800">{customerName(debt.customer_id)}</span>
-                    <StatusBadge kind="debt" paid={debt.status === "paid"} />
+                    <StatusBadge kind="debt" paid={isSettled(debt)} />
                   </div>
                   <div className="flex flex-wrap gap-x-3 text-xs text-slate-500">
                     <span dir="ltr">{debt.date}</span>

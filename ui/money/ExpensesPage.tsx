@@ -6,7 +6,8 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ExpenseFormDialog } from "./ExpenseFormDialog";
 import { ConfirmDialog, report } from "./MoneyParts";
-import { countCategoryUse, readDayExpenses } from "./moneyReads";
+import { countCategoryUse } from "./moneyReads";
+import { readDayExpenses } from "../core/drawerReads";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { AddButton, narrowField, PageHeader, useKeyedRead } from "../frame/kit";
 

@@ -3,7 +3,7 @@
 // question, the one pay dialog (the exchange difference's sign follows the kind) and the amount,
 // currency and rate fields of the edit dialogs.
 import { useRef, useState, type ReactNode } from "react";
-import { owedFigures, settlement, type OwedKind } from "../core/debtFigures";
+import { hasRepayments, isSettled, owedFigures, settlement, type OwedKind } from "../core/debtFigures";
 import { baseCurrency, sypValue } from "../core/money";
 import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
@@ -105,9 +105,9 @@ export function ofAmount(row: DebtRow | PayableRow): string {
 /** A line's other side: the rest and, under it, what it was; then its buttons. */
 export function OwedLineEnd({ kind, row, onPay, onEdit, onDelete }: { kind: OwedKind; row: DebtRow | PayableRow; onPay: () => void; onEdit: () => void; onDelete: () => void }) {
   const f = owedFigures(row);
-  const paid = row.status === "paid";
+  const paid = isSettled(row);
   // Something paid locks the currency and rate only: the amount, date and notes stay editable.
-  const somethingPaid = (row.paid_amount ?? 0) > 0;
+  const somethingPaid = hasRepayments(row);
   return (
     <div className="flex shrink-0 flex-col items-end gap-1 text-left">
       <div className={`text-sm font-bold ${paid ? "text-emerald-600" : openTone[kind]}`} data-testid="owed-rest">
@@ -151,7 +151,7 @@ export function OwedLine({ testId, children }: { testId: string; children: React
  */
 export function DeleteOwedDialog({ kind, row, party, onClose, onDeleted }: { kind: OwedKind; row: DebtRow | PayableRow; party?: string; onClose: () => void; onDeleted: () => void }) {
   const save = useSave(refusalLinesAt[kind]);
-  const locked = (row.paid_amount ?? 0) > 0;
+  const locked = hasRepayments(row);
   const remove = () =>
     save.run(async () => {
       const store = appStore.getState();
@@ -165,7 +165,7 @@ export function DeleteOwedDialog({ kind, row, party, onClose, onDeleted }: { kin
       <div className="flex flex-col gap-4 text-sm">
         {locked ? (
           <p role="alert" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 leading-relaxed text-amber-800">
-            {deleteLockedText(kind, row.status !== "paid")}
+            {deleteLockedText(kind, !isSettled(row))}
           </p>
         ) : (
           <p className="leading-relaxed text-slate-700">{deleteQuestion(kind, ofAmount(row), party)}</p>

@@ -2,6 +2,7 @@
 // ones (read a page at a time), recording one, paying it at today's rate with its exchange
 // difference, correcting and deleting it. A focus from the dashboard opens one payable's edit.
 import { useState } from "react";
+import { isSettled } from "../core/debtFigures";
 import type { PayableRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { formatMoney } from "../frame/widgets/formatMoney";
@@ -51,7 +52,7 @@ export function PayablesPage() {
               <div className="min-w-0 flex-1 text-sm">
                 <div className="flex flex-wrap items-center gap-2">
                   <span className="font-bold text-slate-800">{payable.party_name}</span>
-                  <StatusBadge kind="payable" paid={payable.status === "paid"} />
+                  <StatusBadge kind="payable" paid={isSettled(payable)} />
                 </div>
                 {payable.description && <div className="text-xs text-slate-600">{payable.description}</div>}
                 <div className="flex flex-wrap gap-x-3 text-xs text-slate-500">

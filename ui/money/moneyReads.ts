@@ -1,13 +1,13 @@
 // The money pages' reads of rows the store does not hold whole: the cash box's rows a page at a
-// time and its totals by the database's sums, a day's expenses, the advances with their
-// installments, and what the closing page needs of a day. Every such read of these pages is here.
+// time and its totals by the database's sums, the advances with their installments, and what the
+// closing page needs of a day. Every such read of these pages is here, but for the day's drawer and
+// expenses, which the closing and the home page share (ui/core/drawerReads.ts).
 import type { DataAdapter } from "../core/adapter";
-import { drawerBalance, type DrawerTotals } from "../core/cashBox";
-import type { DrawerDay } from "../core/cashBox";
+import { drawerBalance, type DrawerDay, type DrawerTotals } from "../core/cashBox";
 import { closedDayChange, outsideDrawer, type ClosedDayChange, type OutsideDrawerLine } from "../core/closing";
 import { localDayBounds } from "../core/time";
 import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
-import { readDrawerDay, readDrawerTotals } from "../core/store/cashRows";
+import { readDayDrawer, readDrawerTotals } from "../core/drawerReads";
 import { openTotal } from "./owedRules";
 
 export const cashPageSize = 200;
@@ -35,10 +35,6 @@ export async function readCashBox(adapter: DataAdapter, type: string | null, lim
 export async function countOpeningCash(adapter: DataAdapter): Promise<number> {
   const [row] = await adapter.sumRows("cash_transactions", { where: [["type", "=", "opening_cash"]], count: true });
   return row?.count ?? 0;
-}
-
-export function readDayExpenses(adapter: DataAdapter, date: string): Promise<ExpenseRow[]> {
-  return adapter.selectRows("expenses", { where: [["date", "=", date]], order: [["created_at", "asc"]] });
 }
 
 export async function countCategoryUse(adapter: DataAdapter, categoryId: string): Promise<number> {
@@ -80,15 +76,14 @@ export async function readClosingDay(
   day: { visits: readonly { id: string; status: string }[]; payments: readonly { appointment_id: string; created_at: string }[] },
 ): Promise<ClosingDayView> {
   const { from, to } = localDayBounds(date);
-  const [closings, expenses, drawer, payments, advances] = await Promise.all([
+  const [closings, drawer, payments, advances] = await Promise.all([
     adapter.query("daily_closings", { date }),
-    readDayExpenses(adapter, date),
-    readDrawerDay(adapter, date),
+    readDayDrawer(adapter, date),
     // Taken on the day, whichever day's visit they paid: a cash one's drawer row is dated the same day.
     adapter.selectRows("payments", { where: [["created_at", ">=", from], ["created_at", "<", to], ["method", "!=", "cash"]] }),
     adapter.query("advances", { date }),
   ]);
-  const expected = drawer.expected;
+  const { expected, expenses } = drawer;
   const outside = outsideDrawer(payments, expenses, advances);
   const closing = closings[0] ?? null;
   let change: ClosedDayChange | null = null;

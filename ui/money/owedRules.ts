@@ -2,7 +2,7 @@
 // line, the order of the list and the header's total, the texts that differ between a debt and a
 // payable, the repayment's reading (an amount above the rest goes back to the rest, a rate must be
 // above 0) with its exchange difference, and the checks of the add and edit dialogs.
-import { restSyp, type OwedKind, type OwedRow } from "../core/debtFigures";
+import { isOpen, restSyp, type OwedKind, type OwedRow } from "../core/debtFigures";
 import { baseCurrency, sumAmounts } from "../core/money";
 import { missingRateText, numberText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
@@ -32,7 +32,7 @@ export function newestFirst<T extends { date: string }>(rows: readonly T[]): T[]
 
 /** The header's figures: the open rows' rests in SYP at their recorded rates, and how many they are. */
 export function openTotal(rows: readonly (OwedRow & { status: string })[]): { total: number; count: number } {
-  const open = rows.filter((r) => r.status === "open");
+  const open = rows.filter(isOpen);
   return { total: sumAmounts(open.map(restSyp)), count: open.length };
 }
 

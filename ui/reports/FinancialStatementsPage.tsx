@@ -1,7 +1,7 @@
 // The financial statements: the salon's expenses, the barbers' advances, the customers' debts and
 // the payables to suppliers, each with its totals, its grouping and the period's own rows.
 import { useMemo, useState } from "react";
-import { rowBalance } from "../core/debtFigures";
+import { owedFigures } from "../core/debtFigures";
 import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
@@ -222,12 +222,12 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
         title={forPeriod ? `التفاصيل الفردية ${forPeriod}` : "التفاصيل الفردية "}
         columns={debts ? ["التاريخ", "الزبونة", "المتبقي", "الحالة", "الأصل"] : ["التاريخ", "الجهة", "الوصف", "المتبقي", "الحالة", "الأصل"]}
         rows={(loaded.section === "debts" ? debtRows.rows : loaded.rows).map((r) => {
-          const b = rowBalance(r);
+          const b = owedFigures(r);
           const cells = [
             day(r.date),
             "customer_id" in r ? customerName(r.customer_id) : r.party_name,
             ...("party_name" in r ? [r.description || "—"] : []),
-            formatMoneyWithOriginal(b.openSyp, b.openOwn, r.currency),
+            formatMoneyWithOriginal(b.restSyp, b.rest, r.currency),
             paidBadge(r.status),
             formatMoneyWithOriginal(r.amount_syp, r.amount, r.currency),
           ];

@@ -1,7 +1,7 @@
 // The financial statements' figures: the expenses and advances of a period, and the debts and
 // payables over all history (their totals and groupings come from the database's sums by owner,
 // status, currency and rate) with the period's own rows. Pure.
-import { owedFigures } from "../core/debtFigures";
+import { isOpen, owedFigures } from "../core/debtFigures";
 import { exact, sumAmounts as sum } from "../core/money";
 import type { AdvanceRow, ExpenseRow } from "../core/records";
 import { openForeignBalances } from "../frame/widgets/formatMoney";
@@ -102,7 +102,7 @@ interface ValuedGroup {
 
 function valued(g: BalanceGroup): ValuedGroup {
   const f = owedFigures({ amount: g.amount, paid_amount: g.paid, exchange_rate: g.rate });
-  return { group: g, paidSyp: f.paidSyp, openSyp: g.status === "open" ? f.restSyp : 0 };
+  return { group: g, paidSyp: f.paidSyp, openSyp: isOpen(g) ? f.restSyp : 0 };
 }
 
 const asBalanceRows = (groups: readonly ValuedGroup[]) =>

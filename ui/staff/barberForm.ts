@@ -1,6 +1,6 @@
 // The barber form's rules: where each field starts, the pay-model switch, the work-day toggle, the
 // checks of a save and the record it sends, and the facts a barber's card lists.
-import { barberDefaults, isPayModel, payModels, type PayModel } from "../core/payModels";
+import { barberDefaults, isPayModel, offeredCommissionRate, payModels, type PayModel } from "../core/payModels";
 import { timeToMinutes, weekdayNames } from "../core/time";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { numberText, readNumbers, type NumberRule } from "../frame/kit";
@@ -69,7 +69,7 @@ export const newBarberValues: Readonly<BarberFormValues> = {
   specialty: "",
   payModel: barberDefaults.pay_model,
   wage: String(barberDefaults.fixed_wage),
-  rate: String(barberDefaults.commission_rate),
+  rate: String(offeredCommissionRate),
   weekStart: barberDefaults.week_start_day,
   leaveDays: String(barberDefaults.annual_leave_days),
   startTime: barberDefaults.start_time,
@@ -108,13 +108,13 @@ export function barberFormValues(barber?: BarberSource): BarberFormValues {
 }
 
 /**
- * Choosing a pay model: commission brings a rate of 0 back to 40 and keeps any other; a wage model
+ * Choosing a pay model: commission brings a rate of 0 back to the offered rate (40) and keeps any other; a wage model
  * (also the one already chosen) sets the rate to 0, so a rate on top of a wage is typed afterwards.
  */
 export function choosePayModel(values: BarberFormValues, model: PayModel): BarberFormValues {
   if (model === "commission") {
     const typed = Number(values.rate.trim() === "" ? 0 : values.rate);
-    return { ...values, payModel: model, rate: typed === 0 ? String(barberDefaults.commission_rate) : values.rate };
+    return { ...values, payModel: model, rate: typed === 0 ? String(offeredCommissionRate) : values.rate };
   }
   return { ...values, payModel: model, rate: "0" };
 }
@@ -186,8 +186,8 @@ export function checkBarberForm(values: BarberFormValues): BarberCheck {
 export function barberFacts(barber: BarberSource): string[] {
   const facts: string[] = [];
   if (barber.specialty) facts.push(`تخصص: ${barber.specialty}`);
-  const rate = barber.commission_rate ?? 0;
-  const wage = formatMoney(barber.fixed_wage ?? 0);
+  const rate = barber.commission_rate ?? barberDefaults.commission_rate;
+  const wage = formatMoney(barber.fixed_wage ?? barberDefaults.fixed_wage);
   const model = barber.pay_model;
   if (model === "daily") facts.push(`أجر يومي: ${wage}`);
   else if (model === "weekly") {

@@ -7,6 +7,7 @@ import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
 import { sumAmounts } from "../core/money";
 import { deferredDebtShare, formatHoursMinutes, type BarberPay } from "../core/pay";
 import { statementPresetRange, type DateRange } from "../core/period";
+import { barberDefaults } from "../core/payModels";
 import type { ServiceRow } from "../core/records";
 import { maxRowsPerRead } from "../core/readParts";
 import type { Barber } from "../core/store";
@@ -424,7 +425,7 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
       {pay.payModel === "weekly" && (
         <>
           <FigureLine label="الأجر الأسبوعي الثابت" value={wage} />
-          <FigureLine label="بداية أسبوع الصانعة" value={weekdayNames[barber.week_start_day ?? 6] ?? weekdayNames[6]} />
+          <FigureLine label="بداية أسبوع الصانعة" value={weekdayNames[barber.week_start_day ?? barberDefaults.week_start_day] ?? weekdayNames[barberDefaults.week_start_day]} />
           <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${displayNumber(pay.wageWeeks)} أسبوع`} />
           {span}
           <FigureLine label={`الأساس (${displayNumber(pay.wageWeeks)} × ${wage})`} value={m(pay.grossWage)} />

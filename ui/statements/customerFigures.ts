@@ -1,7 +1,7 @@
 // The figures of the customers' statements: the period's revenue split between registered and
 // casual customers with the ranking of the registered ones, and one customer's visits, store credit
 // and debts. Pure; the rows are read by statementReads.ts.
-import { owedFigures } from "../core/debtFigures";
+import { isOpen, owedFigures, restSyp } from "../core/debtFigures";
 import { appointmentPaidValue, walkInCustomerId } from "../core/domain";
 import { buildCreditLedger, customerCreditSummary, sortCreditLedger, type CreditLedgerEntry, type CreditSummary } from "../core/creditLedger";
 import { exact, sumAmounts } from "../core/money";
@@ -79,12 +79,6 @@ export interface VisitLine {
   leftInDebt: number | null;
 }
 
-/** What is still owed on a debt in SYP, and the part repaid, each at its recorded rate. */
-export function debtBalance(debt: DebtRow): { open: number; paid: number } {
-  const figures = owedFigures(debt);
-  return { open: figures.restSyp, paid: figures.paidSyp };
-}
-
 /** Her visits of the period as the statement lists them, with the names of their services. */
 function groupBy<T>(rows: readonly T[], key: (row: T) => string): Map<string, T[]> {
   const groups = new Map<string, T[]>();
@@ -105,7 +99,7 @@ export function visitLines(
 ): VisitLine[] {
   // Each visit's rows and open debts by visit id: one pass over each list, not one per visit.
   const rowsOf = groupBy(serviceRows, (r) => r.appointment_id);
-  const openOf = groupBy(debts.filter((d) => d.status === "open" && d.appointment_id), (d) => d.appointment_id ?? "");
+  const openOf = groupBy(debts.filter((d) => isOpen(d) && d.appointment_id), (d) => d.appointment_id ?? "");
   return visits.map((visit) => {
     const names = (rowsOf.get(visit.id) ?? []).map((r) => serviceName(r.service_id) ?? "خدمة");
     const completed = visit.status === "completed";
@@ -116,7 +110,7 @@ export function visitLines(
       services: names.length ? names.join("، ") : "—",
       status: visit.status,
       received: completed ? appointmentPaidValue(visit) : null,
-      leftInDebt: completed ? sumAmounts(open.map((d) => debtBalance(d).open)) : null,
+      leftInDebt: completed ? sumAmounts(open.map(restSyp)) : null,
     };
   });
 }
@@ -161,7 +155,7 @@ export function debtFigures(debts: readonly DebtRow[], visitDates: ReadonlyMap<s
     lines,
     total: sumAmounts(debts.map((d) => d.amount_syp)),
     paid: sumAmounts(lines.map((l) => l.paidSyp)),
-    open: sumAmounts(lines.filter((l) => l.debt.status === "open").map((l) => l.restSyp)),
+    open: sumAmounts(lines.filter((l) => isOpen(l.debt)).map((l) => l.restSyp)),
     foreign: openForeignBalances(debts),
   };
 }

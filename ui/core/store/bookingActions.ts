@@ -12,6 +12,7 @@ import {
 } from "../booking";
 import { openAppointmentStatuses } from "../domain";
 import { barbersOnLeave } from "../leaves";
+import { barberDefaults } from "../payModels";
 import type { AppointmentRow, ServiceRow } from "../records";
 import { localTimeNow, timeToMinutes, weekdayOf } from "../time";
 import { commitWrites, stampNow } from "./commit";
@@ -281,8 +282,8 @@ export const createBookingActions: SliceCreator<BookingActions> = (ctx) => (set,
         for (const barber of state.barbers) {
           if (!barber.is_active || away.has(barber.id)) continue;
           if (barber.work_days.length > 0 && !barber.work_days.includes(weekday)) continue;
-          if (start < timeToMinutes(barber.start_time || "09:00")) continue;
-          if (end > timeToMinutes(barber.end_time || "21:00")) continue;
+          if (start < timeToMinutes(barber.start_time || barberDefaults.start_time)) continue;
+          if (end > timeToMinutes(barber.end_time || barberDefaults.end_time)) continue;
           if (findClash(day, [barber.id], state.barbers, visit.start_time, visit.duration_minutes, id)) continue;
           await assign(visit, barber, `توزيع تلقائي: ${barber.name}`, undefined);
           return barber.id;

@@ -9,8 +9,6 @@ import { newId, nowIso } from "../time";
 import type { StoreContext } from "./context";
 import type { Stamp } from "./plans/stamp";
 import { refuse } from "./refusals";
-import type { DataAdapter } from "../adapter";
-import { drawerDay, drawerTotals, type DrawerDay, type DrawerTotals } from "../cashBox";
 import { amountFault } from "../money";
 
 /** A movement of the drawer as an action describes it. */
@@ -104,29 +102,4 @@ export function requireAmountAndRate(amount: unknown, rate: unknown, currency?: 
 export function requireBookable(amount: number, currency?: string | null, rate = 1): void {
   const fault = amountFault(amount, currency, rate);
   if (fault) refuse(fault);
-}
-
-/** The drawer's totals over every row, or over the rows dated up to and including `upTo` (before it with `before`). */
-export async function readDrawerTotals(adapter: DataAdapter, upTo?: string, before = false): Promise<DrawerTotals> {
-  const groups = await adapter.sumRows("cash_transactions", {
-    where: upTo ? [["date", before ? "<" : "<=", upTo]] : [],
-    group: ["direction"],
-    sum: ["amount_syp"],
-  });
-  return drawerTotals(groups);
-}
-
-/** The day's own closing cash rows as stored. */
-export function readClosingCash(adapter: DataAdapter, date: string): Promise<CashTransactionRow[]> {
-  return adapter.query("cash_transactions", { type: "closing", ref_type: "daily_closing", ref_id: date });
-}
-
-/** What `date`'s expected cash is made of (see `drawerDay`), read by the database's sums. */
-export async function readDrawerDay(adapter: DataAdapter, date: string): Promise<DrawerDay> {
-  const [before, dayGroups, own] = await Promise.all([
-    readDrawerTotals(adapter, date, true),
-    adapter.sumRows("cash_transactions", { where: [["date", "=", date]], group: ["type", "direction"], sum: ["amount_syp"] }),
-    readClosingCash(adapter, date),
-  ]);
-  return drawerDay(before, dayGroups, own);
 }

@@ -1,7 +1,7 @@
 // The end of a working day: the exchange rates the closing page sets, closing a day with its
 // figures and the counted cash (the difference is booked in the cash box), and reopening it.
 import type { RecordOf } from "../records";
-import { readClosingCash, readDrawerTotals } from "./cashRows";
+import { readClosingCash, readDayDrawer } from "../drawerReads";
 import { requireFinance, requirePage } from "./guards";
 import { refuse } from "./refusals";
 import { readDay } from "./residency";
@@ -51,14 +51,17 @@ export const createClosingActions: SliceCreator<ClosingActions> = (ctx) => (set,
         requirePage(state, "closing");
         const date = input.date ? input.date : state.selectedDate;
         // The day's rows as stored now, whichever day is selected.
-        const [day, expenses, closings, closingCash, drawer] = await Promise.all([
-          readDay(adapter, date),
-          adapter.query("expenses", { date }),
-          adapter.query("daily_closings", { date }),
-          readClosingCash(adapter, date),
-          readDrawerTotals(adapter, date),
-        ]);
-        const rows = { date, visits: day.appointments, payments: day.dayPayments, services: day.dayServices, expenses, closings, closingCash, drawer };
+        const [day, closings, drawer] = await Promise.all([readDay(adapter, date), adapter.query("daily_closings", { date }), readDayDrawer(adapter, date)]);
+        const rows = {
+          date,
+          visits: day.appointments,
+          payments: day.dayPayments,
+          services: day.dayServices,
+          expenses: drawer.expenses,
+          closings,
+          closingCash: drawer.ownClosing,
+          drawer: drawer.upToDay,
+        };
         await commitWrites(ctx, set, get, planCloseDay(rows, input, stampNow(ctx, state)));
       }),
 

@@ -5,6 +5,7 @@ import type { Changed, DataAdapter, RowQuery } from "../adapter";
 import type { CollectionName } from "../collections";
 import { inIdParts } from "../readParts";
 import type { RowOf } from "../records";
+import { isOpen } from "../debtFigures";
 import { ascendingBy, bySortOrder, newestRates, normalizeBarber, normalizeUser } from "./normalize";
 import type { AppState } from "./types";
 
@@ -42,8 +43,8 @@ export const holdings: Holdings = {
   },
   packages: { field: "packages", take: (row) => (row.is_active ? row : null) },
   package_items: { field: "packageItems" },
-  debts: { field: "openDebts", take: (row) => (row.status === "open" ? row : null) },
-  payables: { field: "openPayables", take: (row) => (row.status === "open" ? row : null) },
+  debts: { field: "openDebts", take: (row) => (isOpen(row) ? row : null) },
+  payables: { field: "openPayables", take: (row) => (isOpen(row) ? row : null) },
   // In the order they were added, so an edited partner keeps her place.
   partners: { field: "partners", order: ascendingBy<RowOf<"partners">>((p) => p.created_at) },
 };

@@ -13,6 +13,7 @@ import {
   type CheckoutInput,
 } from "../../checkout";
 import { availableCredit, buildCreditLedger, checkCreditOrphan } from "../../creditLedger";
+import { hasRepayments } from "../../debtFigures";
 import { appointmentPaidValue, openAppointmentStatuses } from "../../domain";
 import { exact } from "../../money";
 import type {
@@ -180,7 +181,7 @@ function latestDate(visits: readonly AppointmentRow[], leaveOut?: string): strin
 /** Refuses DEBT_HAS_REPAYMENTS, then CREDIT_WOULD_ORPHAN with the uncovered amount. */
 function checkReversible(rows: CompletionRows, replacement?: { granted: number; used: number }): void {
   // Reversing would keep a repaid debt beside the new one (or orphan its repayments).
-  if (rows.debts.some((d) => (d.paid_amount ?? 0) > 0)) refuse("DEBT_HAS_REPAYMENTS");
+  if (rows.debts.some(hasRepayments)) refuse("DEBT_HAS_REPAYMENTS");
   const ledger = buildCreditLedger(rows.customerVisits);
   const check = checkCreditOrphan(ledger, rows.visit.id, rows.visit.customer_id, replacement);
   if (!check.ok) refuse("CREDIT_WOULD_ORPHAN", { amount: check.orphanAmount });
@@ -198,7 +199,7 @@ function planReversal(rows: CompletionRows): Reversal {
   });
   let deletedDebt = false;
   for (const debt of rows.debts) {
-    if ((debt.paid_amount ?? 0) !== 0) continue;
+    if (hasRepayments(debt)) continue;
     writes.push(...deleteWrites("cash_transactions", rows.debtCash.get(debt.id) ?? []));
     writes.push(...deleteWrites("pay_adjustments", rows.debtRewards.get(debt.id) ?? []));
     writes.push({ op: "delete", collection: "debts", id: debt.id });

@@ -4,9 +4,10 @@
 // was paid the currency and rate stay as recorded, and the row can no longer be deleted (its
 // repayments were real money in or out, and the barbers' rewards they paid may be paid out too).
 import type { Write } from "../../adapter";
-import { parseJsonArray, walkInCustomerId } from "../../domain";
-import { baseCurrency, exact, isAmount, sypValue } from "../../money";
-import type { DebtRow, JsonValue, PayableRow, RecordOf } from "../../records";
+import { hasRepayments, owedStatus, scaledShares } from "../../debtFigures";
+import { walkInCustomerId } from "../../domain";
+import { baseCurrency, isAmount, sypValue } from "../../money";
+import type { DebtRow, PayableRow, RecordOf } from "../../records";
 import { requireBookable } from "../cashRows";
 import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
@@ -123,24 +124,8 @@ export function owedAmountEdit<P extends Partial<OwedAmount>>(
   if ("exchange_rate" in patch || "currency" in patch) write.exchange_rate = rate;
   const amountSyp = sypValue(amount, currency, rate);
   write.amount_syp = amountSyp;
-  if (paid > 0) write.status = paid >= amount ? "paid" : "open";
+  if (paid > 0) write.status = owedStatus(amount, paid);
   return { write, amount, currency, amountSyp };
-}
-
-/**
- * A checkout debt's barbers' shares follow its value: each share times new / old SYP value,
- * rounded (halves up). Entries that are not shares stay as they are; nothing when the value is
- * unchanged or the debt has no shares.
- */
-export function scaledShares(debt: Pick<DebtRow, "amount_syp" | "barber_shares">, newSyp: number): JsonValue[] | null {
-  const entries = parseJsonArray(debt.barber_shares) as JsonValue[];
-  if (entries.length === 0 || !(debt.amount_syp > 0) || newSyp === debt.amount_syp) return null;
-  return entries.map((entry) => {
-    if (typeof entry !== "object" || entry === null || Array.isArray(entry)) return entry;
-    const share = entry.amount;
-    if (typeof share !== "number" || !Number.isFinite(share)) return entry;
-    return { ...entry, amount: exact(share).times(newSyp).dividedBy(debt.amount_syp).round() };
-  });
 }
 
 const debtKeys = ["amount", "currency", "exchange_rate", "date", "notes"] as const;
@@ -169,12 +154,12 @@ export function planEditPayable(payable: PayableRow, patch: PayablePatch, stamp:
  * amount or any collection row says otherwise.
  */
 export function planDeleteDebt(debt: DebtRow, repayments: number, stamp: Stamp): Write[] {
-  if ((debt.paid_amount ?? 0) > 0 || repayments > 0) refuse("DEBT_HAS_REPAYMENTS");
+  if (hasRepayments(debt) || repayments > 0) refuse("DEBT_HAS_REPAYMENTS");
   return [{ op: "delete", collection: "debts", id: debt.id }, activityWrite(stamp, "delete", "debt", debt.id)];
 }
 
 /** A payable's deletion, while nothing of it was paid: refuses PAYABLE_HAS_PAYMENTS otherwise. */
 export function planDeletePayable(payable: PayableRow, payments: number, stamp: Stamp): Write[] {
-  if ((payable.paid_amount ?? 0) > 0 || payments > 0) refuse("PAYABLE_HAS_PAYMENTS");
+  if (hasRepayments(payable) || payments > 0) refuse("PAYABLE_HAS_PAYMENTS");
   return [{ op: "delete", collection: "payables", id: payable.id }, activityWrite(stamp, "delete", "payable", payable.id)];
 }

@@ -4,7 +4,7 @@
 // checkout's debt, and the activity row, for one batch. An SYP row is repaid at the rate 1, whatever
 // rate the caller sends.
 import type { Write } from "../../adapter";
-import { releasedShares } from "../../debtFigures";
+import { owedAmount, owedStatus, recordedRate, releasedShares } from "../../debtFigures";
 import { exact, isAmount as finite, roundProduct } from "../../money";
 import type { BarberRow, DebtRow, PayableRow, RecordOf } from "../../records";
 import { requireBookable } from "../cashRows";
@@ -74,10 +74,10 @@ export function planDebtRepayment(
   stamp: Stamp,
 ): Write[] {
   if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
-  const total = debt.amount ?? debt.amount_syp;
+  const total = owedAmount(debt);
   requireBookable(pay.amount, debt.currency, pay.rate);
   const { newPaid, step } = repaymentStep(total, debt.paid_amount ?? 0, pay.amount);
-  const debtRate = bookedRate(debt.currency, debt.exchange_rate ? debt.exchange_rate : 1);
+  const debtRate = bookedRate(debt.currency, recordedRate(debt));
   const rate = bookedRate(debt.currency, pay.rate);
   const gain = exact(step).times(exact(rate).minus(debtRate)).round();
   const day = pay.date ? pay.date : stamp.today;
@@ -86,7 +86,7 @@ export function planDebtRepayment(
       op: "update",
       collection: "debts",
       id: debt.id,
-      record: { paid_amount: newPaid, status: newPaid >= total ? "paid" : "open", exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain },
+      record: { paid_amount: newPaid, status: owedStatus(total, newPaid), exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain },
     },
     cashRecord("debt_collection", debt, step, rate, day, names.customer, pay.notes, stamp),
   ];
@@ -119,9 +119,9 @@ export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp:
   if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
   requireBookable(pay.amount, payable.currency, pay.rate);
   const { newPaid, step } = repaymentStep(payable.amount, payable.paid_amount ?? 0, pay.amount);
-  const recordedRate = bookedRate(payable.currency, payable.exchange_rate ? payable.exchange_rate : 1);
+  const payableRate = bookedRate(payable.currency, recordedRate(payable));
   const rate = bookedRate(payable.currency, pay.rate);
-  const gain = exact(step).times(exact(recordedRate).minus(rate)).round();
+  const gain = exact(step).times(exact(payableRate).minus(rate)).round();
   const day = pay.date ? pay.date : stamp.today;
   return [
     {
@@ -130,7 +130,7 @@ export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp:
       id: payable.id,
       record: {
         paid_amount: newPaid,
-        status: newPaid >= payable.amount ? "paid" : "open",
+        status: owedStatus(payable.amount, newPaid),
         exchange_diff_syp: (payable.exchange_diff_syp ?? 0) + gain,
       },
     },

@@ -54,6 +54,6 @@ export {
 export {
   customerDeletionReasons, deleteLockedText, refusalCode, refusalLine, refusalLinesAt, refusalPlaces, refusalTable, type RefusalFacts, type RefusalLine, type RefusalLines, type RefusalPlace,
 } from "./refusalLines";
-export { useKeyedRead, type KeyedRead } from "./useKeyedRead";
+export { useChangeCount, useKeyedRead, type KeyedRead } from "./useKeyedRead";
 export { useRate } from "./useRate";
 export { useSave, type SaveHandle } from "./useSave";

@@ -8,6 +8,7 @@ import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
 import { PaperHeader, rangeText } from "../frame/widgets/PaperHeader";
 import { useShownRows } from "../frame/widgets/useShownRows";
+import { ToggleChip } from "../frame/kit";
 
 export function ReportTitleRow({ page, printLabel, onPrint }: { page: PageId; printLabel: string; onPrint: () => void }) {
   return (
@@ -52,17 +53,9 @@ export function PeriodPicker(props: PeriodPickerProps) {
   return (
     <div className="no-print mb-4 flex flex-wrap items-center gap-2" data-testid="period-picker">
       {periodKeys(props.offerAll).map((key) => (
-        <button
-          key={key}
-          type="button"
-          aria-pressed={props.period === key}
-          onClick={() => props.onPeriod(key)}
-          className={`rounded-xl px-3 py-1.5 text-sm font-bold ${
-            props.period === key ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-          }`}
-        >
+        <ToggleChip key={key} look="period" chosen={props.period === key} onClick={() => props.onPeriod(key)}>
           {periodLabels[key]}
-        </button>
+        </ToggleChip>
       ))}
       {props.period === "custom" && (
         <div className="flex flex-wrap items-start gap-2">

@@ -13,7 +13,8 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { usePagedRows, type PagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow, Tile } from "./ReportKit";
+import { ReportTable } from "../frame/widgets/ReportTable";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";
 import {

@@ -11,7 +11,8 @@ import { displayDate as day } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow } from "./ReportKit";
+import { ReportTable } from "../frame/widgets/ReportTable";
 import { readHrRows, readHrTotals } from "./reportReads";
 
 type Mode = "aggregate" | "individual";

@@ -3,7 +3,6 @@
 import type { ReactNode } from "react";
 import { settlementOf } from "../core/pay";
 import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../core/period";
-import { DataTable } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { rangeText } from "../frame/widgets/PaperHeader";
@@ -104,28 +103,6 @@ export function Section({ title, note, children, testId }: { title: string; note
       {note && <p className="mb-3 text-xs text-slate-500">{note}</p>}
       {children}
     </section>
-  );
-}
-
-export function Empty({ text }: { text: string }) {
-  return (
-    <p className="py-4 text-center text-slate-500" data-testid="empty">
-      {text}
-    </p>
-  );
-}
-
-/** A table of the statement; its total row's first cell spans `footSpan` columns. */
-export function Table({ head, rows, foot, footSpan = 1 }: { head: readonly string[]; rows: readonly ReactNode[][]; foot?: ReactNode[]; footSpan?: number }) {
-  return <DataTable columns={head} rows={rows} total={foot} totalFirstSpan={footSpan} />;
-}
-
-/** A choice among the page's barbers or customers; the chosen one highlighted. */
-export function Chip({ label, chosen, onChoose }: { label: string; chosen: boolean; onChoose: () => void }) {
-  return (
-    <ToggleChip look="pill" chosen={chosen} onClick={onChoose}>
-      {label}
-    </ToggleChip>
   );
 }
 

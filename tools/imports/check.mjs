@@ -5,7 +5,10 @@
 //   that feature's index.ts;
 // - a feature folder (ui/appointments, ui/money, ...) imports ui/core, ui/frame, its own files, and
 //   another feature only through that feature's index.ts.
-// Files directly in ui/ (the entry point) may import anything.
+// Files directly in ui/ (the entry point) may import anything; nothing in ui/core imports them.
+// A dynamic import from a template string counts as well: a plain one by its text, one with a
+// `${…}` by the folder its fixed start names (its file is chosen at run time, so it may only name
+// its own folder's files, or ui/core and ui/frame from a feature).
 // Usage: node tools/imports/check.mjs [ui folder]; exits 1 naming every import that breaks a rule.
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join, relative, resolve, sep } from "node:path";
@@ -14,6 +17,8 @@ import { fileURLToPath } from "node:url";
 const sourceEnding = /\.(ts|tsx|mts|js|jsx|mjs)$/;
 // Static imports and re-exports (`import … from "x"`, `export … from "x"`, `import "x"`) and dynamic `import("x")`.
 const importPattern = /(?:\bimport\s*(?:[\w*{}\s,$]*?\s*from\s*)?|\bexport\s*(?:type\s*)?[\w*{}\s,$]*?\s*from\s*|\bimport\s*\(\s*)["']([^"']+)["']/g;
+// `import(`…`)`: the template's text, up to the first `${` if it has one.
+const templateImportPattern = /\bimport\s*\(\s*`([^`$]*)(\$\{)?[^`]*`/g;
 
 function sourceFiles(folder) {
   const found = [];
@@ -30,9 +35,14 @@ function withoutComments(text) {
   return text.replace(/\/\*[\s\S]*?\*\//g, "").replace(/(^|[^:"'`\\])\/\/.*$/gm, "$1");
 }
 
+/** Every import's specifier; `computed` when it is the fixed start of a template with a `${…}`. */
 export function importsOf(text) {
+  const plain = withoutComments(text);
   const specifiers = [];
-  for (const match of withoutComments(text).matchAll(importPattern)) specifiers.push(match[1]);
+  for (const match of plain.matchAll(importPattern)) specifiers.push({ specifier: match[1], computed: false });
+  for (const match of plain.matchAll(templateImportPattern)) {
+    specifiers.push({ specifier: match[1], computed: match[2] !== undefined });
+  }
   return specifiers;
 }
 
@@ -55,16 +65,21 @@ export function boundaryFaults(root) {
   for (const file of sourceFiles(root)) {
     const from = topFolder(root, file);
     if (from === "") continue;
-    for (const specifier of importsOf(readFileSync(file, "utf8"))) {
+    for (const { specifier, computed } of importsOf(readFileSync(file, "utf8"))) {
       if (!specifier.startsWith(".")) continue;
       const target = resolve(dirname(file), specifier);
+      // A computed path whose fixed start is ui/ itself may reach any folder.
+      if (computed && target === root) {
+        if (from === "core") faults.push(`${relative(process.cwd(), file)}: imports \`${specifier}\${…}\` (ui/core imports only ui/core)`);
+        continue;
+      }
       if (!target.startsWith(root + sep)) continue;
       const to = topFolder(root, target);
-      if (to === "" || to === from) continue;
-      const where = `${relative(process.cwd(), file)}: imports "${specifier}"`;
+      if (to === from) continue;
+      const where = `${relative(process.cwd(), file)}: imports ${computed ? `\`${specifier}\${…}\`` : `"${specifier}"`}`;
       if (from === "core") faults.push(`${where} (ui/core imports only ui/core)`);
-      else if (to === "core" || to === "frame") continue;
-      else if (!isPublicEntry(join(root, to), target)) {
+      else if (to === "" || to === "core" || to === "frame") continue;
+      else if (computed || !isPublicEntry(join(root, to), target)) {
         faults.push(`${where} (another feature's non-public file; import it from ui/${to}/index.ts)`);
       }
     }

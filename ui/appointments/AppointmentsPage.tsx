@@ -26,6 +26,7 @@ import { bulkCloseShortText, byFirstId, dayKind, emptyListText, filteredList, na
 import { PrintableBoard } from "./PrintableBoard";
 import { QuickServiceDialog } from "./QuickServiceDialog";
 import { TimelineBoard } from "./TimelineBoard";
+import { ToggleChip } from "../frame/kit";
 
 type Dialog =
   | { kind: "none" }
@@ -183,15 +184,9 @@ export function AppointmentsPage() {
                   ["board", "🗓️ لوحة زمنية"],
                 ] as const
               ).map(([id, label]) => (
-                <button
-                  key={id}
-                  type="button"
-                  aria-pressed={view === id}
-                  onClick={() => setView(id)}
-                  className={`px-3 py-1.5 text-sm font-bold ${view === id ? "bg-primary text-white" : "bg-white text-slate-700 hover:bg-slate-50"}`}
-                >
+                <ToggleChip key={id} look="segment" chosen={view === id} onClick={() => setView(id)}>
                   {label}
-                </button>
+                </ToggleChip>
               ))}
             </div>
             {view === "board" && (

@@ -6,7 +6,7 @@ import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
 import { formatDuration, localToday } from "../core/time";
 import { useAppStore } from "../frame/appStore";
-import { fieldClass } from "../frame/kit";
+import { fieldClass, ToggleChip } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
@@ -120,6 +120,12 @@ export function PackageSelect({ value, onChange }: { value: string; onChange: (p
   );
 }
 
+const serviceLook = {
+  base: "rounded-lg border px-2 py-1.5 text-right text-xs",
+  on: "border-primary bg-primary/10 font-bold text-primary-dark",
+  off: "border-slate-200 bg-white text-slate-700 hover:bg-slate-50",
+};
+
 export function ServiceToggles({ label, chosen, onToggle }: { label: ReactNode; chosen: readonly Chosen[]; onToggle: (serviceId: string) => void }) {
   const services = useAppStore((s) => s.services);
   const on = new Set(chosen.map((c) => c.service_id));
@@ -128,17 +134,10 @@ export function ServiceToggles({ label, chosen, onToggle }: { label: ReactNode; 
       <span className={labelClass}>{label}</span>
       <div className="grid grid-cols-2 gap-1.5 sm:grid-cols-3">
         {services.map((s) => (
-          <button
-            key={s.id}
-            type="button"
-            aria-pressed={on.has(s.id)}
-            data-service={s.name}
-            onClick={() => onToggle(s.id)}
-            className={`rounded-lg border px-2 py-1.5 text-right text-xs ${on.has(s.id) ? "border-primary bg-primary/10 font-bold text-primary-dark" : "border-slate-200 bg-white text-slate-700 hover:bg-slate-50"}`}
-          >
+          <ToggleChip key={s.id} look={serviceLook} chosen={on.has(s.id)} data-service={s.name} onClick={() => onToggle(s.id)}>
             <span className="block">{s.name}</span>
             <span className="block text-[11px] opacity-80">{`${formatMoney(s.price)} · ${formatDuration(s.duration_minutes || 30)}`}</span>
-          </button>
+          </ToggleChip>
         ))}
       </div>
     </div>

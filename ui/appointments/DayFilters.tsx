@@ -2,6 +2,7 @@
 import { appointmentStatusLabels } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
 import { bySource, dayBannerText, sourceCounts, statusCounts, type DayKind, type SourceFilter } from "./pageRules";
+import { ToggleChip } from "../frame/kit";
 
 export function DayBanner({ kind, day }: { kind: DayKind; day: string }) {
   const text = dayBannerText(kind, day);
@@ -17,14 +18,9 @@ export function DayBanner({ kind, day }: { kind: DayKind; day: string }) {
 
 function FilterButton({ pressed, onClick, label }: { pressed: boolean; onClick: () => void; label: string }) {
   return (
-    <button
-      type="button"
-      aria-pressed={pressed}
-      onClick={onClick}
-      className={`rounded-full border px-3 py-1 text-xs font-bold ${pressed ? "border-primary bg-primary text-white" : "border-slate-200 bg-white text-slate-700 hover:bg-slate-50"}`}
-    >
+    <ToggleChip look="filter" chosen={pressed} onClick={onClick}>
       {label}
-    </button>
+    </ToggleChip>
   );
 }
 

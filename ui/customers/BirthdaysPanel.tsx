@@ -3,7 +3,7 @@
 import { useMemo, useState } from "react";
 import { renderWaTemplate } from "../core/templates";
 import { useAppStore } from "../frame/appStore";
-import { fieldClass } from "../frame/kit";
+import { fieldClass, ToggleChip } from "../frame/kit";
 import {
   birthdayDayMonth,
   birthdayTemplateValues,
@@ -54,17 +54,9 @@ export function BirthdaysPanel() {
       <div className="flex flex-wrap items-center gap-2 rounded-xl bg-white p-3 shadow-sm">
         <span className="text-sm font-bold text-slate-700">نافذة البحث:</span>
         {presets.map(([days, label]) => (
-          <button
-            key={days}
-            type="button"
-            aria-pressed={windowDays === days}
-            onClick={() => setWindowDays(days)}
-            className={`rounded-full px-3 py-1 text-xs font-bold ${
-              windowDays === days ? "bg-primary text-white" : "bg-slate-100 text-slate-700 hover:bg-slate-200"
-            }`}
-          >
+          <ToggleChip key={days} look="soft" chosen={windowDays === days} onClick={() => setWindowDays(days)}>
             {label}
-          </button>
+          </ToggleChip>
         ))}
         <input
           className={`${fieldClass} w-20 text-center`}

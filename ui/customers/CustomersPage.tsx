@@ -1,14 +1,14 @@
 // The customers page: active and archived customers with search and paging over the loaded list,
 // the walk-in customer's summary, the form, archiving, the guarded deletions, the export, the
 // contact import and the birthdays tab.
-import { useDeferredValue, useEffect, useMemo, useState } from "react";
+import { useDeferredValue, useMemo, useState } from "react";
 import { canAccessPage, hasFinanceAccess } from "../core/access";
 import { exportCustomersFile } from "../core/customersExport";
 import { walkInCustomerId } from "../core/domain";
 import type { CustomerRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { HelpButton } from "../frame/help/HelpButton";
-import { fieldClass } from "../frame/kit";
+import { fieldClass, useChangeCount, useKeyedRead } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { NameLink } from "../frame/widgets/NameLink";
 import { BirthdaysPanel } from "./BirthdaysPanel";
@@ -29,6 +29,8 @@ type ExportNotice = { path: string } | { error: string } | null;
 const toolButton = "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50 disabled:opacity-60";
 const primaryButton = "rounded-lg bg-primary px-4 py-2 text-sm font-bold text-white hover:bg-primary-dark";
 
+const noneLinked: ReadonlySet<string> = new Set();
+
 export function CustomersPage() {
   const { customers, barbers, user, unarchiveCustomer, getLinkedCustomerIds, navigateTo } = useAppStore((s) => ({
     customers: s.customers,
@@ -42,21 +44,14 @@ export function CustomersPage() {
   const [search, setSearch] = useState("");
   const [page, setPage] = useState(0);
   const [dialog, setDialog] = useState<Dialog | null>(null);
-  const [linked, setLinked] = useState<ReadonlySet<string> | null>(null);
   const [exporting, setExporting] = useState(false);
   const [notice, setNotice] = useState<ExportNotice>(null);
   const [unarchiving, setUnarchiving] = useState<string | null>(null);
   const query = useDeferredValue(search);
 
-  useEffect(() => {
-    let current = true;
-    getLinkedCustomerIds()
-      .then((set) => current && setLinked(set))
-      .catch(() => current && setLinked(new Set()));
-    return () => {
-      current = false;
-    };
-  }, [customers, getLinkedCustomerIds]);
+  // Read again whenever the customers change; the last answer stays until the next one comes.
+  const linkedRead = useKeyedRead(getLinkedCustomerIds, `${useChangeCount(customers)}|${useChangeCount(getLinkedCustomerIds)}`);
+  const linked: ReadonlySet<string> | null = linkedRead.failed ? noneLinked : linkedRead.latest;
 
   const lists = useMemo(() => customerLists(customers), [customers]);
   const free = useMemo(() => freeCustomers(lists.registered, linked), [lists, linked]);

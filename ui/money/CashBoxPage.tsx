@@ -11,6 +11,7 @@ import { cashPageSize, readCashBox } from "./moneyReads";
 import { cashEmptyText, cashFilterTypes } from "./moneyRules";
 import { OpeningBalancesDialog } from "./OpeningBalancesDialog";
 import { AddButton, PageHeader, ToggleChip, useKeyedRead } from "../frame/kit";
+import { MoreButton } from "../frame/widgets/MoreButton";
 
 const label = (type: string) => (isCashType(type) ? cashTypeLabels[type] : type);
 const icon = (type: string) => (isCashType(type) ? cashTypeIcons[type] : "•");
@@ -101,9 +102,7 @@ export function CashBoxPage() {
         </ul>
       )}
       {view.latest?.more && (
-        <button type="button" className="mt-3 rounded-lg border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50" onClick={() => setLimit((n) => n + cashPageSize)}>
-          عرض المزيد
-        </button>
+        <MoreButton onClick={() => setLimit((n) => n + cashPageSize)} />
       )}
       {dialog === "entry" && <CashEntryDialog onClose={() => setDialog(null)} onSaved={reload} />}
       {dialog === "opening" && <OpeningBalancesDialog onClose={() => setDialog(null)} onSaved={reload} />}

@@ -2,15 +2,16 @@
 // payables' open rows are the store's), a line's amounts and buttons, the delete
 // question, the one pay dialog (the exchange difference's sign follows the kind) and the amount,
 // currency and rate fields of the edit dialogs.
-import { useRef, useState, type ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import { hasRepayments, isSettled, owedFigures, settlement, type OwedKind } from "../core/debtFigures";
 import { baseCurrency, sypValue } from "../core/money";
 import type { DebtRow, PayableRow } from "../core/records";
 import { appStore } from "../frame/appStore";
 import { isRefusal } from "../core/store/refusals";
 import {
-  AmountCurrencyField, CancelButton, deleteLockedText, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, refusalLinesAt, ToggleChip, useKeyedRead, useRate, useSave, type SaveHandle,
+  AmountCurrencyField, CancelButton, deleteLockedText, DialogActions, FormMessage, NumberField, numberText, parseTypedNumber, rateFor, refusalLinesAt, ToggleChip, useChangeCount, useKeyedRead, useRate, useSave, type SaveHandle,
 } from "../frame/kit";
+import { Badge } from "../frame/widgets/Badge";
 import { formatMoney, formatMoneyWithOriginal, formatRate } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { useCurrencyOptions } from "./MoneyParts";
@@ -64,13 +65,6 @@ export function useOwedList<K extends OwedKind>(kind: K, open: readonly OwedRowO
   return { ...pages, rows: sorted.slice(0, limit), more: sorted.length > limit || (filter !== "open" && (read.latest?.more ?? false)) };
 }
 
-/** How many times `value` has been another value since the component was first drawn. */
-function useChangeCount(value: unknown): number {
-  const seen = useRef({ value, count: 0 });
-  if (seen.current.value !== value) seen.current = { value, count: seen.current.count + 1 };
-  return seen.current.count;
-}
-
 export function OwedFilterBar({ filter, onChange }: { filter: OwedFilter; onChange: (filter: OwedFilter) => void }) {
   return (
     <div className="mb-4 flex flex-wrap gap-2" data-testid="owed-filters">
@@ -83,17 +77,8 @@ export function OwedFilterBar({ filter, onChange }: { filter: OwedFilter; onChan
   );
 }
 
-export function MoreButton({ onClick }: { onClick: () => void }) {
-  return (
-    <button type="button" className="mt-3 rounded-lg border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50" onClick={onClick}>
-      عرض المزيد
-    </button>
-  );
-}
-
 export function StatusBadge({ kind, paid }: { kind: OwedKind; paid: boolean }) {
-  const open = kind === "debt" ? "bg-red-100 text-red-700" : "bg-orange-100 text-orange-700";
-  return <span className={`rounded-full px-2 py-0.5 text-xs font-bold ${paid ? "bg-emerald-100 text-emerald-700" : open}`}>{paid ? "مسدد" : "مفتوح"}</span>;
+  return paid ? <Badge text="مسدد" colour="emerald" /> : <Badge text="مفتوح" colour={kind === "debt" ? "red" : "orange"} />;
 }
 
 /** The "من" text of a row: its SYP value with the amount in its own currency. */

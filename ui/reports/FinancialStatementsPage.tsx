@@ -5,7 +5,7 @@ import { owedFigures } from "../core/debtFigures";
 import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { useKeyedRead } from "../frame/kit";
+import { ToggleChip, useKeyedRead } from "../frame/kit";
 import { paidBadge } from "../frame/widgets/Badge";
 import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { displayDate as day } from "../frame/widgets/PaperHeader";
@@ -13,7 +13,8 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { usePagedRows, type PagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, Tile } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow, Tile } from "./ReportKit";
+import { ReportTable } from "../frame/widgets/ReportTable";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";
 import {
@@ -75,17 +76,9 @@ export function FinancialStatementsPage() {
       <ReportTitleRow page="financial_statements" printLabel="🖨️ طباعة الكشف" onPrint={print} />
       <div className="no-print mb-3 flex flex-wrap gap-2" data-testid="sections">
         {financialSections.map((s) => (
-          <button
-            key={s.key}
-            type="button"
-            aria-pressed={s.key === section}
-            onClick={() => setSection(s.key)}
-            className={`rounded-xl px-3 py-2 text-sm font-bold ${
-              s.key === section ? "bg-slate-800 text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-            }`}
-          >
+          <ToggleChip key={s.key} look="section" chosen={s.key === section} onClick={() => setSection(s.key)}>
             {s.icon} {s.title}
-          </button>
+          </ToggleChip>
         ))}
       </div>
       <PeriodPicker

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { PeriodKey } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
-import { fieldClass, useKeyedRead } from "../frame/kit";
+import { fieldClass, ToggleChip, useKeyedRead } from "../frame/kit";
 import { appStore, useAppStore } from "../frame/appStore";
 import { Badge } from "../frame/widgets/Badge";
 import { displayDigits, displayNumber, formatMoney } from "../frame/widgets/formatMoney";
@@ -11,7 +11,8 @@ import { displayDate as day } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow } from "./ReportKit";
+import { ReportTable } from "../frame/widgets/ReportTable";
 import { readHrRows, readHrTotals } from "./reportReads";
 
 type Mode = "aggregate" | "individual";
@@ -37,16 +38,9 @@ export function HrReportsPage() {
   const title = `${salonName} — ${reportTitle}`;
 
   const modeButton = (key: Mode, label: string) => (
-    <button
-      type="button"
-      aria-pressed={mode === key}
-      onClick={() => setMode(key)}
-      className={`rounded-xl px-3 py-2 text-sm font-bold ${
-        mode === key ? "bg-slate-800 text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-      }`}
-    >
+    <ToggleChip look="section" chosen={mode === key} onClick={() => setMode(key)}>
       {label}
-    </button>
+    </ToggleChip>
   );
 
   return (

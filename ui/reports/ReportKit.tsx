@@ -1,13 +1,12 @@
 // What the report pages share on screen: the page's title row with its print button, the period
-// buttons with the custom dates, the paper's header of a period, the tiles and the titled tables.
+// buttons with the custom dates, the paper's header of a period and the tiles.
 import { useState, type ReactNode } from "react";
 import type { PageId } from "../core/access";
 import { firstOfMonth, periodKeys, periodLabels, periodRange, type DateRange, type PeriodKey } from "../core/period";
 import { PageTitle } from "../frame/pages/PageTitle";
-import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
 import { PaperHeader, rangeText } from "../frame/widgets/PaperHeader";
-import { useShownRows } from "../frame/widgets/useShownRows";
+import { ToggleChip } from "../frame/kit";
 
 export function ReportTitleRow({ page, printLabel, onPrint }: { page: PageId; printLabel: string; onPrint: () => void }) {
   return (
@@ -52,17 +51,9 @@ export function PeriodPicker(props: PeriodPickerProps) {
   return (
     <div className="no-print mb-4 flex flex-wrap items-center gap-2" data-testid="period-picker">
       {periodKeys(props.offerAll).map((key) => (
-        <button
-          key={key}
-          type="button"
-          aria-pressed={props.period === key}
-          onClick={() => props.onPeriod(key)}
-          className={`rounded-xl px-3 py-1.5 text-sm font-bold ${
-            props.period === key ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-          }`}
-        >
+        <ToggleChip key={key} look="period" chosen={props.period === key} onClick={() => props.onPeriod(key)}>
           {periodLabels[key]}
-        </button>
+        </ToggleChip>
       ))}
       {props.period === "custom" && (
         <div className="flex flex-wrap items-start gap-2">
@@ -104,61 +95,6 @@ export function Tile({ label, value, icon, tone = "plain", note }: { label: stri
       </div>
       {note && <div className="mt-1 text-xs">{note}</div>}
     </div>
-  );
-}
-
-export interface Column {
-  label: string;
-}
-
-/**
- * A titled table of rows, or its empty text; a long one draws a page of rows at a time on screen.
- * With `paged`, the rows are those read so far of a list of `count` rows, and more are read on request.
- */
-export function ReportTable({
-  title,
-  columns,
-  rows,
-  total,
-  totalFirstSpan = 1,
-  empty,
-  testId,
-  paged,
-}: {
-  title: string;
-  columns: readonly string[];
-  rows: readonly ReactNode[][];
-  total?: ReactNode[];
-  /** The columns the total row's first cell spans. */
-  totalFirstSpan?: number;
-  empty: string;
-  testId: string;
-  paged?: { count: number; onMore: () => void };
-}) {
-  const drawn = useShownRows(rows);
-  const { shown: visible, more } = paged ? { shown: rows, more: paged.onMore } : drawn;
-  const count = paged ? paged.count : rows.length;
-  return (
-    <section className="mb-6 rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200" data-testid={testId}>
-      <h3 className="mb-3 text-lg font-bold text-slate-800">{title}</h3>
-      {rows.length === 0 ? (
-        <p className="py-4 text-center text-slate-500" data-testid="empty">
-          {empty}
-        </p>
-      ) : (
-        <>
-          {visible.length < count && (
-            <MoreRowsBar
-              testId="pager"
-              text={`تُعرض ${visible.length} من ${count} — المجاميع تشمل كل الأسطر.`}
-              more="عرض المزيد"
-              onMore={more}
-            />
-          )}
-          <DataTable columns={columns} rows={visible} total={total} totalFirstSpan={totalFirstSpan} />
-        </>
-      )}
-    </section>
   );
 }
 

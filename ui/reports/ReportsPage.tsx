@@ -10,7 +10,8 @@ import { paidBadge } from "../frame/widgets/Badge";
 import { displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTable, ReportTitleRow, signed, Tile } from "./ReportKit";
+import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow, signed, Tile } from "./ReportKit";
+import { ReportTable } from "../frame/widgets/ReportTable";
 import { barberPerformance, barberTotals, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
 import { readPeriodReport } from "./reportReads";
 

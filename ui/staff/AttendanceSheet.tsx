@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { attendanceStatusLabels, attendanceStatuses, type AttendanceStatus } from "../core/domain";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { EmptyBox, fieldClass, FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
+import { EmptyBox, fieldClass, FormMessage, refusalLinesAt, SaveButton, ToggleChip, useKeyedRead, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { fillSheet, sheetEntries, sheetKey, type SheetEntry } from "./hrRules";
@@ -20,6 +20,12 @@ const statusColours: Record<AttendanceStatus, string> = {
   leave_paid: "border-pink-300 bg-pink-50 text-pink-700",
   leave_unpaid: "border-slate-300 bg-slate-100 text-slate-700",
 };
+
+const statusLook = (status: AttendanceStatus) => ({
+  base: "rounded-lg border px-2.5 py-1 text-xs font-bold",
+  on: statusColours[status],
+  off: "border-slate-300 bg-white text-slate-600 hover:bg-slate-50",
+});
 
 const timed = new Set<string>(["present", "late"]);
 
@@ -109,17 +115,9 @@ export function AttendanceSheet() {
                 {attendanceStatuses.map((status) => {
                   const chosen = entry.status === status;
                   return (
-                    <button
-                      key={status}
-                      type="button"
-                      aria-pressed={chosen}
-                      onClick={() => edit(b.id, { status })}
-                      className={`rounded-lg border px-2.5 py-1 text-xs font-bold ${
-                        chosen ? statusColours[status] : "border-slate-300 bg-white text-slate-600 hover:bg-slate-50"
-                      }`}
-                    >
+                    <ToggleChip key={status} look={statusLook(status)} chosen={chosen} onClick={() => edit(b.id, { status })}>
                       {attendanceStatusLabels[status]}
-                    </button>
+                    </ToggleChip>
                   );
                 })}
               </div>

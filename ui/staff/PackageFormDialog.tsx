@@ -3,11 +3,17 @@
 import { useState } from "react";
 import type { PackageRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, TextField, useKeyedRead, useRate, useSave } from "../frame/kit";
+import { AmountCurrencyField, DialogActions, FormMessage, NumberField, parseTypedNumber, TextField, ToggleChip, useKeyedRead, useRate, useSave } from "../frame/kit";
 import { formatMoney, formatRate } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkPackageForm, listPriceSum, packageFormValues, packageSypPrice, toggleService, type PackageFormValues } from "./packageForm";
 import { readServiceNames } from "./staffReads";
+
+const serviceLook = {
+  base: "rounded-lg border px-2 py-1.5 text-right",
+  on: "border-primary bg-pink-50 font-bold text-primary-dark",
+  off: "border-slate-200 bg-white text-slate-700 hover:bg-slate-50",
+};
 
 export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose: () => void }) {
   const editing = pkg !== undefined;
@@ -99,18 +105,10 @@ export function PackageFormDialog({ pkg, onClose }: { pkg?: PackageRow; onClose:
             {services.map((s) => {
               const chosen = v.serviceIds.includes(s.id);
               return (
-                <button
-                  key={s.id}
-                  type="button"
-                  aria-pressed={chosen}
-                  onClick={() => set("serviceIds", toggleService(v.serviceIds, s.id))}
-                  className={`rounded-lg border px-2 py-1.5 text-right ${
-                    chosen ? "border-primary bg-pink-50 font-bold text-primary-dark" : "border-slate-200 bg-white text-slate-700 hover:bg-slate-50"
-                  }`}
-                >
+                <ToggleChip key={s.id} look={serviceLook} chosen={chosen} onClick={() => set("serviceIds", toggleService(v.serviceIds, s.id))}>
                   <div>{s.name}</div>
                   <div className="text-xs text-slate-500">{formatMoney(s.price, s.currency)}</div>
-                </button>
+                </ToggleChip>
               );
             })}
           </div>

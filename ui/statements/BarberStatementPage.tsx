@@ -13,9 +13,9 @@ import { maxRowsPerRead } from "../core/readParts";
 import type { Barber } from "../core/store";
 import { localToday, weekdayNames } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { useKeyedRead } from "../frame/kit";
+import { ToggleChip, useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
-import { MoreRowsBar } from "../frame/widgets/DataTable";
+import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
 import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { displayDate, PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
@@ -25,7 +25,8 @@ import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { adjustmentLines, attendanceLines, barberPay, herLines, listedName, netDueLines, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { linesPage as linesPageSize, readBarberRows, readHerLines, readInactive, readListedBarbers } from "./statementReads";
-import { Chip, Empty, Figure, FigureLine, fromToText, ModeButtons, Remainder, Section, StatementPeriodBox, Table, toneClass } from "./StatementParts";
+import { Figure, FigureLine, fromToText, ModeButtons, Remainder, Section, StatementPeriodBox, toneClass } from "./StatementParts";
+import { EmptyLine } from "../frame/widgets/EmptyLine";
 
 type Mode = "individual" | "summary";
 
@@ -131,7 +132,9 @@ export function BarberStatementPage() {
       {mode === "individual" && (
         <div className="no-print mb-4 flex flex-wrap items-center gap-2" data-testid="barber-chips">
           {shown.map((b) => (
-            <Chip key={b.id} label={listedName(b)} chosen={b.id === chosenId} onChoose={() => setChosenId(b.id)} />
+            <ToggleChip key={b.id} look="pill" chosen={b.id === chosenId} onClick={() => setChosenId(b.id)}>
+              {listedName(b)}
+            </ToggleChip>
           ))}
           {barber && (
             <span className="ms-auto flex gap-2">
@@ -316,7 +319,7 @@ function BarberStatement({
       )}
       <Section title={`تفاصيل المهام المنفّذة (${displayNumber(lineCount)})`} note="المقبوض يوزَّع على خدمات الموعد بنسبة قيمتها المفوترة." testId="tasks">
         {lineCount === 0 ? (
-          <Empty text="لا مهام منفّذة ضمن الفترة" />
+          <EmptyLine text="لا مهام منفّذة ضمن الفترة" />
         ) : (
           <>
             {shownLines.length < lineCount && (
@@ -328,8 +331,8 @@ function BarberStatement({
               />
             )}
             {linePages.failed && <FailedLine onRetry={linePages.more} />}
-            <Table
-              head={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
+            <DataTable
+              columns={["التاريخ", "الزبونة", "الخدمة", "المفوتر", "المقبوض", "النسبة", "العمولة", "مؤجّلة بذمّة الزبونة"]}
               rows={shownLines.map((l) => [
                 displayDate(l.date),
                 l.customerName,
@@ -340,8 +343,8 @@ function BarberStatement({
                 m(l.commission),
                 l.deferredInDebt > 0 ? <span className="text-orange-600">{m(l.deferredInDebt)}</span> : "—",
               ])}
-              foot={["الإجمالي", m(pay.totalRevenue), m(receivedTotal), "", m(pay.commissionDues), m(deferredTotal)]}
-              footSpan={3}
+              total={["الإجمالي", m(pay.totalRevenue), m(receivedTotal), "", m(pay.commissionDues), m(deferredTotal)]}
+              totalFirstSpan={3}
             />
           </>
         )}
@@ -353,10 +356,10 @@ function BarberStatement({
       </Section>
       <Section title={`تفاصيل الدوام (${displayNumber(attendance.length)} يوم)`} testId="attendance">
         {attendance.length === 0 ? (
-          <Empty text="لا دوام مسجّل ضمن الفترة" />
+          <EmptyLine text="لا دوام مسجّل ضمن الفترة" />
         ) : (
-          <Table
-            head={["اليوم", "الحالة", "الدخول", "الخروج", "الفعلي", "المفروض", "الفرق"]}
+          <DataTable
+            columns={["اليوم", "الحالة", "الدخول", "الخروج", "الفعلي", "المفروض", "الفرق"]}
             rows={attendance.map(({ row, actual, required, difference }) => [
               displayDate(row.date),
               attendanceStatusLabels[row.status as AttendanceStatus] ?? row.status,
@@ -468,13 +471,13 @@ function SummaryOfDues({ barbers, range, totals, salonName, onPrint }: { barbers
         </div>
         <div className="rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200">
           {lines.length === 0 ? (
-            <Empty text="لا توجد صانعات مسجّلات" />
+            <EmptyLine text="لا توجد صانعات مسجّلات" />
           ) : (
-            <Table
-              head={["#", "الصانعة", "صافي المستحق"]}
+            <DataTable
+              columns={["#", "الصانعة", "صافي المستحق"]}
               rows={lines.map((l, i) => [displayNumber(i + 1), listedName(l.barber), <span className={toneClass(dueTone(l.netDue))}>{m(l.netDue)}</span>])}
-              foot={[`المجموع الكلي (${displayNumber(lines.length)} صانعة)`, m(total)]}
-              footSpan={2}
+              total={[`المجموع الكلي (${displayNumber(lines.length)} صانعة)`, m(total)]}
+              totalFirstSpan={2}
             />
           )}
         </div>

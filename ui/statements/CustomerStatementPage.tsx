@@ -8,10 +8,10 @@ import { walkInCustomerId } from "../core/domain";
 import { matchesNameOrPhone } from "../core/phones";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { useKeyedRead } from "../frame/kit";
+import { ToggleChip, useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { paidBadge } from "../frame/widgets/Badge";
-import { MoreRowsBar } from "../frame/widgets/DataTable";
+import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
 import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { displayDate as day, PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
@@ -21,7 +21,8 @@ import { usePagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage, useShownRows } from "../frame/widgets/useShownRows";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary, type VisitLine } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readCustomerVisits, readInactive, type CustomerRows, type CustomerVisits } from "./statementReads";
-import { Chip, Empty, Figure, fromToText, ModeButtons, Section, StatementPeriodBox, Table } from "./StatementParts";
+import { Figure, fromToText, ModeButtons, Section, StatementPeriodBox } from "./StatementParts";
+import { EmptyLine } from "../frame/widgets/EmptyLine";
 
 type Mode = "summary" | "individual";
 
@@ -84,7 +85,9 @@ export function CustomerStatementPage() {
           />
           <div className="mt-2 flex max-h-32 flex-wrap gap-2 overflow-y-auto" data-testid="customer-chips">
             {registered.map((c) => (
-              <Chip key={c.id} label={c.name} chosen={c.id === chosenId} onChoose={() => setChosenId(c.id)} />
+              <ToggleChip key={c.id} look="pill" chosen={c.id === chosenId} onClick={() => setChosenId(c.id)}>
+                {c.name}
+              </ToggleChip>
             ))}
           </div>
         </div>
@@ -163,7 +166,7 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
         )}
         <Section title="الزبونات الدائمات حسب الإيراد" testId="ranking">
           {summary.ranking.length === 0 ? (
-            <Empty text="لا توجد زيارات مكتملة لزبونات مسجّلات ضمن الفترة" />
+            <EmptyLine text="لا توجد زيارات مكتملة لزبونات مسجّلات ضمن الفترة" />
           ) : (
             <>
               {ranked.length < summary.ranking.length && (
@@ -266,7 +269,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
 
       <Section title="الرصيد الدائن للزبونة" note="مالٌ دفعته الزبونة مسبقاً وحُفظ لها كأمانة — يُستهلك في زيارات لاحقة." testId="credit">
         {credit.summary.granted === 0 && credit.summary.used === 0 ? (
-          <Empty text="لا يوجد رصيد دائن لهذه الزبونة" />
+          <EmptyLine text="لا يوجد رصيد دائن لهذه الزبونة" />
         ) : (
           <>
             <div className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-3">
@@ -274,8 +277,8 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
               <Figure label="إجمالي المستهلَك" value={m(credit.summary.used)} />
               <Figure label="الرصيد المتاح الآن" value={m(credit.summary.balance)} tone="green" />
             </div>
-            <Table
-              head={["التاريخ", "ممنوح (أمانة)", "مستهلَك"]}
+            <DataTable
+              columns={["التاريخ", "ممنوح (أمانة)", "مستهلَك"]}
               rows={credit.entries.map((e) => [day(e.date), e.granted ? m(e.granted) : "—", e.used ? m(e.used) : "—"])}
             />
             <p className="mt-2 text-xs text-slate-500">
@@ -287,15 +290,15 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
 
       <Section title={`زيارات الفترة (${displayNumber(rows.visitCount)})`} testId="visits">
         {rows.visitCount === 0 ? (
-          <Empty text="لا توجد زيارات ضمن الفترة" />
+          <EmptyLine text="لا توجد زيارات ضمن الفترة" />
         ) : (
           <>
             {lines.left > 0 && (
               <MoreRowsBar testId="visits-pager" text={`تُعرض ${lines.rows.length} من ${rows.visitCount} — المجاميع تشمل كل الأسطر.`} more="عرض المزيد" onMore={lines.more} />
             )}
             {lines.failed && <FailedLine onRetry={lines.more} />}
-            <Table
-              head={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
+            <DataTable
+              columns={["التاريخ", "الخدمات", "الحالة", "المقبوض", "باقي ديناً"]}
               rows={lines.rows.map((l) => [
                 displayDigits(l.date),
                 l.services,
@@ -310,7 +313,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
 
       <Section title={`ديون الزبونة (${displayNumber(debts.lines.length)})`} note="تُعرض الديون عبر كل الفترات لأنها أرصدة قائمة — لقطة حالية لما له وما عليه." testId="debts">
         {debts.lines.length === 0 ? (
-          <Empty text="✓ لا توجد ديون مسجلة على هذه الزبونة" />
+          <EmptyLine text="✓ لا توجد ديون مسجلة على هذه الزبونة" />
         ) : (
           <>
             <div className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-3">
@@ -323,8 +326,8 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
                 note={debts.foreign.length ? `منها بالعملات الأصلية: ${debts.foreign.join(" + ")}` : undefined}
               />
             </div>
-            <Table
-              head={["التاريخ", "البيان", "الأصل", "المسدد", "المتبقي", "الحالة"]}
+            <DataTable
+              columns={["التاريخ", "البيان", "الأصل", "المسدد", "المتبقي", "الحالة"]}
               rows={debts.lines.map((l) => [
                 day(l.debt.date),
                 l.label,

@@ -3,26 +3,18 @@
 import type { ReactNode } from "react";
 import { settlementOf } from "../core/pay";
 import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../core/period";
-import { DataTable } from "../frame/widgets/DataTable";
 import { DateInput } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { rangeText } from "../frame/widgets/PaperHeader";
+import { ToggleChip } from "../frame/kit";
 
 export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {
   return (
     <div className="no-print mb-3 flex flex-wrap gap-2" data-testid="modes">
       {modes.map(([key, label]) => (
-        <button
-          key={key}
-          type="button"
-          aria-pressed={mode === key}
-          onClick={() => onMode(key)}
-          className={`rounded-xl px-3 py-2 text-sm font-bold ${
-            mode === key ? "bg-slate-800 text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-          }`}
-        >
+        <ToggleChip key={key} look="section" chosen={mode === key} onClick={() => onMode(key)}>
           {label}
-        </button>
+        </ToggleChip>
       ))}
     </div>
   );
@@ -37,17 +29,9 @@ export function StatementPeriodBox({ range, onRange, today, note }: { range: Dat
     <div className="no-print mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200" data-testid="period-box">
       <div className="flex flex-wrap items-end gap-2">
         {statementPresets.map(([key, label]) => (
-          <button
-            key={key}
-            type="button"
-            aria-pressed={active(key)}
-            onClick={() => onRange(statementPresetRange(key, today))}
-            className={`rounded-xl px-3 py-1.5 text-sm font-bold ${
-              active(key) ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-            }`}
-          >
+          <ToggleChip key={key} look="period" chosen={active(key)} onClick={() => onRange(statementPresetRange(key, today))}>
             {label}
-          </button>
+          </ToggleChip>
         ))}
         <label className="flex flex-col gap-1 text-sm font-bold text-slate-700">
           من تاريخ
@@ -119,35 +103,6 @@ export function Section({ title, note, children, testId }: { title: string; note
       {note && <p className="mb-3 text-xs text-slate-500">{note}</p>}
       {children}
     </section>
-  );
-}
-
-export function Empty({ text }: { text: string }) {
-  return (
-    <p className="py-4 text-center text-slate-500" data-testid="empty">
-      {text}
-    </p>
-  );
-}
-
-/** A table of the statement; its total row's first cell spans `footSpan` columns. */
-export function Table({ head, rows, foot, footSpan = 1 }: { head: readonly string[]; rows: readonly ReactNode[][]; foot?: ReactNode[]; footSpan?: number }) {
-  return <DataTable columns={head} rows={rows} total={foot} totalFirstSpan={footSpan} />;
-}
-
-/** A choice among the page's barbers or customers; the chosen one highlighted. */
-export function Chip({ label, chosen, onChoose }: { label: string; chosen: boolean; onChoose: () => void }) {
-  return (
-    <button
-      type="button"
-      aria-pressed={chosen}
-      onClick={onChoose}
-      className={`rounded-full px-3 py-1.5 text-sm font-bold ${
-        chosen ? "bg-primary text-white" : "bg-white text-slate-700 ring-1 ring-slate-200 hover:bg-slate-50"
-      }`}
-    >
-      {label}
-    </button>
   );
 }
 

@@ -6,7 +6,7 @@ import { appStore } from "../frame/appStore";
 import { exportFullBackup } from "../frame/exit/backupExport";
 import { useWorkProgress } from "../frame/exit/workProgress";
 import { WorkProgressBar } from "../frame/exit/WorkProgressBar";
-import { NumberField } from "../frame/kit";
+import { NumberField, useKeyedRead } from "../frame/kit";
 import { buttonClass, SettingsCard } from "./SettingsCard";
 import { backupKeepFieldText, failureText, parseBackupKeepField } from "./settingsRules";
 import { useSettingWrite, type PageWork } from "./usePageWork";
@@ -16,17 +16,11 @@ export function BackupCard({ work }: { work: PageWork }) {
   const [savingKeep, writeKeep] = useSettingWrite(work);
   const { progress, track } = useWorkProgress(allowedCollections.length);
 
+  // The stored count fills the field once it is read; a failed read leaves the default.
+  const stored = useKeyedRead(() => appStore.getState().adapter.getSetting(settingKeys.autoBackupCount), "").data;
   useEffect(() => {
-    let live = true;
-    appStore
-      .getState()
-      .adapter.getSetting(settingKeys.autoBackupCount)
-      .then((stored) => live && stored !== null && setKeep(backupKeepFieldText(stored)))
-      .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, []);
+    if (stored !== null && stored !== undefined) setKeep(backupKeepFieldText(stored));
+  }, [stored]);
 
   const backup = () =>
     work.run(() =>

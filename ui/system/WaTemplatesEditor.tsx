@@ -12,13 +12,15 @@ import {
   type WaTemplates,
 } from "../core/templates";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, SaveButton, useSave } from "../frame/kit";
+import { FormMessage, SaveButton, ToggleChip, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
 import { buttonClass, SettingsCard } from "./SettingsCard";
 import { insertAtSelection } from "./settingsRules";
 import { savedNoteMs, useTimedFlag } from "./WorkingHoursEditor";
 
 export const kindIcons: Record<WaTemplateKind, string> = { reminder: "🔔", birthday: "🎂", feedback: "💬" };
+
+const kindLook = { base: "", on: buttonClass.primary, off: buttonClass.plain };
 
 export function WaTemplatesEditor() {
   const stored = useAppStore((s) => s.waTemplates);
@@ -65,18 +67,17 @@ export function WaTemplatesEditor() {
       </p>
       <div className="flex flex-wrap gap-2">
         {waTemplateKinds.map((k) => (
-          <button
+          <ToggleChip
             key={k}
-            type="button"
-            aria-pressed={k === kind}
-            className={k === kind ? buttonClass.primary : buttonClass.plain}
+            look={kindLook}
+            chosen={k === kind}
             onClick={() => {
               setKind(k);
               clearSaved();
             }}
           >
             {kindIcons[k]} {waTemplateKindLabels[k]}
-          </button>
+          </ToggleChip>
         ))}
       </div>
       <div className="flex flex-wrap gap-1.5" data-testid="template-chips">

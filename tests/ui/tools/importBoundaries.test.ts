@@ -32,6 +32,7 @@ const sound = {
   "money/CashPage.tsx": `import { b } from "../core/money";\nimport { x } from "./parts";\nimport { Kit } from "../frame/kit";\nexport const CashPage = [b, x, Kit];`,
   "money/parts.ts": `export const x = 2;`,
   "staff/Page.tsx": `import { CashPage } from "../money/index";\nimport type { y } from "../money";\n// import { z } from "../money/parts";\nexport const P = CashPage;`,
+  "staff/lazy.ts": "export const own = (n: string) => import(`./${n}`);\nexport const page = () => import(`../money`);",
   "App.tsx": `import { x } from "./money/parts";`,
 };
 
@@ -47,6 +48,10 @@ describe("the import check", () => {
     ["the frame reaching into a feature", "frame/widgets/Box.tsx", `import { x } from "../../money/parts";`, `ui/frame/widgets/Box.tsx: imports "../../money/parts"`],
     ["the core importing the frame", "core/rule.ts", `import { b } from "../frame/kit";`, `ui/core/rule.ts: imports "../frame/kit"`],
     ["the core importing a feature's public export", "core/other.ts", `import type { CashPage } from "../money";`, `ui/core/other.ts: imports "../money"`],
+    ["the core importing a file directly in ui/", "core/entry.ts", `import { App } from "../App";`, `ui/core/entry.ts: imports "../App"`],
+    ["a dynamic import of another feature's file from a template string", "staff/Lazy.tsx", "const m = import(`../money/CashPage`);", `ui/staff/Lazy.tsx: imports "../money/CashPage"`],
+    ["a template import into another feature chosen at run time", "staff/Lazy.tsx", "const m = (n: string) => import(`../money/${n}`);", "ui/staff/Lazy.tsx: imports `../money/${…}`"],
+    ["the core importing from a template chosen at run time", "core/lazy.ts", "const m = (n: string) => import(`../${n}`);", "ui/core/lazy.ts: imports `../${…}`"],
   ])("fails on %s, naming the file and the import", (_, path, text, named) => {
     const { code, lines } = check({ ...sound, [path]: text });
     expect(code).toBe(1);

@@ -1,5 +1,5 @@
 // The pieces every page and form shares: the page header with its add button, the empty-list box,
-// labelled fields, card buttons and chips.
+// labelled fields and card buttons.
 import { useId, type ReactNode } from "react";
 import type { PageId } from "../../core/access";
 import { PageTitle } from "../pages/PageTitle";
@@ -88,22 +88,6 @@ export function CardButton({ label, onClick, danger, title }: { label: string; o
       }`}
     >
       {label}
-    </button>
-  );
-}
-
-/** Toggle buttons (pay models, weekdays, statuses): the chosen one highlighted. */
-export function ToggleChip({ chosen, onClick, children }: { chosen: boolean; onClick: () => void; children: ReactNode }) {
-  return (
-    <button
-      type="button"
-      aria-pressed={chosen}
-      onClick={onClick}
-      className={`rounded-lg border px-3 py-1.5 text-sm font-bold ${
-        chosen ? "border-primary bg-primary text-white" : "border-slate-300 bg-white text-slate-700 hover:bg-slate-50"
-      }`}
-    >
-      {children}
     </button>
   );
 }

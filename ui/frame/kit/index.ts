@@ -18,7 +18,8 @@
 //   `refusalLine(error, lines)` turns a failure into its line (null when it is none of them, for
 //   the screen's own failure line).
 // - Page pieces: `PageHeader` (the page's title with its buttons), `AddButton`, `EmptyBox`, the
-//   labelled `TextField` and `SelectField`, `CardButton` and `ToggleChip`.
+//   labelled `TextField` and `SelectField`, `CardButton`, and `ToggleChip` (a toggle button in one
+//   of `toggleLooks`, or a screen's own look).
 // - Reads: `useKeyedRead(read, key)` reads again whenever the key (the read's inputs) changes or on
 //   `reload`, drops a late answer, and never hands out one key's answer under another.
 // - `DialogActions`: a dialog's action button (its busy text, disabled while it runs) beside "إلغاء".
@@ -34,10 +35,10 @@ export {
   PageHeader,
   SelectField,
   TextField,
-  ToggleChip,
   type SelectFieldProps,
   type TextFieldProps,
 } from "./PageParts";
+export { ToggleChip, toggleLooks, type ToggleChipProps, type ToggleLook } from "./ToggleChip";
 export { TypedWordDialog } from "./TypedWordDialog";
 export { missingRateText, rateFor, type RateRow } from "./rates";
 export { numberText, parseTypedNumber, readNumber, readNumbers, type NumberReading, type NumberRule } from "./numbers";
@@ -54,6 +55,6 @@ export {
 export {
   customerDeletionReasons, deleteLockedText, refusalCode, refusalLine, refusalLinesAt, refusalPlaces, refusalTable, type RefusalFacts, type RefusalLine, type RefusalLines, type RefusalPlace,
 } from "./refusalLines";
-export { useKeyedRead, type KeyedRead } from "./useKeyedRead";
+export { useChangeCount, useKeyedRead, type KeyedRead } from "./useKeyedRead";
 export { useRate } from "./useRate";
 export { useSave, type SaveHandle } from "./useSave";

@@ -92,3 +92,13 @@ export function useKeyedRead<T>(read: () => Promise<T>, key: string): KeyedRead<
   const own = kept.key === key;
   return { ...loadFor(kept, key), value: own ? kept.value : null, failed: own && kept.failed, latest: kept.latest, reload };
 }
+
+/**
+ * A number that grows each time `value` becomes another object: the key of a read whose input is a
+ * value kept by identity (the store's customers, the adapter) rather than a text.
+ */
+export function useChangeCount(value: unknown): number {
+  const seen = useRef({ value, count: 0 });
+  if (seen.current.value !== value) seen.current = { value, count: seen.current.count + 1 };
+  return seen.current.count;
+}

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { grantablePages, roleDescriptions, roleLabels, roleOrder, type PageId } from "../../core/access";
 import type { User } from "../../core/store";
 import { pageGroups, pageTitles } from "../pages";
-import { DialogActions } from "../kit";
+import { DialogActions, ToggleChip } from "../kit";
 import { ModalShell } from "../widgets/ModalShell";
 import { buildUserRecord, checkUserForm, saveFailureText, type UserRecord } from "./userFormRules";
 
@@ -86,20 +86,12 @@ export function UserFormDialog({ user, otherUsernames, otherPinValues, lastActiv
           <legend className="mb-1 font-bold text-slate-700">الدور والصلاحيات *</legend>
           <div className="grid gap-2 sm:grid-cols-2">
             {roleOrder.map((r) => (
-              <button
-                key={r}
-                type="button"
-                aria-pressed={role === r}
-                onClick={() => setRole(r)}
-                className={`rounded-xl border p-3 text-right ${
-                  role === r ? "border-primary bg-[#FDF0F4] ring-2 ring-primary-light" : "border-slate-200 bg-white hover:bg-slate-50"
-                }`}
-              >
+              <ToggleChip key={r} look="card" chosen={role === r} onClick={() => setRole(r)}>
                 <div className={`font-bold ${role === r ? "text-[#6B2D48]" : "text-slate-800"}`}>{roleLabels[r]}</div>
                 <div className={`mt-0.5 text-xs leading-relaxed ${role === r ? "text-[#8E3F60]" : "text-slate-500"}`}>
                   {roleDescriptions[r]}
                 </div>
-              </button>
+              </ToggleChip>
             ))}
           </div>
         </fieldset>

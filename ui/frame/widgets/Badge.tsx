@@ -1,8 +1,10 @@
-// A small coloured label beside a row (a debt's state, a leave's kind).
+// A small coloured label beside a row (a debt's or a payable's state, a leave's kind).
 
 const badgeClass: Record<string, string> = {
   green: "bg-green-100 text-green-700",
   red: "bg-red-100 text-red-700",
+  orange: "bg-orange-100 text-orange-700",
+  emerald: "bg-emerald-100 text-emerald-700",
   yellow: "bg-yellow-100 text-yellow-800",
   pink: "bg-pink-100 text-pink-700",
   grey: "bg-slate-100 text-slate-600",

@@ -1,7 +1,8 @@
 // The month pop-over of the day navigator, with a dot on each day that has appointments.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { monthNames } from "../../core/time";
 import { useAppStore } from "../appStore";
+import { useChangeCount, useKeyedRead } from "../kit/useKeyedRead";
 import { isoDate, monthCells, stepMonth, weekdayHeaders } from "./monthGrid";
 import { daysInMonth } from "./dateText";
 
@@ -20,20 +21,11 @@ function yearMonthOf(date: string): { year: number; month: number } {
 export function MonthCalendar({ selectedDate, today, onSelect, onClose }: MonthCalendarProps) {
   const adapter = useAppStore((s) => s.adapter);
   const [shown, setShown] = useState(() => yearMonthOf(selectedDate));
-  const [counts, setCounts] = useState<Record<string, number>>({});
-
-  useEffect(() => {
-    let live = true;
-    const from = isoDate(shown.year, shown.month, 1);
-    const to = isoDate(shown.year, shown.month, daysInMonth(shown.year, shown.month));
-    adapter
-      .getAppointmentDateCounts(from, to)
-      .then((answer) => live && setCounts(answer ?? {}))
-      .catch(() => live && setCounts({}));
-    return () => {
-      live = false;
-    };
-  }, [adapter, shown.year, shown.month]);
+  const from = isoDate(shown.year, shown.month, 1);
+  const to = isoDate(shown.year, shown.month, daysInMonth(shown.year, shown.month));
+  const read = useKeyedRead(() => adapter.getAppointmentDateCounts(from, to), `${from}|${to}|${useChangeCount(adapter)}`);
+  // A failed read shows no dots; the month before's stay until the month shown answers.
+  const counts: Record<string, number> = read.failed ? {} : (read.data ?? read.latest ?? {});
 
   return (
     <>

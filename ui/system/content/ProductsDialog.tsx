@@ -12,6 +12,7 @@ import {
 } from "../../core/catalogue";
 import { makerPaths, makerUrl } from "../../core/makerSite";
 import { appStore } from "../../frame/appStore";
+import { useKeyedRead } from "../../frame/kit";
 import { makerSiteUrl } from "../../frame/makerContacts";
 import { ContentOverlay, FooterButton, useRefresh } from "./ContentOverlay";
 import { openProductLink } from "./openLinks";
@@ -85,18 +86,12 @@ export function ProductsDialog({ onClose }: { onClose: () => void }) {
   const { state: refresh, start: refreshNow } = useRefresh(fetchLive);
 
   // Offline first, then live: the list never waits for the network.
+  const offlineList = useKeyedRead(loadOfflineProducts, "").data;
   useEffect(() => {
-    let active = true;
-    void (async () => {
-      const offlineList = await loadOfflineProducts();
-      if (!active) return;
-      setList(offlineList);
-      await refreshNow();
-    })();
-    return () => {
-      active = false;
-    };
-  }, [refreshNow]);
+    if (offlineList === null) return;
+    setList(offlineList);
+    void refreshNow();
+  }, [offlineList, refreshNow]);
 
   const footer = (
     <div className="flex flex-col gap-2 text-sm">

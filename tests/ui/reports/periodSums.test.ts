@@ -34,9 +34,11 @@ const barbers: (PayBarber & { name: string })[] = [
 ];
 
 // Visits i = 1..28000 over 2024 (25,200 completed), day by day; one or two service rows each; every few a walk-in, a
-// visit done by another barber, one without a recorded payment, credit used or granted (now and
-// then more than was paid), a debt collected later with its barber's reward, and open debts that hold a
-// barber's share.
+// visit done by another barber, one without a recorded payment, one paid in dollars or euros (its
+// SYP the rounded product) or with a fraction of a lira, totals and prices with fractions (quarters
+// and halves, which floating point sums exactly, so that each sum is exact), credit used or
+// granted (now and then more than was paid), a debt collected later with its barber's reward, and
+// open debts that hold a barber's share.
 const fixture = `
 INSERT INTO barbers (id, name, pay_model, fixed_wage, commission_rate, is_active, created_at) VALUES
   ('b1', 'هبة', 'commission', 0, 40, 1, 't'), ('b2', 'لمى', 'weekly', 70000, 10, 1, 't'),
@@ -51,14 +53,17 @@ SELECT printf('a%05d', i), CASE WHEN i % 2 THEN 'c1' ELSE 'c2' END, 'b' || (1 + 
   CASE WHEN i % 7 = 0 THEN 'b' || (1 + (i + 1) % 5) END,
   date('2024-01-01', '+' || (i % 366) || ' days'), '10:00', 30,
   CASE WHEN i % 20 = 0 THEN 'cancelled' WHEN i % 20 = 1 THEN 'booked' ELSE 'completed' END,
-  CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END, 1000 + i % 900, 1000 + i % 900,
-  CASE WHEN i % 11 = 0 THEN NULL ELSE 900 + i % 950 END,
+  CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END, 1000 + i % 900 + (i % 6 = 0) * 0.5 + (i % 6 = 3) * 0.25,
+  1000 + i % 900 + (i % 6 = 0) * 0.5 + (i % 6 = 3) * 0.25,
+  CASE WHEN i % 11 = 0 THEN NULL WHEN i % 8 = 5 THEN round((3 + i % 9) * 130.25) WHEN i % 8 = 6 THEN round((2.5 + i % 4) * 310.4)
+    WHEN i % 8 = 7 THEN 900 + i % 950 + 0.75 ELSE 900 + i % 950 END,
   CASE WHEN i % 13 = 0 THEN 150 END,
   CASE WHEN i % 34 = 0 THEN 5000 WHEN i % 17 = 0 THEN 100 END, 't'
 FROM n;
 INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, commission_amount, created_at)
 SELECT 'r' || id, id, 's' || (1 + CAST(substr(id, 2) AS INTEGER) % 3), coalesce(actual_barber_id, barber_id),
-  600 + CAST(substr(id, 2) AS INTEGER) % 500, 40, 100 + CAST(substr(id, 2) AS INTEGER) % 97, 't' FROM appointments;
+  600 + CAST(substr(id, 2) AS INTEGER) % 500 + (CAST(substr(id, 2) AS INTEGER) % 4 = 1) * 0.75 + (CAST(substr(id, 2) AS INTEGER) % 4 = 2) * 0.5,
+  40, 100 + CAST(substr(id, 2) AS INTEGER) % 97, 't' FROM appointments;
 INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, commission_amount, created_at)
 SELECT 'q' || id, id, 's2', 'b' || (1 + CAST(substr(id, 2) AS INTEGER) % 4), 1500, 10, 150, 't' FROM appointments
 WHERE CAST(substr(id, 2) AS INTEGER) % 4 = 0;

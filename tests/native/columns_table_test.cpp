@@ -119,3 +119,43 @@ TEST(ColumnsTable, ANewFileHasEachColumnWithTheTablesTypeDefaultAndKeys) {
         << collection;
   }
 }
+
+// The build makes the C++ table from the file with tools/columns_table, which stops it on a table of
+// the wrong shape, naming the column: a misspelt fact would otherwise be dropped without a word.
+TEST(ColumnsTable, AMisshapenTableStopsTheBuildWithTheColumnAtFault) {
+  TempDir dir;
+  const auto file = dir.path() / "columns.json";
+  const auto out = dir.path() / "columns_table.cpp";
+  struct Case {
+    const char* table;
+    const char* refusal;  // empty: the table is made
+  };
+  const Case cases[] = {
+      {R"({"t": {"a": {"kind": "flag", "type": "INTEGER", "notNull": true, "default": "0"}}})", ""},
+      {R"({"t": {"a": {"type": "TEXT"}}})", "t.a: kind must be one of"},
+      {R"({"t": {"a": {"kind": "boolean", "type": "INTEGER"}}})", "t.a: kind must be one of"},
+      {R"({"t": {"a": {"kind": "flag", "type": "BOOL"}}})", "t.a: type must be TEXT, INTEGER or REAL"},
+      {R"({"t": {"a": {"kind": "text", "type": "TEXT", "notnull": true}}})", "t.a: unknown fact notnull"},
+      {R"({"t": {"a": {"kind": "text", "type": "TEXT", "notNull": "yes"}}})", "t.a: notNull is not true or false"},
+      {R"({"t": {"a": {"kind": "text", "type": "TEXT", "default": "'a\"b'"}}})", "t.a: default holds a quote"},
+      {R"({"t": {"A-b": {"kind": "text", "type": "TEXT"}}})", "t.A-b: not a plain column name"},
+      {R"({"t": {}})", "t has no columns"},
+      {R"({"t": {"a": )", "parse error"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file) << c.table;
+    std::filesystem::remove(out);
+    int status = -1;
+    std::string said = run(std::string(SORVANE_COLUMNS_TABLE) + " " + shell_quote(file.string()) + " " +
+                               shell_quote(out.string()) + " 2>&1",
+                           &status);
+    if (std::string(c.refusal).empty()) {
+      EXPECT_EQ(status, 0) << c.table << ": " << said;
+      EXPECT_TRUE(std::filesystem::exists(out)) << c.table;
+    } else {
+      EXPECT_NE(status, 0) << c.table;
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << c.table << ": " << said;
+      EXPECT_FALSE(std::filesystem::exists(out)) << c.table;
+    }
+  }
+}

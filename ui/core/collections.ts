@@ -1,5 +1,5 @@
 // The 26 collections the native core stores, in the order of the full backup file: the keys of the
-// column table (`columns.json`), which a native test holds to the core's own list.
+// column table (`columns.json`), from which the native core's own list is made when it is built.
 import table from "./columns.json";
 
 export type CollectionName = keyof typeof table;

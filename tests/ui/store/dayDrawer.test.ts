@@ -12,9 +12,9 @@ const h = useFreshStore();
 const yesterday = "2025-02-28";
 
 describe("a day's expected cash", () => {
-  // Yesterday: 5,000 opening cash and $10 at 130 taken in; today: a visit paid 1,000 in cash and one
-  // by card, a cash expense of 400 and a card one of 900, a withdrawal of 250, and an entry dated
-  // tomorrow. Expected today: 5,000 + 1,300 + 1,000 - 400 - 250 = 6,650.
+  // Yesterday: 5,000 opening cash and $10 at 130 taken in; today: a cash expense of 400 and one of
+  // $5 at 130 by transfer, a withdrawal of 250, a visit paid 1,000 in cash and one by card, and an
+  // entry dated tomorrow. Expected today: 5,000 + 1,300 + 1,000 - 400 - 250 = 6,650.
   it.each<[string, number | null, number]>([
     ["not closed", null, 6650],
     ["closed short", 6000, 6650],
@@ -28,13 +28,15 @@ describe("a day's expected cash", () => {
       s().addCashTransaction({ type, amount, currency, exchange_rate: rate, date });
     await cash("opening_cash", 5000, yesterday);
     await cash("other_in", 10, yesterday, "USD", 130);
-    const paid = await bookVisit(h, salon, { start: "09:00" });
-    const byCard = await bookVisit(h, salon, { start: "11:00" });
-    await s().completeAppointment(checkout(paid.id, syp(1000)));
-    await s().completeAppointment(checkout(byCard.id, syp(1000, "card")));
-    await s().addExpense({ amount: 400, currency: "SYP", exchange_rate: 1, date: today, method: "cash" });
-    await s().addExpense({ amount: 900, currency: "SYP", exchange_rate: 1, date: today, method: "card" });
+    const expense = (amount: number, currency: string, rate: number, method: string) =>
+      s().addExpense({ amount, currency, exchange_rate: rate, date: today, method });
+    await expense(400, "SYP", 1, "cash");
+    await expense(5, "USD", 130, "transfer");
     await cash("owner_withdrawal", 250, today);
+    for (const [start, method] of [["09:00", "cash"], ["11:00", "card"]] as const) {
+      const visit = await bookVisit(h, salon, { start });
+      await s().completeAppointment(checkout(visit.id, syp(1000, method)));
+    }
     await cash("other_in", 99, "2025-03-02");
     if (counted !== null) await s().closeDay({ cash_actual: counted });
 
@@ -47,7 +49,7 @@ describe("a day's expected cash", () => {
       home: expected,
       closingPage: expected,
       closed: counted === null ? null : expected,
-      expenses: 1300,
+      expenses: 1050,
     });
   });
 });

@@ -38,6 +38,17 @@
 
 namespace sorvane {
 
+// The rules the query builder offers by name, each worked out on the rows of its table (the
+// query's own, or the one it is joined to): ["visit_earned"] is what a completed visit brought in.
+struct NamedRule {
+  std::string_view name;
+  std::string_view table;
+  const char* sql;
+};
+inline constexpr NamedRule kNamedRules[] = {
+    {"visit_earned", "appointments", SORVANE_EARNED("appointments")},
+};
+
 // The place holder a rule's form is written with, for `rule_sql`.
 inline constexpr std::string_view kRuleValue = "\x1f";
 

@@ -102,7 +102,7 @@ class Builder {
   // The SQL of a computed value: a column, a number (bound), or an operation on such values:
   // ["+"|"-"|"*"|"/", a, b], ["round", a] (to a whole number, halves up), ["max"|"min", a, b],
   // ["coalesce", a, b, ...], ["if", [a, comparison, b], then, else], and the rules of
-  // db/money_rules.hpp by name: ["visit_earned"].
+  // db/money_rules.hpp by name (`kNamedRules`): ["visit_earned"].
   std::string expression(const Json& e, size_t& nodes) {
     if (++nodes > kMaxExpressionNodes) return fail("a value holds more than " + std::to_string(kMaxExpressionNodes) + " parts");
     if (e.is_string()) {
@@ -131,12 +131,12 @@ class Builder {
       static const std::string kHalfUp = SORVANE_HALF_UP("\x1f");
       return rule_sql(kHalfUp, "(" + v[0] + ")");
     }
-    if (op == "visit_earned") {
-      // What a completed visit brought in, on the visits' own table or joined to them.
+    for (const NamedRule& rule : kNamedRules) {
+      if (op != rule.name) continue;
       if (!arity(0)) return "";
-      if (table_ != "appointments" && (!joined_ || joined_->table != "appointments"))
-        return fail("visit_earned is worked out on the visits (appointments) or a read joined to them");
-      return SORVANE_EARNED("appointments");
+      if (table_ != rule.table && (!joined_ || joined_->table != rule.table))
+        return fail(op + " is worked out on " + std::string(rule.table) + " or a read joined to it");
+      return rule.sql;
     }
     if (op == "max" || op == "min") {
       if (!arity(2)) return "";

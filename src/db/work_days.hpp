@@ -4,7 +4,9 @@
 // counted with what they brought in. The tables are the database's own (triggers keep them),
 // never written by the interface and never carried in a backup: a restore or a wipe makes them
 // again from the rows. A range's work and visits are a sum over its days, whatever the history
-// behind it.
+// behind it. The rules they are kept by are those of db/money_rules.hpp; the file marks the
+// fingerprint of the rules its tables were made by (the view kept_tables_rules), and a file made
+// by other rules has them made again when it is opened.
 #pragma once
 
 #include "db/connection.hpp"

@@ -283,5 +283,5 @@ TEST_F(WorkDays, TheBuildersVisitEarnedIsTheRuleTheTablesKeep) {
   }
   EXPECT_EQ(kept[0]["sum_earned"], 2600.75);
   Reply refused = host->call("sum_rows", {{"collection", "payments"}, {"query", R"({"sum":[{"as":"e","value":["visit_earned"]}]})"}});
-  EXPECT_EQ(refused.error, "sum 0: visit_earned is worked out on the visits (appointments) or a read joined to them");
+  EXPECT_EQ(refused.error, "sum 0: visit_earned is worked out on appointments or a read joined to it");
 }

@@ -22,6 +22,7 @@
 //   of `toggleLooks`, or a screen's own look).
 // - Reads: `useKeyedRead(read, key)` reads again whenever the key (the read's inputs) changes or on
 //   `reload`, drops a late answer, and never hands out one key's answer under another.
+//   `useChangeCount(value)` keys a read on a value kept by identity (the store's rows, the adapter).
 // - `DialogActions`: a dialog's action button (its busy text, disabled while it runs) beside "إلغاء".
 // - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
 //   enabled only while the fixed word is typed (blanks around it allowed).

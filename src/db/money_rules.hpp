@@ -36,6 +36,13 @@
   "max(0, ((" SORVANE_RECEIVED(v) " + max(coalesce(" v ".credit_used_syp, 0), 0)) - max(coalesce(" v   \
   ".credit_granted_syp, 0), 0)))"
 
+// What a cash row puts into and takes out of the drawer, the rule of `drawerTotals` and
+// `cashBalance` (ui/core/cashBox.ts): every cash row is the drawer's (a payment by card or
+// transfer writes none, `movesDrawer`), its SYP amount in when its direction is 'in', out when it
+// is 'out', and nothing for any other direction.
+#define SORVANE_DRAWER_IN(r) "(CASE WHEN " r ".direction = 'in' THEN " r ".amount_syp ELSE 0 END)"
+#define SORVANE_DRAWER_OUT(r) "(CASE WHEN " r ".direction = 'out' THEN " r ".amount_syp ELSE 0 END)"
+
 namespace sorvane {
 
 // The rules the query builder offers by name, each worked out on the rows of its table (the

@@ -151,6 +151,8 @@ const MigrationStep kMigrationSteps[] = {
     // The kept rules of this version: no commission on a service row without a barber, and the
     // work kept by day made again by its rules (a billed total that is text counts as 0).
     {StepKind::Statement, nullptr, nullptr, kKeptRulesStep},
+    // The drawer's cash in and out by day, kept by triggers as the cash rows are written.
+    {StepKind::Statement, nullptr, nullptr, kDrawerDaysStep},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

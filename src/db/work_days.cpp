@@ -141,6 +141,37 @@ namespace {
   "DROP TRIGGER IF EXISTS visit_days_added; DROP TRIGGER IF EXISTS visit_days_changed; "              \
   "DROP TRIGGER IF EXISTS visit_days_deleted;"
 
+// A cash row taken off its day's drawer (`r` is OLD); a day left without a row goes.
+#define SORVANE_DRAWER_ROW_OFF(r)                                                                     \
+  "UPDATE drawer_days SET cash_rows = cash_rows - 1, cash_in = cash_in - " SORVANE_DRAWER_IN(r) ", "           \
+  "cash_out = cash_out - " SORVANE_DRAWER_OUT(r) " WHERE date = " r ".date; "                         \
+  "DELETE FROM drawer_days WHERE date = " r ".date AND cash_rows <= 0; "
+
+// A cash row added to its day's drawer (`r` is NEW).
+#define SORVANE_DRAWER_ROW_ON(r)                                                                      \
+  "INSERT INTO drawer_days (date, cash_rows, cash_in, cash_out) VALUES (" r ".date, 1, " SORVANE_DRAWER_IN(r) \
+  ", " SORVANE_DRAWER_OUT(r) ") ON CONFLICT (date) DO UPDATE SET cash_rows = cash_rows + 1, "                   \
+  "cash_in = cash_in + excluded.cash_in, cash_out = cash_out + excluded.cash_out; "
+
+#define SORVANE_DRAWER_DAYS_FILL                                                                      \
+  "INSERT INTO drawer_days (date, cash_rows, cash_in, cash_out) SELECT date, count(*), "                   \
+  "sum(" SORVANE_DRAWER_IN("cash_transactions") "), sum(" SORVANE_DRAWER_OUT("cash_transactions") ") " \
+  "FROM cash_transactions GROUP BY date;"
+
+// A cash row's day, direction or SYP amount changed; its type, method or notes move nothing.
+#define SORVANE_DRAWER_DAYS_TRIGGERS                                                                  \
+  "CREATE TRIGGER IF NOT EXISTS drawer_days_added AFTER INSERT ON cash_transactions "                 \
+  "BEGIN " SORVANE_DRAWER_ROW_ON("NEW") "END;"                                                       \
+  "CREATE TRIGGER IF NOT EXISTS drawer_days_changed AFTER UPDATE OF date, direction, amount_syp ON cash_transactions " \
+  "WHEN OLD.date IS NOT NEW.date OR OLD.direction IS NOT NEW.direction OR OLD.amount_syp IS NOT NEW.amount_syp " \
+  "BEGIN " SORVANE_DRAWER_ROW_OFF("OLD") SORVANE_DRAWER_ROW_ON("NEW") "END;"                         \
+  "CREATE TRIGGER IF NOT EXISTS drawer_days_deleted AFTER DELETE ON cash_transactions "               \
+  "BEGIN " SORVANE_DRAWER_ROW_OFF("OLD") "END;"
+
+#define SORVANE_DROP_DRAWER_TRIGGERS                                                                  \
+  "DROP TRIGGER IF EXISTS drawer_days_added; DROP TRIGGER IF EXISTS drawer_days_changed; "            \
+  "DROP TRIGGER IF EXISTS drawer_days_deleted;"
+
 }  // namespace
 
 const char* const kWorkDaysStep =
@@ -154,6 +185,11 @@ const char* const kWorkDaysStep =
     "PRIMARY KEY (date, is_walk_in, barber_id, actual_barber_id)) WITHOUT ROWID;"
     "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
     "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
+
+const char* const kDrawerDaysStep =
+    "CREATE TABLE IF NOT EXISTS drawer_days ("
+    "date TEXT NOT NULL PRIMARY KEY, cash_rows INTEGER NOT NULL, cash_in REAL NOT NULL, cash_out REAL NOT NULL) WITHOUT ROWID;"
+    SORVANE_DROP_DRAWER_TRIGGERS "DELETE FROM drawer_days;" SORVANE_DRAWER_DAYS_FILL SORVANE_DRAWER_DAYS_TRIGGERS;
 
 // A service row without a barber carries no commission: nobody is paid for it, so it costs the
 // salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept
@@ -177,8 +213,9 @@ const char* const kKeptRulesStep =
 namespace {
 
 // Everything the kept tables are made and kept by: their fills and their triggers.
-#define SORVANE_KEPT_RULES \
-  SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS
+#define SORVANE_KEPT_RULES                                                                            \
+  SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS      \
+  SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS
 
 // FNV-1a over the text: the same rules give the same fingerprint on every build.
 constexpr std::uint64_t fingerprint_of(std::string_view text) {
@@ -216,11 +253,16 @@ std::string kept_rules_fingerprint() {
 }
 
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
-  if (Status dropped = db.exec(SORVANE_DROP_KEPT_TRIGGERS); !dropped.ok()) return dropped;
+  if (Status dropped = db.exec(SORVANE_DROP_KEPT_TRIGGERS SORVANE_DROP_DRAWER_TRIGGERS); !dropped.ok()) return dropped;
   if (Status done = body(); !done.ok()) return done;
-  if (Status emptied = db.exec("DELETE FROM barber_work_days; DELETE FROM visit_days"); !emptied.ok()) return emptied;
-  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL); !filled.ok()) return filled;
-  if (Status kept = db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS); !kept.ok()) return kept;
+  if (Status emptied = db.exec("DELETE FROM barber_work_days; DELETE FROM visit_days; DELETE FROM drawer_days");
+      !emptied.ok())
+    return emptied;
+  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL); !filled.ok())
+    return filled;
+  if (Status kept = db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS);
+      !kept.ok())
+    return kept;
   std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +
                      kept_rules_fingerprint() + "' AS fingerprint";
   return db.exec(mark.c_str());
@@ -266,6 +308,13 @@ Result<std::string> barber_work_of(const Connection& db, const std::string& from
                     "sum(commission) AS sum_commission_amount, sum(received) AS sum_received, count(*) AS days "
                     "FROM barber_work_days WHERE date >= ?1 AND date <= ?2 AND services > 0 "
                     "GROUP BY barber_id ORDER BY barber_id",
+                    from, to);
+}
+
+Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to) {
+  return range_rows(db,
+                    "SELECT coalesce(sum(cash_in), 0) AS \"in\", coalesce(sum(cash_out), 0) AS \"out\" FROM drawer_days "
+                    "WHERE date >= ?1 AND date <= ?2",
                     from, to);
 }
 

@@ -3,8 +3,8 @@
 // the lines received summed; and the completed visits of each day by walk-in flag and barbers,
 // counted with what they brought in. The tables are the database's own (triggers keep them),
 // never written by the interface and never carried in a backup: a restore or a wipe makes them
-// again from the rows. A range's work and visits are a sum over its days, whatever the history
-// behind it. The rules they are kept by are those of db/money_rules.hpp; the file marks the
+// again from the rows. The drawer is kept by day too: what each day's cash rows put in and took
+// out. A range's work, visits and drawer are a sum over its days, whatever the rows behind them. The rules they are kept by are those of db/money_rules.hpp; the file marks the
 // fingerprint of the rules its tables were made by (the view kept_tables_rules), and a file made
 // by other rules has them made again when it is opened.
 #pragma once
@@ -20,9 +20,13 @@ namespace sorvane {
 // The migration step that makes the two tables, fills them from the rows and sets their triggers.
 extern const char* const kWorkDaysStep;
 
+// The migration step that makes the drawer kept by day (db/money_rules.hpp: what each cash row
+// puts in and takes out), fills it from the cash rows and sets its triggers.
+extern const char* const kDrawerDaysStep;
+
 // The migration step that brings a file's kept rules to this version's: it takes the commission
 // off the service rows without a barber and keeps it off on every later write (two triggers, left
-// in place by a restore or a wipe), then sets the two tables' triggers again and fills them anew,
+// in place by a restore or a wipe), then sets the kept tables' triggers again and fills them anew,
 // so that what an earlier version kept by its rules is kept by these.
 extern const char* const kKeptRulesStep;
 
@@ -32,11 +36,11 @@ extern const char* const kKeptRulesStep;
 // and for a file whose tables were made by other rules.
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body);
 
-// The fingerprint of the rules this version makes and keeps the two tables by (their fills and
+// The fingerprint of the rules this version makes and keeps its tables by (their fills and
 // triggers, built from db/money_rules.hpp): any change to a rule changes it.
 std::string kept_rules_fingerprint();
 
-// Makes the two tables again, in a transaction of its own, when the file's were made by rules
+// Makes the kept tables again, in a transaction of its own, when the file's were made by rules
 // other than this version's (or by none it marked); a file already kept by them is only read.
 // Run when a file is opened, after its migration steps.
 Status keep_work_days_by_these_rules(const Connection& db);
@@ -48,5 +52,9 @@ Result<std::string> barber_work_of(const Connection& db, const std::string& from
 // The completed visits of the days from..to by walk-in flag and barbers, as the JSON text of
 // [{is_walk_in, barber_id, actual_barber_id, count, sum_earned}] (a barber null where none).
 Result<std::string> visit_groups_of(const Connection& db, const std::string& from, const std::string& to);
+
+// What the cash rows of the days from..to put into and took out of the drawer, as the JSON text of
+// [{in, out}] (0 each for days without a row).
+Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to);
 
 }  // namespace sorvane

@@ -18,12 +18,12 @@ namespace {
 const std::filesystem::path kTable = std::filesystem::path(SORVANE_TEST_SOURCE_DIR) / "../../ui/core/columns.json";
 
 // table -> column -> declared type, from the schema init_db creates; the barbers' work and the
-// visits kept by day are the database's own, kept from the rows, and no collections.
+// visits and the drawer kept by day are the database's own, kept from the rows, and no collections.
 std::map<std::string, std::map<std::string, std::string>> schema_columns(const std::filesystem::path& db) {
   std::map<std::string, std::map<std::string, std::string>> tables;
   std::istringstream lines(sqlite(db,
       "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
-      "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND m.name NOT IN ('barber_work_days', 'visit_days')"));
+      "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND m.name NOT IN ('barber_work_days', 'visit_days', 'drawer_days')"));
   std::string line;
   while (std::getline(lines, line)) {
     auto a = line.find('|');

@@ -26,7 +26,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   EXPECT_TRUE(r.value.is_null());
   auto db = db_path_for(home.path());
 
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "28\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "29\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "39\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
@@ -111,6 +111,8 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "SEARCH barber_work_days USING PRIMARY KEY (date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, sum(visits) FROM visit_days WHERE date >= 'a' AND date <= 'b' GROUP BY 1, 2",
        "SEARCH visit_days USING PRIMARY KEY (date>? AND date<?)"},
+      {"SELECT sum(cash_in), sum(cash_out) FROM drawer_days WHERE date >= 'a' AND date <= 'b'",
+       "SEARCH drawer_days USING PRIMARY KEY (date>? AND date<?)"},
       // A type's cash rows of a range of days, not that type's rows of all time.
       {"SELECT ref_id, sum(amount_syp) FROM cash_transactions WHERE type = 'barber_payment' AND date >= 'a' AND date <= 'b' GROUP BY 1",
        "USING INDEX idx_cash_transactions_type_date (type=? AND date>? AND date<?)"},
@@ -162,7 +164,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM pragma_table_info('customers') WHERE name IN ('is_vip','email','birthday','is_archived')"),
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "28\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "29\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "39\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }

@@ -285,3 +285,43 @@ TEST_F(WorkDays, TheBuildersVisitEarnedIsTheRuleTheTablesKeep) {
   Reply refused = host->call("sum_rows", {{"collection", "payments"}, {"query", R"({"sum":[{"as":"e","value":["visit_earned"]}]})"}});
   EXPECT_EQ(refused.error, "sum 0: visit_earned is worked out on appointments or a read joined to it");
 }
+
+namespace {
+
+std::string cash(const std::string& id, const std::string& date, const std::string& direction, const std::string& amount) {
+  return "INSERT INTO cash_transactions (id, type, direction, amount, amount_syp, date, created_at) VALUES ('" + id +
+         "', 'other', '" + direction + "', " + amount + ", " + amount + ", '" + date + "', '2025-03-01T10:00:00Z');";
+}
+
+const char* const kDrawerDays = "SELECT date, cash_rows, cash_in, cash_out FROM drawer_days ORDER BY 1";
+
+}  // namespace
+
+// The drawer kept by day: a file of the previous version (the step not yet run, no table, no
+// triggers) has it made and filled from its cash rows by the step, and later writes are kept: a
+// row added, moved to another day, turned from in to out, and deleted.
+TEST_F(WorkDays, TheDrawerByDayIsFilledByItsStepInAFileOfThePreviousVersionAndKeptSince) {
+  const auto steps = sorvane::migration_steps();
+  size_t own = 0;
+  while (own < steps.size() && steps[own].sql != sorvane::kDrawerDaysStep) ++own;
+  ASSERT_LT(own, steps.size());
+  // Its kept rules marked as this version's, so that only the step can fill the table.
+  sqlite(db, "DROP TRIGGER drawer_days_added; DROP TRIGGER drawer_days_changed; DROP TRIGGER drawer_days_deleted; "
+             "DROP TABLE drawer_days; PRAGMA user_version = " + std::to_string(own) + ";" +
+                 cash("c1", "2025-03-01", "in", "1000") + cash("c2", "2025-03-01", "out", "250.5") +
+                 cash("c3", "2025-03-02", "in", "700") + cash("c4", "2025-03-02", "sideways", "99") +
+                 cash("c5", "2025-03-05", "out", "40"));
+  ASSERT_TRUE(host->call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(steps.size()) + "\n");
+  EXPECT_EQ(sqlite(db, kDrawerDays), "2025-03-01|2|1000.0|250.5\n2025-03-02|2|700.0|0.0\n2025-03-05|1|0.0|40.0\n");
+  EXPECT_EQ(host->read("drawer_sums", {{"from", ""}, {"to", "2025-03-02"}}), Json::parse(R"([{"in": 1700.0, "out": 250.5}])"));
+  EXPECT_EQ(host->read("drawer_sums", {{"from", "2025-04-01"}, {"to", "2025-04-30"}}), Json::parse(R"([{"in": 0, "out": 0}])"));
+
+  sqlite(db, cash("c6", "2025-03-05", "in", "10") + "UPDATE cash_transactions SET date = '2025-03-05' WHERE id = 'c3';"
+             "UPDATE cash_transactions SET direction = 'out' WHERE id = 'c1';"
+             "UPDATE cash_transactions SET notes = 'x', type = 'expense' WHERE id = 'c2';"
+             "DELETE FROM cash_transactions WHERE id = 'c4';");
+  EXPECT_EQ(sqlite(db, kDrawerDays), "2025-03-01|2|0.0|1250.5\n2025-03-05|3|710.0|40.0\n");
+  sqlite(db, "DELETE FROM cash_transactions WHERE date = '2025-03-01';");
+  EXPECT_EQ(sqlite(db, kDrawerDays), "2025-03-05|3|710.0|40.0\n");
+}

@@ -122,6 +122,8 @@ export interface DataAdapter {
    * kept by the database by day: their `count` and what they brought in (`sum_earned`).
    */
   visitGroups(range: { from: string; to: string }): Promise<SumRow[]>;
+  /** What the cash rows of the days from..to put into (`in`) and took out of (`out`) the drawer, kept by the database by day. */
+  drawerSums(range: { from: string; to: string }): Promise<{ in: number; out: number }>;
   /** Rows whose id already exists are skipped by the native side. */
   bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void>;
   bulkDelete(collection: CollectionName, ids: string[]): Promise<void>;
@@ -238,6 +240,11 @@ export class DesktopAdapter implements DataAdapter {
 
   async visitGroups({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
     return this.#read<SumRow[]>("visit_sums", { from, to });
+  }
+
+  async drawerSums({ from, to }: { from: string; to: string }): Promise<{ in: number; out: number }> {
+    const [sums] = await this.#read<{ in: number; out: number }[]>("drawer_sums", { from, to });
+    return { in: sums?.in ?? 0, out: sums?.out ?? 0 };
   }
 
   async bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void> {

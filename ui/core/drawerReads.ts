@@ -7,14 +7,15 @@ import { drawerDay, drawerTotals, type DrawerDay, type DrawerTotals } from "./ca
 import { exact } from "./money";
 import type { CashTransactionRow, ExpenseRow } from "./records";
 
-/** The drawer's totals over every row, or over the rows dated up to and including `upTo` (before it with `before`). */
-export async function readDrawerTotals(adapter: DataAdapter, upTo?: string, before = false): Promise<DrawerTotals> {
-  const groups = await adapter.sumRows("cash_transactions", {
-    where: upTo ? [["date", before ? "<" : "<=", upTo]] : [],
-    group: ["direction"],
-    sum: ["amount_syp"],
-  });
-  return drawerTotals(groups);
+/** Above every date as stored: the upper end of a range of all time. */
+const afterEveryDate = "\u{10FFFF}";
+
+/**
+ * The drawer's totals over every row, or over the rows dated up to and including `upTo`, from what
+ * the database keeps by day: a sum over the days, whatever the rows behind them.
+ */
+export function readDrawerTotals(adapter: DataAdapter, upTo?: string): Promise<DrawerTotals> {
+  return adapter.drawerSums({ from: "", to: upTo ?? afterEveryDate });
 }
 
 /** The day's own closing cash rows as stored. */
@@ -39,13 +40,13 @@ export interface DayDrawer extends DrawerDay {
 }
 
 export async function readDayDrawer(adapter: DataAdapter, date: string): Promise<DayDrawer> {
-  const [before, dayGroups, ownClosing, expenses] = await Promise.all([
-    readDrawerTotals(adapter, date, true),
+  const [upToDay, dayGroups, ownClosing, expenses] = await Promise.all([
+    readDrawerTotals(adapter, date),
     adapter.sumRows("cash_transactions", { where: [["date", "=", date]], group: ["type", "direction"], sum: ["amount_syp"] }),
     readClosingCash(adapter, date),
     readDayExpenses(adapter, date),
   ]);
   const day = drawerTotals(dayGroups);
-  const upToDay = { in: exact(before.in).plus(day.in).toNumber(), out: exact(before.out).plus(day.out).toNumber() };
+  const before = { in: exact(upToDay.in).minus(day.in).toNumber(), out: exact(upToDay.out).minus(day.out).toNumber() };
   return { ...drawerDay(before, dayGroups, ownClosing), day, upToDay, ownClosing, expenses };
 }

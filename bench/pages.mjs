@@ -8,7 +8,7 @@
 // asserts nothing about time.
 //
 //     node bench/pages.mjs [DATA_FOLDER ...] [--day YYYY-MM-DD]
-//         (default bench/out/salon-small, bench/out/salon-1y, bench/out/salon-5y; 2025-11-30)
+//         (default bench/out/salon-small, salon-1y, salon-5y, salon-10y, those there; 2025-11-30)
 //
 // ROUNDS=N (default 3) sets the runs of each; BENCH_TRACE=1 lists the last set's commands of each.
 import { execFileSync } from "node:child_process";
@@ -21,7 +21,7 @@ const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
 const day = dayAt >= 0 ? args.splice(dayAt, 2)[1] : "2025-11-30";
 const rounds = Number(process.env.ROUNDS ?? 3);
-const defaults = ["salon-small", "salon-1y", "salon-5y"].map((name) => path.join("bench", "out", name)).filter((p) => existsSync(p));
+const defaults = ["salon-small", "salon-1y", "salon-5y", "salon-10y"].map((name) => path.join("bench", "out", name)).filter((p) => existsSync(p));
 const sources = (args.length > 0 ? args : defaults).map((p) => dataSet(p));
 
 const sqlRow = (home, query) => JSON.parse(execFileSync("sqlite3", ["-readonly", "-json", dbIn(home), query]).toString() || "[]")[0];

@@ -96,6 +96,8 @@ test("today carries a day's wage; a reversed range finds nothing and breaks even
 test("a failed read shows its line with a retry, and the retry shows the report", async ({ page }) => {
   await open(page);
   const screen = new ReportScreen(page, "reports");
+  // The month's own reads end first: the one failure is then the week's, not a late month read's.
+  await expect(screen.report).toBeVisible();
   await failCommand(page, "select_rows", "database is locked", 1);
   await screen.period("هذا الأسبوع");
   await expect(screen.root.getByRole("alert")).toContainText("تعذّر تحميل التقرير");

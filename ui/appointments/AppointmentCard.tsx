@@ -120,26 +120,18 @@ export const AppointmentCard = memo(function AppointmentCard({
             )}
           </div>
           <p className="text-sm text-slate-600">{serviceList.length > 0 ? serviceList.join(" + ") : "بدون خدمات محددة"}</p>
+          {/* Each line's text as one string: a busy day has hundreds of cards, and each piece would be a node of its own. */}
           <p className="text-xs text-slate-500">
-            {main ? `💇 ${main}` : "⚠️ بدون صانعة محدد"}
-            {executing ? ` (نفّذ: ${executing})` : ""}
-            {" · "}
-            {appointmentSourceLabels[visit.source as AppointmentSource] ?? visit.source ?? ""}
+            {`${main ? `💇 ${main}` : "⚠️ بدون صانعة محدد"}${executing ? ` (نفّذ: ${executing})` : ""} · ${appointmentSourceLabels[visit.source as AppointmentSource] ?? visit.source ?? ""}`}
           </p>
           {completed && finance && (
             <p className="flex flex-wrap gap-x-2 text-sm font-bold text-emerald-700" data-money>
-              <span>
-                الإجمالي: {formatMoney(visit.total_amount ?? 0)}
-                {(visit.discount ?? 0) > 0 ? ` (خصم: ${formatMoney(visit.discount ?? 0)})` : ""}
-              </span>
+              <span>{`الإجمالي: ${formatMoney(visit.total_amount ?? 0)}${(visit.discount ?? 0) > 0 ? ` (خصم: ${formatMoney(visit.discount ?? 0)})` : ""}`}</span>
               {/* A bar, not a dot: beside Arabic-Indic digits a dot reads as a zero. */}
               <span aria-hidden className="font-normal text-slate-400">
                 |
               </span>
-              <span>
-                المدفوع: {formatMoney(appointmentPaidValue(visit))}
-                {paidSuffix(visit)}
-              </span>
+              <span>{`المدفوع: ${formatMoney(appointmentPaidValue(visit))}${paidSuffix(visit)}`}</span>
             </p>
           )}
         </div>

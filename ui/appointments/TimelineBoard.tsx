@@ -2,7 +2,7 @@
 // barber), 48 px an hour, the salon's closed hours shaded and the red line of now. It opens on its
 // first columns (the waiting one and the first barber) and, on today, at the current time;
 // blocks of one column that meet stand side by side.
-import { useLayoutEffect, useRef, type CSSProperties } from "react";
+import { useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
 import { hasFinanceAccess } from "../core/access";
 import { appointmentStatusLabels, openAppointmentStatuses, type AppointmentStatus } from "../core/domain";
 import { awayBarbersOf } from "../core/leaves";
@@ -26,7 +26,7 @@ import {
   unassignedColumn,
 } from "./boardGeometry";
 import { onLeaveMark } from "./bookingRules";
-import { rowsByVisit } from "./pageRules";
+import { byFirstId, rowsByVisit } from "./pageRules";
 
 /** The solid colour of a block by status. */
 export const blockColours: Readonly<Record<AppointmentStatus, string>> = {
@@ -77,11 +77,14 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
   const nowTop = nowLineTop(selectedDate, localToday(clock), timeToMinutes(localTimeNow(clock)), range);
   const finance = hasFinanceAccess(currentUser);
   const owner = currentUser?.role === "owner";
-  const nameOf = (v: AppointmentRow) => customers.find((c) => c.id === v.customer_id)?.name ?? "زبونة";
-  const visitRows = rowsByVisit(dayServices);
+  // Names and service rows looked up by id: a busy day has hundreds of blocks, the salon thousands of customers.
+  const customerById = useMemo(() => byFirstId(customers), [customers]);
+  const barberById = useMemo(() => byFirstId(barbers), [barbers]);
+  const nameOf = (v: AppointmentRow) => customerById.get(v.customer_id)?.name ?? "زبونة";
+  const visitRows = useMemo(() => rowsByVisit(dayServices), [dayServices]);
   const leaveMarkOf = (v: AppointmentRow) => {
     const ids = awayBarbersOf(v, (visitRows.get(v.id) ?? []).map((r) => r.barber_id), away);
-    return ids.length > 0 ? onLeaveMark(ids.map((id) => barbers.find((b) => b.id === id)?.name ?? "الصانعة")) : null;
+    return ids.length > 0 ? onLeaveMark(ids.map((id) => barberById.get(id)?.name ?? "الصانعة")) : null;
   };
   const columns = [
     { id: unassignedColumn, title: "⚠️ غير مسند", sub: "بانتظار التوزيع", amber: true },
@@ -89,7 +92,9 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
   ];
 
   const blocks = placed.map((v) => ({ id: v.id, visit: v, column: columnOf(v, activeIds), ...blockOf(v.start_time, v.duration_minutes, range, finance) }));
-  const lanes = new Map(columns.flatMap((col) => [...laneLayout(blocks.filter((b) => b.column === col.id))]));
+  const blocksOf = new Map<string, typeof blocks>(columns.map((col) => [col.id, []]));
+  for (const block of blocks) blocksOf.get(block.column)?.push(block);
+  const lanes = new Map(columns.flatMap((col) => [...laneLayout(blocksOf.get(col.id) ?? [])]));
 
   // Opening a day: the grid's left end (the time, the waiting column, the first barber: the box
   // runs left to right, so it starts there) and, on today, an hour before now at the top.
@@ -156,52 +161,49 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
                   </span>
                 )}
                 {nowTop !== null && <div data-now-line className="absolute inset-x-0 z-10 border-t-2 border-red-500" style={{ top: nowTop }} />}
-                {blocks
-                  .filter((block) => block.column === col.id)
-                  .map((block) => {
-                    const v = block.visit;
-                    const { lane, lanes: shared } = lanes.get(v.id) ?? { lane: 0, lanes: 1 };
-                    const status = v.status as AppointmentStatus;
-                    const label = appointmentStatusLabels[status] ?? v.status;
-                    const faded = v.status === "cancelled" || v.status === "no_show";
-                    const clickable = openAppointmentStatuses.has(v.status) || (v.status === "completed" && owner);
-                    const leave = leaveMarkOf(v);
-                    const money = block.showsMoney ? blockMoney(v, visitRows.get(v.id) ?? []) : null;
-                    return (
-                      <button
-                        key={v.id}
-                        type="button"
-                        dir="rtl"
-                        data-block={v.id}
-                        data-on-leave={leave ? "" : undefined}
-                        title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${nameOf(v)} · ${v.start_time} · ${label}${leave ? ` · 🏖️ ${leave.title}` : ""}`}
-                        onClick={() => click(v)}
-                        // A block sharing its column with others takes the whole width (and the height of its
-                        // text) while pointed at or focused, so its full name and time can be read.
-                        className={`group absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${shared > 1 ? widened : ""} ${leave ? "ring-2 ring-amber-300" : ""} ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
-                        style={
-                          {
-                            top: block.top,
-                            height: block.height,
-                            "--block-height": `${block.height}px`,
-                            // 4 px in from the column's sides, the lanes 2 px apart, the first on the right.
-                            right: `calc(4px + (100% - 8px) * ${lane / shared})`,
-                            width: `calc((100% - 8px) / ${shared} - ${shared > 1 ? 2 : 0}px)`,
-                            backgroundColor: blockColours[status] ?? "#6B7280",
-                            opacity: faded ? 0.6 : 1,
-                          } as CSSProperties
-                        }
-                      >
-                        <span className={`block truncate font-bold ${shared > 1 ? "group-hover:whitespace-normal group-focus-visible:whitespace-normal" : ""}`}>
-                          {leave ? "🏖️ " : ""}
-                          {v.is_walk_in ? "⚡ " : ""}
-                          {nameOf(v)}
-                        </span>
-                        <span className="block" dir="ltr">{v.start_time}</span>
-                        {money !== null && <span className="block" data-money>{formatMoney(money)}</span>}
-                      </button>
-                    );
-                  })}
+                {(blocksOf.get(col.id) ?? []).map((block) => {
+                  const v = block.visit;
+                  const { lane, lanes: shared } = lanes.get(v.id) ?? { lane: 0, lanes: 1 };
+                  const status = v.status as AppointmentStatus;
+                  const label = appointmentStatusLabels[status] ?? v.status;
+                  const faded = v.status === "cancelled" || v.status === "no_show";
+                  const clickable = openAppointmentStatuses.has(v.status) || (v.status === "completed" && owner);
+                  const leave = leaveMarkOf(v);
+                  const money = block.showsMoney ? blockMoney(v, visitRows.get(v.id) ?? []) : null;
+                  const name = nameOf(v);
+                  return (
+                    <button
+                      key={v.id}
+                      type="button"
+                      dir="rtl"
+                      data-block={v.id}
+                      data-on-leave={leave ? "" : undefined}
+                      title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${name} · ${v.start_time} · ${label}${leave ? ` · 🏖️ ${leave.title}` : ""}`}
+                      onClick={() => click(v)}
+                      // A block sharing its column with others takes the whole width (and the height of its
+                      // text) while pointed at or focused, so its full name and time can be read.
+                      className={`group absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${shared > 1 ? widened : ""} ${leave ? "ring-2 ring-amber-300" : ""} ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
+                      style={
+                        {
+                          top: block.top,
+                          height: block.height,
+                          "--block-height": `${block.height}px`,
+                          // 4 px in from the column's sides, the lanes 2 px apart, the first on the right.
+                          right: `calc(4px + (100% - 8px) * ${lane / shared})`,
+                          width: `calc((100% - 8px) / ${shared} - ${shared > 1 ? 2 : 0}px)`,
+                          backgroundColor: blockColours[status] ?? "#6B7280",
+                          opacity: faded ? 0.6 : 1,
+                        } as CSSProperties
+                      }
+                    >
+                      <span className={`block truncate font-bold ${shared > 1 ? "group-hover:whitespace-normal group-focus-visible:whitespace-normal" : ""}`}>
+                        {`${leave ? "🏖️ " : ""}${v.is_walk_in ? "⚡ " : ""}${name}`}
+                      </span>
+                      <span className="block" dir="ltr">{v.start_time}</span>
+                      {money !== null && <span className="block" data-money>{formatMoney(money)}</span>}
+                    </button>
+                  );
+                })}
               </div>
             </div>
           ))}

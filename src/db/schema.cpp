@@ -148,10 +148,11 @@ const MigrationStep kMigrationSteps[] = {
     // The day a barber was made inactive: her fixed wage is due up to it. Barbers made inactive
     // before keep none, and count up to their last day of work or attendance.
     {StepKind::AddColumn, "barbers", "deactivated_on", "TEXT"},
-    // The kept rules of this version: no commission on a service row without a barber, and the
-    // work kept by day made again by its rules (a billed total that is text counts as 0).
+    // No commission on a service row without a barber (the kept tables are made again by this
+    // version's rules, a billed total that is text counting as 0, by the fingerprint check after
+    // the steps).
     {StepKind::Statement, nullptr, nullptr, kKeptRulesStep},
-    // The drawer's cash in and out by day, kept by triggers as the cash rows are written.
+    // The drawer's cash in and out by day, filled and kept by triggers from the fingerprint check on.
     {StepKind::Statement, nullptr, nullptr, kDrawerDaysStep},
 };
 

@@ -186,10 +186,16 @@ const char* const kWorkDaysStep =
     "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
     "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
 
+// The view that answers the fingerprint of the rules the kept tables were made by (a view, not a
+// table: it holds no row to carry, back up or restore, only its own definition). A step that
+// changes what they keep drops it, and the fingerprint check after the steps makes them again.
+#define SORVANE_KEPT_RULES_MARK "kept_tables_rules"
+#define SORVANE_KEPT_TABLES_TO_MAKE_AGAIN "DROP VIEW IF EXISTS " SORVANE_KEPT_RULES_MARK ";"
+
 const char* const kDrawerDaysStep =
     "CREATE TABLE IF NOT EXISTS drawer_days ("
     "date TEXT NOT NULL PRIMARY KEY, cash_rows INTEGER NOT NULL, cash_in REAL NOT NULL, cash_out REAL NOT NULL) WITHOUT ROWID;"
-    SORVANE_DROP_DRAWER_TRIGGERS "DELETE FROM drawer_days;" SORVANE_DRAWER_DAYS_FILL SORVANE_DRAWER_DAYS_TRIGGERS;
+    SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
 
 // A service row without a barber carries no commission: nobody is paid for it, so it costs the
 // salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept
@@ -205,10 +211,9 @@ const char* const kDrawerDaysStep =
   "ON appointment_services WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "         \
   "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END;"
 
-const char* const kKeptRulesStep =
-    SORVANE_NO_BARBER_NO_COMMISSION SORVANE_DROP_KEPT_TRIGGERS
-    "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
-    "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
+// The kept tables are then made again once, after the steps, by the fingerprint check
+// (`keep_work_days_by_these_rules`).
+const char* const kKeptRulesStep = SORVANE_NO_BARBER_NO_COMMISSION SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
 
 namespace {
 
@@ -224,9 +229,7 @@ constexpr std::uint64_t fingerprint_of(std::string_view text) {
   return hash;
 }
 
-// The view that answers the fingerprint of the rules the kept tables were made by. A view, not a
-// table: it holds no row to carry, back up or restore, only its own definition.
-constexpr const char* kRulesMark = "kept_tables_rules";
+constexpr const char* kRulesMark = SORVANE_KEPT_RULES_MARK;
 
 // The fingerprint the file's kept tables were made by, "" when none is marked.
 Result<std::string> marked_fingerprint(const Connection& db) {

@@ -20,14 +20,15 @@ namespace sorvane {
 // The migration step that makes the two tables, fills them from the rows and sets their triggers.
 extern const char* const kWorkDaysStep;
 
-// The migration step that makes the drawer kept by day (db/money_rules.hpp: what each cash row
-// puts in and takes out), fills it from the cash rows and sets its triggers.
+// The migration step that makes the table of the drawer kept by day (db/money_rules.hpp: what each
+// cash row puts in and takes out); the fingerprint check after the steps fills it and sets its
+// triggers.
 extern const char* const kDrawerDaysStep;
 
-// The migration step that brings a file's kept rules to this version's: it takes the commission
-// off the service rows without a barber and keeps it off on every later write (two triggers, left
-// in place by a restore or a wipe), then sets the kept tables' triggers again and fills them anew,
-// so that what an earlier version kept by its rules is kept by these.
+// The migration step that takes the commission off the service rows without a barber and keeps it
+// off on every later write (two triggers, left in place by a restore or a wipe). The kept tables
+// are then made again by these rules by the fingerprint check after the steps, as for any file
+// whose kept tables an earlier version made.
 extern const char* const kKeptRulesStep;
 
 // Runs `body` (inside the caller's transaction) with the triggers off, then fills the tables

@@ -157,16 +157,19 @@ export function sumPeriodRows(input: PeriodProfitInput): PeriodSums {
     }
   }
   // A barber made inactive before her day was kept counts up to her last day of work or attendance.
+  // One pass over the rows gives every barber's last day; only such a barber's span reads it.
+  const lastDay = new Map<string, string>();
+  const later = (id: string | null | undefined, date: string | null | undefined) => {
+    if (!id || typeof date !== "string") return;
+    const seen = lastDay.get(id);
+    if (seen === undefined || date > seen) lastDay.set(id, date);
+  };
+  const completedOn = new Map<string, string>();
+  for (const a of input.appointments) if (a.status === "completed") completedOn.set(a.id, a.date);
+  for (const r of input.attendance) later(r.barber_id, r.date);
+  for (const r of input.appointmentServices) later(r.barber_id, completedOn.get(r.appointment_id));
   const spans = new Map<string, WageSpan>();
-  for (const barber of input.barbers) {
-    const worked = input.appointmentServices.flatMap((r) => (r.barber_id === barber.id ? [r.appointment_id] : []));
-    const visits = new Set(worked);
-    const days = [
-      ...input.attendance.filter((r) => r.barber_id === barber.id).map((r) => r.date),
-      ...input.appointments.filter((a) => visits.has(a.id) && a.status === "completed").map((a) => a.date),
-    ];
-    spans.set(barber.id, wageSpan(barber, days.length ? days.reduce((a, b) => (a > b ? a : b)) : null));
-  }
+  for (const barber of input.barbers) spans.set(barber.id, wageSpan(barber, lastDay.get(barber.id) ?? null));
   const collectionRewards = new Map<string, number>();
   for (const r of input.collectionRewards) {
     const id = r.barber_id ?? "";

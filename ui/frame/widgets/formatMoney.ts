@@ -22,7 +22,8 @@ function formatter(decimals: number): Intl.NumberFormat {
 const rateFigures = new Intl.NumberFormat(displayLocale, { maximumFractionDigits: 4 });
 
 /** The ten digits of the display locale, as its number formatter writes them. */
-const localeDigits = Array.from({ length: 10 }, (_, d) => new Intl.NumberFormat(displayLocale, { useGrouping: false }).format(d));
+const plainFigures = new Intl.NumberFormat(displayLocale, { useGrouping: false });
+const localeDigits = Array.from({ length: 10 }, (_, d) => plainFigures.format(d));
 
 /**
  * A text's ASCII digits in the display locale's digits (Arabic-Indic for "ar-SY"): a date, a time,
@@ -38,9 +39,7 @@ export function displayNumber(n: number): string {
 }
 
 /** An exchange rate as it is stored (SYP per unit, up to four decimals), in the locale's digits. */
-export function formatRate(rate: number): string {
-  return rateFigures.format(rate);
-}
+export const formatRate: (rate: number) => string = displayNumber;
 
 export function currencySymbol(currency: string): string {
   return currencySymbols[currency] ?? currency;

@@ -60,6 +60,8 @@ std::vector<CommandSpec> build_table() {
       {.name = "barber_work_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "visit_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "drawer_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
+      {.name = "service_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
+      {.name = "customer_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "export_backup", .args = {db, {"filePath", K::Text}, {"exportedAt", K::Text}}},
       {.name = "export_auto_backup", .args = {db, paths, {"exportedAt", K::Text}, {"keep", K::UInt}}},
       {.name = "export_update_backup", .args = {db, paths, {"exportedAt", K::Text}}},

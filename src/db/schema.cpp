@@ -154,6 +154,9 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr, kKeptRulesStep},
     // The drawer's cash in and out by day, filled and kept by triggers from the fingerprint check on.
     {StepKind::Statement, nullptr, nullptr, kDrawerDaysStep},
+    // The service rows by barber and service and each customer's completed visits, kept by month
+    // from the fingerprint check on.
+    {StepKind::Statement, nullptr, nullptr, kMonthsStep},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -172,6 +173,110 @@ namespace {
   "DROP TRIGGER IF EXISTS drawer_days_added; DROP TRIGGER IF EXISTS drawer_days_changed; "            \
   "DROP TRIGGER IF EXISTS drawer_days_deleted;"
 
+// The service rows of the completed visits of each month, by barber and service ('' for none),
+// counted with their price and commission; and each customer's completed visits of each month,
+// counted with what they brought in. A month is a date's first seven characters. Every change is
+// added to its month as signed counts and sums (a visit or row taken off adds its negation), and a
+// month's group left without a visit or row goes.
+#define SORVANE_MONTH(d) "substr(" d ", 1, 7)"
+
+#define SORVANE_SERVICE_MONTHS_ADD_UP                                                                 \
+  "ON CONFLICT (month, barber_id, service_id) DO UPDATE SET services = services + excluded.services, " \
+  "price = price + excluded.price, commission = commission + excluded.commission; "
+
+// A visit's service rows added to (`sign` 1, `v` NEW) or taken off (-1, OLD) their month where it
+// is completed.
+#define SORVANE_SERVICE_VISIT(v, sign)                                                                \
+  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission) SELECT "   \
+  SORVANE_MONTH(v ".date") ", coalesce(s.barber_id, ''), coalesce(s.service_id, ''), " sign " * count(*), " \
+  sign " * coalesce(sum(s.price_at_time), 0), " sign " * coalesce(sum(s.commission_amount), 0) "       \
+  "FROM appointment_services s WHERE " v ".status = 'completed' AND s.appointment_id = " v ".id "      \
+  "GROUP BY 2, 3 " SORVANE_SERVICE_MONTHS_ADD_UP
+
+// One service row added to (`r` NEW) or taken off (OLD) its month, where its visit is completed.
+#define SORVANE_SERVICE_ROW(r, sign)                                                                  \
+  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission) SELECT "   \
+  SORVANE_MONTH("a.date") ", coalesce(" r ".barber_id, ''), coalesce(" r ".service_id, ''), " sign ", " \
+  sign " * coalesce(" r ".price_at_time, 0), " sign " * coalesce(" r ".commission_amount, 0) "         \
+  "FROM appointments a WHERE a.id = " r ".appointment_id AND a.status = 'completed' "                 \
+  SORVANE_SERVICE_MONTHS_ADD_UP
+
+#define SORVANE_SERVICE_MONTH_EMPTIED(month)                                                          \
+  "DELETE FROM service_months WHERE month = " month " AND services <= 0; "
+
+#define SORVANE_SERVICE_MONTHS_FILL                                                                   \
+  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission) SELECT "   \
+  SORVANE_MONTH("a.date") ", coalesce(s.barber_id, ''), coalesce(s.service_id, ''), count(*), "       \
+  "coalesce(sum(s.price_at_time), 0), coalesce(sum(s.commission_amount), 0) "                         \
+  "FROM appointment_services s CROSS JOIN appointments a ON a.id = s.appointment_id "               \
+  "WHERE a.status = 'completed' GROUP BY 1, 2, 3;"
+
+// A visit completed or no longer, or a completed visit moved to another month; a row's visit,
+// barber, service or amounts.
+#define SORVANE_SERVICE_MONTHS_TRIGGERS                                                               \
+  "CREATE TRIGGER IF NOT EXISTS service_months_visit_added AFTER INSERT ON appointments "             \
+  "WHEN NEW.status = 'completed' BEGIN " SORVANE_SERVICE_VISIT("NEW", "1") "END;"                     \
+  "CREATE TRIGGER IF NOT EXISTS service_months_visit_changed AFTER UPDATE OF status, date ON appointments " \
+  "WHEN (OLD.status IS 'completed') <> (NEW.status IS 'completed') OR (NEW.status IS 'completed' AND " \
+  SORVANE_MONTH("OLD.date") " IS NOT " SORVANE_MONTH("NEW.date") ") "                                \
+  "BEGIN " SORVANE_SERVICE_VISIT("OLD", "-1") SORVANE_SERVICE_MONTH_EMPTIED(SORVANE_MONTH("OLD.date")) \
+  SORVANE_SERVICE_VISIT("NEW", "1") "END;"                                                            \
+  "CREATE TRIGGER IF NOT EXISTS service_months_visit_deleted AFTER DELETE ON appointments "           \
+  "WHEN OLD.status = 'completed' BEGIN " SORVANE_SERVICE_VISIT("OLD", "-1")                          \
+  SORVANE_SERVICE_MONTH_EMPTIED(SORVANE_MONTH("OLD.date")) "END;"                                     \
+  "CREATE TRIGGER IF NOT EXISTS service_months_row_added AFTER INSERT ON appointment_services "        \
+  "BEGIN " SORVANE_SERVICE_ROW("NEW", "1") "END;"                                                     \
+  "CREATE TRIGGER IF NOT EXISTS service_months_row_changed AFTER UPDATE OF appointment_id, barber_id, service_id, " \
+  "price_at_time, commission_amount ON appointment_services "                                         \
+  "WHEN OLD.appointment_id IS NOT NEW.appointment_id OR OLD.barber_id IS NOT NEW.barber_id "         \
+  "OR OLD.service_id IS NOT NEW.service_id OR OLD.price_at_time IS NOT NEW.price_at_time "           \
+  "OR OLD.commission_amount IS NOT NEW.commission_amount "                                           \
+  "BEGIN " SORVANE_SERVICE_ROW("OLD", "-1")                                                           \
+  SORVANE_SERVICE_MONTH_EMPTIED("(SELECT " SORVANE_MONTH("date") " FROM appointments WHERE id = OLD.appointment_id)") \
+  SORVANE_SERVICE_ROW("NEW", "1") "END;"                                                              \
+  "CREATE TRIGGER IF NOT EXISTS service_months_row_deleted AFTER DELETE ON appointment_services "      \
+  "BEGIN " SORVANE_SERVICE_ROW("OLD", "-1")                                                           \
+  SORVANE_SERVICE_MONTH_EMPTIED("(SELECT " SORVANE_MONTH("date") " FROM appointments WHERE id = OLD.appointment_id)") "END;"
+
+// A visit added to (`v` NEW) or taken off (OLD) its customer's month where it is completed.
+#define SORVANE_CUSTOMER_VISIT(v, sign)                                                               \
+  "INSERT INTO customer_months (month, customer_id, visits, earned) SELECT " SORVANE_MONTH(v ".date") \
+  ", coalesce(" v ".customer_id, ''), " sign ", " sign " * " SORVANE_EARNED(v) " WHERE " v            \
+  ".status = 'completed' ON CONFLICT (customer_id, month) DO UPDATE SET visits = visits + excluded.visits, " \
+  "earned = earned + excluded.earned; "
+
+#define SORVANE_CUSTOMER_MONTH_EMPTIED(v)                                                             \
+  "DELETE FROM customer_months WHERE month = " SORVANE_MONTH(v ".date") " AND customer_id = "         \
+  "coalesce(" v ".customer_id, '') AND visits <= 0; "
+
+#define SORVANE_CUSTOMER_MONTHS_FILL                                                                  \
+  "INSERT INTO customer_months (month, customer_id, visits, earned) SELECT " SORVANE_MONTH("date")    \
+  ", coalesce(customer_id, ''), count(*), sum(" SORVANE_EARNED("appointments") ") FROM appointments " \
+  "WHERE status = 'completed' GROUP BY 1, 2;"
+
+// A completed visit's month, customer or amounts changed, or a visit completed or no longer.
+#define SORVANE_CUSTOMER_MONTHS_TRIGGERS                                                              \
+  "CREATE TRIGGER IF NOT EXISTS customer_months_added AFTER INSERT ON appointments WHEN NEW.status = 'completed' " \
+  "BEGIN " SORVANE_CUSTOMER_VISIT("NEW", "1") "END;"                                                  \
+  "CREATE TRIGGER IF NOT EXISTS customer_months_changed AFTER UPDATE OF status, date, customer_id, "   \
+  "paid_amount_syp, final_amount, credit_used_syp, credit_granted_syp ON appointments "               \
+  "WHEN (OLD.status IS 'completed' OR NEW.status IS 'completed') AND (OLD.status IS NOT NEW.status "  \
+  "OR " SORVANE_MONTH("OLD.date") " IS NOT " SORVANE_MONTH("NEW.date") " OR OLD.customer_id IS NOT "  \
+  "NEW.customer_id OR OLD.paid_amount_syp IS NOT NEW.paid_amount_syp OR OLD.final_amount IS NOT "    \
+  "NEW.final_amount OR OLD.credit_used_syp IS NOT NEW.credit_used_syp OR OLD.credit_granted_syp IS NOT " \
+  "NEW.credit_granted_syp) "                                                                         \
+  "BEGIN " SORVANE_CUSTOMER_VISIT("OLD", "-1") SORVANE_CUSTOMER_MONTH_EMPTIED("OLD")                  \
+  SORVANE_CUSTOMER_VISIT("NEW", "1") "END;"                                                           \
+  "CREATE TRIGGER IF NOT EXISTS customer_months_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
+  "BEGIN " SORVANE_CUSTOMER_VISIT("OLD", "-1") SORVANE_CUSTOMER_MONTH_EMPTIED("OLD") "END;"
+
+#define SORVANE_DROP_MONTHS_TRIGGERS                                                                  \
+  "DROP TRIGGER IF EXISTS service_months_visit_added; DROP TRIGGER IF EXISTS service_months_visit_changed; " \
+  "DROP TRIGGER IF EXISTS service_months_visit_deleted; DROP TRIGGER IF EXISTS service_months_row_added; " \
+  "DROP TRIGGER IF EXISTS service_months_row_changed; DROP TRIGGER IF EXISTS service_months_row_deleted; " \
+  "DROP TRIGGER IF EXISTS customer_months_added; DROP TRIGGER IF EXISTS customer_months_changed; "     \
+  "DROP TRIGGER IF EXISTS customer_months_deleted;"
+
 }  // namespace
 
 const char* const kWorkDaysStep =
@@ -197,6 +302,14 @@ const char* const kDrawerDaysStep =
     "date TEXT NOT NULL PRIMARY KEY, cash_rows INTEGER NOT NULL, cash_in REAL NOT NULL, cash_out REAL NOT NULL) WITHOUT ROWID;"
     SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
 
+const char* const kMonthsStep =
+    "CREATE TABLE IF NOT EXISTS service_months ("
+    "month TEXT NOT NULL, barber_id TEXT NOT NULL, service_id TEXT NOT NULL, services INTEGER NOT NULL, "
+    "price REAL NOT NULL, commission REAL NOT NULL, PRIMARY KEY (month, barber_id, service_id)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS customer_months ("
+    "month TEXT NOT NULL, customer_id TEXT NOT NULL, visits INTEGER NOT NULL, earned REAL NOT NULL, "
+    "PRIMARY KEY (customer_id, month)) WITHOUT ROWID;" SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
+
 // A service row without a barber carries no commission: nobody is paid for it, so it costs the
 // salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept
 // on every write, also by a restore of an older backup, and a barber given later brings her own.
@@ -219,8 +332,9 @@ namespace {
 
 // Everything the kept tables are made and kept by: their fills and their triggers.
 #define SORVANE_KEPT_RULES                                                                            \
-  SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS      \
-  SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS
+  SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL SORVANE_SERVICE_MONTHS_FILL     \
+  SORVANE_CUSTOMER_MONTHS_FILL SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS                     \
+  SORVANE_DRAWER_DAYS_TRIGGERS SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS
 
 // FNV-1a over the text: the same rules give the same fingerprint on every build.
 constexpr std::uint64_t fingerprint_of(std::string_view text) {
@@ -256,14 +370,19 @@ std::string kept_rules_fingerprint() {
 }
 
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
-  if (Status dropped = db.exec(SORVANE_DROP_KEPT_TRIGGERS SORVANE_DROP_DRAWER_TRIGGERS); !dropped.ok()) return dropped;
+  if (Status dropped = db.exec(SORVANE_DROP_KEPT_TRIGGERS SORVANE_DROP_DRAWER_TRIGGERS SORVANE_DROP_MONTHS_TRIGGERS); !dropped.ok()) return dropped;
   if (Status done = body(); !done.ok()) return done;
-  if (Status emptied = db.exec("DELETE FROM barber_work_days; DELETE FROM visit_days; DELETE FROM drawer_days");
+  if (Status emptied = db.exec(
+          "DELETE FROM barber_work_days; DELETE FROM visit_days; DELETE FROM drawer_days; DELETE FROM service_months; "
+          "DELETE FROM customer_months");
       !emptied.ok())
     return emptied;
-  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL); !filled.ok())
+  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL
+                                      SORVANE_SERVICE_MONTHS_FILL SORVANE_CUSTOMER_MONTHS_FILL);
+      !filled.ok())
     return filled;
-  if (Status kept = db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS);
+  if (Status kept = db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS
+                                 SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS);
       !kept.ok())
     return kept;
   std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +
@@ -295,7 +414,102 @@ Result<std::string> range_rows(const Connection& db, const char* sql, const std:
   return out;
 }
 
+// How a range of days lies over the kept months: the whole months inside it (`from_month` up to,
+// not including, `past_month`) and its days before and after them, read from the rows
+// ([from, rows_before) and [rows_after, to]). A range whose ends are not dates, or that holds
+// fewer whole months than are worth reading kept, is read from the rows alone (`from_month` and
+// `past_month` empty).
+struct MonthSplit {
+  std::string from_month, past_month, rows_before, rows_after;
+};
+
+bool parse_date(const std::string& text, int& y, int& m, int& d) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+    if (text[i] < '0' || text[i] > '9') return false;
+  y = std::stoi(text.substr(0, 4));
+  m = std::stoi(text.substr(5, 2));
+  d = std::stoi(text.substr(8, 2));
+  return m >= 1 && m <= 12 && d >= 1 && d <= 31;
+}
+
+int days_in_month(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// A month as the kept tables name it; the one after December 9999 sorts after every month.
+std::string month_text(int y, int m) {
+  if (y > 9999) return "9999-13";
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d", y, m);
+  return text;
+}
+
+MonthSplit split_by_months(const std::string& from, const std::string& to, int fewest_months) {
+  int fy, fm, fd, ty, tm, td;
+  if (!parse_date(from, fy, fm, fd) || !parse_date(to, ty, tm, td)) return {"", "", from, from};
+  // The first whole month, and the month after the last whole one, as counts of months.
+  int first = fy * 12 + (fm - 1) + (fd == 1 ? 0 : 1);
+  int past = ty * 12 + (tm - 1) + (td >= days_in_month(ty, tm) ? 1 : 0);
+  if (past - first < std::max(fewest_months, 1)) return {"", "", from, from};
+  std::string from_month = month_text(first / 12, first % 12 + 1);
+  std::string past_month = month_text(past / 12, past % 12 + 1);
+  return {from_month, past_month, from_month + "-01", past_month + "-01"};
+}
+
+// The rows of `sql` over the days from..to: its ?1 and ?2 the range, ?3 and ?4 its whole months,
+// ?5 and ?6 the first day of the first whole month and of the month after the last.
+Result<std::string> month_range_rows(const Connection& db, const char* sql, const std::string& from, const std::string& to,
+                                     int fewest_months) {
+  MonthSplit split = split_by_months(from, to, fewest_months);
+  Result<Statement> prepared = db.prepare(sql);
+  if (!prepared.ok()) return prepared.status();
+  sqlite3_stmt* stmt = prepared->get();
+  const std::string* values[] = {&from, &to, &split.from_month, &split.past_month, &split.rows_before, &split.rows_after};
+  for (int i = 0; i < 6; ++i)
+    if (Status bound = bind_text(stmt, i + 1, *values[i]); !bound.ok()) return bound;
+  std::string out;
+  if (Status read = collect_rows(db, stmt, out); !read.ok()) return read;
+  return out;
+}
+
 }  // namespace
+
+Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to) {
+  return month_range_rows(
+      db,
+      "SELECT nullif(barber_id, '') AS barber_id, nullif(service_id, '') AS service_id, sum(services) AS count, "
+      "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount FROM ("
+      "SELECT barber_id, service_id, services, price, commission FROM service_months WHERE ?3 < ?4 AND month >= ?3 AND month < ?4 "
+      "UNION ALL SELECT coalesce(s.barber_id, ''), coalesce(s.service_id, ''), 1, coalesce(s.price_at_time, 0), "
+      "coalesce(s.commission_amount, 0) FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id "
+      "WHERE a.status = 'completed' AND a.date >= ?1 AND a.date < ?5 "
+      "UNION ALL SELECT coalesce(s.barber_id, ''), coalesce(s.service_id, ''), 1, coalesce(s.price_at_time, 0), "
+      "coalesce(s.commission_amount, 0) FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id "
+      "WHERE a.status = 'completed' AND a.date >= ?6 AND a.date <= ?2) "
+      "GROUP BY 1, 2 HAVING sum(services) > 0 ORDER BY 1, 2",
+      from, to, 1);
+}
+
+// Kept by customer and then month: a long range sums each customer's months in their order, and
+// one of fewer months than this is quicker read from its visits.
+constexpr int kCustomerMonthsWorthReading = 4;
+
+Result<std::string> customer_sums_of(const Connection& db, const std::string& from, const std::string& to) {
+  return month_range_rows(
+      db,
+      "SELECT nullif(customer_id, '') AS customer_id, sum(c) AS count, sum(e) AS sum_earned FROM ("
+      "SELECT customer_id, sum(visits) AS c, sum(earned) AS e FROM customer_months "
+      "WHERE ?3 < ?4 AND month >= ?3 AND month < ?4 GROUP BY customer_id "
+      "UNION ALL SELECT coalesce(customer_id, ''), count(*), sum(" SORVANE_EARNED("appointments") ") FROM appointments "
+      "WHERE status = 'completed' AND date >= ?1 AND date < ?5 GROUP BY 1 "
+      "UNION ALL SELECT coalesce(customer_id, ''), count(*), sum(" SORVANE_EARNED("appointments") ") FROM appointments "
+      "WHERE status = 'completed' AND date >= ?6 AND date <= ?2 GROUP BY 1) "
+      "GROUP BY 1 HAVING sum(c) > 0 ORDER BY 1",
+      from, to, kCustomerMonthsWorthReading);
+}
 
 Result<std::string> visit_groups_of(const Connection& db, const std::string& from, const std::string& to) {
   return range_rows(db,

@@ -25,6 +25,10 @@ extern const char* const kWorkDaysStep;
 // triggers.
 extern const char* const kDrawerDaysStep;
 
+// The migration step that makes the tables of the service rows and of each customer's completed
+// visits kept by month; the fingerprint check after the steps fills them and sets their triggers.
+extern const char* const kMonthsStep;
+
 // The migration step that takes the commission off the service rows without a barber and keeps it
 // off on every later write (two triggers, left in place by a restore or a wipe). The kept tables
 // are then made again by these rules by the fingerprint check after the steps, as for any file
@@ -57,5 +61,14 @@ Result<std::string> visit_groups_of(const Connection& db, const std::string& fro
 // What the cash rows of the days from..to put into and took out of the drawer, as the JSON text of
 // [{in, out}] (0 each for days without a row).
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to);
+
+// The service rows of the completed visits of the days from..to by barber and service, as the JSON
+// text of [{barber_id, service_id, count, sum_price_at_time, sum_commission_amount}] (null where
+// none): the whole months from what is kept by month, the days beside them from the rows.
+Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to);
+
+// Each customer's completed visits of the days from..to, as the JSON text of
+// [{customer_id, count, sum_earned}], read as the service rows' sums are.
+Result<std::string> customer_sums_of(const Connection& db, const std::string& from, const std::string& to);
 
 }  // namespace sorvane

@@ -124,6 +124,14 @@ export interface DataAdapter {
   visitGroups(range: { from: string; to: string }): Promise<SumRow[]>;
   /** What the cash rows of the days from..to put into (`in`) and took out of (`out`) the drawer, kept by the database by day. */
   drawerSums(range: { from: string; to: string }): Promise<{ in: number; out: number }>;
+  /**
+   * The service rows of the completed visits of the days from..to by `barber_id` and `service_id`
+   * (null for none), kept by the database by month: their `count`, `sum_price_at_time` and
+   * `sum_commission_amount`.
+   */
+  serviceSums(range: { from: string; to: string }): Promise<SumRow[]>;
+  /** Each customer's completed visits of the days from..to (`customer_id`, `count`, `sum_earned`), kept by the database by month. */
+  customerSums(range: { from: string; to: string }): Promise<SumRow[]>;
   /** Rows whose id already exists are skipped by the native side. */
   bulkInsert<C extends CollectionName>(collection: C, records: RecordOf<C>[]): Promise<void>;
   bulkDelete(collection: CollectionName, ids: string[]): Promise<void>;
@@ -240,6 +248,14 @@ export class DesktopAdapter implements DataAdapter {
 
   async visitGroups({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
     return this.#read<SumRow[]>("visit_sums", { from, to });
+  }
+
+  async serviceSums({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
+    return this.#read<SumRow[]>("service_sums", { from, to });
+  }
+
+  async customerSums({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
+    return this.#read<SumRow[]>("customer_sums", { from, to });
   }
 
   async drawerSums({ from, to }: { from: string; to: string }): Promise<{ in: number; out: number }> {

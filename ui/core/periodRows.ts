@@ -11,7 +11,6 @@ import type { PeriodSums, VisitGroup } from "./profit";
 import { inIdParts } from "./readParts";
 import type { PayableRow, RowOf } from "./records";
 import { normalizeBarber } from "./store/normalize";
-import { dayNumber } from "./time";
 
 /** A range of local year-month-day dates, both ends included. */
 export interface DateRange {
@@ -82,80 +81,17 @@ export async function readVisitGroups(reads: WorkReads, range: DateRange): Promi
   return asVisitGroups(await reads.visitGroups(range));
 }
 
-/** How a range lies over the visits: whether it is long, and whether any visit may lie before or after it. */
-export interface RangeShape {
-  long: boolean;
-  before: boolean;
-  after: boolean;
-}
-
-/**
- * Whether the range covers more than half of the days from the first visit to the last: a sum over
- * it is then cheaper read from the other side (every row, or every row of one barber) than visit by
- * visit. Only the cost depends on it, never a figure; the two ends are read from the date index.
- * With them comes whether a visit can be dated before the range or after it (compared as the text
- * the database compares).
- */
-export async function rangeShape(reads: Reads, range: DateRange): Promise<RangeShape> {
-  const end = (direction: "asc" | "desc") => reads.selectRows("appointments", { columns: ["date"], order: [["date", direction]], limit: 1 });
-  const [[first], [last]] = await Promise.all([end("asc"), end("desc")]);
-  if (!first || !last || !/^\d{4}-\d{2}-\d{2}$/.test(first.date) || !/^\d{4}-\d{2}-\d{2}$/.test(last.date))
-    return { long: false, before: true, after: true };
-  const from = Math.max(dayNumber(first.date), dayNumber(range.from));
-  const to = Math.min(dayNumber(last.date), dayNumber(range.to));
-  const span = dayNumber(last.date) - dayNumber(first.date) + 1;
-  return { long: (to - from + 1) * 2 > span, before: first.date < range.from, after: last.date > range.to };
-}
-
-const serviceSums = ["price_at_time", "commission_amount"] as const;
-
-/**
- * The service rows of the range's completed visits, summed by `group` (price, commission, count).
- * A short range (a month) is summed over its visits; a long one (`rangeShape`: a year, all time) as
- * the sums of every row less those over the visits it
- * leaves out (not completed, or completed before or after it), so that no range costs more than
- * the history beside it.
- */
-export async function readServiceSums(
-  reads: Reads,
-  range: DateRange,
-  group: ("barber_id" | "service_id")[],
-  shape: Promise<RangeShape> = rangeShape(reads, range),
-): Promise<SumRow[]> {
-  const query: SumQuery<"appointment_services"> = { group, sum: [...serviceSums], count: true };
-  const of = (where: Condition<"appointments">[]): Condition<"appointment_services"> => ["appointment_id", "in", { collection: "appointments", where }];
-  const { long, before, after } = await shape;
-  if (!long) return reads.sumRows("appointment_services", { ...query, where: [of(completedIn(range))] });
-  // Not completed as two ranges of the status index (a "!=" would scan every visit's entry); the
-  // completed visits before or after the range only where there can be any (all time has none).
-  const outside: Condition<"appointments">[][] = [
-    [["status", "<", "completed"]],
-    [["status", ">", "completed"]],
-    ...(before ? [[["status", "=", "completed"], ["date", "<", range.from]] as Condition<"appointments">[]] : []),
-    ...(after ? [[["status", "=", "completed"], ["date", ">", range.to]] as Condition<"appointments">[]] : []),
-  ];
-  const [total, ...left] = await Promise.all([
-    reads.sumRows("appointment_services", query),
-    ...outside.map((where) => reads.sumRows("appointment_services", { ...query, where: [of(where)] })),
-  ]);
-  const keyOf = (row: SumRow) => JSON.stringify(group.map((g) => row[g] ?? null));
-  const groups = new Map(total.map((row) => [keyOf(row), { ...row }]));
-  for (const row of left.flat()) {
-    const kept = groups.get(keyOf(row));
-    if (!kept) continue;
-    for (const column of ["count", ...serviceSums.map((c) => `sum_${c}`)])
-      kept[column] = exact(num(kept[column])).minus(num(row[column])).toNumber();
-  }
-  return [...groups.values()].filter((row) => num(row.count) > 0);
-}
-
 /**
  * The store's plain reads with what the database keeps by day: each barber's completed work of a
- * range (`barberWork`) and the range's completed visits by walk-in flag and barbers (`visitGroups`).
+ * range (`barberWork`) and the range's completed visits by walk-in flag and barbers (`visitGroups`);
+ * and by month: the completed visits' service rows by barber and service (`serviceSums`) and each
+ * customer's completed visits (`customerSums`).
  */
 export interface WorkReads extends Reads {
   barberWork(range: DateRange): Promise<SumRow[]>;
   visitGroups(range: DateRange): Promise<SumRow[]>;
+  serviceSums(range: DateRange): Promise<SumRow[]>;
+  customerSums(range: DateRange): Promise<SumRow[]>;
 }
 
 /** For each barber named, the days on which she completed a service, from the range's work by barber. */
@@ -216,10 +152,9 @@ export async function readWageSpans(reads: Reads, barbers: readonly PayBarber[])
  */
 /** `barbers`: the store's active barbers (those made inactive are read here). */
 export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodSums> {
-  const shape = rangeShape(reads, range);
   const [visits, services, expenses, debtDiff, payables, attendance, collections, rewards, work] = await Promise.all([
     readVisitGroups(reads, range),
-    readServiceSums(reads, range, ["barber_id", "service_id"], shape),
+    reads.serviceSums(range),
     reads.sumRows("expenses", { where: dated(range), group: ["category_id"], sum: ["amount_syp"], count: true }),
     reads.sumRows("debts", { where: dated(range), sum: ["exchange_diff_syp"] }),
     reads.sumRows("payables", { where: dated(range), sum: ["exchange_diff_syp"] }),

@@ -8,8 +8,7 @@ import { countAttendance, countsOfStatuses, hasPayInPeriod, visitsOwingHer, type
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, BarberRow, DebtRow, PayAdjustmentRow, RowOf, ServiceRow } from "../core/records";
 import { sumAmounts } from "../core/money";
-import { byIds, completedIn, dated, inIdParts, readVisitGroupsWhere, readWageSpans, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
-import { visitEarnedSql } from "../core/visitEarned";
+import { byIds, dated, inIdParts, readVisitGroupsWhere, readWageSpans, workDaysOf, type Reads, type WorkReads } from "../core/periodRows";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import type { Barber } from "../core/store";
 import { normalizeBarber } from "../core/store/normalize";
@@ -17,16 +16,11 @@ import { payOfTotals, workOfGroups, type BarberPeriodRows, type BarberPeriodTota
 import type { CustomerVisitTotal } from "./customerFigures";
 
 /**
- * Each customer's completed visits of the period and their revenue, summed by the database visit by
- * visit with the one rule of what a visit earned.
+ * Each customer's completed visits of the period and their revenue, summed with the one rule of
+ * what a visit earned, as the database keeps them by month.
  */
-export async function readCustomerTotals(reads: Reads, range: DateRange): Promise<CustomerVisitTotal[]> {
-  const sums = await reads.sumRows("appointments", {
-    where: completedIn(range),
-    group: ["customer_id"],
-    sum: [{ as: "earned", value: visitEarnedSql() }],
-    count: true,
-  });
+export async function readCustomerTotals(reads: WorkReads, range: DateRange): Promise<CustomerVisitTotal[]> {
+  const sums = await reads.customerSums(range);
   return sums.map((row) => ({ customerId: String(row.customer_id ?? ""), visits: Number(row.count ?? 0), revenue: settled(row.sum_earned) }));
 }
 

@@ -158,7 +158,8 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
       answered.push({ collection, rows });
       return rows;
     },
-    // Each barber's completed work of the range and the completed visits by group, as the core keeps them by day.
+    // Each barber's completed work of the range and the completed visits by group, as the core keeps them by day, and the
+    // service rows and customers' visits, as it keeps them by month.
     async barberWork(range) {
       await holding(tables);
       return core.barberWork(range);
@@ -166,6 +167,14 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
     async visitGroups(range) {
       await holding(tables);
       return core.visitGroups(range);
+    },
+    async serviceSums(range) {
+      await holding(tables);
+      return core.serviceSums(range);
+    },
+    async customerSums(range) {
+      await holding(tables);
+      return core.customerSums(range);
     },
   };
   return { reads, answered };

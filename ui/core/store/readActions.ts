@@ -14,6 +14,10 @@ export interface ReadActions {
   barberWork(range: { from: string; to: string }): Promise<SumRow[]>;
   /** The completed visits of a range of days by walk-in flag and barbers, as the database keeps them by day. */
   visitGroups(range: { from: string; to: string }): Promise<SumRow[]>;
+  /** The completed visits' service rows of a range of days by barber and service, as the database keeps them by month. */
+  serviceSums(range: { from: string; to: string }): Promise<SumRow[]>;
+  /** Each customer's completed visits of a range of days, as the database keeps them by month. */
+  customerSums(range: { from: string; to: string }): Promise<SumRow[]>;
 }
 
 export const createReadActions: SliceCreator<ReadActions> = (ctx) => () => ({
@@ -21,4 +25,6 @@ export const createReadActions: SliceCreator<ReadActions> = (ctx) => () => ({
   sumRows: (collection, query) => ctx.adapter.sumRows(collection, query),
   barberWork: (range) => ctx.adapter.barberWork(range),
   visitGroups: (range) => ctx.adapter.visitGroups(range),
+  serviceSums: (range) => ctx.adapter.serviceSums(range),
+  customerSums: (range) => ctx.adapter.customerSums(range),
 });

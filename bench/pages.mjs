@@ -31,6 +31,7 @@ const items = [
   "a barber's statement, all time",
   "the barbers' summary, all time",
   "the HR report, all time",
+  "the customers' summary, all time",
   "one customer's statement, all time",
   "the reports page (this month)",
   "financial statements, all time, debts",
@@ -96,7 +97,7 @@ async function measure(page, home) {
     await toHome();
     const cs = root("customer_statement");
     await untilShown("customer_statement", "summary", () => sidebar("customer_statement").click());
-    await untilShown("customer_statement", "summary", () => preset(cs, "كل الوقت"));
+    runs["the customers' summary, all time"].push(await untilShown("customer_statement", "summary", () => preset(cs, "كل الوقت")));
     await mode(cs, "👤 كشف فردي");
     await cs.getByPlaceholder("ابحث عن زبونة بالاسم أو الهاتف...").fill(customer.phone || customer.name);
     const chip = cs.getByTestId("customer-chips").getByRole("button", { name: customer.name, exact: true });

@@ -185,6 +185,22 @@ export async function untilShown(page, watch, pageId, area, click) {
 }
 
 /**
+ * Waits until the page `pageId` has stopped moving: a page opened from the sidebar fades in and
+ * slides up for a quarter of a second, and Playwright's click waits for its target to hold still
+ * (retrying after 20, 100, 100 ms...), so a click timed before then counts that wait, not the page.
+ */
+export async function untilStill(page, pageId) {
+  await page.waitForFunction((id) => {
+    const root = document.querySelector(`[data-page-id="${id}"]`);
+    if (!root) return false;
+    return document.getAnimations().every((a) => {
+      const target = a.effect?.target;
+      return a.playState !== "running" || !(target instanceof Element && target.contains(root));
+    });
+  }, pageId);
+}
+
+/**
  * Clicks the header's "› اليوم السابق" and waits until the appointments page shows the visits of
  * the day before as stored in the copy at `home`: exactly its cards (by id), or the empty box on a
  * day without visits. A change of day reads the day and draws it after the click has returned; a

@@ -15,7 +15,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { dataSet, dbIn, printCommands, timed, toDayBefore, watchCommands, untilShown as shownAfter, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, dbIn, printCommands, timed, toDayBefore, watchCommands, untilShown as shownAfter, untilStill, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -108,6 +108,7 @@ async function measure(page, home) {
     const hr = root("hr_reports");
     await sidebar("hr_reports").click();
     await hr.locator('[data-testid="aggregate"]').waitFor();
+    await untilStill(page, "hr_reports");
     runs["the HR report, all time"].push(
       await timed(watch, async () => {
         await hr.getByTestId("period-picker").getByRole("button", { name: "كل الفترات", exact: true }).click();

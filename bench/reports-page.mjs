@@ -12,7 +12,7 @@
 // Prints best and median of each with the kB the core answered; asserts nothing about time.
 //
 //     node bench/reports-page.mjs [DATA_FOLDER] [--day YYYY-MM-DD]   (default bench/out/salon-5y, 2025-11-30)
-import { dataSet, runStats, timed, watchCommands, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, runStats, timed, untilStill, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -81,6 +81,7 @@ await withLoggedInPage(source, "reports", async (page) => {
     await sidebar("hr_reports").click();
     const hrRoot = page.locator('[data-page-id="hr_reports"]');
     await hrRoot.locator('[data-testid="aggregate"]').waitFor();
+    await untilStill(page, "hr_reports");
     hr.push(
       await timed(watch, async () => {
         await hrRoot.getByTestId("period-picker").getByRole("button", { name: "كل الفترات", exact: true }).click();

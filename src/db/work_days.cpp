@@ -308,7 +308,14 @@ const char* const kMonthsStep =
     "price REAL NOT NULL, commission REAL NOT NULL, PRIMARY KEY (month, barber_id, service_id)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS customer_months ("
     "month TEXT NOT NULL, customer_id TEXT NOT NULL, visits INTEGER NOT NULL, earned REAL NOT NULL, "
-    "PRIMARY KEY (customer_id, month)) WITHOUT ROWID;" SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
+    "PRIMARY KEY (customer_id, month)) WITHOUT ROWID;"
+    // The service rows' sums by barber and service are read kept now; the index of a barber's rows
+    // names their service too, so that every kept table is filled from indexes alone.
+    "DROP INDEX IF EXISTS idx_appointment_services_barber_service_sums;"
+    "DROP INDEX IF EXISTS idx_appointment_services_barber_work;"
+    "CREATE INDEX idx_appointment_services_barber_work "
+    "ON appointment_services(barber_id, appointment_id, price_at_time, commission_amount, service_id);"
+    SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
 
 // A service row without a barber carries no commission: nobody is paid for it, so it costs the
 // salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept

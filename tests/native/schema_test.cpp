@@ -27,7 +27,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "39\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -98,8 +98,11 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "USING COVERING INDEX idx_appointments_status_date_sums"},
       {"SELECT id FROM appointments WHERE status = 'completed' AND date >= 'a' AND date <= 'b'",
        "USING COVERING INDEX idx_appointments_status_date_sums"},
-      {"SELECT barber_id, service_id, sum(price_at_time), sum(commission_amount) FROM appointment_services GROUP BY 1, 2",
-       "USING COVERING INDEX idx_appointment_services_barber_service_sums"},
+      // The service rows by month, barber and service, as their kept table is filled.
+      {"SELECT substr(a.date, 1, 7), s.barber_id, s.service_id, count(*), sum(s.price_at_time), sum(s.commission_amount) "
+       "FROM appointment_services s CROSS JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' "
+       "GROUP BY 1, 2, 3",
+       "SCAN s USING COVERING INDEX idx_appointment_services_barber_work"},
       // One barber's lines of a long range: her rows first, each finding its visit in the index.
       {"SELECT sum(s.price_at_time * a.paid_amount_syp / a.total_amount), count(*) FROM appointment_services s "
        "CROSS JOIN appointments a ON a.id = s.appointment_id "
@@ -165,7 +168,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "39\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

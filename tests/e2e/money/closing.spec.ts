@@ -12,9 +12,11 @@ const yesterday = new Date(Date.parse(`${today}T12:00:00Z`) - 86_400_000).toISOS
 const visit = (id: string, amount: number, status = "completed") => ({
   id, customer_id: "walk_in", date: today, start_time: "10:00", duration_minutes: 30, status, total_amount: amount, final_amount: amount, paid_amount_syp: amount,
 });
-// Taken at noon of the day, as the checkout stamps it.
+// Taken in the day's first second (the salon's clock is Damascus's, three hours ahead of UTC): before
+// the test closes the day, whatever the hour it runs at.
+const takenAt = new Date(Date.parse(`${today}T00:00:01+03:00`)).toISOString();
 const payment = (id: string, visitId: string, amount: number, method: string) => ({
-  id, appointment_id: visitId, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, method, created_at: `${today}T09:00:00.000Z`,
+  id, appointment_id: visitId, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, method, created_at: takenAt,
 });
 const drawer = (id: string, type: string, direction: string, amount: number, extra: Record<string, unknown> = {}) => ({
   id, type, direction, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, date: today, ...extra,

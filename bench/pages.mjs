@@ -97,6 +97,8 @@ async function measure(page, home) {
     await toHome();
     const cs = root("customer_statement");
     await untilShown("customer_statement", "summary", () => sidebar("customer_statement").click());
+    // The preset's click would wait for the page's fade-in first.
+    await untilStill(page, "customer_statement");
     runs["the customers' summary, all time"].push(await untilShown("customer_statement", "summary", () => preset(cs, "كل الوقت")));
     await mode(cs, "👤 كشف فردي");
     await cs.getByPlaceholder("ابحث عن زبونة بالاسم أو الهاتف...").fill(customer.phone || customer.name);

@@ -321,9 +321,11 @@ const char* const kMonthsStep =
 // salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept
 // on every write, also by a restore of an older backup, and a barber given later brings her own.
 #define SORVANE_NO_BARBER(r) "(" r ".barber_id IS NULL OR " r ".barber_id = '')"
-#define SORVANE_NO_BARBER_NO_COMMISSION                                                               \
+#define SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF                                                        \
   "UPDATE appointment_services SET commission_amount = 0 WHERE " SORVANE_NO_BARBER("appointment_services") \
-  " AND commission_amount <> 0;"                                                                      \
+  " AND commission_amount <> 0;"
+#define SORVANE_NO_BARBER_NO_COMMISSION                                                               \
+  SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF                                                              \
   "CREATE TRIGGER IF NOT EXISTS no_barber_commission_added AFTER INSERT ON appointment_services "     \
   "WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "                                 \
   "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END;"               \
@@ -395,6 +397,22 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
   std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +
                      kept_rules_fingerprint() + "' AS fingerprint";
   return db.exec(mark.c_str());
+}
+
+Status with_no_barber_rule_after(const Connection& db, const std::function<Status()>& body) {
+  Result<Statement> stored = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'no_barber_commission_added'");
+  if (!stored.ok()) return stored.status();
+  int rc = sqlite3_step(stored->get());
+  if (rc == SQLITE_DONE) return body();
+  if (rc != SQLITE_ROW) return Status::failure(db.error());
+  const unsigned char* text = sqlite3_column_text(stored->get(), 0);
+  if (!text) return body();
+  // Made again as the file had it.
+  const std::string trigger(reinterpret_cast<const char*>(text));
+  if (Status dropped = db.exec("DROP TRIGGER no_barber_commission_added"); !dropped.ok()) return dropped;
+  if (Status done = body(); !done.ok()) return done;
+  if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
+  return db.exec(trigger.c_str());
 }
 
 Status keep_work_days_by_these_rules(const Connection& db) {

@@ -205,6 +205,42 @@ TEST_F(WorkDays, ARowWithoutABarberCarriesNoCommissionAlsoInAFileOfThePreviousVe
   EXPECT_EQ(sqlite(db, kKept), "b2|2025-03-01|1|15000.0|3000.0|15000.0\n");
 }
 
+// A restore takes the commission off its rows without a barber (none, '' or the member missing) as
+// the trigger does on every other insert, a row named twice ending as its last; the trigger is the
+// file's own again afterwards, also after a restore that fails.
+TEST_F(WorkDays, ARestoreTakesTheCommissionOffItsRowsWithoutABarberAndKeepsTheRule) {
+  const char* const trigger = "SELECT sql FROM sqlite_master WHERE name = 'no_barber_commission_added'";
+  const std::string before = sqlite(db, trigger);
+  ASSERT_NE(before, "");
+  auto line = [](const char* id, const char* barber, int commission) {
+    return std::string(R"({"id": ")") + id + R"(", "appointment_id": "r1", "service_id": "cut", )" + barber +
+           R"("price_at_time": 400, "commission_rate": 10, "commission_amount": )" + std::to_string(commission) +
+           R"(, "created_at": "2024-01-10T09:00:00Z"})";
+  };
+  const std::string data = std::string(R"({"appointments": [
+      {"id": "r1", "customer_id": "walk_in", "date": "2024-01-10", "start_time": "09:00", "duration_minutes": 30,
+       "status": "completed", "total_amount": 2000, "final_amount": 2000, "created_at": "2024-01-10T09:00:00Z"}],
+    "appointment_services": [)") +
+                           line("x1", R"("barber_id": null, )", 40) + "," + line("x2", R"("barber_id": "", )", 40) + "," +
+                           line("x3", "", 40) + "," + line("x4", R"("barber_id": "b3", )", 40) + "," +
+                           line("x5", R"("barber_id": "b3", )", 40) + "," + line("x5", R"("barber_id": null, )", 30) + "]}";
+  Reply restored = host->call("restore_backup", {{"json", data}});
+  ASSERT_TRUE(restored.ok) << restored.error;
+  const char* const commissions = "SELECT id, quote(barber_id), commission_amount FROM appointment_services ORDER BY id";
+  EXPECT_EQ(sqlite(db, commissions), "x1|NULL|0.0\nx2|''|0.0\nx3|NULL|0.0\nx4|'b3'|40.0\nx5|NULL|0.0\n");
+  EXPECT_EQ(sqlite(db, kKept), "|2024-01-10|1|400.0|0.0|400.0\nb3|2024-01-10|1|400.0|40.0|400.0\n");
+  EXPECT_EQ(sqlite(db, trigger), before);
+  sqlite(db, row("x6", "r1", "NULL", "100", "10"));
+  EXPECT_EQ(sqlite(db, "SELECT commission_amount FROM appointment_services WHERE id = 'x6'"), "0.0\n");
+
+  // A row the program could never find again fails the restore after the rows before it went in.
+  Reply refused = host->call("restore_backup", {{"json", R"({"appointment_services": [)" + line("y1", "", 40) +
+                                                            R"(, {"price_at_time": 1}]})"}});
+  ASSERT_FALSE(refused.ok);
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM appointment_services"), "6\n");
+  EXPECT_EQ(sqlite(db, trigger), before);
+}
+
 // A billed total that is no number (text, as an older file or backup may hold) counts as 0: each
 // line received the visit's whole received, as `lineReceived` gives it, never NULL; a restore of
 // such a file is taken.

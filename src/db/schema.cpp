@@ -102,7 +102,8 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::AddColumn, "advances", "method", "TEXT NOT NULL DEFAULT 'cash'"},
     // The period's totals from the indexes alone: the completed visits of a range with what their
     // value is summed from, and the service rows' sums by barber and service (of all time, less
-    // those of the visits a long range leaves out).
+    // those of the visits a long range leaves out; dropped again when those sums came to be kept by
+    // month).
     {StepKind::Statement, nullptr, nullptr,
      "CREATE INDEX IF NOT EXISTS idx_appointments_status_date_sums "
      "ON appointments(status, date, is_walk_in, barber_id, actual_barber_id, paid_amount_syp, final_amount, "

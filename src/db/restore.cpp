@@ -277,7 +277,7 @@ Status replace_tables(const Connection& db, std::string_view text, const Restore
       part = db.exec((std::string("DELETE FROM ") + table).c_str());
     }
     if (part.ok()) part = drop_indexes(db, indexes.value());
-    if (part.ok()) part = with_no_barber_rule_after(db, [&] { return refill_members(db, text, options, progress); });
+    if (part.ok()) part = refill_members(db, text, options, progress);
     // Each index sorts its table once; the sort takes memory of its own sized by the page cache,
     // so the cache is made small meanwhile to keep the restore's memory where it was.
     if (part.ok()) db.exec("PRAGMA cache_size=-8192").ignore("a larger cache only costs memory");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <cstdio>
 #include <string_view>
 
@@ -339,11 +340,19 @@ const char* const kKeptRulesStep = SORVANE_NO_BARBER_NO_COMMISSION SORVANE_KEPT_
 
 namespace {
 
-// Everything the kept tables are made and kept by: their fills and their triggers.
-#define SORVANE_KEPT_RULES                                                                            \
+// Everything the kept tables are made and kept by: their fills and their triggers (the fingerprint
+// is taken over both, in this order), and how they are emptied and their triggers dropped.
+#define SORVANE_KEPT_FILLS                                                                            \
   SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL SORVANE_SERVICE_MONTHS_FILL     \
-  SORVANE_CUSTOMER_MONTHS_FILL SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS                     \
-  SORVANE_DRAWER_DAYS_TRIGGERS SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS
+  SORVANE_CUSTOMER_MONTHS_FILL
+#define SORVANE_KEPT_TRIGGERS                                                                         \
+  SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS                    \
+  SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS
+#define SORVANE_KEPT_RULES SORVANE_KEPT_FILLS SORVANE_KEPT_TRIGGERS
+#define SORVANE_KEPT_EMPTIED                                                                          \
+  "DELETE FROM barber_work_days; DELETE FROM visit_days; DELETE FROM drawer_days; DELETE FROM service_months; " \
+  "DELETE FROM customer_months;"
+#define SORVANE_KEPT_TRIGGERS_DROPPED SORVANE_DROP_KEPT_TRIGGERS SORVANE_DROP_DRAWER_TRIGGERS SORVANE_DROP_MONTHS_TRIGGERS
 
 // FNV-1a over the text: the same rules give the same fingerprint on every build.
 constexpr std::uint64_t fingerprint_of(std::string_view text) {
@@ -378,41 +387,41 @@ std::string kept_rules_fingerprint() {
   return text;
 }
 
-Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
-  if (Status dropped = db.exec(SORVANE_DROP_KEPT_TRIGGERS SORVANE_DROP_DRAWER_TRIGGERS SORVANE_DROP_MONTHS_TRIGGERS); !dropped.ok()) return dropped;
-  if (Status done = body(); !done.ok()) return done;
-  if (Status emptied = db.exec(
-          "DELETE FROM barber_work_days; DELETE FROM visit_days; DELETE FROM drawer_days; DELETE FROM service_months; "
-          "DELETE FROM customer_months");
-      !emptied.ok())
-    return emptied;
-  if (Status filled = db.exec(SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL
-                                      SORVANE_SERVICE_MONTHS_FILL SORVANE_CUSTOMER_MONTHS_FILL);
-      !filled.ok())
-    return filled;
-  if (Status kept = db.exec(SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS
-                                 SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS);
-      !kept.ok())
-    return kept;
-  std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +
-                     kept_rules_fingerprint() + "' AS fingerprint";
-  return db.exec(mark.c_str());
-}
+namespace {
 
-Status with_no_barber_rule_after(const Connection& db, const std::function<Status()>& body) {
+// The text the file made the trigger that takes the commission off a row added without a barber
+// with, "" where it has none (a file before that rule's step).
+Result<std::string> no_barber_trigger(const Connection& db) {
   Result<Statement> stored = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'no_barber_commission_added'");
   if (!stored.ok()) return stored.status();
   int rc = sqlite3_step(stored->get());
-  if (rc == SQLITE_DONE) return body();
+  if (rc == SQLITE_DONE) return std::string();
   if (rc != SQLITE_ROW) return Status::failure(db.error());
   const unsigned char* text = sqlite3_column_text(stored->get(), 0);
-  if (!text) return body();
-  // Made again as the file had it.
-  const std::string trigger(reinterpret_cast<const char*>(text));
-  if (Status dropped = db.exec("DROP TRIGGER no_barber_commission_added"); !dropped.ok()) return dropped;
+  return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+}  // namespace
+
+Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
+  Result<std::string> no_barber = no_barber_trigger(db);
+  if (!no_barber.ok()) return no_barber.status();
+  if (Status dropped = db.exec(SORVANE_KEPT_TRIGGERS_DROPPED); !dropped.ok()) return dropped;
+  if (!no_barber->empty())
+    if (Status dropped = db.exec("DROP TRIGGER no_barber_commission_added"); !dropped.ok()) return dropped;
   if (Status done = body(); !done.ok()) return done;
-  if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
-  return db.exec(trigger.c_str());
+  // The rows added without a barber end as the trigger would have left them, and it is made again
+  // as the file had it.
+  if (!no_barber->empty()) {
+    if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
+    if (Status made = db.exec(no_barber->c_str()); !made.ok()) return made;
+  }
+  if (Status emptied = db.exec(SORVANE_KEPT_EMPTIED); !emptied.ok()) return emptied;
+  if (Status filled = db.exec(SORVANE_KEPT_FILLS); !filled.ok()) return filled;
+  if (Status kept = db.exec(SORVANE_KEPT_TRIGGERS); !kept.ok()) return kept;
+  std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +
+                     kept_rules_fingerprint() + "' AS fingerprint";
+  return db.exec(mark.c_str());
 }
 
 Status keep_work_days_by_these_rules(const Connection& db) {
@@ -427,16 +436,22 @@ Status keep_work_days_by_these_rules(const Connection& db) {
 
 namespace {
 
-// The rows of `sql` over the days from..to (its ?1 and ?2) as a JSON array, each named by its columns.
-Result<std::string> range_rows(const Connection& db, const char* sql, const std::string& from, const std::string& to) {
+// The rows of `sql`, its parameters bound in order to `values`, as a JSON array, each named by its columns.
+Result<std::string> rows_of(const Connection& db, const char* sql, std::initializer_list<const std::string*> values) {
   Result<Statement> prepared = db.prepare(sql);
   if (!prepared.ok()) return prepared.status();
   sqlite3_stmt* stmt = prepared->get();
-  if (Status bound = bind_text(stmt, 1, from); !bound.ok()) return bound;
-  if (Status bound = bind_text(stmt, 2, to); !bound.ok()) return bound;
+  int at = 0;
+  for (const std::string* value : values)
+    if (Status bound = bind_text(stmt, ++at, *value); !bound.ok()) return bound;
   std::string out;
   if (Status read = collect_rows(db, stmt, out); !read.ok()) return read;
   return out;
+}
+
+// The rows of `sql` over the days from..to (its ?1 and ?2).
+Result<std::string> range_rows(const Connection& db, const char* sql, const std::string& from, const std::string& to) {
+  return rows_of(db, sql, {&from, &to});
 }
 
 // How a range of days lies over the kept months: the whole months inside it (`from_month` up to,
@@ -489,18 +504,16 @@ MonthSplit split_by_months(const std::string& from, const std::string& to, int f
 Result<std::string> month_range_rows(const Connection& db, const char* sql, const std::string& from, const std::string& to,
                                      int fewest_months) {
   MonthSplit split = split_by_months(from, to, fewest_months);
-  Result<Statement> prepared = db.prepare(sql);
-  if (!prepared.ok()) return prepared.status();
-  sqlite3_stmt* stmt = prepared->get();
-  const std::string* values[] = {&from, &to, &split.from_month, &split.past_month, &split.rows_before, &split.rows_after};
-  for (int i = 0; i < 6; ++i)
-    if (Status bound = bind_text(stmt, i + 1, *values[i]); !bound.ok()) return bound;
-  std::string out;
-  if (Status read = collect_rows(db, stmt, out); !read.ok()) return read;
-  return out;
+  return rows_of(db, sql, {&from, &to, &split.from_month, &split.past_month, &split.rows_before, &split.rows_after});
 }
 
 }  // namespace
+
+// The completed visits' service rows of the days `dated` picks (over `a`), as service_months holds them.
+#define SORVANE_SERVICE_ROWS_OF(dated)                                                                \
+  "SELECT coalesce(s.barber_id, ''), coalesce(s.service_id, ''), 1, coalesce(s.price_at_time, 0), "    \
+  "coalesce(s.commission_amount, 0) FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id " \
+  "WHERE a.status = 'completed' AND " dated
 
 Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to) {
   return month_range_rows(
@@ -508,12 +521,8 @@ Result<std::string> service_sums_of(const Connection& db, const std::string& fro
       "SELECT nullif(barber_id, '') AS barber_id, nullif(service_id, '') AS service_id, sum(services) AS count, "
       "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount FROM ("
       "SELECT barber_id, service_id, services, price, commission FROM service_months WHERE ?3 < ?4 AND month >= ?3 AND month < ?4 "
-      "UNION ALL SELECT coalesce(s.barber_id, ''), coalesce(s.service_id, ''), 1, coalesce(s.price_at_time, 0), "
-      "coalesce(s.commission_amount, 0) FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id "
-      "WHERE a.status = 'completed' AND a.date >= ?1 AND a.date < ?5 "
-      "UNION ALL SELECT coalesce(s.barber_id, ''), coalesce(s.service_id, ''), 1, coalesce(s.price_at_time, 0), "
-      "coalesce(s.commission_amount, 0) FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id "
-      "WHERE a.status = 'completed' AND a.date >= ?6 AND a.date <= ?2) "
+      "UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?1 AND a.date < ?5")
+      " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?6 AND a.date <= ?2") ") "
       "GROUP BY 1, 2 HAVING sum(services) > 0 ORDER BY 1, 2",
       from, to, 1);
 }
@@ -522,16 +531,19 @@ Result<std::string> service_sums_of(const Connection& db, const std::string& fro
 // one of fewer months than this is quicker read from its visits.
 constexpr int kCustomerMonthsWorthReading = 4;
 
+// Each customer's completed visits of the days `dated` picks, as customer_months holds them.
+#define SORVANE_CUSTOMER_VISITS_OF(dated)                                                             \
+  "SELECT coalesce(customer_id, ''), count(*), sum(" SORVANE_EARNED("appointments") ") FROM appointments " \
+  "WHERE status = 'completed' AND " dated " GROUP BY 1"
+
 Result<std::string> customer_sums_of(const Connection& db, const std::string& from, const std::string& to) {
   return month_range_rows(
       db,
       "SELECT nullif(customer_id, '') AS customer_id, sum(c) AS count, sum(e) AS sum_earned FROM ("
       "SELECT customer_id, sum(visits) AS c, sum(earned) AS e FROM customer_months "
       "WHERE ?3 < ?4 AND month >= ?3 AND month < ?4 GROUP BY customer_id "
-      "UNION ALL SELECT coalesce(customer_id, ''), count(*), sum(" SORVANE_EARNED("appointments") ") FROM appointments "
-      "WHERE status = 'completed' AND date >= ?1 AND date < ?5 GROUP BY 1 "
-      "UNION ALL SELECT coalesce(customer_id, ''), count(*), sum(" SORVANE_EARNED("appointments") ") FROM appointments "
-      "WHERE status = 'completed' AND date >= ?6 AND date <= ?2 GROUP BY 1) "
+      "UNION ALL " SORVANE_CUSTOMER_VISITS_OF("date >= ?1 AND date < ?5")
+      " UNION ALL " SORVANE_CUSTOMER_VISITS_OF("date >= ?6 AND date <= ?2") ") "
       "GROUP BY 1 HAVING sum(c) > 0 ORDER BY 1",
       from, to, kCustomerMonthsWorthReading);
 }

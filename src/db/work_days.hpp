@@ -37,17 +37,13 @@ extern const char* const kKeptRulesStep;
 
 // Runs `body` (inside the caller's transaction) with the triggers off, then fills the tables
 // again from the rows, puts the triggers back and marks the tables with this version's rules:
-// for whole-table work (a restore, a wipe), where the rows go in or out by the hundred thousand,
-// and for a file whose tables were made by other rules.
+// for whole-table work (a restore, the demo load, a wipe), where the rows go in or out by the
+// hundred thousand, and for a file whose tables were made by other rules. The trigger that takes
+// the commission off a service row added without a barber is off too, its rule applied to every
+// such row at once after `body`: an insert that fires a trigger is a statement of its own to undo,
+// and a ten-year restore's inserts wrote 6.4 GB to the log for 0.67 million service rows with it,
+// 0.16 GB without.
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body);
-
-// Runs `body` (inside the caller's transaction) without the trigger that takes the commission off
-// each service row added without a barber, then takes it off every such row at once and puts the
-// trigger back as the file had it: the rows end as the trigger would have left them. For a restore,
-// where the rows go in by the hundred thousand: an insert that fires a trigger is a statement of
-// its own to undo, and on a large file such inserts wrote ten times the table to the log (a ten-year
-// restore: 6.4 GB written for 0.67 million service rows, 0.16 GB without the trigger).
-Status with_no_barber_rule_after(const Connection& db, const std::function<Status()>& body);
 
 // The fingerprint of the rules this version makes and keeps its tables by (their fills and
 // triggers, built from db/money_rules.hpp): any change to a rule changes it.

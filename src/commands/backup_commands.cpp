@@ -31,7 +31,7 @@ Status restore_data(CommandContext& ctx, std::string_view data, std::function<vo
   // The text is checked as it is read, inside the restore's transaction: one pass over
   // a backup that may hold years of data.
   auto guard = ctx.db->lock();
-  const Connection& db = guard.connection();
+  Connection& db = guard.connection();
   RestoreOptions options;
   options.progress = progress_sink(ctx, {{"work", "restore"}, {"unit", "bytes"}});
   options.passed = std::move(passed);

@@ -83,7 +83,7 @@ CommandResult load_demo_scenario(const CallArgs&, CommandContext& ctx) {
 
   std::string data = to_json_text(demo["data"]);
   auto guard = ctx.db->lock();
-  const Connection& db = guard.connection();
+  Connection& db = guard.connection();
   // The demo replaces everything but the users: no PIN ships with the program, and
   // whoever is logged in stays who she is.
   RestoreOptions options;

@@ -3,7 +3,11 @@
 
 namespace sorvane {
 
+// What a connection answers once it is closed (a restore whose file could not be opened again).
+constexpr const char* kClosed = "the database is not open";
+
 Result<Statement> Connection::prepare(std::string_view sql) const {
+  if (!db_) return Status::failure(kClosed);
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
@@ -15,6 +19,7 @@ Result<Statement> Connection::prepare(std::string_view sql) const {
 }
 
 Status Connection::exec(const char* sql) const {
+  if (!db_) return Status::failure(kClosed);
   char* message = nullptr;
   int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
   if (rc == SQLITE_OK) return Status::success();

@@ -102,7 +102,8 @@ class DbState {
   class Guard {
    public:
     explicit Guard(DbState& state) : lock_(state.mutex_), state_(state) {}
-    const Connection& connection() const { return state_.connection_; }
+    // Writable for the restore, which puts another file in the database's place and opens it.
+    Connection& connection() const { return state_.connection_; }
     sqlite3* db() const { return state_.connection_.get(); }
 
    private:

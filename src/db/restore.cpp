@@ -11,7 +11,11 @@
 #include "db/json_scan.hpp"
 #include "db/work_days.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -200,12 +204,11 @@ Result<MadeIndexes> secondary_indexes(const Connection& db) {
   return made;
 }
 
+std::string quoted_name(std::string_view name);
+
 Status drop_indexes(const Connection& db, const MadeIndexes& made) {
   for (const auto& [name, sql] : made) {
-    std::string quoted = "\"";
-    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    quoted += '"';
-    if (Status dropped = db.exec(("DROP INDEX " + quoted).c_str()); !dropped.ok()) return dropped;
+    if (Status dropped = db.exec(("DROP INDEX " + quoted_name(name)).c_str()); !dropped.ok()) return dropped;
   }
   return Status::success();
 }
@@ -261,10 +264,8 @@ Status refill_members(const Connection& db, std::string_view text, const Restore
   return Status::success();
 }
 
-// The restore proper; fails with the first failure, the transaction rolled back.
-Status replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
-  ProgressReport progress(options.progress, text.size());
-  progress.start();
+// The restore proper, on `db`; fails with the first failure, the transaction rolled back.
+Status replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options, ProgressReport& progress) {
   Status step = db.exec("BEGIN DEFERRED");
   if (!step.ok()) return step;
   Result<MadeIndexes> indexes = secondary_indexes(db);
@@ -288,8 +289,180 @@ Status replace_tables(const Connection& db, std::string_view text, const Restore
   });
   if (step.ok()) step = db.exec("COMMIT");
   if (!step.ok()) return db.rolled_back(step);
-  progress.finish();
   return step;
+}
+
+// One integer pragma's value on `from` set on `to` alike.
+Status copy_pragma(const Connection& from, const Connection& to, const char* name) {
+  Result<Statement> stmt = from.prepare(std::string("PRAGMA ") + name);
+  if (!stmt.ok()) return stmt.status();
+  if (sqlite3_step(stmt->get()) != SQLITE_ROW) return Status::failure(from.error());
+  return to.exec((std::string("PRAGMA ") + name + "=" + std::to_string(sqlite3_column_int64(stmt->get(), 0))).c_str());
+}
+
+// A staging file and its journal, gone.
+void remove_staging_files(const std::string& path) {
+  std::error_code ec;
+  for (const char* tail : {"", "-journal"}) std::filesystem::remove(path + tail, ec);
+}
+
+// The staging file's name: beside the database file; none for a database without one.
+std::string staging_path_of(const Connection& db) {
+  const char* file = sqlite3_db_filename(db.get(), "main");
+  return file && *file ? std::string(file) + kRestoreStagingSuffix : std::string();
+}
+
+std::string quoted_name(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
+// Every row of `table` from one database into the same table of the other.
+Status copy_rows(const Connection& from, const Connection& to, const std::string& table) {
+  Result<Statement> read = from.prepare("SELECT * FROM " + quoted_name(table));
+  if (!read.ok()) return read.status();
+  const int columns = sqlite3_column_count(read->get());
+  std::string sql = "INSERT INTO " + quoted_name(table) + " VALUES (";
+  for (int i = 0; i < columns; ++i) sql += i ? ",?" : "?";
+  Result<Statement> write = to.prepare(sql + ")");
+  if (!write.ok()) return write.status();
+  int rc;
+  while ((rc = sqlite3_step(read->get())) == SQLITE_ROW) {
+    for (int i = 0; i < columns; ++i)
+      if (sqlite3_bind_value(write->get(), i + 1, sqlite3_column_value(read->get(), i)) != SQLITE_OK)
+        return Status::failure(to.error());
+    if (Status inserted = run_insert(to, write->get()); !inserted.ok()) return inserted;
+  }
+  return rc == SQLITE_DONE ? Status::success() : Status::failure(from.error());
+}
+
+// Makes the staging database the live one's twin without its rows: the same page size, header
+// values and schema, and the rows of every table the restore leaves as they are.
+Status make_twin(const Connection& live, const Connection& staging, const RestoreOptions& options) {
+  for (const char* name : {"page_size", "auto_vacuum"})
+    if (Status set = copy_pragma(live, staging, name); !set.ok()) return set;
+  // Its commit writes the whole file to the disk before it may take the live file's place.
+  for (const char* pragma : {"PRAGMA journal_mode=MEMORY", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-65536"})
+    if (Status set = staging.exec(pragma); !set.ok()) return set;
+  if (Status begun = staging.exec("BEGIN"); !begun.ok()) return begun;
+  Result<Statement> schema = live.prepare(
+      "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+      "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 WHEN 'view' THEN 2 ELSE 3 END, rowid");
+  if (!schema.ok()) return schema.status();
+  std::vector<std::string> copied;
+  int rc;
+  while ((rc = sqlite3_step(schema->get())) == SQLITE_ROW) {
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(schema->get(), 0));
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(schema->get(), 1));
+    if (Status made = staging.exec(reinterpret_cast<const char*>(sqlite3_column_text(schema->get(), 2))); !made.ok())
+      return staging.rolled_back(made);
+    const bool restored = std::any_of(std::begin(kRestoreTableOrder), std::end(kRestoreTableOrder),
+                                      [&](const char* t) { return name == t && !(options.keep_users && name == "users"); });
+    if (type == "table" && !restored && !is_kept_table(name)) copied.push_back(name);
+  }
+  if (rc != SQLITE_DONE) return staging.rolled_back(Status::failure(live.error()));
+  for (const std::string& table : copied)
+    if (Status rows = copy_rows(live, staging, table); !rows.ok()) return staging.rolled_back(rows);
+  for (const char* name : {"user_version", "application_id"})
+    if (Status set = copy_pragma(live, staging, name); !set.ok()) return staging.rolled_back(set);
+  if (Status done = staging.exec("COMMIT"); !done.ok()) return staging.rolled_back(done);
+  return Status::success();
+}
+
+// The staging database's pages written over the live one's, in one transaction of the live one.
+Status copy_pages(const Connection& live, const Connection& staging) {
+  sqlite3_backup* copy = sqlite3_backup_init(live.get(), "main", staging.get(), "main");
+  if (!copy) return Status::failure(live.error());
+  const int rc = sqlite3_backup_step(copy, -1);
+  sqlite3_backup_finish(copy);
+  if (rc != SQLITE_DONE) return Status::failure(sqlite3_errstr(rc) + std::string(": ") + live.error());
+  return Status::success();
+}
+
+// Whether the file or folder could be opened and written to the disk.
+bool synced(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool done = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return done;
+}
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec) || ec;
+}
+
+// The staging file, whole on the disk, put in the live file's place: the live connection empties
+// its log into the file and closes, which removes the log when no other connection has the file
+// open; the staging file then takes the live one's name in one step and the live connection is
+// opened again on it. Where another connection has the file open, or the log could not be emptied,
+// the pages are copied over instead, in a transaction of the live database.
+Status put_in_place(Connection& live, Connection& staging, const std::string& staging_path) {
+  const std::string target = sqlite3_db_filename(live.get(), "main");
+  {
+    Result<Statement> emptied = live.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+    if (!emptied.ok()) return emptied.status();
+    if (sqlite3_step(emptied->get()) != SQLITE_ROW || sqlite3_column_int(emptied->get(), 0) != 0)
+      return copy_pages(live, staging);
+  }
+  live.close();
+  auto reopen = [&](Status outcome) {
+    Result<Connection> opened = open_database(target);
+    if (!opened.ok())
+      return Status::failure(outcome.ok() ? "the restored database could not be opened: " + opened.message()
+                                          : outcome.message() + " (and the database could not be opened again: " +
+                                                opened.message() + ")");
+    live = std::move(opened).value();
+    return outcome;
+  };
+  if (exists(target + "-wal")) {
+    Status reopened = reopen(Status::success());
+    return reopened.ok() ? copy_pages(live, staging) : reopened;
+  }
+  staging.close();
+  // The staging file's commit wrote it to the disk; written again here whatever the journal mode
+  // made of that, before the name moves.
+  if (!synced(staging_path, O_RDONLY))
+    return reopen(Status::failure("the restored database could not be written to the disk: " + std::string(std::strerror(errno))));
+  if (::rename(staging_path.c_str(), target.c_str()) != 0)
+    return reopen(Status::failure("the restored database could not take the place of the old one: " +
+                                  std::string(std::strerror(errno))));
+  // The new name lasts through a power cut once the folder is written.
+  const std::string folder = std::filesystem::path(target).parent_path().string();
+  synced(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+  return reopen(Status::success());
+}
+
+// The rows go into a staging database of their own beside the live one, made its twin: a fresh
+// file, where nothing has to be kept for an undo but its few first pages and nothing passes through
+// the log. The live database stays as it was until the staging file, whole and on the disk, takes
+// its place; whatever happens, the staging file does not stay behind (nor after a cut-off restore:
+// the next start removes it).
+Status restore_through_staging(Connection& db, std::string_view text, const RestoreOptions& options,
+                               ProgressReport& progress) {
+  const std::string path = staging_path_of(db);
+  if (!path.empty()) {
+    remove_staging_files(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return Status::failure("the restore's staging file " + path + " cannot be made: " + std::strerror(errno));
+    ::close(fd);
+  }
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      if (!path.empty()) remove_staging_files(path);
+    }
+  } removed{path};
+  Result<Connection> staging = open_plain(path);
+  if (!staging.ok()) return staging.status();
+  if (Status twin = make_twin(db, staging.value(), options); !twin.ok()) return twin;
+  if (Status filled = replace_tables(staging.value(), text, options, progress); !filled.ok()) return filled;
+  if (path.empty()) return copy_pages(db, staging.value());
+  return put_in_place(db, staging.value(), path);
 }
 
 }  // namespace
@@ -300,23 +473,22 @@ Status check_data_object(std::string_view text) {
   return Status::success();
 }
 
-Status restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options) {
-  // Random ids put every insert on another index page; with a page cache of 64 MiB for
-  // the transaction they stay in memory instead of being read back from the log (a
-  // five-year restore takes about two thirds of the time). The setting is put back.
-  std::string cache_size;
-  // A size that cannot be read is not put back: the larger cache stays, which changes no data.
-  if (Result<Statement> stmt = db.prepare("PRAGMA cache_size"); stmt.ok() && sqlite3_step(stmt->get()) == SQLITE_ROW)
-    cache_size = std::to_string(sqlite3_column_int64(stmt->get(), 0));
-  db.exec("PRAGMA cache_size=-65536").ignore("a smaller cache only makes the restore slower");
-  Status restored = replace_tables(db, text, options);
-  if (!cache_size.empty())
-    db.exec(("PRAGMA cache_size=" + cache_size).c_str()).ignore("the cache's size changes no data");
-  if (restored.ok()) return restored;
+Status restore_tables(Connection& db, std::string_view text, const RestoreOptions& options) {
+  ProgressReport progress(options.progress, text.size());
+  progress.start();
+  Status restored = restore_through_staging(db, text, options, progress);
+  if (restored.ok()) {
+    progress.finish();
+    return restored;
+  }
   // The JSON reader's message wins over anything the restore met on its way: text that
   // is not JSON is refused as such, wherever the fault lies.
   Status reader = check_json(text);
   return reader.ok() ? restored : reader;
+}
+
+void remove_restore_staging(const std::filesystem::path& database) {
+  remove_staging_files(database.string() + kRestoreStagingSuffix);
 }
 
 Status with_foreign_keys_off(const Connection& db, const std::function<Status()>& body) {

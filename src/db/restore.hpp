@@ -7,6 +7,7 @@
 #include "util/progress.hpp"
 #include "util/status.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,14 +30,26 @@ struct RestoreOptions {
 };
 
 // Empties every table of the order (but users when kept) and refills each from the
-// member of that name, all inside one transaction that is rolled back on the first
-// failure. Every member must name a table and hold a list of rows, and at least one
-// must be there; otherwise nothing changes. The caller holds the lock and has switched foreign keys off. The text is
+// member of that name. Every member must name a table and hold a list of rows, and at least one
+// must be there; otherwise nothing changes. The rows go into a staging file beside the database,
+// made its twin (schema, header values, the rows of every table left as it is), in one
+// transaction; once it is whole on the disk it takes the database file's place and `db` is
+// opened again on it (where another connection has the file open, its pages are copied over in
+// one transaction instead). On any failure before that the database is as it was. The caller
+// holds the lock and has switched foreign keys off. The text is
 // read in one pass: the data object's structure is walked, and each row is parsed on
 // its own just before it is inserted, so a backup of many years never exists as a
 // whole document. Whatever goes wrong, text that is not JSON fails with the JSON
 // reader's own message (and the database stays as it was).
-Status restore_tables(const Connection& db, std::string_view text, const RestoreOptions& options);
+Status restore_tables(Connection& db, std::string_view text, const RestoreOptions& options);
+
+// What a restore's staging file adds to the database's name; it lies beside the database only
+// while a restore runs.
+inline constexpr const char* kRestoreStagingSuffix = "-restoring";
+
+// Removes the staging file a restore that was cut off (the program killed, the power gone) left
+// beside `database`.
+void remove_restore_staging(const std::filesystem::path& database);
 
 // Runs `body` with foreign keys off, and switches them on again afterwards whatever it
 // gave. Answers the failure of switching them off, or what `body` answered; a body that

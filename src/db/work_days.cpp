@@ -280,6 +280,12 @@ namespace {
 
 }  // namespace
 
+const char* const kKeptTables[5] = {"barber_work_days", "visit_days", "drawer_days", "service_months", "customer_months"};
+
+bool is_kept_table(std::string_view name) {
+  return std::any_of(std::begin(kKeptTables), std::end(kKeptTables), [&](const char* table) { return name == table; });
+}
+
 const char* const kWorkDaysStep =
     "CREATE TABLE IF NOT EXISTS barber_work_days ("
     "barber_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "
@@ -349,9 +355,6 @@ namespace {
   SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS                    \
   SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS
 #define SORVANE_KEPT_RULES SORVANE_KEPT_FILLS SORVANE_KEPT_TRIGGERS
-#define SORVANE_KEPT_EMPTIED                                                                          \
-  "DELETE FROM barber_work_days; DELETE FROM visit_days; DELETE FROM drawer_days; DELETE FROM service_months; " \
-  "DELETE FROM customer_months;"
 #define SORVANE_KEPT_TRIGGERS_DROPPED SORVANE_DROP_KEPT_TRIGGERS SORVANE_DROP_DRAWER_TRIGGERS SORVANE_DROP_MONTHS_TRIGGERS
 
 // FNV-1a over the text: the same rules give the same fingerprint on every build.
@@ -416,7 +419,8 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
     if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
     if (Status made = db.exec(no_barber->c_str()); !made.ok()) return made;
   }
-  if (Status emptied = db.exec(SORVANE_KEPT_EMPTIED); !emptied.ok()) return emptied;
+  for (const char* table : kKeptTables)
+    if (Status emptied = db.exec((std::string("DELETE FROM ") + table).c_str()); !emptied.ok()) return emptied;
   if (Status filled = db.exec(SORVANE_KEPT_FILLS); !filled.ok()) return filled;
   if (Status kept = db.exec(SORVANE_KEPT_TRIGGERS); !kept.ok()) return kept;
   std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +

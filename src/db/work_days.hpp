@@ -14,8 +14,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace sorvane {
+
+// The tables kept from the rows, and whether a table is one of them.
+extern const char* const kKeptTables[5];
+bool is_kept_table(std::string_view name);
 
 // The migration step that makes the two tables, fills them from the rows and sets their triggers.
 extern const char* const kWorkDaysStep;

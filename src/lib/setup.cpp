@@ -1,6 +1,7 @@
 // The setup hook shared by the desktop program and the devhost.
 #include "lib/setup.hpp"
 
+#include "db/restore.hpp"
 #include "db/schema.hpp"
 #include "lib/app_config.hpp"
 
@@ -50,6 +51,7 @@ ManagedStates run_setup(const LocationOptions& options) {
   if (Status migrated = migrate_legacy_database(*paths); !migrated.ok())
     std::cerr << "portable legacy data migration failed: " << migrated.message() << "\n";
 
+  remove_restore_staging(paths->db_path);
   Result<Connection> opened = open_plain(paths->db_path);
   // Before the journal mode is set: the log and its index take the file's mode.
   make_database_private(paths->db_path);

@@ -4,6 +4,7 @@
 #include "paths/backup_folder.hpp"
 #include "support.hpp"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -57,6 +58,16 @@ class Restore : public ::testing::Test {
     EXPECT_EQ(r.error, "FOREIGN KEY constraint failed");
   }
 
+  // Private, in the log's journal mode, nothing of the restore's left beside it.
+  void expect_kept_as_the_program_keeps_it() {
+    struct stat st {};
+    ASSERT_EQ(::stat(db.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(sqlite(db, "PRAGMA journal_mode"), "wal\n");
+    EXPECT_FALSE(fs::exists(db.string() + "-restoring"));
+    EXPECT_EQ(sqlite(db, "PRAGMA integrity_check"), "ok\n");
+  }
+
   TempDir home;
   std::unique_ptr<Devhost> host;
   fs::path db;
@@ -81,6 +92,33 @@ TEST_F(Restore, RoundTripGivesIdenticalTextsFromTheCompactAndTheIndentedForm) {
   }
   EXPECT_EQ(sqlite(db, "PRAGMA foreign_key_check"), "");
   expect_foreign_keys_on();
+  // The restored file took the old one's place as the program keeps its file.
+  expect_kept_as_the_program_keeps_it();
+}
+
+// Another connection holding the file open keeps it where it is: the rows are copied into it,
+// and that connection reads them too.
+TEST_F(Restore, WithTheFileOpenElsewhereTheRowsAreCopiedIntoIt) {
+  std::vector<std::string> before = texts();
+  std::string data = data_object(before);
+  ASSERT_TRUE(host->call("wipe_business_data").ok);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+  auto partners = [&] {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(other, "SELECT count(*) FROM partners", -1, &stmt, nullptr);
+    int count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return count;
+  };
+  EXPECT_EQ(partners(), 0);
+  Reply r = restore(data);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(partners(), 1);
+  sqlite3_close(other);
+  EXPECT_EQ(texts(), before);
+  expect_foreign_keys_on();
+  expect_kept_as_the_program_keeps_it();
 }
 
 TEST_F(Restore, BadRowInTheLastTableLeavesEveryTableAsItWas) {
@@ -96,6 +134,7 @@ TEST_F(Restore, BadRowInTheLastTableLeavesEveryTableAsItWas) {
   EXPECT_EQ(r.error, "NOT NULL constraint failed: leaves.from_date");
   EXPECT_EQ(dump(db), before);
   expect_foreign_keys_on();
+  EXPECT_FALSE(fs::exists(db.string() + "-restoring"));
 }
 
 TEST_F(Restore, EdgeCases) {

@@ -195,9 +195,9 @@ TEST(Crash, KilledDuringARestoreOfFiveYearsKeepsTheOldContentWhole) {
   char new_content[65];
   sodium_bin2hex(new_content, sizeof new_content, digest, sizeof digest);
 
-  // Kill it once the restore has written a good part of its transaction to the log.
-  fs::path wal = db.string() + "-wal";
-  bool midway = wait_for([&] { return size_of(wal) > 64u << 20 || !victim.running(); }, std::chrono::seconds(900));
+  // Kill it once the restore has written a good part of its rows into its staging file.
+  fs::path staging = db.string() + "-restoring";
+  bool midway = wait_for([&] { return size_of(staging) > 64u << 20 || !victim.running(); }, std::chrono::seconds(900));
   bool answered = size_of(home.path() / "answers") > 0;
   victim.kill();
   ASSERT_TRUE(midway) << "the restore never got going";
@@ -208,6 +208,7 @@ TEST(Crash, KilledDuringARestoreOfFiveYearsKeepsTheOldContentWhole) {
   EXPECT_TRUE(after == old_content || after == new_content) << "a mix of old and new content";
   EXPECT_EQ(after, old_content) << "killed before its commit, the restore leaves the old content";
   EXPECT_EQ(sqlite(db, "PRAGMA foreign_key_check"), "");
+  EXPECT_FALSE(fs::exists(staging)) << "the next start removes what the restore left";
 }
 
 TEST(Crash, KilledDuringAnAutomaticBackupLeavesNoTruncatedBackup) {

@@ -5,17 +5,21 @@
 
 namespace sorvane {
 
+Status copy_pages(sqlite3* dest, sqlite3* source) {
+  sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+  if (!backup) return Status::failure(sqlite3_errmsg(dest));
+  int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) return Status::failure(sqlite3_errmsg(dest));
+  return Status::success();
+}
+
 Status online_copy(sqlite3* source, const std::filesystem::path& target) {
   std::error_code ec;
   std::filesystem::remove(target, ec);
   Result<Connection> dest = open_plain(target);
   if (!dest.ok()) return dest.status();
-  sqlite3_backup* backup = sqlite3_backup_init(dest->get(), "main", source, "main");
-  if (!backup) return Status::failure(dest->error());
-  int rc = sqlite3_backup_step(backup, -1);
-  sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) return Status::failure(dest->error());
-  return Status::success();
+  return copy_pages(dest->get(), source);
 }
 
 std::string integrity_result(const Connection& db) {

@@ -1,5 +1,5 @@
 // Whole-file copies of a database through SQLite's online backup, and the integrity
-// check that accepts a copy. Used by the legacy migration and by moving the database.
+// check that accepts a copy. Used by the legacy migration, by moving the database and by a restore into a file held open elsewhere.
 #pragma once
 
 #include "db/connection.hpp"
@@ -8,6 +8,10 @@
 #include <string>
 
 namespace sorvane {
+
+// Writes every page of the database open on `source` over the one open on `dest`, in one
+// transaction of `dest`. Fails with the library's message.
+Status copy_pages(sqlite3* dest, sqlite3* source);
 
 // Writes a consistent copy of the database open on `source` to the file `target`
 // (replaced when present). Fails with the library's message.

@@ -3,6 +3,7 @@
 #include "db/restore.hpp"
 
 #include "db/collections.hpp"
+#include "db/copy.hpp"
 #include "db/binding.hpp"
 #include "db/record_columns.hpp"
 #include "db/record_writes.hpp"
@@ -375,16 +376,6 @@ Status make_twin(const Connection& live, const Connection& staging, const Restor
   return Status::success();
 }
 
-// The staging database's pages written over the live one's, in one transaction of the live one.
-Status copy_pages(const Connection& live, const Connection& staging) {
-  sqlite3_backup* copy = sqlite3_backup_init(live.get(), "main", staging.get(), "main");
-  if (!copy) return Status::failure(live.error());
-  const int rc = sqlite3_backup_step(copy, -1);
-  sqlite3_backup_finish(copy);
-  if (rc != SQLITE_DONE) return Status::failure(sqlite3_errstr(rc) + std::string(": ") + live.error());
-  return Status::success();
-}
-
 // Whether the file or folder could be opened and written to the disk.
 bool synced(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -412,7 +403,7 @@ Status put_in_place(Connection& live, Connection& staging, const std::string& st
     Result<Statement> emptied = live.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
     if (!emptied.ok()) return emptied.status();
     if (sqlite3_step(emptied->get()) != SQLITE_ROW || sqlite3_column_int(emptied->get(), 0) != 0)
-      return copy_pages(live, staging);
+      return copy_pages(live.get(), staging.get());
   }
   live.close();
   auto reopen = [&](Status outcome) {
@@ -426,7 +417,7 @@ Status put_in_place(Connection& live, Connection& staging, const std::string& st
   };
   if (exists(target + "-wal")) {
     Status reopened = reopen(Status::success());
-    return reopened.ok() ? copy_pages(live, staging) : reopened;
+    return reopened.ok() ? copy_pages(live.get(), staging.get()) : reopened;
   }
   staging.close();
   // The staging file's commit wrote it to the disk; written again here whatever the journal mode
@@ -466,7 +457,7 @@ Status restore_through_staging(Connection& db, std::string_view text, const Rest
   if (!staging.ok()) return staging.status();
   if (Status twin = make_twin(db, staging.value(), options); !twin.ok()) return twin;
   if (Status filled = replace_tables(staging.value(), text, options, progress); !filled.ok()) return filled;
-  if (path.empty()) return copy_pages(db, staging.value());
+  if (path.empty()) return copy_pages(db.get(), staging->get());
   return put_in_place(db, staging.value(), path);
 }
 

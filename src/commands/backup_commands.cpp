@@ -35,7 +35,7 @@ Status restore_data(CommandContext& ctx, std::string_view data, std::function<vo
   RestoreOptions options;
   options.progress = progress_sink(ctx, {{"work", "restore"}, {"unit", "bytes"}});
   options.passed = std::move(passed);
-  Status restored = with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); });
+  Status restored = restore_tables(db, data, options);
   // A restore rewrites every page; give the log's space back instead of keeping a log
   // the size of the whole data set. Nothing depends on this succeeding.
   if (restored.ok()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);").ignore("the restore is complete; the log only stays longer");

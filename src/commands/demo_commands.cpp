@@ -88,7 +88,7 @@ CommandResult load_demo_scenario(const CallArgs&, CommandContext& ctx) {
   // whoever is logged in stays who she is.
   RestoreOptions options;
   options.keep_users = true;
-  return CommandResult::from_status(with_foreign_keys_off(db, [&] { return restore_tables(db, data, options); }));
+  return CommandResult::from_status(restore_tables(db, data, options));
 }
 
 CommandResult wipe_business_data(const CallArgs&, CommandContext& ctx) {

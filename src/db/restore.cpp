@@ -187,33 +187,10 @@ Status refill_table(const Connection& db, const char* table, std::string_view va
   return finished();
 }
 
-// The indexes besides the tables' own keys, as made (name, statement): dropped while the rows
-// go in and made again afterwards, which sorts each once instead of placing every row's entry
-// on its own. Unique ones stay (they decide which row an INSERT OR REPLACE replaces).
-using MadeIndexes = std::vector<std::pair<std::string, std::string>>;
-
-Result<MadeIndexes> secondary_indexes(const Connection& db) {
-  Result<Statement> stmt = db.prepare(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-      "AND upper(sql) NOT LIKE 'CREATE UNIQUE%'");
-  if (!stmt.ok()) return stmt.status();
-  MadeIndexes made;
-  int rc;
-  while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW)
-    made.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0)),
-                      reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 1)));
-  if (rc != SQLITE_DONE) return Status::failure(db.error());
-  return made;
-}
-
-std::string quoted_name(std::string_view name);
-
-Status drop_indexes(const Connection& db, const MadeIndexes& made) {
-  for (const auto& [name, sql] : made) {
-    if (Status dropped = db.exec(("DROP INDEX " + quoted_name(name)).c_str()); !dropped.ok()) return dropped;
-  }
-  return Status::success();
-}
+// The indexes besides the tables' own keys, as made: made only after the rows went in, which
+// sorts each once instead of placing every row's entry on its own. Unique ones are made with
+// their tables (they decide which row an INSERT OR REPLACE replaces).
+using LaterIndexes = std::vector<std::string>;
 
 // Walks the data object in one pass, refilling each table as its member comes (foreign keys
 // are off, so the order of the tables does not matter; a table named twice keeps its last
@@ -266,26 +243,19 @@ Status refill_members(const Connection& db, std::string_view text, const Restore
   return Status::success();
 }
 
-// The restore proper, on `db`; fails with the first failure, the transaction rolled back.
-Status replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options, ProgressReport& progress) {
+// The rows of the data object into `db`, a twin holding none of the restored tables' rows, and
+// then the indexes left for after them; fails with the first failure, the transaction rolled back.
+Status replace_tables(const Connection& db, std::string_view text, const RestoreOptions& options,
+                      const LaterIndexes& later, ProgressReport& progress) {
   Status step = db.exec("BEGIN DEFERRED");
-  if (!step.ok()) return step;
-  Result<MadeIndexes> indexes = secondary_indexes(db);
-  if (!indexes.ok()) step = indexes.status();
   // The barbers' work by day is made again from the restored rows, once.
   if (step.ok()) step = with_work_days_made_again(db, [&] {
-    Status part = Status::success();
-    for (const char* table : kRestoreTableOrder) {
-      if (!part.ok() || (options.keep_users && std::strcmp(table, "users") == 0)) continue;
-      part = db.exec((std::string("DELETE FROM ") + table).c_str());
-    }
-    if (part.ok()) part = drop_indexes(db, indexes.value());
-    if (part.ok()) part = refill_members(db, text, options, progress);
+    Status part = refill_members(db, text, options, progress);
     // Each index sorts its table once; the sort takes memory of its own sized by the page cache,
     // so the cache is made small meanwhile to keep the restore's memory where it was.
     if (part.ok()) db.exec("PRAGMA cache_size=-8192").ignore("a larger cache only costs memory");
     if (part.ok())
-      for (const auto& [name, sql] : indexes.value())
+      for (const std::string& sql : later)
         if (part = db.exec(sql.c_str()); !part.ok()) break;
     return part;
   });
@@ -340,20 +310,23 @@ Status copy_rows(const Connection& from, const Connection& to, const std::string
 }
 
 // Makes the staging database the live one's twin without its rows: the same page size, header
-// values and schema, and the rows of every table the restore leaves as they are.
-Status make_twin(const Connection& live, const Connection& staging, const RestoreOptions& options) {
+// values and schema (but the indexes left for after the rows, given in `later`), and the rows of
+// every table the restore leaves as they are. Its foreign keys stay off: the rows go in table by table.
+Status make_twin(const Connection& live, const Connection& staging, const RestoreOptions& options, LaterIndexes& later) {
   for (const char* name : {"page_size", "auto_vacuum"})
     if (Status set = copy_pragma(live, staging, name); !set.ok()) return set;
   // Its commit writes the whole file to the disk before it may take the live file's place. The
   // sorts that make the indexes and the kept tables again take helper threads: at ten years they
   // spill, and their merges are about a fifth quicker so (a restore of five years gains less).
-  for (const char* pragma : {"PRAGMA journal_mode=MEMORY", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-65536"})
+  for (const char* pragma :
+       {"PRAGMA foreign_keys=OFF", "PRAGMA journal_mode=MEMORY", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-65536"})
     if (Status set = staging.exec(pragma); !set.ok()) return set;
   const unsigned helpers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()) - 1);
   staging.exec(("PRAGMA threads=" + std::to_string(helpers)).c_str()).ignore("the sorts only take longer alone");
   if (Status begun = staging.exec("BEGIN"); !begun.ok()) return begun;
   Result<Statement> schema = live.prepare(
-      "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+      "SELECT type, name, sql, type = 'index' AND upper(sql) NOT LIKE 'CREATE UNIQUE%' AS later FROM sqlite_master "
+      "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
       "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 WHEN 'view' THEN 2 ELSE 3 END, rowid");
   if (!schema.ok()) return schema.status();
   std::vector<std::string> copied;
@@ -361,8 +334,12 @@ Status make_twin(const Connection& live, const Connection& staging, const Restor
   while ((rc = sqlite3_step(schema->get())) == SQLITE_ROW) {
     const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(schema->get(), 0));
     const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(schema->get(), 1));
-    if (Status made = staging.exec(reinterpret_cast<const char*>(sqlite3_column_text(schema->get(), 2))); !made.ok())
-      return staging.rolled_back(made);
+    const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(schema->get(), 2));
+    if (sqlite3_column_int(schema->get(), 3)) {
+      later.emplace_back(sql);
+      continue;
+    }
+    if (Status made = staging.exec(sql); !made.ok()) return staging.rolled_back(made);
     const bool restored = std::any_of(std::begin(kRestoreTableOrder), std::end(kRestoreTableOrder),
                                       [&](const char* t) { return name == t && !(options.keep_users && name == "users"); });
     if (type == "table" && !restored && !is_kept_table(name)) copied.push_back(name);
@@ -455,8 +432,9 @@ Status restore_through_staging(Connection& db, std::string_view text, const Rest
   } removed{path};
   Result<Connection> staging = open_plain(path);
   if (!staging.ok()) return staging.status();
-  if (Status twin = make_twin(db, staging.value(), options); !twin.ok()) return twin;
-  if (Status filled = replace_tables(staging.value(), text, options, progress); !filled.ok()) return filled;
+  LaterIndexes later;
+  if (Status twin = make_twin(db, staging.value(), options, later); !twin.ok()) return twin;
+  if (Status filled = replace_tables(staging.value(), text, options, later, progress); !filled.ok()) return filled;
   if (path.empty()) return copy_pages(db.get(), staging->get());
   return put_in_place(db, staging.value(), path);
 }

@@ -36,7 +36,7 @@ struct RestoreOptions {
 // transaction; once it is whole on the disk it takes the database file's place and `db` is
 // opened again on it (where another connection has the file open, its pages are copied over in
 // one transaction instead). On any failure before that the database is as it was. The caller
-// holds the lock and has switched foreign keys off. The text is
+// holds the lock. The text is
 // read in one pass: the data object's structure is walked, and each row is parsed on
 // its own just before it is inserted, so a backup of many years never exists as a
 // whole document. Whatever goes wrong, text that is not JSON fails with the JSON

@@ -158,6 +158,9 @@ const MigrationStep kMigrationSteps[] = {
     // The service rows by barber and service and each customer's completed visits, kept by month
     // from the fingerprint check on.
     {StepKind::Statement, nullptr, nullptr, kMonthsStep},
+    // The rule a closing's expected cash was worked out by, written with every closing: a closing
+    // of this version is judged against the drawer whatever its figures; one written before has 0.
+    {StepKind::AddColumn, "daily_closings", "expected_rule", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

@@ -34,7 +34,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   // Batch columns first, then those added by the later statements.
   EXPECT_EQ(columns_of(db, "daily_closings"),
             "id,date,total_revenue,total_cash,total_other,appointments_count,completed_count,cancelled_count,"
-            "barber_dues,notes,closed_by,created_at,total_expenses,cash_expected,cash_actual,difference\n");
+            "barber_dues,notes,closed_by,created_at,total_expenses,cash_expected,cash_actual,difference,expected_rule\n");
   EXPECT_EQ(columns_of(db, "appointments"),
             "id,customer_id,barber_id,actual_barber_id,date,start_time,duration_minutes,status,cancel_reason,"
             "source,notes,total_amount,discount,final_amount,is_walk_in,created_at,updated_at,paid_amount_syp,"

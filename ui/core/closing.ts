@@ -61,8 +61,14 @@ export interface AfterClosingRows {
   cash: readonly Pick<CashTransactionRow, "type" | "direction" | "amount_syp" | "ref_id" | "date" | "created_at">[];
 }
 
-/** The closing as stored: when it was written and the expected cash it was compared against. */
-export type StoredClosing = Pick<DailyClosingRow, "created_at" | "cash_expected" | "cash_actual" | "difference">;
+/** The closing as stored: when it was written, the expected cash it was compared against and the rule it was worked out by. */
+export type StoredClosing = Pick<DailyClosingRow, "created_at" | "cash_expected" | "cash_actual" | "difference" | "expected_rule">;
+
+/**
+ * The mark every closing is written with: its expected cash is the drawer's balance at the end of
+ * the day (`expectedDrawer`). A closing without it was written by an earlier version.
+ */
+export const drawerExpectedRule = 1;
 
 /** Drawer rows of one type and direction written after the closing, dated on or before the day. */
 export interface AddedDrawerRows {
@@ -73,11 +79,11 @@ export interface AddedDrawerRows {
 
 /** What a closed day holds now that it did not when it was closed. */
 export interface ClosedDayChange {
-  /** The expected cash the day was closed against, or null for a closing that stored none. */
+  /** The expected cash the day was closed against, or null for a closing written before the mark (`storedExpected`). */
   then: number | null;
   /** The drawer's expected cash for the day now. */
   now: number;
-  /** now - then (0 when the closing stored no expected cash). */
+  /** now - then (0 when the closing is not judged by its expected cash). */
   difference: number;
   /** Rows dated on or before the day and written after the closing, by type and direction. */
   added: AddedDrawerRows[];
@@ -95,15 +101,17 @@ export interface ClosedDayChange {
 }
 
 /**
- * Whether a closing stored the expected cash it was compared against. A file from before that
- * column has 0 in it and in the count and the difference beside it; such a closing is never judged
- * by its expected cash, lest a day be reported changed against a figure that was never there.
+ * The expected cash a closing was compared against, or null where it cannot be judged by it. Every
+ * closing is written with the mark of the rule it was worked out by (`drawerExpectedRule`) and is
+ * judged against the drawer, a day closed at 0 counted against 0 expected as much as any. A closing
+ * without it was written by an earlier version, whose expected cash was another rule's (the day's
+ * cash less its expenses) or, in a file older than that column, 0; it is not judged by it, lest a
+ * day be reported changed against a figure the drawer never had.
  */
 export function storedExpected(closing: StoredClosing): number | null {
-  const { cash_expected: expected, cash_actual: actual, difference } = closing;
+  const expected = closing.cash_expected;
   if (typeof expected !== "number" || !Number.isFinite(expected)) return null;
-  if (expected === 0 && (actual ?? 0) === 0 && (difference ?? 0) === 0) return null;
-  return expected;
+  return (closing.expected_rule ?? 0) >= drawerExpectedRule ? expected : null;
 }
 
 /**

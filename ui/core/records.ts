@@ -170,6 +170,8 @@ export interface DailyClosingRow {
   cash_expected?: number;
   cash_actual?: number;
   difference?: number;
+  /** The rule the expected cash was worked out by (`drawerExpectedRule`); 0 on a closing written before the mark. */
+  expected_rule?: number;
   notes?: string | null;
   closed_by?: string | null;
   created_at: string;

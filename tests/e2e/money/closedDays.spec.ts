@@ -20,8 +20,9 @@ const at = (day: string, hour: number) => `${day}T${String(hour - 3).padStart(2,
 const cash = (id: string, type: string, direction: string, amount: number, date: string, extra: Record<string, unknown> = {}) => ({
   id, type, direction, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, date, created_at: at(date, 10), ...extra,
 });
+// Marked as every closing the program writes is.
 const closing = (date: string, expected: number) => ({
-  id: `cl-${date}`, date, cash_expected: expected, cash_actual: expected, difference: 0, created_at: at(date, 21),
+  id: `cl-${date}`, date, cash_expected: expected, cash_actual: expected, difference: 0, expected_rule: 1, created_at: at(date, 21),
 });
 const visits = visitRows([
   // d1's visit of 15,000, checked out in cash on d2: its cash is in d2's drawer.
@@ -165,4 +166,62 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
     expect(await overflowing(page)).toEqual([]);
     await page.screenshot({ path: testInfo.outputPath(`closed-day-moved-${theme}.png`) });
   }
+});
+
+// A salon that hands the day's cash to the owner every evening: on d2 a cash visit of 35,000 and a
+// withdrawal of 35,000, the day closed with 0 counted (0 / 0 / 0 stored); d0 closed at 0 with
+// nothing in the drawer. The withdrawal deleted the next day: d2 warns of the 35,000 it now holds,
+// d0 stays matched.
+test("a day closed at 0 counted against 0 expected warns when its drawer moves", async ({ page, devhost }) => {
+  const handed = visitRows([
+    { id: "v-handed", date: d2, start_time: "12:00", barber_id: "b-hiba", status: "completed", services: [{ service_id: "s-cut", price: 35000, rate: 0 }], extra: { total_amount: 35000, final_amount: 35000, paid_amount_syp: 35000 } },
+  ]);
+  const evening = {
+    ...catalogue,
+    ...handed,
+    payments: [{ id: "p-handed", appointment_id: "v-handed", amount: 35000, currency: "SYP", exchange_rate: 1, amount_syp: 35000, method: "cash", created_at: at(d2, 13) }],
+    cash_transactions: [
+      cash("r-handed", "service_revenue", "in", 35000, d2, { ref_type: "appointment", ref_id: "v-handed", party_name: "إيراد خدمة نقدي", created_at: at(d2, 13) }),
+      cash("w-handed", "owner_withdrawal", "out", 35000, d2, { notes: "تسليم الغلة", created_at: at(d2, 20) }),
+    ],
+  };
+  await page.setViewportSize({ width: 1024, height: 700 });
+  await openAs(page, devhost, { rows: evening, theme: "light" });
+  const screen = new ClosingScreen(page);
+  const closedAt = (day: string) => sqlite(devhost.dbPath, `select cast(cash_expected as int), cast(cash_actual as int), cast(difference as int), expected_rule from daily_closings where date = '${day}'`);
+  await openPage(page, "closing");
+  for (const day of [d0, d2]) {
+    await selectDay(page, day);
+    await expect(screen.expected).toContainText(money(0));
+    await screen.counted.fill("0");
+    await screen.closeButton.click();
+    await expect(screen.closed).toBeVisible();
+    expect(await closedAt(day)).toBe("0|0|0|1");
+    expect(await drawerAt(devhost.dbPath, day)).toBe(0);
+    await expect(screen.root.getByTestId("closed-difference")).toHaveText(`الفرق: ${money(0)} (مطابق)`);
+    await expect(screen.warning).toHaveCount(0);
+  }
+
+  await openPage(page, "cash_box");
+  await new CashBoxScreen(page).root.locator('[data-cash-row="owner_withdrawal"]').getByRole("button", { name: "حذف الحركة" }).click();
+  const confirm = page.getByRole("dialog", { name: "حذف الحركة" });
+  await confirm.getByRole("button", { name: "نعم، احذفي" }).click();
+  await expect(confirm).toBeHidden();
+  expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions where id = 'w-handed'")).toBe("0");
+
+  await openPage(page, "closing");
+  await selectDay(page, d2);
+  const now = await drawerAt(devhost.dbPath, d2);
+  expect([now, await closedAt(d2)]).toEqual([35000, "0|0|0|1"]);
+  await expect(screen.expected).toContainText(money(now));
+  await expect(screen.warning).toBeVisible();
+  await expect(screen.warningLines.first()).toHaveText(`النقد المتوقع لهذا اليوم صار ${money(now)} بدل ${money(0)} عند الإغلاق: زيادة ${money(now)}.`);
+  await expect(screen.warningLines.nth(1)).toContainText("حذف حركة «مسحوبات صاحبة الصالون»");
+  await expect(screen.root.getByTestId("closed-difference")).toHaveText(`الفرق: ${money(0)}`);
+
+  await selectDay(page, d0);
+  expect([await drawerAt(devhost.dbPath, d0), await closedAt(d0)]).toEqual([0, "0|0|0|1"]);
+  await expect(screen.closed).toBeVisible();
+  await expect(screen.warning).toHaveCount(0);
+  await expect(screen.root.getByTestId("closed-difference")).toHaveText(`الفرق: ${money(0)} (مطابق)`);
 });

@@ -2,7 +2,7 @@
 // day was closed.
 import { describe, expect, it } from "vitest";
 import { drawerDay, drawerTotals, expectedDrawer, movesDrawer } from "../../../ui/core/cashBox";
-import { closedDayChange, type AfterClosingRows, type StoredClosing } from "../../../ui/core/closing";
+import { closedDayChange, drawerExpectedRule, type AfterClosingRows, type StoredClosing } from "../../../ui/core/closing";
 import { closedDayChangeLines } from "../../../ui/money/moneyRules";
 
 describe("the expected drawer", () => {
@@ -59,8 +59,8 @@ describe("what changed on a closed day", () => {
   const closedAt = "2025-03-01T18:00:00.000Z";
   const later = "2025-03-01T19:00:00.000Z";
   const earlier = "2025-03-01T17:00:00.000Z";
-  // Closed at 6,000 expected, 6,000 counted.
-  const closing: StoredClosing = { created_at: closedAt, cash_expected: 6000, cash_actual: 6000, difference: 0 };
+  // Closed at 6,000 expected, 6,000 counted, with the mark every closing is written with.
+  const closing: StoredClosing = { created_at: closedAt, cash_expected: 6000, cash_actual: 6000, difference: 0, expected_rule: drawerExpectedRule };
   const quiet: AfterClosingRows = {
     visits: [{ id: "v1", status: "completed" }, { id: "v2", status: "booked" }],
     payments: [{ appointment_id: "v1", created_at: earlier }],
@@ -88,12 +88,17 @@ describe("what changed on a closed day", () => {
     ["a later expense of the day paid by card", 6000, { expenses: [{ created_at: later }] }, { difference: 0, day: ["expenses"] }],
     ["the closing's own row", 6000, { cash: [row("closing", "in", 50, day, later, day)] }, null],
     ["a later closing of the day before", 6200, { cash: [row("closing", "in", 200, "2025-02-28", later, "2025-02-28")] }, { difference: 200, added: [["closing", "in", 200]], changed: 0 }],
-    // A file from before the expected cash was stored: 0 expected, 0 counted, 0 difference. The
-    // drawer's 6,000 is no change; only a row written later is told.
+    // A closing of an earlier version, without the mark: 0 expected, 0 counted, 0 difference from
+    // a file older than the column (or the day's cash less its expenses). The drawer's 6,000 is no
+    // change; only a row written later is told.
     ["a closing that stored no expected cash", 6000, {}, null, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0 }],
     ["a closing that stored none, then a later withdrawal", 5500, { cash: [row("owner_withdrawal", "out", 500, day)] }, { difference: 0, added: [["owner_withdrawal", "out", 500]], changed: 0 }, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0 }],
+    ["an earlier version's closing by another rule", 6000, {}, null, { created_at: closedAt, cash_expected: 4200, cash_actual: 4200, difference: 0 }],
     // An empty drawer counted at 5,000 did store its expected 0.
-    ["a closing of an empty drawer", 2000, {}, { difference: 2000, added: [], changed: 2000 }, { created_at: closedAt, cash_expected: 0, cash_actual: 5000, difference: 5000 }],
+    ["a closing of an empty drawer", 2000, {}, { difference: 2000, added: [], changed: 2000 }, { created_at: closedAt, cash_expected: 0, cash_actual: 5000, difference: 5000, expected_rule: drawerExpectedRule }],
+    // A day closed at 0 counted against 0 expected, 2,000 in the drawer now.
+    ["a day closed at 0 / 0 / 0", 2000, {}, { difference: 2000, added: [], changed: 2000 }, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0, expected_rule: drawerExpectedRule }],
+    ["a day closed at 0 / 0 / 0, unmoved", 0, {}, null, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0, expected_rule: drawerExpectedRule }],
   ])("%s", (_name, now, extra, seen, stored = closing) => {
     const change = closedDayChange(day, stored, now, { ...quiet, ...extra });
     if (seen === null) return expect(change).toBeNull();

@@ -121,7 +121,7 @@ describe("the daily closing", () => {
       {
         id: expect.any(String), date: today, total_revenue: 4000, total_cash: 3000, total_other: 1000, total_expenses: 500,
         appointments_count: 3, completed_count: 2, cancelled_count: 1, barber_dues: 1200 + 240 + 200, cash_expected: 3000,
-        cash_actual: 2400, difference: -600, notes: "نقص", closed_by: h.state().currentUser?.id, created_at: "2025-03-01T09:15:00.000Z",
+        cash_actual: 2400, difference: -600, expected_rule: 1, notes: "نقص", closed_by: h.state().currentUser?.id, created_at: "2025-03-01T09:15:00.000Z",
       },
     ]);
     expect(await closingCashRows()).toEqual([
@@ -301,6 +301,64 @@ describe("the daily closing", () => {
     // The expected cash now is the drawer's own: closed at, plus the difference.
     after.forEach((d, i) => expect(d.expected).toBe((d.closing?.cash_expected ?? 0) + (differences[i] ?? 0)));
     if (after[2]?.change) expect(closedDayChangeLines(after[2].change).join(" ")).toMatch(line28);
+  });
+
+  // A salon that hands the day's cash to the owner every evening. The 27th: nothing moved, closed
+  // at 0. The 28th: a cash visit of 35,000 and a withdrawal of 35,000, closed at 0 counted (0 / 0 / 0
+  // stored). On the 1st the withdrawal is deleted: the 28th's drawer holds 35,000 it was not closed
+  // with; the 27th's stays at 0.
+  it("judges a day closed at 0 counted against 0 expected like any other", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
+    await s().addService({ name: "تسريحة سهرة", price: 35000, currency: "SYP", duration_minutes: 60, is_active: true });
+    const styling = s().services.find((sv) => sv.name === "تسريحة سهرة")?.id ?? "";
+    const [quietDay, handedDay] = ["2025-02-27", "2025-02-28"] as const;
+    h.clock.set("2025-02-27T18:00:00.000Z");
+    await s().setSelectedDate(quietDay);
+    await s().closeDay({ date: quietDay, cash_actual: 0 });
+    h.clock.set("2025-02-28T15:00:00.000Z");
+    await s().setSelectedDate(handedDay);
+    const visit = await bookVisit(h, salon, { date: handedDay, services: [{ service_id: styling, barber_id: salon.hiba }] });
+    await s().completeAppointment(checkout(visit.id, syp(35000)));
+    const withdrawal = await s().addCashTransaction({ type: "owner_withdrawal", amount: 35000, currency: "SYP", exchange_rate: 1, date: handedDay });
+    h.clock.set("2025-02-28T18:00:00.000Z");
+    await s().closeDay({ date: handedDay, cash_actual: 0 });
+    expect((await h.rows("daily_closings")).map((c) => [c.date, c.cash_expected, c.cash_actual, c.difference])).toEqual([
+      [quietDay, 0, 0, 0],
+      [handedDay, 0, 0, 0],
+    ]);
+
+    const view = async (date: string) => {
+      await s().setSelectedDate(date);
+      const { appointments: visits, dayPayments: payments } = s();
+      const day = await readClosingDay(adapter, date, { visits, payments });
+      return { expected: day.expected, change: day.change && { then: day.change.then, now: day.change.now, difference: day.change.difference, changed: day.change.changed } };
+    };
+    expect([await view(quietDay), await view(handedDay)]).toEqual([{ expected: 0, change: null }, { expected: 0, change: null }]);
+
+    h.clock.set("2025-03-01T09:00:00.000Z");
+    await s().setSelectedDate(today);
+    await s().deleteCashTransaction(withdrawal.id);
+    expect([await view(quietDay), await view(handedDay)]).toEqual([
+      { expected: 0, change: null },
+      { expected: 35000, change: { then: 0, now: 35000, difference: 35000, changed: 35000 } },
+    ]);
+    await s().setSelectedDate(handedDay);
+    const moved = await readClosingDay(adapter, handedDay, { visits: s().appointments, payments: s().dayPayments });
+    expect(closedDayChangeLines(moved.change!)[0]).toBe("النقد المتوقع لهذا اليوم صار ٣٥٬٠٠٠ ل.س بدل ٠ ل.س عند الإغلاق: زيادة ٣٥٬٠٠٠ ل.س.");
+  });
+
+  it("does not judge a closing of an earlier version, without the mark, by the expected cash it holds", async () => {
+    await openSalon(h);
+    const s = h.state;
+    const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
+    h.clock.set("2025-02-27T06:00:00.000Z");
+    await s().addCashTransaction({ type: "opening_cash", amount: 250000, currency: "SYP", exchange_rate: 1, date: "2025-02-27" });
+    // Closed by the rule of the day's cash less its expenses: 8,272 where the drawer held 258,272.
+    await adapter.insert("daily_closings", { id: "old", date: "2025-02-27", total_revenue: 9000, total_cash: 8272, total_other: 0, appointments_count: 3, completed_count: 3, cancelled_count: 0, barber_dues: 0, cash_expected: 8272, cash_actual: 8272, difference: 0, created_at: "2025-02-27T18:00:00.000Z" });
+    const day = await readClosingDay(adapter, "2025-02-27", { visits: [], payments: [] });
+    expect([day.expected, day.change]).toEqual([250000, null]);
   });
 
   it("carries the open visits over: one whose barber is busy the next day moves without her and is listed", async () => {

@@ -5,7 +5,7 @@
 import type { Write } from "../../adapter";
 import { breakOf, firstConflict, visitBarbers, type BarberRates } from "../../booking";
 import { expectedDrawer, type DrawerTotals } from "../../cashBox";
-import { dayClosingFigures } from "../../closing";
+import { dayClosingFigures, drawerExpectedRule } from "../../closing";
 import { exact } from "../../money";
 import type {
   AppointmentRow,
@@ -47,6 +47,7 @@ export function planCloseDay(rows: ClosingRows, counted: { cash_actual: number; 
     ...figures,
     cash_actual: counted.cash_actual,
     difference,
+    expected_rule: drawerExpectedRule,
     created_at: stamp.now,
   };
   if (counted.notes) closing.notes = counted.notes;

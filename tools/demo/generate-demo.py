@@ -9,7 +9,12 @@ collections, supplier payments, barber payouts), a few debts and repayments,
 store credit granted and used, advances with installments, expenses, supplier
 payables, attendance, leaves, rewards and penalties, packages and a daily
 closing for every past day. Every row is written the way the interface's
-store writes it, so the figures agree with one another.
+store writes it, so the figures agree with one another: a foreign amount paid
+in whole units settles what is due, only cash reaches the drawer, and each
+closing expects the drawer's balance at the end of its day (every cash row
+dated up to it) and carries the mark of that rule. tests/ui/system/
+demoFigures.test.ts loads the file through the core and holds every figure
+against the program's own plans, and every closed day unchanged.
 
 The file holds no users rows and no user ids: loading the demo keeps the
 users of the installation. The program moves every date field by the days
@@ -27,6 +32,7 @@ The same run always gives the same file. Standard library only.
 
 import argparse
 import datetime as dt
+from fractions import Fraction
 import json
 import math
 import os
@@ -74,6 +80,10 @@ REAL_COLUMNS = {
     "leaves": {"days"},
 }
 
+# The mark of the rule a closing's expected cash was worked out by: the drawer's balance at the end
+# of the day.
+DRAWER_EXPECTED_RULE = 1
+
 CASH_DIRECTION = {
     "opening_cash": "in", "capital_injection": "in", "owner_withdrawal": "out",
     "customer_refund": "out", "barber_payment": "out", "supplier_payment": "out",
@@ -86,13 +96,18 @@ CASH_LABEL = {"opening_cash": "رصيد افتتاحي", "owner_withdrawal": "م
 STATUS_LABEL = {"cancelled": "ملغى", "no_show": "لم يحضر"}
 
 
+def exact(x):
+    """A number at the decimal value it is written with, as the program takes amounts and rates."""
+    return Fraction(repr(x)) if isinstance(x, float) else Fraction(x)
+
+
 def js_round(x):
     """Math.round: to the nearest whole number, halves toward positive infinity."""
-    return math.floor(x + 0.5)
+    return math.floor(x + (Fraction(1, 2) if isinstance(x, Fraction) else 0.5))
 
 
 def syp_value(amount, currency, rate):
-    return amount if currency == "SYP" else js_round(amount * rate)
+    return amount if currency == "SYP" else js_round(exact(amount) * exact(rate))
 
 
 class Demo:
@@ -464,9 +479,10 @@ class Demo:
             currency, rate, method, amount = "SYP", 1, "cash", due
             if rng.random() < 0.12:
                 amount = math.ceil(due / 100) * 100 + (100 if due % 100 == 0 else 0)  # a tip
-        paid = js_round(amount * rate)
-        if paid > due and customer["id"] != WALK_IN and (currency != "SYP" or rng.random() < 0.5) \
-                and paid - due >= 50:
+        paid = js_round(exact(amount) * exact(rate))
+        if paid > due and paid - due < rate:   # a foreign amount in whole units settles what is due
+            paid = due
+        if paid > due and customer["id"] != WALK_IN and rng.random() < 0.5 and paid - due >= 50:
             grant = paid - due                 # the change is kept as store credit
         covered = paid + used
         effective = max(0, covered - grant)
@@ -474,7 +490,6 @@ class Demo:
         forgiven = remainder if remainder > 0 and forgive else 0
         debt = remainder - forgiven
         cash = paid if method == "cash" else 0
-        factor = effective / final if final > 0 else 0
 
         at = self.stamp(day, minute)
         self.add("payments", {"id": self.new_id(), "appointment_id": appt["id"], "amount": float(amount),
@@ -487,11 +502,12 @@ class Demo:
                      "forgiven_amount_syp": forgiven or None, "credit_granted_syp": grant or None,
                      "credit_used_syp": used or None})
         for r in rows:
-            r["commission_amount"] = float(js_round(r["price_at_time"] * r["commission_rate"] / 100 * factor))
+            r["commission_amount"] = float(js_round(exact(r["price_at_time"]) * exact(r["commission_rate"]) / 100
+                                                    * Fraction(effective, final or 1)))
         if debt > 0:
             shares = {}
             for r in rows:
-                share = js_round(r["price_at_time"] * r["commission_rate"] / 100 * debt / final)
+                share = js_round(exact(r["price_at_time"]) * exact(r["commission_rate"]) / 100 * Fraction(debt, final))
                 if share > 0:
                     shares[r["barber_id"]] = shares.get(r["barber_id"], 0) + share
             row = {"id": self.new_id(), "customer_id": customer["id"], "appointment_id": appt["id"],
@@ -553,7 +569,9 @@ class Demo:
             if beneficiary:
                 row["beneficiary"] = beneficiary
             self.add("expenses", row)
-            self.cash(day, 560, "expense_payment", amount, currency, rate, "مصروف", "expense", row["id"], notes)
+            if method == "cash":  # only cash leaves the drawer
+                self.cash(day, 560, "expense_payment", amount, currency, rate, beneficiary or "مصروف", "expense",
+                          row["id"], notes)
             self.expenses_by_day[day] = self.expenses_by_day.get(day, 0) + row["amount_syp"]
 
         # Advances to barbers.
@@ -600,7 +618,7 @@ class Demo:
             self.log(d(0), 540, "create", "debt", debt["id"], "%d %s" % (amount, currency))
             repayments = {0: [(d(8), 5000, 1), (d(17), 10000, 1)], 2: [(d(23), 40, self.rate_on("USD", d(23)))]}.get(k, [])
             for day, step, rate_now in repayments:
-                gain = js_round(step * (rate_now - debt["exchange_rate"]))
+                gain = js_round(exact(step) * (exact(rate_now) - exact(debt["exchange_rate"])))
                 debt["paid_amount"] = float(debt["paid_amount"] + step)
                 debt["exchange_diff_syp"] = float(debt["exchange_diff_syp"] + gain)
                 debt["status"] = "paid" if debt["paid_amount"] >= debt["amount"] else "open"
@@ -675,6 +693,11 @@ class Demo:
                                   barber["id"], "دفعة من مستحقات الأسبوع")
                 week = {}
 
+        # Each day is closed against what the drawer holds at its end: every cash row dated up to it.
+        net_by_day = {}
+        for c in self.data["cash_transactions"]:
+            net_by_day[c["date"]] = net_by_day.get(c["date"], 0) + (c["amount_syp"] if c["direction"] == "in"
+                                                                    else -c["amount_syp"])
         for day in self.days():
             if day >= TAKEN:
                 continue
@@ -686,14 +709,14 @@ class Demo:
             total_cash = sum(p["amount_syp"] for p in pays if p["method"] == "cash")
             total_other = sum(p["amount_syp"] for p in pays if p["method"] != "cash")
             expenses = self.expenses_by_day.get(day, 0)
-            expected = total_cash - expenses
+            expected = sum(net for date, net in net_by_day.items() if date <= day.isoformat())
             row = {"id": self.new_id(), "date": day.isoformat(), "total_revenue": float(revenue),
                    "total_cash": float(total_cash), "total_other": float(total_other),
                    "appointments_count": len(visits), "completed_count": len(done),
                    "cancelled_count": sum(1 for a in visits if a["status"] == "cancelled"),
                    "barber_dues": float(sum(r["commission_amount"] for a in done for r in rows_by_appt[a["id"]])),
                    "total_expenses": float(expenses), "cash_expected": float(expected),
-                   "cash_actual": float(expected), "difference": 0.0,
+                   "cash_actual": float(expected), "difference": 0.0, "expected_rule": DRAWER_EXPECTED_RULE,
                    "created_at": self.stamp(day, 21 * 60 + 20)}
             self.add("daily_closings", row)
 

@@ -2,8 +2,7 @@
 // figure is the one the program's own rules give, and no closed day reads changed.
 import { expect, it } from "vitest";
 import { DesktopAdapter } from "../../../ui/core/adapter";
-import { readClosingDay } from "../../../ui/money/moneyReads";
-import { storedFigureFaults, type DataSet } from "../fixtures/storedFigures";
+import { changedClosedDays, readDataSet, storedFigureFaults } from "../fixtures/storedFigures";
 import { useFreshStore } from "../fixtures/store";
 
 // Taken on 2025-06-30, loaded on 2025-09-15: every date moves 77 days.
@@ -12,20 +11,11 @@ const h = useFreshStore({ now: "2025-09-15T10:30:00.000Z", extraArgs: ["--today"
 it("the demo salon holds the figures of the program's rules and reads every closed day unchanged", async () => {
   await h.startAsOwner();
   await h.state().loadDemoScenario();
-  const collections = ["appointments", "appointment_services", "payments", "customers", "barbers", "debts", "payables", "cash_transactions", "pay_adjustments", "expenses", "advances", "advance_installments", "daily_closings"] as const;
-  const data = Object.fromEntries(await Promise.all(collections.map(async (c) => [c, await h.rows(c)] as const))) as unknown as DataSet;
+  const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
+  const data = await readDataSet(adapter);
   expect(data.appointments.length).toBeGreaterThan(1800);
   expect(storedFigureFaults(data).slice(0, 15)).toEqual([]);
-
-  const adapter = new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
-  const s = h.state;
   const closed = data.daily_closings.map((c) => c.date).sort();
   expect([closed.length, closed[0], closed.at(-1)]).toEqual([29, "2025-08-17", "2025-09-14"]);
-  const changed: string[] = [];
-  for (const date of closed) {
-    await s().setSelectedDate(date);
-    const day = await readClosingDay(adapter, date, { visits: s().appointments, payments: s().dayPayments });
-    if (day.change !== null || day.closing?.cash_expected !== day.expected) changed.push(`${date}: closed at ${day.closing?.cash_expected}, the drawer ${day.expected}`);
-  }
-  expect(changed).toEqual([]);
+  expect(await changedClosedDays(adapter, data)).toEqual([]);
 });

@@ -8,7 +8,7 @@ import { AppointmentsDay } from "../pages/appointmentsPage";
 import { catalogue, salonToday, visitRows } from "../pages/booking";
 import { CheckoutDialogPage } from "../pages/checkout";
 import { Header } from "../pages/header";
-import { CashBoxScreen, ClosingScreen, ExpenseForm, ExpensesScreen } from "../pages/money";
+import { CashBoxScreen, closingInBothThemes, ClosingScreen, drawerAt, ExpenseForm, ExpensesScreen, sypText } from "../pages/money";
 import { openAs, openPage } from "../pages/staff";
 import { overflowing } from "../support/layout";
 import { sqlite } from "../support/sqlite";
@@ -58,13 +58,7 @@ async function selectDay(page: Page, day: string): Promise<void> {
   await expect(header(page).dateField).toHaveValue(`${d}/${m}/${y}`);
 }
 
-/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
-async function drawerAt(path: string, day: string): Promise<number> {
-  const sum = await sqlite(path, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`);
-  return Number(sum);
-}
-
-const money = (n: number) => `${new Intl.NumberFormat("ar-SY").format(Math.abs(n))} ل.س`;
+const money = sypText;
 
 /**
  * Each closed day as the closing page shows it: null when it is quiet, else the first line of its
@@ -155,17 +149,11 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await expect(closingScreen.warningLines.nth(1)).toContainText("تصحيح موعد مكتمل");
 
   // d2's warning after all four, light and dark, kept to be looked at.
-  for (const theme of ["light", "dark"] as const) {
-    if (theme === "dark") {
-      await openPage(page, "dashboard");
-      await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
-      await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
-      await openPage(page, "closing");
-    }
+  await closingInBothThemes(page, async (theme) => {
     await closingScreen.warning.scrollIntoViewIfNeeded();
     expect(await overflowing(page)).toEqual([]);
     await page.screenshot({ path: testInfo.outputPath(`closed-day-moved-${theme}.png`) });
-  }
+  });
 });
 
 // A salon that hands the day's cash to the owner every evening: on d2 a cash visit of 35,000 and a

@@ -3,19 +3,14 @@
 import type { Page } from "@playwright/test";
 import { salonToday } from "../pages/booking";
 import { Header } from "../pages/header";
-import { ClosingScreen } from "../pages/money";
+import { closingInBothThemes, ClosingScreen, drawerAt, sypText } from "../pages/money";
 import { demoConfirmation, SettingsPage } from "../pages/settings";
 import { openAs, openPage } from "../pages/staff";
 import { overflowing } from "../support/layout";
 import { sqlite } from "../support/sqlite";
 import { expect, test } from "../support/fixtures";
 
-const money = (n: number) => `${new Intl.NumberFormat("ar-SY").format(Math.abs(n))} ل.س`;
-
-/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
-async function drawerAt(path: string, day: string): Promise<number> {
-  return Number(await sqlite(path, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`));
-}
+const money = sypText;
 
 async function previousDay(page: Page, day: string): Promise<void> {
   await new Header(page).previousDay();
@@ -62,18 +57,12 @@ test("the demo's closed days read unchanged, each closed at the drawer's balance
   // Yesterday's page, light and dark, kept to be looked at.
   await new Header(page).today();
   await previousDay(page, salonToday(-1));
-  for (const theme of ["light", "dark"] as const) {
-    if (theme === "dark") {
-      await openPage(page, "dashboard");
-      await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
-      await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
-      await openPage(page, "closing");
-      await expect(screen.closed).toBeVisible();
-    }
+  await closingInBothThemes(page, async (theme) => {
+    await expect(screen.closed).toBeVisible();
     expect(await overflowing(page)).toEqual([]);
     await page.locator("main").evaluate((m) => m.scrollTo(0, 0));
     await page.screenshot({ path: testInfo.outputPath(`demo-closing-${theme}-top.png`) });
     await screen.closed.scrollIntoViewIfNeeded();
     await page.screenshot({ path: testInfo.outputPath(`demo-closing-${theme}-closed.png`) });
-  }
+  });
 });

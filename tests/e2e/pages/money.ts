@@ -1,7 +1,9 @@
 // The money pages for browser tests: the cash box with its entry dialog and opening-balances wizard,
 // the expenses, the advances and the daily closing, and the salon's day as the tests see it.
 import { expect, type Locator, type Page } from "@playwright/test";
+import { sqlite } from "../support/sqlite";
 import { ModalDialog } from "./dialogs";
+import { openPage } from "./staff";
 
 /** Today in the salon's zone, as the interface and the core date rows. */
 export function salonToday(): string {
@@ -157,6 +159,25 @@ export class AdvanceForm extends ModalDialog {
   get count(): Locator {
     return this.field("عدد الأقساط");
   }
+}
+
+/** An amount as the money pages write it. */
+export const sypText = (n: number) => `${new Intl.NumberFormat("ar-SY").format(Math.abs(n))} ل.س`;
+
+/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
+export async function drawerAt(path: string, day: string): Promise<number> {
+  const sum = await sqlite(path, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`);
+  return Number(sum);
+}
+
+/** Runs `look` on the closing page in the light theme, then again after switching to the dark one. */
+export async function closingInBothThemes(page: Page, look: (theme: "light" | "dark") => Promise<void>): Promise<void> {
+  await look("light");
+  await openPage(page, "dashboard");
+  await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
+  await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
+  await openPage(page, "closing");
+  await look("dark");
 }
 
 export class ClosingScreen {

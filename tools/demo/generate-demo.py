@@ -111,7 +111,7 @@ def syp_value(amount, currency, rate):
 
 
 class Demo:
-    def __init__(self, seed=20250630):
+    def __init__(self, seed=20250631):
         self.rng = random.Random(seed)
         self.data = {c: [] for c in COLLECTIONS}
         self.day0 = TAKEN - dt.timedelta(days=DAYS - 1)
@@ -142,11 +142,11 @@ class Demo:
         self.add("activity_log", row)
 
     def cash(self, day, minutes, type_, amount, currency, rate, party, ref_type=None, ref_id=None,
-             notes=None, direction=None):
+             notes=None, direction=None, at=None):
         row = {"id": self.new_id(), "type": type_, "direction": direction or CASH_DIRECTION[type_],
                "amount": abs(amount), "currency": currency, "exchange_rate": rate,
                "amount_syp": abs(syp_value(amount, currency, rate)), "party_name": party,
-               "date": day.isoformat(), "created_at": self.stamp(day, minutes)}
+               "date": day.isoformat(), "created_at": at or self.stamp(day, minutes)}
         if ref_type:
             row["ref_type"] = ref_type
             row["ref_id"] = ref_id
@@ -469,8 +469,8 @@ class Demo:
             currency, rate, method, amount = "SYP", 1, "card", due
         elif roll < 0.25:
             currency, rate, method, amount = "SYP", 1, "transfer", due
-        elif roll < 0.265 and customer["id"] != WALK_IN:  # pays part now, the rest is owed
-            currency, rate, method = "SYP", 1, "partial"
+        elif roll < 0.265 and customer["id"] != WALK_IN:  # pays part now in cash, the rest is owed
+            currency, rate, method = "SYP", 1, "cash"
             amount = js_round(due * rng.choice([0.5, 0.6, 0.75]) / 50) * 50
             forgive = due - amount <= 50
         elif roll < 0.27 and customer["id"] != WALK_IN:  # nothing now
@@ -496,7 +496,8 @@ class Demo:
                               "currency": currency, "exchange_rate": float(rate), "amount_syp": float(paid),
                               "method": method, "created_at": at})
         if cash > 0:
-            self.cash(day, minute, "service_revenue", cash, "SYP", 1, "إيراد خدمة نقدي", "appointment", appt["id"])
+            # written with the payment, in the same moment
+            self.cash(day, minute, "service_revenue", cash, "SYP", 1, "إيراد خدمة نقدي", "appointment", appt["id"], at=at)
         appt.update({"status": "completed", "total_amount": float(total), "discount": float(discount),
                      "final_amount": float(final), "paid_amount_syp": paid,
                      "forgiven_amount_syp": forgiven or None, "credit_granted_syp": grant or None,

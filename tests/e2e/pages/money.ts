@@ -139,6 +139,24 @@ export class AdvancesScreen {
     await expect(form.root).toBeVisible();
     return form;
   }
+
+  /** The collection dialog (an installment's or the whole rest's), open. */
+  collection(title: "تحصيل قسط" | "تحصيل كامل السلفة"): CollectDialog {
+    return new CollectDialog(this.page, title);
+  }
+}
+
+/** How the money came back, asked before a collection is written. */
+export class CollectDialog extends ModalDialog {
+  way(label: RegExp): Locator {
+    return this.root.getByRole("radio", { name: label });
+  }
+
+  async collect(way: "drawer" | "pay"): Promise<void> {
+    await this.way(way === "drawer" ? /نقداً/ : /تُخصم من مستحقاتها/).check();
+    await this.button("تأكيد التحصيل").click();
+    await expect(this.root).toBeHidden();
+  }
 }
 
 export class AdvanceForm extends ModalDialog {

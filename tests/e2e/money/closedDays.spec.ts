@@ -2,7 +2,7 @@
 // drawer's balance, then an expense edited, a withdrawal deleted, a visit's checkout undone and
 // another's corrected. After each, every closed day that moved warns with its expected cash now
 // (the drawer's balance in the database) against the one it was closed at; one that did not, stays
-// quiet.
+// quiet. An undo or a correction made today leaves the closed days' takings where they were.
 import type { Page } from "@playwright/test";
 import { AppointmentsDay } from "../pages/appointmentsPage";
 import { catalogue, salonToday, visitRows } from "../pages/booking";
@@ -131,26 +131,27 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await warnings(page, devhost.dbPath, [null, 1000, 1000]);
   await expect(closingScreen.warningLines.nth(1)).toContainText("حذف حركة «مسحوبات صاحبة الصالون»");
 
-  // d1's visit, paid on d2, undone: d2 loses its 15,000; d1's drawer stays.
+  // d1's visit, paid on d2, undone today: d2 keeps the 15,000 it took, which goes back out today.
   await selectDay(page, d1);
   await openPage(page, "appointments");
   const day = new AppointmentsDay(page);
   const undo = await day.openUndo("v-late");
   await undo.button("نعم، تراجع عن الإكمال").click();
   await expect(undo.root).toBeHidden();
-  expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions where ref_id = 'v-late'")).toBe("0");
-  await warnings(page, devhost.dbPath, [null, 1000, -14000]);
+  expect(await sqlite(devhost.dbPath, "select date, direction, cast(amount_syp as int) from cash_transactions where ref_id = 'v-late' order by date")).toBe(`${d2}|in|15000\n${salonToday()}|out|15000`);
+  await warnings(page, devhost.dbPath, [null, 1000, 1000]);
   await expect(closingScreen.warningLines.nth(1)).toContainText("تراجع عن موعد مكتمل");
 
-  // d2's visit corrected today: its cash row moves to today, out of d2's drawer.
+  // d2's visit corrected today at the same 60,000: its cash stays in d2's drawer, nothing moves today.
   await selectDay(page, d2);
   await openPage(page, "appointments");
   const correction = await CheckoutDialogPage.correction(day, "v-d2");
   await expect(correction.amount).toHaveValue("60000");
+  await expect(correction.closedDay).toBeVisible();
   const receipt = await correction.confirm();
   await receipt.done();
-  expect(await sqlite(devhost.dbPath, "select date, cast(amount_syp as int) from cash_transactions where ref_id = 'v-d2'")).toBe(`${salonToday()}|60000`);
-  await warnings(page, devhost.dbPath, [null, 1000, -74000]);
+  expect(await sqlite(devhost.dbPath, "select date, cast(amount_syp as int) from cash_transactions where ref_id = 'v-d2'")).toBe(`${d2}|60000`);
+  await warnings(page, devhost.dbPath, [null, 1000, 1000]);
   await expect(closingScreen.warningLines.nth(1)).toContainText("تصحيح موعد مكتمل");
 
   // d2's warning after all four, light and dark, kept to be looked at.

@@ -8,7 +8,7 @@ import { AppointmentsDay } from "../pages/appointmentsPage";
 import { catalogue, salonToday, visitRows } from "../pages/booking";
 import { CheckoutDialogPage } from "../pages/checkout";
 import { Header } from "../pages/header";
-import { CashBoxScreen, ClosingScreen, ExpenseForm, ExpensesScreen } from "../pages/money";
+import { CashBoxScreen, ClosingScreen, closingInBothThemes, drawerAt, ExpenseForm, ExpensesScreen } from "../pages/money";
 import { openAs, openPage } from "../pages/staff";
 import { overflowing } from "../support/layout";
 import { sqlite } from "../support/sqlite";
@@ -49,20 +49,6 @@ const rows = {
 const days = [d0, d1, d2] as const;
 const header = (page: Page) => new Header(page);
 
-/** Selects `day` in the header (today, then back day by day). */
-async function selectDay(page: Page, day: string): Promise<void> {
-  await header(page).today();
-  for (let n = 0; salonToday(-n) !== day; n++) await header(page).previousDay();
-  const [y, m, d] = day.split("-");
-  await expect(header(page).dateField).toHaveValue(`${d}/${m}/${y}`);
-}
-
-/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
-async function drawerAt(path: string, day: string): Promise<number> {
-  const sum = await sqlite(path, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`);
-  return Number(sum);
-}
-
 const money = (n: number) => `${new Intl.NumberFormat("ar-SY").format(Math.abs(n))} ل.س`;
 
 /**
@@ -74,7 +60,7 @@ async function warnings(page: Page, path: string, expected: readonly (number | n
   const screen = new ClosingScreen(page);
   await openPage(page, "closing");
   for (const [i, day] of days.entries()) {
-    await selectDay(page, day);
+    await header(page).selectDay(day);
     await expect(screen.closed).toBeVisible();
     const then = rows.daily_closings[i]?.cash_expected ?? 0;
     const now = await drawerAt(path, day);
@@ -108,7 +94,7 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await warnings(page, devhost.dbPath, [null, "quiet-drawer", null]);
 
   // d1's expense of 5,000 raised to 6,000: d1 and d2 hold 1,000 less.
-  await selectDay(page, d1);
+  await header(page).selectDay(d1);
   await openPage(page, "expenses");
   await new ExpensesScreen(page).rows.first().getByRole("button", { name: "تعديل" }).click();
   const form = new ExpenseForm(page, "تعديل المصروف");
@@ -132,7 +118,7 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await expect(closingScreen.warningLines.nth(1)).toContainText("حذف حركة «مسحوبات صاحبة الصالون»");
 
   // d1's visit, paid on d2, undone today: d2 keeps the 15,000 it took, which goes back out today.
-  await selectDay(page, d1);
+  await header(page).selectDay(d1);
   await openPage(page, "appointments");
   const day = new AppointmentsDay(page);
   const undo = await day.openUndo("v-late");
@@ -143,7 +129,7 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await expect(closingScreen.warningLines.nth(1)).toContainText("تراجع عن موعد مكتمل");
 
   // d2's visit corrected today at the same 60,000: its cash stays in d2's drawer, nothing moves today.
-  await selectDay(page, d2);
+  await header(page).selectDay(d2);
   await openPage(page, "appointments");
   const correction = await CheckoutDialogPage.correction(day, "v-d2");
   await expect(correction.amount).toHaveValue("60000");
@@ -155,15 +141,9 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await expect(closingScreen.warningLines.nth(1)).toContainText("تصحيح موعد مكتمل");
 
   // d2's warning after all four, light and dark, kept to be looked at.
-  for (const theme of ["light", "dark"] as const) {
-    if (theme === "dark") {
-      await openPage(page, "dashboard");
-      await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
-      await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
-      await openPage(page, "closing");
-    }
+  await closingInBothThemes(page, async (theme) => {
     await closingScreen.warning.scrollIntoViewIfNeeded();
     expect(await overflowing(page)).toEqual([]);
     await page.screenshot({ path: testInfo.outputPath(`closed-day-moved-${theme}.png`) });
-  }
+  });
 });

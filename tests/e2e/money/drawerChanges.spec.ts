@@ -1,12 +1,11 @@
 // Money that changes hands at the counter, as the closing page shows it and the database holds it:
 // the part paid now of a «جزئي» checkout is in the drawer, and a closed day whose visits are
 // corrected and undone on a later day keeps what it took while the money given back is that day's.
-import type { Page } from "@playwright/test";
 import { AppointmentsDay } from "../pages/appointmentsPage";
 import { catalogue, salonToday, visitRows } from "../pages/booking";
 import { CheckoutDialogPage } from "../pages/checkout";
 import { Header } from "../pages/header";
-import { ClosingScreen } from "../pages/money";
+import { ClosingScreen, closingInBothThemes, drawerAt } from "../pages/money";
 import { openAs, openPage } from "../pages/staff";
 import { overflowing } from "../support/layout";
 import { sqlite } from "../support/sqlite";
@@ -14,20 +13,6 @@ import { expect, test } from "../support/fixtures";
 
 const money = (n: number) => `${new Intl.NumberFormat("ar-SY").format(Math.abs(n))} ل.س`;
 const at = (day: string, hour: number) => `${day}T${String(hour - 3).padStart(2, "0")}:00:00.000Z`;
-
-/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
-async function drawerAt(path: string, day: string): Promise<number> {
-  return Number(await sqlite(path, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`));
-}
-
-/** Selects `day` in the header (today, then back day by day). */
-async function selectDay(page: Page, day: string): Promise<void> {
-  const header = new Header(page);
-  await header.today();
-  for (let n = 0; salonToday(-n) !== day; n++) await header.previousDay();
-  const [y, m, d] = day.split("-");
-  await expect(header.dateField).toHaveValue(`${d}/${m}/${y}`);
-}
 
 // A visit of 4,000 checked out «جزئي» with 2,000 paid now. By hand: the drawer 0 -> 2,000 with the
 // 2,000 as the visit's cash, nothing shown outside the drawer, a debt of 2,000; counted 2,000, even.
@@ -86,7 +71,7 @@ test("a closed day keeps its takings after a later correction and undo; what goe
   await page.setViewportSize({ width: 1024, height: 700 });
   await openAs(page, devhost, { rows, theme: "light" });
 
-  await selectDay(page, closed);
+  await new Header(page).selectDay(closed);
   await openPage(page, "appointments");
   const day = new AppointmentsDay(page);
   const correction = await CheckoutDialogPage.correction(day, "v-big");
@@ -111,21 +96,15 @@ test("a closed day keeps its takings after a later correction and undo; what goe
   await expect(closing.expected).toContainText(money(70000));
   await expect(closing.root.getByTestId("closed-difference")).toHaveText(`الفرق: ${money(0)} (مطابق)`);
   await expect(closing.warningLines).toHaveText(["سُجّل بعد الإغلاق: قبض لمواعيد هذا اليوم، تصحيح أو تراجع عن موعد مكتمل من مواعيد هذا اليوم."]);
-  for (const theme of ["light", "dark"] as const) {
-    if (theme === "dark") {
-      await openPage(page, "dashboard");
-      await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
-      await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
-      await openPage(page, "closing");
-      await expect(closing.closed).toBeVisible();
-    }
+  await closingInBothThemes(page, async (theme) => {
+    await expect(closing.closed).toBeVisible();
     await closing.warning.scrollIntoViewIfNeeded();
     expect(await overflowing(page)).toEqual([]);
     await page.screenshot({ path: testInfo.outputPath(`closed-day-after-correction-${theme}.png`) });
-  }
+  });
 
   // Today: the 70,000 carried over, the 30,000 given back, nothing taken.
-  await selectDay(page, today);
+  await new Header(page).selectDay(today);
   await expect(closing.expected).toContainText(money(40000));
   expect(await closing.drawerLines()).toEqual([`المرحَّل من الأيام السابقة:|${money(70000)}`, `ما رُدّ من قبض مواعيد سابقة:|−${money(30000)}`]);
 });

@@ -1,7 +1,9 @@
 // The money pages for browser tests: the cash box with its entry dialog and opening-balances wizard,
 // the expenses, the advances and the daily closing, and the salon's day as the tests see it.
 import { expect, type Locator, type Page } from "@playwright/test";
+import { sqlite } from "../support/sqlite";
 import { ModalDialog } from "./dialogs";
+import { openPage } from "./staff";
 
 /** Today in the salon's zone, as the interface and the core date rows. */
 export function salonToday(): string {
@@ -220,6 +222,21 @@ export class ClosingScreen {
   get warningLines(): Locator {
     return this.root.getByTestId("moved-after-lines").locator("li");
   }
+}
+
+/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
+export async function drawerAt(dbPath: string, day: string): Promise<number> {
+  return Number(await sqlite(dbPath, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`));
+}
+
+/** Runs `look` on the closing page in the light theme it is in, then again after switching to the dark one. */
+export async function closingInBothThemes(page: Page, look: (theme: "light" | "dark") => Promise<void>): Promise<void> {
+  await look("light");
+  await openPage(page, "dashboard");
+  await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
+  await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
+  await openPage(page, "closing");
+  await look("dark");
 }
 
 export class PartnersScreen {

@@ -8,19 +8,26 @@ import { useAppStore } from "../frame/appStore";
 import { CancelButton, fieldClass, missingRateText, NumberField } from "../frame/kit";
 import { currencySymbol, formatMoney, formatMoneyWithOriginal, formatRate } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
-import { useDayNames } from "./appointmentReads";
+import { useDayClosed, useDayNames } from "./appointmentReads";
+import { correctionClosedDayText } from "./pageRules";
 import { creditUseLabel, discountLabel, keepLabel, repaidDebtText, tipQuestionBack, tipQuestionText, tipQuestionTitle, tipQuestionYes } from "./checkoutTexts";
 import type { CheckoutForm } from "./useCheckoutForm";
 
 const money = (n: number) => formatMoney(n);
 
-/** The correction's warning, and its refusal when the visit's debt has been partly repaid. */
-export function CorrectionNotes({ form: { repaid } }: { form: CheckoutForm }) {
+/** The correction's warning, that the visit's day is closed, and its refusal when the visit's debt has been partly repaid. */
+export function CorrectionNotes({ form: { repaid, visit } }: { form: CheckoutForm }) {
+  const dayClosed = useDayClosed(visit.date);
   return (
     <>
       <div className="rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-amber-900">
         ✏️ وضع التصحيح: عند الحفظ يُعكس القبض القديم بالكامل (الدفعات، الدين غير المسدد، العمولات، إحصائيات الزبونة) ثم يُعاد التطبيق بالقيم الجديدة. العملات الأجنبية تُحتسب بسعر الصرف الحالي.
       </div>
+      {dayClosed === true && (
+        <div role="note" className="rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-amber-900" data-testid="correction-closed-day">
+          {correctionClosedDayText}
+        </div>
+      )}
       {repaid && (
         <div role="alert" className="rounded-lg border border-red-300 bg-red-50 px-3 py-2 font-bold text-red-700" data-testid="repaid-debt">
           {`⛔ ${repaidDebtText}`}

@@ -134,6 +134,9 @@ export const undoBlockedText =
 export const undoClosedDayText =
   "⚠️ يوم هذا الموعد أُغلق سابقاً — سيُسجَّل التراجع كـ«تعديل بعد الإغلاق»، وستظهر إشارة بذلك في صفحة الإغلاق اليومي لإعادة الإغلاق بالأرقام الصحيحة إن أردت.";
 
+export const correctionClosedDayText =
+  "⚠️ يوم هذا الموعد أُغلق سابقاً — سيُسجَّل التصحيح كـ«تعديل بعد الإغلاق»، وستظهر إشارة بذلك في صفحة الإغلاق اليومي. ما قُبض في ذلك اليوم يبقى في صندوقه، وأي مبلغ يُعاد أو يُقبض الآن يُسجَّل في صندوق اليوم.";
+
 /** The undo dialog's warning: a repaid debt blocks it, a closed day is only said. */
 export function undoWarning(blocked: boolean, dayClosed: boolean): string | null {
   if (blocked) return undoBlockedText;

@@ -24,6 +24,14 @@ export function movesDrawer(method: string | null | undefined): boolean {
   return method === undefined || method === null || method === "" || method === "cash";
 }
 
+/**
+ * Whether a visit's payment is money in hand: cash, or the part paid now of a partial checkout
+ * (the rest is her debt). Card, transfer and a deferred checkout never reach the drawer.
+ */
+export function paymentInDrawer(method: string | null | undefined): boolean {
+  return method === "cash" || method === "partial";
+}
+
 /** The money in and out of the drawer, as the database totals its rows by direction. */
 export interface DrawerTotals {
   in: number;

@@ -1,6 +1,7 @@
 // The money of one checkout: what the visit cost, what was paid and in which way, and how the
 // barbers' commissions, a debt for an unpaid rest and store credit follow from it. Pure: the
 // checkout dialog previews these figures and the store writes them.
+import { paymentInDrawer } from "./cashBox";
 import { amountFault, exact, paymentSyp, percentOf, sumAmounts, type AmountFault, type Exact } from "./money";
 import type { PaymentMethod } from "./domain";
 import type { BarberShare } from "./records";
@@ -47,7 +48,7 @@ export interface CheckoutFigures {
   remainder: number;
   forgiven: number;
   debt: number;
-  /** The part paid in cash, which reaches the cash box. */
+  /** The part paid in hand (cash, or the part paid now of a partial checkout), which reaches the cash box. */
   cash: number;
   /** effective / final (0 when final is 0), exact. */
   factor: Exact;
@@ -118,7 +119,7 @@ export function computeCheckout(lines: readonly CheckoutServiceLine[], input: Ch
   const remainder = Math.max(0, exact(final).minus(covered).toNumber());
   const forgiven = remainder > 0 && input.forgive_remainder === true ? remainder : 0;
   const debt = remainder - forgiven;
-  const cash = input.payments.reduce((sum, p, i) => (p.method === "cash" ? sum + (paymentsSyp[i] ?? 0) : sum), 0);
+  const cash = input.payments.reduce((sum, p, i) => (paymentInDrawer(p.method) ? sum + (paymentsSyp[i] ?? 0) : sum), 0);
   const factor = final > 0 ? exact(effective).dividedBy(final) : exact(0);
   const tip = effective > final ? exact(effective).minus(final).toNumber() : 0;
   const commissions = lines.map((line) => scaledCommission(line, factor));

@@ -2,7 +2,7 @@
 // in cash, the day's expenses, and the cash the drawer should hold (the drawer's own balance at the
 // end of the day, see `expectedDrawer`), and whether money moved after the day was closed.
 import { appointmentPaidValue } from "./domain";
-import { cashBalance, movesDrawer } from "./cashBox";
+import { cashBalance, movesDrawer, paymentInDrawer } from "./cashBox";
 import { exact, sumAmounts as sum } from "./money";
 import type { ActivityRow, AdvanceRow, AppointmentRow, AppointmentServiceRow, CashTransactionRow, DailyClosingRow, ExpenseRow, PaymentRow } from "./records";
 
@@ -33,12 +33,12 @@ export function dayClosingFigures(
   const completed = day.filter((v) => v.status === "completed");
   const ids = new Set(completed.map((v) => v.id));
   const paidHere = payments.filter((p) => ids.has(p.appointment_id));
-  const total_cash = sum(paidHere.filter((p) => p.method === "cash").map((p) => p.amount_syp));
+  const total_cash = sum(paidHere.filter((p) => paymentInDrawer(p.method)).map((p) => p.amount_syp));
   const total_expenses = sum(expenses.filter((e) => e.date === date).map((e) => e.amount_syp));
   return {
     total_revenue: sum(completed.map(appointmentPaidValue)),
     total_cash,
-    total_other: sum(paidHere.filter((p) => p.method !== "cash").map((p) => p.amount_syp)),
+    total_other: sum(paidHere.filter((p) => !paymentInDrawer(p.method)).map((p) => p.amount_syp)),
     total_expenses,
     appointments_count: day.length,
     completed_count: completed.length,
@@ -182,16 +182,16 @@ export function outsideDrawer(
   advances: readonly Pick<AdvanceRow, "method" | "amount_syp">[],
 ): OutsideDrawerLine[] {
   const lines: OutsideDrawerLine[] = [];
-  const add = (kind: OutsideDrawerLine["kind"], rows: readonly { method?: string | null; amount_syp: number }[]) => {
+  const add = (kind: OutsideDrawerLine["kind"], rows: readonly { method?: string | null; amount_syp: number }[], inDrawer = movesDrawer) => {
     const byMethod = new Map<string, number[]>();
     for (const row of rows) {
-      if (movesDrawer(row.method)) continue;
+      if (inDrawer(row.method)) continue;
       const method = row.method ?? "";
       byMethod.set(method, [...(byMethod.get(method) ?? []), row.amount_syp]);
     }
     for (const [method, amounts] of byMethod) lines.push({ kind, method, amount: sum(amounts) });
   };
-  add("payment", payments);
+  add("payment", payments, paymentInDrawer);
   add("expense", expenses);
   add("advance", advances);
   return lines.filter((line) => line.amount !== 0);

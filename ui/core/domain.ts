@@ -81,7 +81,10 @@ export function isCashType(value: unknown): value is CashType {
   return typeof value === "string" && (cashTypes as readonly string[]).includes(value);
 }
 
-/** The rows that a business record owns, at most one per record. */
+/**
+ * The rows that a business record owns and only its actions write: one per record, but for a visit
+ * (one for each day its cash changed hands) and an advance (its payout, and its repayments into the drawer).
+ */
 export const derivedCashTypes: ReadonlySet<string> = new Set([
   "service_revenue",
   "expense_payment",

@@ -148,6 +148,8 @@ export interface BarberPay {
   duesLabel: string;
   totalRewards: number;
   totalPenalties: number;
+  /** Advances repaid off her pay in the period (`advanceDeductionKind` rows): kept back from what she is paid. */
+  advanceDeductions: number;
   barberAdvances: AdvanceRow[];
   remainingAdvances: number;
   netDue: number;
@@ -226,6 +228,12 @@ export function fixedWageOf(
   }
   return { units, gross: total.round() };
 }
+
+/**
+ * The kind of her pay line for an advance paid back off her pay: its amount is kept back from what
+ * she is paid for the period it is dated in, as the advance's remaining falls by as much.
+ */
+export const advanceDeductionKind = "advance_deduction";
 
 const wageNames: Record<string, string> = { daily: "الأجر اليومي", weekly: "الأجر الأسبوعي" };
 
@@ -340,15 +348,16 @@ export function barberPayOfWork(
   const adjustments = input.payAdjustments.filter((r) => r.barber_id === barber.id && inPeriod(r.date, from, to));
   const totalRewards = sum(adjustments.filter((r) => r.kind === "reward").map((r) => r.amount));
   const totalPenalties = sum(adjustments.filter((r) => r.kind === "penalty").map((r) => r.amount));
+  const advanceDeductions = sum(adjustments.filter((r) => r.kind === advanceDeductionKind).map((r) => r.amount));
   const barberAdvances = input.advances.filter((a) => a.barber_id === barber.id);
   const remainingAdvances = sum(barberAdvances.map((a) => a.remaining));
-  const netDue = exact(dues).plus(totalRewards).minus(totalPenalties).minus(remainingAdvances).toNumber();
+  const netDue = exact(dues).plus(totalRewards).minus(totalPenalties).minus(remainingAdvances).minus(advanceDeductions).toNumber();
   const paidToBarber = input.paidToBarber ?? 0;
 
   return {
     payModel, fixedWage, completedServices, completedCount: work.count, totalRevenue, commissionDues,
     hasAttendance, presentDays, paidLeaveDays, unpaidDays, wageDays, wageWeeks, wageMonths, weeklyDeduction,
-    monthlyDeduction, grossWage, startedOn, endedOn, baseDues, dues, duesLabel, totalRewards, totalPenalties, barberAdvances, remainingAdvances,
+    monthlyDeduction, grossWage, startedOn, endedOn, baseDues, dues, duesLabel, totalRewards, totalPenalties, advanceDeductions, barberAdvances, remainingAdvances,
     netDue, paidToBarber, outstandingDue: exact(netDue).minus(paidToBarber).toNumber(),
   };
 }
@@ -365,6 +374,7 @@ export function hasPayInPeriod(pay: BarberPay): boolean {
     pay.baseDues !== 0 ||
     pay.totalRewards !== 0 ||
     pay.totalPenalties !== 0 ||
+    pay.advanceDeductions !== 0 ||
     pay.paidToBarber !== 0 ||
     pay.remainingAdvances !== 0
   );

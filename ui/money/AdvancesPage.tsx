@@ -1,16 +1,57 @@
 // Money advanced to barbers: what each still owes, its weekly installments and their collection,
 // the whole rest collected at once, editing and deletion.
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import type { AdvanceInstallmentRow, AdvanceRow } from "../core/records";
+import type { AdvanceReturn } from "../core/store";
 import { appStore, useAppStore } from "../frame/appStore";
-import { AddButton, EmptyBox, idleSave, PageHeader, refusalLinesAt, saveFailedText, SaveGate, useKeyedRead, type SaveState } from "../frame/kit";
+import { AddButton, CancelButton, EmptyBox, FormMessage, PageHeader, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { ModalShell } from "../frame/widgets/ModalShell";
 import { AdvanceFormDialog } from "./AdvanceFormDialog";
 import { ConfirmDialog } from "./MoneyParts";
 import { readAdvances } from "./moneyReads";
 import { advancesShown } from "./moneyRules";
 
 type Form = { open: false } | { open: true; advance?: AdvanceRow };
+
+const returnWays: [AdvanceReturn, string][] = [
+  ["drawer", "دفعتها نقداً — تدخل الدرج"],
+  ["pay", "تُخصم من مستحقاتها — تظهر في كشفها وتُطرح من صرف مستحقاتها"],
+];
+export const returnWayMissingText = "اختاري كيف سُدّد المبلغ";
+
+/** A collection: how the money came back (into the drawer, or off her pay) is asked before it is written. */
+function CollectDialog({ title, children, onCollect, onClose }: { title: string; children: ReactNode; onCollect: (way: AdvanceReturn) => Promise<void>; onClose: () => void }) {
+  const [way, setWay] = useState<AdvanceReturn | null>(null);
+  const save = useSave(refusalLinesAt.money, [way]);
+  const collect = () =>
+    save.run(async () => {
+      if (way === null) return returnWayMissingText;
+      await onCollect(way);
+      onClose();
+    });
+  return (
+    <ModalShell title={title} onClose={() => !save.saving && onClose()}>
+      <div className="flex flex-col gap-4 text-sm" data-testid="collect-dialog">
+        <div className="leading-relaxed text-slate-700">{children}</div>
+        <fieldset className="flex flex-col gap-2">
+          <legend className="mb-1 font-bold text-slate-800">كيف سُدّد المبلغ؟</legend>
+          {returnWays.map(([value, label]) => (
+            <label key={value} className="flex items-center gap-2">
+              <input type="radio" name="return-way" value={value} checked={way === value} onChange={() => setWay(value)} />
+              {label}
+            </label>
+          ))}
+        </fieldset>
+        <FormMessage state={save} />
+        <div className="flex gap-2">
+          <SaveButton save={save} onClick={() => void collect()} label="تأكيد التحصيل" />
+          <CancelButton onClick={() => !save.saving && onClose()} />
+        </div>
+      </div>
+    </ModalShell>
+  );
+}
 
 export function AdvancesPage() {
   const barbers = useAppStore((s) => s.barbers);
@@ -21,14 +62,9 @@ export function AdvancesPage() {
   const installments = read.latest?.installments ?? [];
   const [form, setForm] = useState<Form>({ open: false });
   const [settling, setSettling] = useState<AdvanceRow | null>(null);
+  const [collecting, setCollecting] = useState<AdvanceInstallmentRow | null>(null);
   const [deleting, setDeleting] = useState<AdvanceRow | null>(null);
-  const [paying, setPaying] = useState<SaveState>(idleSave);
-  const [gate] = useState(() => new SaveGate(setPaying, refusalLinesAt.money));
   const nameOf = (id: string) => barbers.find((b) => b.id === id && b.is_active)?.name;
-
-  // One collection at a time: its buttons are disabled while it runs, and a refusal is shown above the list.
-  const collect = (installment: AdvanceInstallmentRow) =>
-    void gate.run(() => appStore.getState().payInstallment(installment.id)).then(reload);
 
   return (
     <div data-page-id="advances">
@@ -37,7 +73,6 @@ export function AdvancesPage() {
         <AddButton label="+ تسجيل سلفة" onClick={() => setForm({ open: true })} />
       </PageHeader>
       {read.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة السلف — حاولي مجدداً</p>}
-      {paying.failure !== null && <p role="alert" className="mb-3 text-sm text-red-600">{paying.refused ? paying.failure : `${saveFailedText} — ${paying.failure}`}</p>}
       {read.latest && list.length === 0 ? (
         <EmptyBox icon="💵" text="لا توجد سلف مسجلة" />
       ) : (
@@ -84,7 +119,7 @@ export function AdvancesPage() {
                           <span dir="ltr">{i.due_date}</span>
                         </span>
                         {!i.paid && (
-                          <button type="button" disabled={paying.saving} className="rounded border border-primary px-2 py-0.5 font-bold text-primary disabled:opacity-50" onClick={() => collect(i)}>
+                          <button type="button" className="rounded border border-primary px-2 py-0.5 font-bold text-primary" onClick={() => setCollecting(i)}>
                             تحصيل
                           </button>
                         )}
@@ -99,18 +134,29 @@ export function AdvancesPage() {
       )}
       {form.open && <AdvanceFormDialog advance={form.advance} onClose={() => setForm({ open: false })} onSaved={reload} />}
       {settling && (
-        <ConfirmDialog
+        <CollectDialog
           title="تحصيل كامل السلفة"
-          confirmLabel="تأكيد التحصيل"
           onClose={() => setSettling(null)}
-          onConfirm={async () => {
-            await appStore.getState().settleAdvance(settling.id);
+          onCollect={async (way) => {
+            await appStore.getState().settleAdvance(settling.id, way);
             reload();
           }}
         >
           سيتم تحصيل المتبقي من سلفة {nameOf(settling.barber_id) ?? "الصانعة"} وقدره {formatMoney(settling.remaining)} دفعة واحدة، وتُعتبر السلفة مسددة بالكامل.
           {settling.deduction_type === "installments" ? " سيتم تعليم بقية الأقساط كمسددة اليوم." : " هذا هو الطريق الوحيد لتحصيل سلفة «الخصم الكامل»."}
-        </ConfirmDialog>
+        </CollectDialog>
+      )}
+      {collecting && (
+        <CollectDialog
+          title="تحصيل قسط"
+          onClose={() => setCollecting(null)}
+          onCollect={async (way) => {
+            await appStore.getState().payInstallment(collecting.id, way);
+            reload();
+          }}
+        >
+          سيتم تحصيل قسط بقيمة {formatMoney(collecting.amount)} مستحق في <span dir="ltr">{collecting.due_date}</span>، ويُطرح من المتبقي على السلفة.
+        </CollectDialog>
       )}
       {deleting && (
         <ConfirmDialog

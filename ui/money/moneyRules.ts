@@ -214,9 +214,15 @@ export const signedMoney = (amount: number): string => `${amount < 0 ? "−" : "
 const signed = signedMoney;
 const cashLabel = (type: string) => (isCashType(type) ? cashTypeLabels[type] : type);
 
+/** The lines whose rows run against their type's own way: money a visit gave back, an advance paid back. */
+const reversedLineLabels: Record<string, string> = {
+  "service_revenue|out": "ما رُدّ من قبض مواعيد سابقة",
+  "advance_payment|in": "سداد سلف الصانعات",
+};
+
 /** A line of the expected cash: the kind of the drawer's rows it sums. */
 export function drawerLineLabel(line: DrawerLine): string {
-  return `${cashLabel(line.type)}:`;
+  return `${reversedLineLabels[`${line.type}|${line.direction}`] ?? cashLabel(line.type)}:`;
 }
 
 const outsideKinds = { payment: "مقبوض", expense: "مصروف", advance: "سلفة" } as const;

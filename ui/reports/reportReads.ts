@@ -103,7 +103,8 @@ const overlapping = (range: DateRange): Condition<"leaves">[] => [
 export async function readHrRows(reads: Reads, range: DateRange, barberId: string): Promise<HrRows> {
   const [attendance, adjustments, leaves] = await Promise.all([
     reads.selectRows("attendance", { where: [["barber_id", "=", barberId], ...dated<"attendance">(range)], order: [["date", "desc"]] }),
-    reads.selectRows("pay_adjustments", { where: [["barber_id", "=", barberId], ...dated<"pay_adjustments">(range)], order: [["date", "desc"]] }),
+    // Rewards and penalties only: an advance paid back off her pay is none.
+    reads.selectRows("pay_adjustments", { where: [["barber_id", "=", barberId], ["kind", "in", ["reward", "penalty"]], ...dated<"pay_adjustments">(range)], order: [["date", "desc"]] }),
     reads.selectRows("leaves", { where: [["barber_id", "=", barberId], ...overlapping(range)], order: [["from_date", "desc"]] }),
   ]);
   return { attendance: newestFirst(attendance), adjustments: newestFirst(adjustments), leaves };

@@ -308,6 +308,7 @@ function BarberStatement({
         <Section title="المكافآت والعقوبات ضمن الفترة" testId="adjustments">
           {pay.totalRewards > 0 && <FigureLine label="إجمالي المكافآت" value={`+${m(pay.totalRewards)}`} tone="green" />}
           {pay.totalPenalties > 0 && <FigureLine label="إجمالي العقوبات" value={`−${m(pay.totalPenalties)}`} tone="red" />}
+          {pay.advanceDeductions > 0 && <FigureLine label="سلف سُدّدت من المستحقات" value={`−${m(pay.advanceDeductions)}`} tone="red" />}
           <div className="long-list">
             {adjustments.map((a) => {
               const reward = a.kind === "reward";

@@ -2,7 +2,7 @@
 // drawer's balance, then an expense edited, a withdrawal deleted, a visit's checkout undone and
 // another's corrected. After each, every closed day that moved warns with its expected cash now
 // (the drawer's balance in the database) against the one it was closed at; one that did not, stays
-// quiet.
+// quiet. An undo or a correction made today leaves the closed days' takings where they were.
 import type { Page } from "@playwright/test";
 import { AppointmentsDay } from "../pages/appointmentsPage";
 import { catalogue, salonToday, visitRows } from "../pages/booking";
@@ -50,14 +50,6 @@ const rows = {
 const days = [d0, d1, d2] as const;
 const header = (page: Page) => new Header(page);
 
-/** Selects `day` in the header (today, then back day by day). */
-async function selectDay(page: Page, day: string): Promise<void> {
-  await header(page).today();
-  for (let n = 0; salonToday(-n) !== day; n++) await header(page).previousDay();
-  const [y, m, d] = day.split("-");
-  await expect(header(page).dateField).toHaveValue(`${d}/${m}/${y}`);
-}
-
 const money = sypText;
 
 /**
@@ -69,7 +61,7 @@ async function warnings(page: Page, path: string, expected: readonly (number | n
   const screen = new ClosingScreen(page);
   await openPage(page, "closing");
   for (const [i, day] of days.entries()) {
-    await selectDay(page, day);
+    await header(page).selectDay(day);
     await expect(screen.closed).toBeVisible();
     const then = rows.daily_closings[i]?.cash_expected ?? 0;
     const now = await drawerAt(path, day);
@@ -103,7 +95,7 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await warnings(page, devhost.dbPath, [null, "quiet-drawer", null]);
 
   // d1's expense of 5,000 raised to 6,000: d1 and d2 hold 1,000 less.
-  await selectDay(page, d1);
+  await header(page).selectDay(d1);
   await openPage(page, "expenses");
   await new ExpensesScreen(page).rows.first().getByRole("button", { name: "تعديل" }).click();
   const form = new ExpenseForm(page, "تعديل المصروف");
@@ -126,26 +118,27 @@ test("closed days warn of an edit, a deletion, an undo and a correction that mov
   await warnings(page, devhost.dbPath, [null, 1000, 1000]);
   await expect(closingScreen.warningLines.nth(1)).toContainText("حذف حركة «مسحوبات صاحبة الصالون»");
 
-  // d1's visit, paid on d2, undone: d2 loses its 15,000; d1's drawer stays.
-  await selectDay(page, d1);
+  // d1's visit, paid on d2, undone today: d2 keeps the 15,000 it took, which goes back out today.
+  await header(page).selectDay(d1);
   await openPage(page, "appointments");
   const day = new AppointmentsDay(page);
   const undo = await day.openUndo("v-late");
   await undo.button("نعم، تراجع عن الإكمال").click();
   await expect(undo.root).toBeHidden();
-  expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions where ref_id = 'v-late'")).toBe("0");
-  await warnings(page, devhost.dbPath, [null, 1000, -14000]);
+  expect(await sqlite(devhost.dbPath, "select date, direction, cast(amount_syp as int) from cash_transactions where ref_id = 'v-late' order by date")).toBe(`${d2}|in|15000\n${salonToday()}|out|15000`);
+  await warnings(page, devhost.dbPath, [null, 1000, 1000]);
   await expect(closingScreen.warningLines.nth(1)).toContainText("تراجع عن موعد مكتمل");
 
-  // d2's visit corrected today: its cash row moves to today, out of d2's drawer.
-  await selectDay(page, d2);
+  // d2's visit corrected today at the same 60,000: its cash stays in d2's drawer, nothing moves today.
+  await header(page).selectDay(d2);
   await openPage(page, "appointments");
   const correction = await CheckoutDialogPage.correction(day, "v-d2");
   await expect(correction.amount).toHaveValue("60000");
+  await expect(correction.closedDay).toBeVisible();
   const receipt = await correction.confirm();
   await receipt.done();
-  expect(await sqlite(devhost.dbPath, "select date, cast(amount_syp as int) from cash_transactions where ref_id = 'v-d2'")).toBe(`${salonToday()}|60000`);
-  await warnings(page, devhost.dbPath, [null, 1000, -74000]);
+  expect(await sqlite(devhost.dbPath, "select date, cast(amount_syp as int) from cash_transactions where ref_id = 'v-d2'")).toBe(`${d2}|60000`);
+  await warnings(page, devhost.dbPath, [null, 1000, 1000]);
   await expect(closingScreen.warningLines.nth(1)).toContainText("تصحيح موعد مكتمل");
 
   // d2's warning after all four, light and dark, kept to be looked at.
@@ -179,7 +172,7 @@ test("a day closed at 0 counted against 0 expected warns when its drawer moves",
   const closedAt = (day: string) => sqlite(devhost.dbPath, `select cast(cash_expected as int), cast(cash_actual as int), cast(difference as int), expected_rule from daily_closings where date = '${day}'`);
   await openPage(page, "closing");
   for (const day of [d0, d2]) {
-    await selectDay(page, day);
+    await header(page).selectDay(day);
     await expect(screen.expected).toContainText(money(0));
     await screen.counted.fill("0");
     await screen.closeButton.click();
@@ -198,7 +191,7 @@ test("a day closed at 0 counted against 0 expected warns when its drawer moves",
   expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions where id = 'w-handed'")).toBe("0");
 
   await openPage(page, "closing");
-  await selectDay(page, d2);
+  await header(page).selectDay(d2);
   const now = await drawerAt(devhost.dbPath, d2);
   expect([now, await closedAt(d2)]).toEqual([35000, "0|0|0|1"]);
   await expect(screen.expected).toContainText(money(now));
@@ -207,7 +200,7 @@ test("a day closed at 0 counted against 0 expected warns when its drawer moves",
   await expect(screen.warningLines.nth(1)).toContainText("حذف حركة «مسحوبات صاحبة الصالون»");
   await expect(screen.root.getByTestId("closed-difference")).toHaveText(`الفرق: ${money(0)}`);
 
-  await selectDay(page, d0);
+  await header(page).selectDay(d0);
   expect([await drawerAt(devhost.dbPath, d0), await closedAt(d0)]).toEqual([0, "0|0|0|1"]);
   await expect(screen.closed).toBeVisible();
   await expect(screen.warning).toHaveCount(0);

@@ -80,16 +80,24 @@ test("advances: installments collected once, a count outside 2-12 refused, the r
 
   const card = screen.card("هبة");
   await expect(card).toContainText("متبقي: ١٠٠٬٠٠٠ ل.س");
-  await card.locator('[data-installment="open"]').first().getByRole("button", { name: "تحصيل" }).dblclick();
+  await card.locator('[data-installment="open"]').first().getByRole("button", { name: "تحصيل" }).click();
+  // The collection asks how it came back, and writes nothing until it is told.
+  const installment = screen.collection("تحصيل قسط");
+  await installment.button("تأكيد التحصيل").click();
+  await expect(installment.root).toContainText("اختاري كيف سُدّد المبلغ");
+  expect(await sqlite(devhost.dbPath, "select count(*) from advance_installments where paid = 1")).toBe("0");
+  await installment.collect("drawer");
   await expect(card.locator('[data-installment="paid"]')).toHaveCount(1);
+  expect(await sqlite(devhost.dbPath, "select type, direction, amount_syp, party_name from cash_transactions where direction = 'in'")).toBe("advance_payment|in|33333.0|هبة");
   await expect(screen.total).toHaveText("إجمالي المتبقي: ٦٦٬٦٦٧ ل.س");
   expect(await sqlite(devhost.dbPath, "select remaining from advances")).toBe("66667.0");
 
   await card.getByRole("button", { name: "تحصيل كامل (٦٦٬٦٦٧ ل.س)" }).click();
   const settle = page.getByRole("dialog", { name: "تحصيل كامل السلفة" });
   await expect(settle).toContainText("سيتم تحصيل المتبقي من سلفة هبة وقدره ٦٦٬٦٦٧ ل.س دفعة واحدة، وتُعتبر السلفة مسددة بالكامل. سيتم تعليم بقية الأقساط كمسددة اليوم.");
-  await settle.getByRole("button", { name: "تأكيد التحصيل" }).click();
+  await screen.collection("تحصيل كامل السلفة").collect("pay");
   await expect(card).toContainText("مسددة ✓");
+  expect(await sqlite(devhost.dbPath, "select kind, amount, reason from pay_adjustments")).toBe("advance_deduction|66667.0|سداد سلفة من المستحقات");
   await expect(screen.total).toHaveText("إجمالي المتبقي: ٠ ل.س");
   expect(await sqlite(devhost.dbPath, "select count(*) from advance_installments where paid = 1")).toBe("3");
 });

@@ -81,6 +81,11 @@ export class CheckoutDialogPage {
     return this.root.getByTestId("checkout-failure");
   }
 
+  /** The correction's note that the visit's day is closed. */
+  get closedDay(): Locator {
+    return this.root.getByTestId("correction-closed-day");
+  }
+
   /** The question before a tip larger than the bill is recorded. */
   get tipQuestion(): Locator {
     return this.root.getByTestId("tip-question");

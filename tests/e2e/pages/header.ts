@@ -1,5 +1,6 @@
 // The bar above the page: the day navigator, help and the new-booking button.
-import type { Locator, Page } from "@playwright/test";
+import { expect, type Locator, type Page } from "@playwright/test";
+import { salonToday } from "./booking";
 
 export class Header {
   readonly root: Locator;
@@ -26,5 +27,13 @@ export class Header {
 
   today(): Promise<void> {
     return this.page.getByTitle("العودة إلى اليوم").click();
+  }
+
+  /** Selects `day`, today or an earlier one: today, then back day by day. */
+  async selectDay(day: string): Promise<void> {
+    await this.today();
+    for (let n = 0; salonToday(-n) !== day; n++) await this.previousDay();
+    const [y, m, d] = day.split("-");
+    await expect(this.dateField).toHaveValue(`${d}/${m}/${y}`);
   }
 }

@@ -141,6 +141,24 @@ export class AdvancesScreen {
     await expect(form.root).toBeVisible();
     return form;
   }
+
+  /** The collection dialog (an installment's or the whole rest's), open. */
+  collection(title: "تحصيل قسط" | "تحصيل كامل السلفة"): CollectDialog {
+    return new CollectDialog(this.page, title);
+  }
+}
+
+/** How the money came back, asked before a collection is written. */
+export class CollectDialog extends ModalDialog {
+  way(label: RegExp): Locator {
+    return this.root.getByRole("radio", { name: label });
+  }
+
+  async collect(way: "drawer" | "pay"): Promise<void> {
+    await this.way(way === "drawer" ? /نقداً/ : /تُخصم من مستحقاتها/).check();
+    await this.button("تأكيد التحصيل").click();
+    await expect(this.root).toBeHidden();
+  }
 }
 
 export class AdvanceForm extends ModalDialog {
@@ -223,6 +241,21 @@ export class ClosingScreen {
   get warningLines(): Locator {
     return this.root.getByTestId("moved-after-lines").locator("li");
   }
+}
+
+/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
+export async function drawerAt(dbPath: string, day: string): Promise<number> {
+  return Number(await sqlite(dbPath, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`));
+}
+
+/** Runs `look` on the closing page in the light theme it is in, then again after switching to the dark one. */
+export async function closingInBothThemes(page: Page, look: (theme: "light" | "dark") => Promise<void>): Promise<void> {
+  await look("light");
+  await openPage(page, "dashboard");
+  await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
+  await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
+  await openPage(page, "closing");
+  await look("dark");
 }
 
 export class PartnersScreen {

@@ -2,11 +2,15 @@
 // installment (once), settling, editing while keeping what was repaid, opening advances without a
 // cash row, deletion, and a schedule that never holds a negative installment.
 import { describe, expect, it } from "vitest";
-import type { AdvanceForm } from "../../../ui/core/store";
-import { openSalon, type Salon } from "../fixtures/salon";
+import { cashBalance } from "../../../ui/core/cashBox";
+import type { AdvanceForm, AdvanceReturn } from "../../../ui/core/store";
+import { barberPay } from "../../../ui/statements/barberFigures";
+import { readBarberRows } from "../../../ui/statements/statementReads";
+import { bookVisit, checkout, openSalon, today, type Salon } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
+const march = { from: "2025-03-01", to: "2025-03-31" };
 
 function form(salon: Salon, extra: Partial<AdvanceForm> = {}): AdvanceForm {
   return {
@@ -188,5 +192,56 @@ describe("advances", () => {
     await expect(h.state().addAdvance(form(salon, { amount: -100 }))).rejects.toThrow("INVALID_AMOUNT");
     await expect(h.state().addAdvance(form(salon, { amount: Number.NaN }))).rejects.toThrow("INVALID_AMOUNT");
     expect(await h.rows("advances")).toEqual([]);
+  });
+});
+
+describe("an advance paid back", () => {
+  // هبة (40 %) does a styling of 100,000 on 1 March: 40,000 of commission. She has an advance of
+  // 30,000 in 3 installments of 10,000 and one of 20,000 in full, both paid out of the drawer
+  // (drawer -50,000; her statement 40,000 - 50,000 = عليها 10,000). She pays back one installment
+  // («تحصيل») and the whole 20,000 («تحصيل كامل»), 30,000 in all, remaining 20,000:
+  //
+  // | way    | drawer  | her pay lines | net due of March                         |
+  // |--------|---------|---------------|------------------------------------------|
+  // | drawer | -20,000 | 0             | 40,000 - 20,000 = 20,000 (لها)           |
+  // | pay    | -50,000 | 30,000        | 40,000 - 20,000 - 30,000 = -10,000 (عليها)|
+  //
+  // Off her pay, her net due stays as it was: the 30,000 kept back is a line of March, so her payout
+  // never hands back what she repaid.
+  it.each<[AdvanceReturn, number, number, number]>([
+    ["drawer", -20000, 0, 20000],
+    ["pay", -50000, 30000, -10000],
+  ])("the way back «%s» is written: the drawer, or a line on her statement that her payout nets", async (way, drawer, deducted, netDue) => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().addService({ name: "تسريحة", price: 100000, currency: "SYP", duration_minutes: 60, is_active: true });
+    const styling = s().services.find((x) => x.name === "تسريحة")?.id ?? "";
+    const visit = await bookVisit(h, salon, { services: [{ service_id: styling, barber_id: salon.hiba }] });
+    await s().completeAppointment(checkout(visit.id, { amount: 100000, currency: "SYP", exchange_rate: 1, method: "card" }));
+    await s().addAdvance(form(salon, { barber_id: salon.hiba, amount: 30000 }));
+    await s().addAdvance(form(salon, { barber_id: salon.hiba, amount: 20000, deduction_type: "full", installments_count: 1 }));
+    const hiba = () => s().barbers.find((b) => b.id === salon.hiba)!;
+    const statement = async () => barberPay(hiba(), march, await readBarberRows(s(), march, hiba(), s().openDebts));
+    const drawerNow = async () => cashBalance(await h.rows("cash_transactions"));
+    expect([await drawerNow(), (await statement()).netDue]).toEqual([-50000, -10000]);
+
+    await s().payInstallment(s().openAdvanceInstallments[0]?.id ?? "", way);
+    const full = s().openAdvances.find((a) => a.amount_syp === 20000)?.id ?? "";
+    await s().settleAdvance(full, way);
+
+    const pay = await statement();
+    expect([await drawerNow(), pay.remainingAdvances, pay.advanceDeductions, pay.netDue]).toEqual([drawer, 20000, deducted, netDue]);
+    const traces = way === "drawer"
+      ? (await h.rows("cash_transactions")).filter((r) => r.direction === "in").map((r) => [r.type, r.amount_syp, r.party_name, r.ref_type, r.date])
+      : (await h.rows("pay_adjustments")).map((r) => [r.kind, r.amount, r.barber_id, r.ref_type, r.date]);
+    expect(traces).toEqual(way === "drawer"
+      ? [["advance_payment", 10000, "هبة", "advance_repayment", today], ["advance_payment", 20000, "هبة", "advance_repayment", today]]
+      : [["advance_deduction", 10000, salon.hiba, "advance", today], ["advance_deduction", 20000, salon.hiba, "advance", today]]);
+    expect((await h.rows("activity_log")).filter((r) => r.entity_type === "advance").map((r) => r.details)).toEqual([
+      `تحصيل كامل سلفة هبة: 20000 SYP · ${way === "drawer" ? "سُدّدت نقداً إلى الدرج" : "خُصمت من مستحقات الصانعة"}`,
+    ]);
+    // Deleting an advance takes what came back of it with it.
+    await s().deleteAdvance(full);
+    expect([...(await h.rows("cash_transactions")), ...(await h.rows("pay_adjustments"))].filter((r) => r.ref_id === full)).toEqual([]);
   });
 });

@@ -250,8 +250,9 @@ describe("the daily closing", () => {
   it.each<[string, (s: () => ReturnType<typeof h.state>, ids: { expense: string; withdrawal: string; visit: string }) => Promise<unknown>, [number | null, number | null, number | null], RegExp]>([
     ["an expense of the 27th raised to 1,500", (s, ids) => s().updateExpense(ids.expense, { amount: 1500, currency: "SYP", exchange_rate: 1 }), [null, -500, -500], /نقص النقد ٥٠٠ ل\.س بتعديل حركات/],
     ["the 27th's withdrawal deleted", (s, ids) => s().deleteCashTransaction(ids.withdrawal), [null, 2000, 2000], /زاد النقد ٢٬٠٠٠ ل\.س .*حذف حركة «مسحوبات صاحبة الصالون»/],
-    ["the visit checked out on the 28th undone", (s, ids) => s().undoCompletion(ids.visit), [null, 0, -1000], /نقص النقد ١٬٠٠٠ ل\.س .*تراجع عن موعد مكتمل/],
-    ["the visit's checkout corrected today, which dates its cash today", (s, ids) => s().correctAppointmentCompletion(ids.visit, checkout(ids.visit, syp(1000))), [null, 0, -1000], /نقص النقد ١٬٠٠٠ ل\.س .*تصحيح موعد مكتمل/],
+    // The 28th keeps the 1,000 it took: what goes back, goes back today.
+    ["the visit checked out on the 28th undone today", (s, ids) => s().undoCompletion(ids.visit), [null, 0, null], /./],
+    ["the visit's checkout corrected today at the same amount", (s, ids) => s().correctAppointmentCompletion(ids.visit, checkout(ids.visit, syp(1000))), [null, 0, null], /./],
     ["a withdrawal of 300 dated the 26th", (s) => s().addCashTransaction({ type: "owner_withdrawal", amount: 300, currency: "SYP", exchange_rate: 1, date: "2025-02-26" }), [-300, -300, -300], /مسحوبات صاحبة الصالون −٣٠٠ ل\.س/],
     ["an entry of today", (s) => s().addCashTransaction({ type: "other_in", amount: 300, currency: "SYP", exchange_rate: 1, date: today }), [null, 0, null], /./],
   ])("a closed day warns of %s with the difference", async (_name, change, differences, line28) => {
@@ -397,6 +398,94 @@ describe("the daily closing", () => {
     await h.state().closeDay({ date: "2025-02-28", cash_actual: 1000 });
     // The visit was paid today, so its cash came into the drawer today, not on the 28th.
     expect((await h.rows("daily_closings"))[0]).toMatchObject({ date: "2025-02-28", total_revenue: 1000, total_cash: 1000, completed_count: 1, cash_expected: 0, difference: 1000 });
+  });
+});
+
+describe("money that changes hands at the counter", () => {
+  const adapter = () => new DesktopAdapter((cmd, args) => h.host.invoke(cmd, args));
+  /** A service of `price` done by هبة. */
+  async function service(name: string, price: number) {
+    await h.state().addService({ name, price, currency: "SYP", duration_minutes: 30, is_active: true });
+    return h.state().services.find((s) => s.name === name)?.id ?? "";
+  }
+  async function dayView(date: string) {
+    await h.state().setSelectedDate(date);
+    const { appointments: visits, dayPayments: payments } = h.state();
+    const day = await readClosingDay(adapter(), date, { visits, payments });
+    return {
+      expected: day.expected,
+      lines: day.drawer.lines.map((l) => [l.type, l.direction, l.amount]),
+      outside: day.outside.map((l) => [l.kind, l.method, l.amount]),
+      change: day.change,
+    };
+  }
+
+  // A visit of 4,000 checked out «جزئي» with 2,000 paid now: the 2,000 is in hand, the rest her debt.
+  // By hand: the drawer 0 -> 2,000, nothing outside it, a debt of 2,000; closed at 2,000 it is even.
+  it("takes the part paid now of a partial checkout into the drawer and the day's cash; the rest is her debt", async () => {
+    const salon = await openSalon(h);
+    const long = await service("تسريحة", 4000);
+    const visit = await bookVisit(h, salon, { services: [{ service_id: long, barber_id: salon.hiba }] });
+    expect((await dayView(today)).expected).toBe(0);
+    await h.state().completeAppointment(checkout(visit.id, syp(2000, "partial")));
+
+    expect(await dayView(today)).toEqual({ expected: 2000, lines: [["service_revenue", "in", 2000]], outside: [], change: null });
+    expect((await h.rows("debts")).map((d) => [d.amount_syp, d.paid_amount, d.status])).toEqual([[2000, 0, "open"]]);
+    expect((await h.rows("payments")).map((p) => [p.method, p.amount_syp])).toEqual([["partial", 2000]]);
+    await h.state().closeDay({ cash_actual: 2000 });
+    expect((await h.rows("daily_closings"))[0]).toMatchObject({ total_revenue: 2000, total_cash: 2000, total_other: 0, cash_expected: 2000, difference: 0 });
+    expect((await h.rows("cash_transactions")).filter((r) => r.type === "closing")).toEqual([]);
+  });
+
+  // 1 March: cash checkouts of 50,000 and 20,000, the day closed even at 70,000. On 5 April the
+  // first is corrected to a discount of 10,000 (40,000 paid: 10,000 given back), then the second is
+  // undone (20,000 given back). By hand: 1 March keeps 70,000 each time; 5 April carries 70,000 and
+  // gives back 10,000, then 30,000: its drawer 60,000, then 40,000; nothing of 40,000 taken that day.
+  it("keeps a closed day's takings when a later day corrects or undoes its visits, the money given back is that day's", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    const [big, small] = [await service("تسريحة عروس", 50000), await service("قصة طويلة", 20000)];
+    const first = await bookVisit(h, salon, { start: "09:00", services: [{ service_id: big, barber_id: salon.hiba }] });
+    const second = await bookVisit(h, salon, { start: "11:00", services: [{ service_id: small, barber_id: salon.lama }] });
+    await s().completeAppointment(checkout(first.id, syp(50000)));
+    await s().completeAppointment(checkout(second.id, syp(20000)));
+    await s().closeDay({ date: today, cash_actual: 70000 });
+    const april = "2025-04-05";
+    h.clock.set("2025-04-05T08:00:00.000Z");
+
+    const steps: [string, () => Promise<unknown>, number, [string, string, number][]][] = [
+      ["the first corrected to 40,000", async () => {
+        await s().setSelectedDate(today);
+        await s().correctAppointmentCompletion(first.id, checkout(first.id, syp(40000), { discount: 10000 }));
+      }, 60000, [["service_revenue", "out", 10000]]],
+      ["the second undone", async () => {
+        await s().setSelectedDate(today);
+        await s().undoCompletion(second.id);
+      }, 40000, [["service_revenue", "out", 30000]]],
+    ];
+    for (const [name, step, aprilExpected, aprilLines] of steps) {
+      await step();
+      const march = await dayView(today);
+      expect([name, march.expected, march.change?.difference, march.change?.dayCorrections]).toEqual([name, 70000, 0, true]);
+      expect(closedDayChangeLines(march.change!).join(" ")).not.toMatch(/النقد المتوقع لهذا اليوم صار/);
+      const fifth = await dayView(april);
+      expect([name, fifth.expected, fifth.lines]).toEqual([name, aprilExpected, aprilLines]);
+    }
+    // The money given back is the visits' own drawer rows, dated the day it was given back.
+    const revenue = (await h.rows("cash_transactions")).filter((r) => r.type === "service_revenue");
+    expect(revenue.map((r) => [r.ref_id, r.date, r.direction, r.amount_syp]).sort()).toEqual([
+      [first.id, today, "in", 50000],
+      [first.id, april, "out", 10000],
+      [second.id, today, "in", 20000],
+      [second.id, april, "out", 20000],
+    ].sort());
+    expect(revenue.filter((r) => r.date === april).map((r) => r.notes)).toEqual(["تعديل لاحق لقبض موعد 2025-03-01", "تعديل لاحق لقبض موعد 2025-03-01"]);
+
+    // Corrected back to the full 50,000 on the same day: that day's own row goes, 1 March still holds it.
+    await s().setSelectedDate(today);
+    await s().correctAppointmentCompletion(first.id, checkout(first.id, syp(50000)));
+    expect((await dayView(april)).lines).toEqual([["service_revenue", "out", 20000]]);
+    expect((await dayView(today)).expected).toBe(70000);
   });
 });
 

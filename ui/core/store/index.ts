@@ -15,7 +15,7 @@ export type { BarberPayout, CashEntry } from "./cashActions";
 export { cashTypeLabel } from "./cashActions";
 export type { DerivedCashRowSpec } from "./cashRows";
 export type { DebtForm, DebtPatch, PayableForm, PayablePatch } from "./debtActions";
-export type { AdvanceForm } from "./advanceActions";
+export type { AdvanceForm, AdvanceReturn } from "./advanceActions";
 export type { ExpenseForm, ExpensePatch } from "./expenseActions";
 export type { CloseDayInput } from "./closingActions";
 export type { PartnerForm, PartnerPatch, ProfitDistribution } from "./partnerActions";

@@ -2,12 +2,14 @@
 // advance_payment cash row (only one paid in cash owns one, and none from before the salon used
 // the program: one paid by card or transfer keeps its method and leaves the drawer), its weekly
 // installments, their collection and the whole rest collected at once (the one of these that
-// writes an activity row), each for one batch.
+// writes an activity row) with the trace of how it came back (a row into the drawer, or a line
+// kept back from her pay), each for one batch.
 import type { Write } from "../../adapter";
 import { movesDrawer } from "../../cashBox";
 import { installmentPlan } from "../../installments";
 import { exact, sypValue } from "../../money";
-import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, RecordOf } from "../../records";
+import { advanceDeductionKind } from "../../pay";
+import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, PayAdjustmentRow, RecordOf } from "../../records";
 import { deleteWrites, derivedCashWrites, requireAmountAndRate } from "../cashRows";
 import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
@@ -98,6 +100,55 @@ export interface StoredAdvance {
   installments: readonly AdvanceInstallmentRow[];
   /** Its advance_payment cash rows: none for an advance from before the salon used the program. */
   cash: readonly CashTransactionRow[];
+  /** What came back of it: its repayments into the drawer and the lines kept back from her pay. */
+  returned?: readonly CashTransactionRow[];
+  deducted?: readonly PayAdjustmentRow[];
+}
+
+/** How an advance came back: paid into the drawer, or kept back from her pay. */
+export type AdvanceReturn = "drawer" | "pay";
+
+/** The ref_type of an advance's repayments into the drawer (its own payout row is "advance"). */
+export const advanceReturnRef = "advance_repayment";
+
+export const advanceReturnTexts: Record<AdvanceReturn, string> = {
+  drawer: "سُدّدت نقداً إلى الدرج",
+  pay: "خُصمت من مستحقات الصانعة",
+};
+
+/**
+ * The trace of `amount` (SYP) of an advance coming back today: a row into the drawer in her name,
+ * or a line of her pay that keeps it back from what she is paid. Nothing when the way is not said.
+ */
+function returnWrites(advance: AdvanceRow, amount: number, way: AdvanceReturn | undefined, barberName: string | undefined, stamp: Stamp): Write[] {
+  if (way === undefined || !(amount > 0)) return [];
+  if (way === "drawer") {
+    return derivedCashWrites([], {
+      type: "advance_payment",
+      direction: "in",
+      ref_type: advanceReturnRef,
+      ref_id: advance.id,
+      amount,
+      currency: "SYP",
+      exchange_rate: 1,
+      date: stamp.today,
+      party_name: barberName,
+      notes: "سداد سلفة نقداً",
+    }, stamp);
+  }
+  const record: RecordOf<"pay_adjustments"> = {
+    id: stamp.newId(),
+    barber_id: advance.barber_id,
+    kind: advanceDeductionKind,
+    amount,
+    reason: "سداد سلفة من المستحقات",
+    date: stamp.today,
+    ref_type: "advance",
+    ref_id: advance.id,
+    created_at: stamp.now,
+  };
+  if (stamp.actor) record.created_by = stamp.actor.id;
+  return [{ op: "insert", collection: "pay_adjustments", record }];
 }
 
 /**
@@ -142,28 +193,40 @@ export function planUpdateAdvance(stored: StoredAdvance, form: AdvanceForm, barb
   ];
 }
 
-/** Marks an open installment paid today and lowers the advance; refuses ALREADY_PAID for a paid one. */
-export function planPayInstallment(installment: AdvanceInstallmentRow, advance: AdvanceRow | null, stamp: Stamp): Write[] {
+/**
+ * Marks an open installment paid today and lowers the advance by it, with the trace of the way it
+ * came back; refuses ALREADY_PAID for a paid one.
+ */
+export function planPayInstallment(
+  installment: AdvanceInstallmentRow,
+  advance: AdvanceRow | null,
+  stamp: Stamp,
+  way?: AdvanceReturn,
+  barberName?: string,
+): Write[] {
   // Paying an installment twice would lower the advance twice.
   if (installment.paid) refuse("ALREADY_PAID");
   const writes: Write[] = [{ op: "update", collection: "advance_installments", id: installment.id, record: { paid: true, paid_date: stamp.today } }];
   if (advance) {
     const remaining = Math.max(0, exact(advance.remaining).minus(installment.amount).toNumber());
     writes.push({ op: "update", collection: "advances", id: advance.id, record: { remaining } });
+    writes.push(...returnWrites(advance, exact(advance.remaining).minus(remaining).toNumber(), way, barberName, stamp));
   }
   return writes;
 }
 
-/** Collects the whole rest at once; refuses ALREADY_PAID when nothing remains. */
-export function planSettleAdvance(stored: Omit<StoredAdvance, "cash">, barberName: string | undefined, stamp: Stamp): Write[] {
+/** Collects the whole rest at once, with the trace of the way it came back; refuses ALREADY_PAID when nothing remains. */
+export function planSettleAdvance(stored: Omit<StoredAdvance, "cash">, barberName: string | undefined, stamp: Stamp, way?: AdvanceReturn): Write[] {
   const { advance } = stored;
   if (!(advance.remaining > 0)) refuse("ALREADY_PAID");
+  const details = `تحصيل كامل سلفة ${barberName ?? ""}: ${advance.remaining} SYP`;
   return [
     { op: "update", collection: "advances", id: advance.id, record: { remaining: 0 } },
     ...stored.installments
       .filter((i) => !i.paid)
       .map((i): Write => ({ op: "update", collection: "advance_installments", id: i.id, record: { paid: true, paid_date: stamp.today } })),
-    activityWrite(stamp, "update", "advance", advance.id, `تحصيل كامل سلفة ${barberName ?? ""}: ${advance.remaining} SYP`),
+    ...returnWrites(advance, advance.remaining, way, barberName, stamp),
+    activityWrite(stamp, "update", "advance", advance.id, way === undefined ? details : `${details} · ${advanceReturnTexts[way]}`),
   ];
 }
 
@@ -172,5 +235,7 @@ export function planDeleteAdvance(stored: StoredAdvance, stamp: Stamp): Write[] 
     ...deleteWrites("advance_installments", stored.installments),
     { op: "delete", collection: "advances", id: stored.advance.id },
     ...deleteWrites("cash_transactions", stored.cash),
+    ...deleteWrites("cash_transactions", stored.returned ?? []),
+    ...deleteWrites("pay_adjustments", stored.deducted ?? []),
   ];
 }

@@ -15,6 +15,7 @@ import {
 import { availableCredit, buildCreditLedger, checkCreditOrphan } from "../../creditLedger";
 import { hasRepayments } from "../../debtFigures";
 import { appointmentPaidValue, openAppointmentStatuses } from "../../domain";
+import { cashBalance } from "../../cashBox";
 import { exact } from "../../money";
 import type {
   AppointmentRow,
@@ -31,6 +32,9 @@ import { refuse } from "../refusals";
 import { activityWrite, type Stamp } from "./stamp";
 
 export const serviceRevenueParty = "إيراد خدمة نقدي";
+
+/** The note of a visit's drawer row for money that changed hands after the visit's first day in the drawer. */
+export const laterChangeNote = "تعديل لاحق لقبض موعد";
 
 /** The text of a visit's day having been closed already, in undo and correction details. */
 export const afterClosingNote = "تعديل بعد الإغلاق";
@@ -55,17 +59,32 @@ export interface CheckoutPlan {
   figures: CheckoutFigures;
 }
 
-function revenueWrites(rows: readonly CashTransactionRow[], visitId: string, cash: number, stamp: Stamp): Write[] {
-  if (cash <= 0) return deleteWrites("cash_transactions", rows);
-  return derivedCashWrites(rows, {
+/** A visit's drawer rows: those of days before today, which stay, and today's own, rewritten while it lasts. */
+function byDay(rows: readonly CashTransactionRow[], stamp: Stamp) {
+  return { earlier: rows.filter((row) => row.date < stamp.today), ofToday: rows.filter((row) => row.date >= stamp.today) };
+}
+
+/**
+ * The visit's cash in the drawer brought to `cash`. Its rows dated before today hold what changed
+ * hands on those days and stay as they are, so a closed day keeps the money it took; what changes
+ * hands today (a later payment, the amount given back by a correction, what an undo returns) is one
+ * row dated today, in or out, rewritten while the day lasts.
+ */
+function revenueWrites(rows: readonly CashTransactionRow[], visit: Pick<AppointmentRow, "id" | "date">, cash: number, stamp: Stamp): Write[] {
+  const { earlier, ofToday } = byDay(rows, stamp);
+  const change = exact(cash).minus(cashBalance(earlier)).toNumber();
+  if (change === 0) return deleteWrites("cash_transactions", ofToday);
+  return derivedCashWrites(ofToday, {
     type: "service_revenue",
     ref_type: "appointment",
-    ref_id: visitId,
-    amount: cash,
+    ref_id: visit.id,
+    amount: Math.abs(change),
     currency: "SYP",
     exchange_rate: 1,
     date: stamp.today,
     party_name: serviceRevenueParty,
+    direction: change > 0 ? "in" : "out",
+    notes: earlier.length > 0 ? `${laterChangeNote} ${visit.date}` : null,
   }, stamp);
 }
 
@@ -92,7 +111,7 @@ export function planCheckout(rows: CheckoutRows, input: CheckoutInput, stamp: St
     if (actor) payment.received_by = actor;
     writes.push({ op: "insert", collection: "payments", record: payment });
   }
-  writes.push(...revenueWrites(rows.revenueRows, visit.id, f.cash, stamp));
+  writes.push(...revenueWrites(rows.revenueRows, visit, f.cash, stamp));
   writes.push({
     op: "update",
     collection: "appointments",
@@ -187,8 +206,11 @@ function checkReversible(rows: CompletionRows, replacement?: { granted: number; 
   if (!check.ok) refuse("CREDIT_WOULD_ORPHAN", { amount: check.orphanAmount });
 }
 
-/** Takes back what a completion wrote; a debt that has repayments stays. */
-function planReversal(rows: CompletionRows): Reversal {
+/**
+ * Takes back what a completion wrote; a debt that has repayments stays. Of its drawer rows only
+ * today's go: what earlier days took stays theirs, and the caller books today what goes back.
+ */
+function planReversal(rows: CompletionRows, stamp: Stamp): Reversal {
   const { visit, customer } = rows;
   const writes: Write[] = deleteWrites("payments", rows.payments);
   const lines = rows.lines.map((line) => {
@@ -205,7 +227,7 @@ function planReversal(rows: CompletionRows): Reversal {
     writes.push({ op: "delete", collection: "debts", id: debt.id });
     deletedDebt = true;
   }
-  writes.push(...deleteWrites("cash_transactions", rows.revenueRows));
+  writes.push(...deleteWrites("cash_transactions", byDay(rows.revenueRows, stamp).ofToday));
   const reversedPaid = appointmentPaidValue(visit);
   let after: CustomerRow | null = null;
   if (customer) {
@@ -223,7 +245,9 @@ function planReversal(rows: CompletionRows): Reversal {
 /** The undo: the completion taken back and the visit in progress again, with its activity row. */
 export function planUndo(rows: CompletionRows, reason: string | undefined, stamp: Stamp): Write[] {
   checkReversible(rows);
-  const { writes, reversedPaid, deletedDebt } = planReversal(rows);
+  const { writes, reversedPaid, deletedDebt } = planReversal(rows, stamp);
+  // What earlier days took in cash goes back out of the drawer today.
+  writes.push(...revenueWrites(byDay(rows.revenueRows, stamp).earlier, rows.visit, 0, stamp));
   writes.push({
     op: "update",
     collection: "appointments",
@@ -251,11 +275,12 @@ export function planUndo(rows: CompletionRows, reason: string | undefined, stamp
 export function planCorrection(rows: CompletionRows, input: CheckoutInput, reason: string | undefined, stamp: Stamp): Write[] {
   const { visit } = rows;
   checkReversible(rows, { granted: creditSyp(input.credit_grant_syp), used: creditSyp(input.credit_used_syp) });
-  const reversal = planReversal(rows);
+  const reversal = planReversal(rows, stamp);
   const oldPaid = appointmentPaidValue(visit);
   const oldDiscount = visit.discount ?? 0;
   const checkout = planCheckout(
-    { visit, lines: reversal.lines, customer: reversal.customer, revenueRows: [], creditBalance: availableCredit(rows.customerVisits, visit.customer_id, visit.id) },
+    // Booked again over the earlier days' drawer rows: the drawer moves today by what changed hands.
+    { visit, lines: reversal.lines, customer: reversal.customer, revenueRows: byDay(rows.revenueRows, stamp).earlier, creditBalance: availableCredit(rows.customerVisits, visit.customer_id, visit.id) },
     input,
     stamp,
   );
@@ -310,10 +335,7 @@ export function planBulkClose(rows: BulkCloseRows, stamp: Stamp): { writes: Writ
     };
     if (stamp.actor) payment.received_by = stamp.actor.id;
     writes.push({ op: "insert", collection: "payments", record: payment });
-    if (total > 0) {
-      const existing = rows.revenueRows.filter((r) => r.ref_id === visit.id);
-      writes.push(...revenueWrites(existing, visit.id, total, stamp));
-    }
+    writes.push(...revenueWrites(rows.revenueRows.filter((r) => r.ref_id === visit.id), visit, total, stamp));
     const customer = rows.customers.find((c) => c.id === visit.customer_id);
     if (customer) {
       const before = counters.get(customer.id) ?? { visit_count: customer.visit_count ?? 0, total_paid: customer.total_paid ?? 0 };

@@ -158,6 +158,10 @@ const MigrationStep kMigrationSteps[] = {
     // The service rows by barber and service and each customer's completed visits, kept by month
     // from the fingerprint check on.
     {StepKind::Statement, nullptr, nullptr, kMonthsStep},
+    // Each time a barber was made inactive and active again (a JSON list of the two days): the
+    // days between stay unpaid after she comes back. Barbers without one were never reactivated
+    // since it was kept.
+    {StepKind::AddColumn, "barbers", "inactive_spans", "TEXT"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

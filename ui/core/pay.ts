@@ -16,7 +16,7 @@ import type {
   PayAdjustmentRow,
   ServiceRow,
 } from "./records";
-import { addDays, countMonths, dayNumber, localDayOf, weekStartOf, weekdayOf } from "./time";
+import { addDays, countMonths, dayNumber, daysInRange, localDayOf, weekStartOf, weekdayOf } from "./time";
 
 export { countMonths, weekStartOf };
 
@@ -269,40 +269,72 @@ export function fixedWageOf(
 ): FixedWage {
   const none: FixedWage = { units: 0, gross: 0, paidDays: 0, parts: [] };
   if (payModel !== "weekly" && payModel !== "monthly") return none;
+  const weekly = payModel === "weekly";
   // The week or month holding a date: its first day and its number of days.
   const unitOf = (date: string): { start: string; size: number } => {
-    if (payModel === "weekly") return { start: weekStartOf(date, weekStartDay), size: 7 };
+    if (weekly) return { start: weekStartOf(date, weekStartDay), size: 7 };
     const [y = 0, m = 1] = date.split("-").map(Number);
     return { start: `${date.slice(0, 7)}-01`, size: new Date(Date.UTC(y, m, 0)).getUTCDate() };
   };
+  // The whole weeks or months from `start` (a unit's first day) to `last`, and the day after them.
+  const wholeUnits = (start: string, last: string): { count: number; next: string } => {
+    if (weekly) {
+      const count = Math.floor(daysInRange(start, last) / 7);
+      return { count, next: addDays(start, 7 * count) };
+    }
+    // The months before the one holding the day after `last` are whole.
+    const months = (date: string) => Number(date.slice(0, 4)) * 12 + Number(date.slice(5, 7)) - 1;
+    const count = months(addDays(last, 1)) - months(start);
+    const index = months(start) + count;
+    return { count, next: `${String(Math.floor(index / 12)).padStart(4, "0")}-${String((index % 12) + 1).padStart(2, "0")}-01` };
+  };
   // The wage accrued in a unit by the end of its day `day` (1 = its first), rounded.
   const accrued = (day: number, size: number) => exact(fixedWage).times(day).dividedBy(size).round();
-  const units = new Map<string, { size: number; days: number; wage: number }>();
+  // In date order: her days of one unit (a cut one may be met by two runs), or whole units in a row.
+  const seen = new Map<string, { days: number; of: number; wage: number }>();
+  const runs: ({ days: number; of: number; wage: number } | { whole: number })[] = [];
   let paidDays = 0;
   for (const run of paidRanges(span, from, to)) {
     for (let day = run.from; day <= run.to; ) {
       const unit = unitOf(day);
       const unitEnd = addDays(unit.start, unit.size - 1);
+      if (day === unit.start && unitEnd <= run.to) {
+        const whole = wholeUnits(unit.start, run.to);
+        runs.push({ whole: whole.count });
+        paidDays += daysInRange(unit.start, addDays(whole.next, -1));
+        day = whole.next;
+        continue;
+      }
       const end = run.to < unitEnd ? run.to : unitEnd;
       const first = dayNumber(day) - dayNumber(unit.start) + 1;
       const last = dayNumber(end) - dayNumber(unit.start) + 1;
-      const seen = units.get(unit.start) ?? { size: unit.size, days: 0, wage: 0 };
-      seen.days += last - first + 1;
-      seen.wage = exact(seen.wage).plus(accrued(last, unit.size)).minus(accrued(first - 1, unit.size)).toNumber();
-      units.set(unit.start, seen);
+      let part = seen.get(unit.start);
+      if (!part) {
+        part = { days: 0, of: unit.size, wage: 0 };
+        seen.set(unit.start, part);
+        runs.push(part);
+      }
+      part.days += last - first + 1;
+      part.wage = exact(part.wage).plus(accrued(last, unit.size)).minus(accrued(first - 1, unit.size)).toNumber();
       paidDays += last - first + 1;
       day = addDays(end, 1);
     }
   }
-  if (units.size === 0) return none;
+  if (runs.length === 0) return none;
   const parts: WagePart[] = [];
-  for (const unit of units.values()) {
+  let units = 0;
+  let gross = exact(0);
+  for (const run of runs) {
+    // A unit met by two runs may have come to all its days.
+    const whole = "whole" in run ? run.whole : run.days === run.of ? 1 : 0;
     const previous = parts[parts.length - 1];
-    if (unit.days < unit.size) parts.push({ days: unit.days, of: unit.size });
-    else if (previous && "whole" in previous) previous.whole += 1;
-    else parts.push({ whole: 1 });
+    if (whole === 0 && !("whole" in run)) parts.push({ days: run.days, of: run.of });
+    else if (previous && "whole" in previous) previous.whole += whole;
+    else parts.push({ whole });
+    units += "whole" in run ? run.whole : 1;
+    gross = gross.plus("whole" in run ? exact(fixedWage).times(run.whole) : run.wage);
   }
-  return { units: units.size, gross: sum([...units.values()].map((u) => u.wage)), paidDays, parts };
+  return { units, gross: gross.toNumber(), paidDays, parts };
 }
 
 const wageNames: Record<string, string> = { daily: "الأجر اليومي", weekly: "الأجر الأسبوعي" };

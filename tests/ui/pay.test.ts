@@ -83,7 +83,7 @@ describe("pay by model", () => {
     });
   });
 
-  it("weekly: the weeks touched, less the wage per work day for each unpaid day", () => {
+  it("weekly: her days of each week, less the wage per work day for each unpaid day", () => {
     const sixDays = { pay_model: "weekly", fixed_wage: 70000, week_start_day: 6, work_days: [0, 1, 2, 3, 4, 6] };
     const attendance = [day("2025-03-03", "leave_unpaid"), day("2025-03-04", "present")];
     expect(pay(sixDays, { attendance, to: "2025-03-14" })).toMatchObject({

@@ -465,8 +465,9 @@ export function barberPayOfWork(
   return {
     payModel, fixedWage, completedServices, completedCount: work.count, totalRevenue, commissionDues,
     hasAttendance, presentDays, paidLeaveDays, unpaidDays, wageDays, wageWeeks, wageMonths, weeklyDeduction,
-    monthlyDeduction, grossWage, wageParts, paidDays, startedOn, endedOn, baseDues, dues, duesLabel, totalRewards, totalPenalties, barberAdvances, remainingAdvances,
+    monthlyDeduction, grossWage, startedOn, endedOn, baseDues, dues, duesLabel, totalRewards, totalPenalties, barberAdvances, remainingAdvances,
     netDue, paidToBarber, outstandingDue: exact(netDue).minus(paidToBarber).toNumber(),
+    wageParts, paidDays,
   };
 }
 

@@ -161,6 +161,10 @@ const MigrationStep kMigrationSteps[] = {
     // The rule a closing's expected cash was worked out by, written with every closing: a closing
     // of this version is judged against the drawer whatever its figures; one written before has 0.
     {StepKind::AddColumn, "daily_closings", "expected_rule", "INTEGER NOT NULL DEFAULT 0"},
+    // Each time a barber was made inactive and active again (a JSON list of the two days): the
+    // days between stay unpaid after she comes back. Barbers without one were never reactivated
+    // since it was kept.
+    {StepKind::AddColumn, "barbers", "inactive_spans", "TEXT"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

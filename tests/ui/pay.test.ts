@@ -15,7 +15,9 @@ import {
   workedMinutes,
   type BarberPayInput,
   type PayBarber,
+  type WageSpan,
 } from "../../ui/core/pay";
+import { addDays } from "../../ui/core/time";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, PayAdjustmentRow } from "../../ui/core/records";
 
 const HER = "b1";
@@ -81,7 +83,7 @@ describe("pay by model", () => {
     });
   });
 
-  it("weekly: the weeks touched, less the wage per work day for each unpaid day", () => {
+  it("weekly: her days of each week, less the wage per work day for each unpaid day", () => {
     const sixDays = { pay_model: "weekly", fixed_wage: 70000, week_start_day: 6, work_days: [0, 1, 2, 3, 4, 6] };
     const attendance = [day("2025-03-03", "leave_unpaid"), day("2025-03-04", "present")];
     expect(pay(sixDays, { attendance, to: "2025-03-14" })).toMatchObject({
@@ -140,26 +142,40 @@ describe("a fixed wage over her span, from her start to the day she was made ina
     ["made inactive without a day at work", { created_at: "t", is_active: false }, null, { from: "", to: "" }],
   ])("her span when %s", (_name, barber, lastDay, span) => expect(wageSpan(barber, lastDay)).toEqual(span));
 
-  // Her statement counts the weeks or months the period touches, each whole but for her days of it
-  // outside her span; the profit counts the period's days inside it.
+  // Every page counts her days of the period inside her span, week by week or month by month.
   //
   // | case                                   | span           | counted                         | units | gross   |
   // |----------------------------------------|----------------|---------------------------------|-------|---------|
   // | March, added on the 16th               | 16.3..         | 16/31 x 310,000                 | 1     | 160,000 |
-  // | 1..15 March, added on the 10th         | 10.3..         | the month touched: 22/31        | 1     | 220,000 |
-  // | the same by the days (the profit)      | 10.3..         | 10..15: 6/31                    | 1     | 60,000  |
+  // | 1..15 March, added on the 10th         | 10.3..         | 10..15: 6/31                    | 1     | 60,000  |
   // | February to April, inactive on 20.3    | ..20.3         | 300,000 + 20/31 x 300,000       | 2     | 493,548 |
   // | weekly 1..14 March, added on the 4th   | 4.3..          | 4/7 x 70,000 + 70,000           | 2     | 110,000 |
+  // | March, inactive 11..20 and back        | ..10.3, 21.3.. | 21/31 x 310,000                 | 1     | 210,000 |
   // | January, added in March                | 1.3..          | nothing                         | 0     | 0       |
-  it.each<[string, string, number, string, string, { from: string; to: string | null }, boolean, number, number]>([
-    ["March, added on the 16th", "monthly", 310000, "2025-03-01", "2025-03-31", { from: "2025-03-16", to: null }, false, 1, 160000],
-    ["1..15 March, added on the 10th", "monthly", 310000, "2025-03-01", "2025-03-15", { from: "2025-03-10", to: null }, false, 1, 220000],
-    ["the same by the days", "monthly", 310000, "2025-03-01", "2025-03-15", { from: "2025-03-10", to: null }, true, 1, 60000],
-    ["February to April, inactive on 20 March", "monthly", 300000, "2025-02-01", "2025-04-30", { from: "", to: "2025-03-20" }, false, 2, 493548],
-    ["weekly 1..14 March, added on the 4th", "weekly", 70000, "2025-03-01", "2025-03-14", { from: "2025-03-04", to: null }, false, 2, 110000],
-    ["January, added in March", "monthly", 310000, "2025-01-01", "2025-01-31", { from: "2025-03-01", to: null }, false, 0, 0],
-  ])("%s", (_name, model, wage, from, to, span, byDays, units, gross) => {
-    expect(fixedWageOf(model, wage, from, to, span, { byDays, weekStartDay: 6 })).toEqual({ units, gross });
+  it.each<[string, string, number, string, string, WageSpan, number, number]>([
+    ["March, added on the 16th", "monthly", 310000, "2025-03-01", "2025-03-31", { from: "2025-03-16", to: null }, 1, 160000],
+    ["1..15 March, added on the 10th", "monthly", 310000, "2025-03-01", "2025-03-15", { from: "2025-03-10", to: null }, 1, 60000],
+    ["February to April, inactive on 20 March", "monthly", 300000, "2025-02-01", "2025-04-30", { from: "", to: "2025-03-20" }, 2, 493548],
+    ["weekly 1..14 March, added on the 4th", "weekly", 70000, "2025-03-01", "2025-03-14", { from: "2025-03-04", to: null }, 2, 110000],
+    ["March, inactive 11..20 and back", "monthly", 310000, "2025-03-01", "2025-03-31", { from: "", to: null, breaks: [{ from: "2025-03-11", to: "2025-03-20" }] }, 1, 210000],
+    ["January, added in March", "monthly", 310000, "2025-01-01", "2025-01-31", { from: "2025-03-01", to: null }, 0, 0],
+  ])("%s", (_name, model, wage, from, to, span, units, gross) => {
+    expect(fixedWageOf(model, wage, from, to, span, 6)).toMatchObject({ units, gross });
+  });
+
+  // Split at every day of the range, the two periods add up to the range whole: no day is paid
+  // twice or lost to rounding, with wages that do not divide by the days.
+  it.each<[string, string, number, string, string, WageSpan | undefined]>([
+    ["monthly 250,000, 16 Feb to 15 Apr", "monthly", 250000, "2024-02-16", "2024-04-15", undefined],
+    ["weekly 75,000 over ten weeks", "weekly", 75000, "2025-01-02", "2025-03-12", undefined],
+    ["monthly 310,001 with a time inactive", "monthly", 310001, "2025-02-10", "2025-04-20", { from: "", to: null, breaks: [{ from: "2025-03-05", to: "2025-03-17" }] }],
+  ])("%s: split at any day, the two periods add up to the whole", (_name, model, wage, from, to, span) => {
+    const whole = fixedWageOf(model, wage, from, to, span, 6).gross;
+    for (let day = from; day < to; day = addDays(day, 1)) {
+      const first = fixedWageOf(model, wage, from, day, span, 6).gross;
+      const second = fixedWageOf(model, wage, addDays(day, 1), to, span, 6).gross;
+      expect([day, first + second]).toEqual([day, whole]);
+    }
   });
 
   it("deducts no unpaid day outside her span, and names her start and last day inside the period", () => {
@@ -167,8 +183,12 @@ describe("a fixed wage over her span, from her start to the day she was made ina
     expect(pay(monthly, { span: { from: "2025-04-01", to: null }, attendance: [day("2025-03-04", "absent")] })).toMatchObject({
       wageMonths: 0, monthlyDeduction: 0, baseDues: 0, startedOn: "2025-04-01", endedOn: null,
     });
+    // 10..20 March: the wage accrued by the 20th less that by the 9th, so that the days before and
+    // after add up to the month: round(300,000 x 20/31) - round(300,000 x 9/31) = 193,548 - 87,097.
+    const accrued = round(300000 * 20 / 31) - round(300000 * 9 / 31);
+    expect(accrued).toBe(106451);
     expect(pay(monthly, { span: { from: "2025-03-10", to: "2025-03-20" }, attendance: [day("2025-03-12", "absent")] })).toMatchObject({
-      wageMonths: 1, grossWage: round(300000 * 11 / 31), monthlyDeduction: 10000, baseDues: round(300000 * 11 / 31) - 10000,
+      wageMonths: 1, grossWage: accrued, monthlyDeduction: 10000, baseDues: accrued - 10000,
       startedOn: "2025-03-10", endedOn: "2025-03-20",
     });
   });

@@ -1,7 +1,7 @@
 // The period profit on a small fixture worked by hand.
 import { describe, expect, it } from "vitest";
 import type { PayBarber } from "../../ui/core/pay";
-import { wageForDays } from "../../ui/core/pay";
+import { fixedWageOf } from "../../ui/core/pay";
 import { computePeriodProfit as profitOfSums, sumPeriodRows, type PeriodProfitInput } from "../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, ExpenseRow, PayableRow } from "../../ui/core/records";
 
@@ -100,7 +100,7 @@ describe("period profit", () => {
     ["weekly", "2025-03-01", "2025-03-31", 31000],
     ["weekly", "2025-03-15", "2025-03-10", 0],
   ] as const)("charges a %s wage by the days of %s..%s: %d", (model, from, to, wage) => {
-    expect(wageForDays(model, model === "monthly" ? 30000 : 7000, from, to)).toBe(wage);
+    expect(fixedWageOf(model, model === "monthly" ? 30000 : 7000, from, to, undefined, 6).gross).toBe(wage);
     const only = { ...input, appointments: [], expenses: [], debts: [], payables: [], attendance: [], debtCollections: [], collectionRewards: [] };
     const barber: PayBarber = { id: "B", pay_model: model, fixed_wage: model === "monthly" ? 30000 : 7000, week_start_day: 6 };
     expect(computePeriodProfit({ ...only, barbers: [barber], from, to })).toMatchObject({ baseWages: wage, netProfit: 0 - wage });

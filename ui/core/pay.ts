@@ -16,7 +16,7 @@ import type {
   PayAdjustmentRow,
   ServiceRow,
 } from "./records";
-import { addDays, countMonths, dayNumber, daysInRange, localDayOf, monthsOfRange, weekStartOf, weekdayOf } from "./time";
+import { addDays, countMonths, dayNumber, daysInRange, localDayOf, weekStartOf, weekdayOf } from "./time";
 
 export { countMonths, weekStartOf };
 
@@ -37,6 +37,18 @@ export interface PayBarber {
   is_active?: boolean | null;
   /** The local day she was made inactive. */
   deactivated_on?: string | null;
+  /** Each time she was made inactive and active again, oldest first (`InactiveSpan`). */
+  inactive_spans?: readonly InactiveSpan[] | null;
+}
+
+/**
+ * One time she was made inactive and active again: `off` the local day she was made inactive (her
+ * wage is due through it; "" when an older version kept no day and she had none at work), `on` the
+ * day she was made active again (due from it).
+ */
+export interface InactiveSpan {
+  off: string;
+  on: string;
 }
 
 /** Whether she is paid a fixed wage beside (or instead of) commission. */
@@ -44,32 +56,76 @@ export function paysFixedWage(barber: Pick<PayBarber, "pay_model">): boolean {
   return (barber.pay_model ? barber.pay_model : barberDefaults.pay_model) !== "commission";
 }
 
+/** Days from..to, both included. */
+export interface DayRange {
+  from: string;
+  to: string;
+}
+
 /**
  * The days a fixed wage is due for, both included: from her start to the day she was made inactive
- * (`to` null while she is active). An empty `from` sets no start.
+ * (`to` null while she is active), less the days she was inactive before she came back (`breaks`,
+ * oldest first). An empty `from` sets no start; a break from "" runs from her start.
  */
 export interface WageSpan {
   from: string;
   to: string | null;
+  breaks?: readonly DayRange[];
 }
 
 /**
- * Her wage span: from the local day she was added to the day she was made inactive. A barber made
- * inactive before that day was kept counts up to her last day of work or attendance (`lastDay`),
- * and without any has no day at all. Adding or deactivating a barber today leaves earlier periods
- * as they were.
+ * Her wage span: from the local day she was added to the day she was made inactive, less each time
+ * she was inactive and made active again (her `inactive_spans`: paid through the day she was made
+ * inactive and again from the day she came back). A barber made inactive before that day was kept
+ * counts up to her last day of work or attendance (`lastDay`), and without any has no day at all.
+ * Adding, deactivating or reactivating a barber today leaves earlier periods as they were.
  */
-export function wageSpan(barber: Pick<PayBarber, "created_at" | "is_active" | "deactivated_on">, lastDay: string | null = null): WageSpan {
+export function wageSpan(
+  barber: Pick<PayBarber, "created_at" | "is_active" | "deactivated_on" | "inactive_spans">,
+  lastDay: string | null = null,
+): WageSpan {
   const from = barber.created_at ? localDayOf(barber.created_at) : "";
-  if (barber.is_active !== false) return { from, to: null };
-  return { from, to: barber.deactivated_on ? barber.deactivated_on : (lastDay ?? "") };
+  const breaks = inactiveBreaks(barber.inactive_spans);
+  const to = barber.is_active !== false ? null : barber.deactivated_on ? barber.deactivated_on : (lastDay ?? "");
+  return breaks.length > 0 ? { from, to, breaks } : { from, to };
 }
 
-/** The days of from..to inside her span, or null when there are none. */
-export function withinSpan(span: WageSpan | undefined, from: string, to: string): { from: string; to: string } | null {
+/** The unpaid days of each time she was inactive and came back; unreadable entries are passed over. */
+function inactiveBreaks(spans: PayBarber["inactive_spans"]): DayRange[] {
+  if (!Array.isArray(spans)) return [];
+  const out: DayRange[] = [];
+  for (const span of spans as unknown[]) {
+    if (span === null || typeof span !== "object") continue;
+    const { off, on } = span as { off?: unknown; on?: unknown };
+    if (typeof off !== "string" || typeof on !== "string" || on === "") continue;
+    const days = { from: off === "" ? "" : addDays(off, 1), to: addDays(on, -1) };
+    if (days.from <= days.to) out.push(days);
+  }
+  return out.sort((a, b) => (a.from < b.from ? -1 : a.from > b.from ? 1 : 0));
+}
+
+/** The days of from..to inside her span, or null when there are none (her breaks aside). */
+export function withinSpan(span: WageSpan | undefined, from: string, to: string): DayRange | null {
   const start = span && span.from > from ? span.from : from;
   const end = span && span.to !== null && span.to < to ? span.to : to;
   return start <= end ? { from: start, to: end } : null;
+}
+
+/** The runs of days of from..to her fixed wage is due for: inside her span, outside her breaks; in order. */
+export function paidRanges(span: WageSpan | undefined, from: string, to: string): DayRange[] {
+  const inside = withinSpan(span, from, to);
+  if (inside === null) return [];
+  let runs: DayRange[] = [inside];
+  for (const gap of span?.breaks ?? []) {
+    runs = runs.flatMap((run) => {
+      if (gap.to < run.from || gap.from > run.to) return [run];
+      const kept: DayRange[] = [];
+      if (gap.from > run.from) kept.push({ from: run.from, to: addDays(gap.from, -1) });
+      if (gap.to < run.to) kept.push({ from: addDays(gap.to, 1), to: run.to });
+      return kept;
+    });
+  }
+  return runs;
 }
 
 export interface BarberPayInput {
@@ -83,11 +139,6 @@ export interface BarberPayInput {
   advances: readonly AdvanceRow[];
   /** SYP already paid to her in the period. */
   paidToBarber?: number;
-  /**
-   * Charge a weekly or monthly wage by the days of the period (the profit of any range) instead of
-   * by the weeks and months it touches (her statement's payout).
-   */
-  wageByDays?: boolean;
   /** Her attendance of the period as counted by the database; when given, `attendance` is not read. */
   attendanceCounts?: AttendanceCounts;
   /** The days her fixed wage is due for (`wageSpan`); absent: the whole period. */
@@ -137,11 +188,15 @@ export interface BarberPay {
   wageMonths: number;
   weeklyDeduction: number;
   monthlyDeduction: number;
-  /** A weekly or monthly wage before the deduction: the weeks or months counted, each for her days of it. */
+  /** A weekly or monthly wage before the deduction: for her days of the weeks or months counted. */
   grossWage: number;
-  /** Her start, when it falls after the period's first day (a fixed wage only). */
+  /** How `grossWage` is worked out, week by week or month by month (`fixedWageOf`). */
+  wageParts: WagePart[];
+  /** Her days of the period a weekly or monthly wage is due for. */
+  paidDays: number;
+  /** Her first paid day, when it falls after the period's first day: her start or her return (a fixed wage only). */
   startedOn: string | null;
-  /** The day she was made inactive (or her last day at work), when before the period's last day (a fixed wage only). */
+  /** Her last paid day, when before the period's last day: the day she was made inactive or her last day at work (a fixed wage only). */
   endedOn: string | null;
   baseDues: number;
   dues: number;
@@ -184,22 +239,27 @@ export function countWeeks(from: string, to: string, weekStartDay: number): numb
 }
 
 /**
- * A weekly or monthly wage for the days of from..to, both included: a weekly wage times days / 7, a
- * monthly wage times, for each month touched, its days in the range over the month's days; rounded
- * once. A whole month is the whole wage; a reversed range is 0.
+ * One run of the working of a weekly or monthly wage, in date order: `whole` weeks or months in a
+ * row each paid whole, or `days` of her days of one week or month of `of` days.
  */
-export function wageForDays(payModel: string, fixedWage: number, from: string, to: string): number {
-  if (payModel === "weekly") return exact(fixedWage).times(daysInRange(from, to)).dividedBy(7).round();
-  if (payModel !== "monthly") return 0;
-  let total = exact(0);
-  for (const month of monthsOfRange(from, to)) total = total.plus(exact(fixedWage).times(month.days).dividedBy(month.monthDays));
-  return total.round();
+export type WagePart = { whole: number } | { days: number; of: number };
+
+/** A weekly or monthly wage of a period: what is due, and how it is worked out. */
+export interface FixedWage {
+  /** The weeks or months holding a day she is paid for. */
+  units: number;
+  gross: number;
+  /** Her days of the period the wage is due for. */
+  paidDays: number;
+  parts: WagePart[];
 }
 
 /**
- * A weekly or monthly wage of the weeks or months from..to touches, each whole but for the days of
- * it outside her span, rounded once; by the days of from..to instead (`byDays`, the profit of any
- * range). The units are the weeks or months counted.
+ * A weekly or monthly wage for her days of from..to (`paidRanges`): each week (from her week start
+ * day) or calendar month pays the wage times her days of it over its days. It is accrued day by day
+ * inside the week or month and rounded at the ends of her runs of days, so a whole week or month is
+ * exactly the wage and periods one after the other add up to the period they make together: no
+ * day is paid twice or left out, whatever the ranges. Any other model has no such wage.
  */
 export function fixedWageOf(
   payModel: string,
@@ -207,26 +267,76 @@ export function fixedWageOf(
   from: string,
   to: string,
   span: WageSpan | undefined,
-  { byDays = false, weekStartDay = barberDefaults.week_start_day }: { byDays?: boolean; weekStartDay?: number } = {},
-): { units: number; gross: number } {
-  const inside = withinSpan(span, from, to);
-  if (inside === null || (payModel !== "weekly" && payModel !== "monthly")) return { units: 0, gross: 0 };
-  const units = payModel === "weekly" ? countWeeks(inside.from, inside.to, weekStartDay) : countMonths(inside.from, inside.to);
-  if (byDays) return { units, gross: wageForDays(payModel, fixedWage, inside.from, inside.to) };
-  // Her days of one week or month, out of its days.
-  const part = (first: string, last: string) => {
-    const days = withinSpan(span, first, last);
-    return exact(days ? daysInRange(days.from, days.to) : 0).dividedBy(daysInRange(first, last));
+  weekStartDay: number = barberDefaults.week_start_day,
+): FixedWage {
+  const none: FixedWage = { units: 0, gross: 0, paidDays: 0, parts: [] };
+  if (payModel !== "weekly" && payModel !== "monthly") return none;
+  const weekly = payModel === "weekly";
+  // The week or month holding a date: its first day and its number of days.
+  const unitOf = (date: string): { start: string; size: number } => {
+    if (weekly) return { start: weekStartOf(date, weekStartDay), size: 7 };
+    const [y = 0, m = 1] = date.split("-").map(Number);
+    return { start: `${date.slice(0, 7)}-01`, size: new Date(Date.UTC(y, m, 0)).getUTCDate() };
   };
-  let total = exact(0);
-  if (payModel === "weekly") {
-    for (let week = weekStartOf(inside.from, weekStartDay); week <= inside.to; week = addDays(week, 7))
-      total = total.plus(part(week, addDays(week, 6)).times(fixedWage));
-  } else {
-    for (const { month, monthDays } of monthsOfRange(inside.from, inside.to))
-      total = total.plus(part(`${month}-01`, `${month}-${String(monthDays).padStart(2, "0")}`).times(fixedWage));
+  // The whole weeks or months from `start` (a unit's first day) to `last`, and the day after them.
+  const wholeUnits = (start: string, last: string): { count: number; next: string } => {
+    if (weekly) {
+      const count = Math.floor(daysInRange(start, last) / 7);
+      return { count, next: addDays(start, 7 * count) };
+    }
+    // The months before the one holding the day after `last` are whole.
+    const months = (date: string) => Number(date.slice(0, 4)) * 12 + Number(date.slice(5, 7)) - 1;
+    const count = months(addDays(last, 1)) - months(start);
+    const index = months(start) + count;
+    return { count, next: `${String(Math.floor(index / 12)).padStart(4, "0")}-${String((index % 12) + 1).padStart(2, "0")}-01` };
+  };
+  // The wage accrued in a unit by the end of its day `day` (1 = its first), rounded.
+  const accrued = (day: number, size: number) => exact(fixedWage).times(day).dividedBy(size).round();
+  // In date order: her days of one unit (a cut one may be met by two runs), or whole units in a row.
+  const seen = new Map<string, { days: number; of: number; wage: number }>();
+  const runs: ({ days: number; of: number; wage: number } | { whole: number })[] = [];
+  let paidDays = 0;
+  for (const run of paidRanges(span, from, to)) {
+    for (let day = run.from; day <= run.to; ) {
+      const unit = unitOf(day);
+      const unitEnd = addDays(unit.start, unit.size - 1);
+      if (day === unit.start && unitEnd <= run.to) {
+        const whole = wholeUnits(unit.start, run.to);
+        runs.push({ whole: whole.count });
+        paidDays += daysInRange(unit.start, addDays(whole.next, -1));
+        day = whole.next;
+        continue;
+      }
+      const end = run.to < unitEnd ? run.to : unitEnd;
+      const first = dayNumber(day) - dayNumber(unit.start) + 1;
+      const last = dayNumber(end) - dayNumber(unit.start) + 1;
+      let part = seen.get(unit.start);
+      if (!part) {
+        part = { days: 0, of: unit.size, wage: 0 };
+        seen.set(unit.start, part);
+        runs.push(part);
+      }
+      part.days += last - first + 1;
+      part.wage = exact(part.wage).plus(accrued(last, unit.size)).minus(accrued(first - 1, unit.size)).toNumber();
+      paidDays += last - first + 1;
+      day = addDays(end, 1);
+    }
   }
-  return { units, gross: total.round() };
+  if (runs.length === 0) return none;
+  const parts: WagePart[] = [];
+  let units = 0;
+  let gross = exact(0);
+  for (const run of runs) {
+    // A unit met by two runs may have come to all its days.
+    const whole = "whole" in run ? run.whole : run.days === run.of ? 1 : 0;
+    const previous = parts[parts.length - 1];
+    if (whole === 0 && !("whole" in run)) parts.push({ days: run.days, of: run.of });
+    else if (previous && "whole" in previous) previous.whole += whole;
+    else parts.push({ whole });
+    units += "whole" in run ? run.whole : 1;
+    gross = gross.plus("whole" in run ? exact(fixedWage).times(run.whole) : run.wage);
+  }
+  return { units, gross: gross.toNumber(), paidDays, parts };
 }
 
 /**
@@ -306,6 +416,8 @@ export function barberPayOfWork(
   let weeklyDeduction = 0;
   let monthlyDeduction = 0;
   let grossWage = 0;
+  let wageParts: WagePart[] = [];
+  let paidDays = 0;
   let baseDues = 0;
   if (payModel === "daily") {
     // Her own days of presence or of work: none falls outside her span.
@@ -315,11 +427,13 @@ export function barberPayOfWork(
     baseDues = exact(fixedWage).times(wageDays).toNumber();
   } else if (payModel === "weekly" || payModel === "monthly") {
     const weekly = payModel === "weekly";
-    const wage = fixedWageOf(payModel, fixedWage, from, to, input.span, { byDays: input.wageByDays, weekStartDay: barber.week_start_day ?? barberDefaults.week_start_day });
+    const wage = fixedWageOf(payModel, fixedWage, from, to, input.span, barber.week_start_day ?? barberDefaults.week_start_day);
     grossWage = wage.gross;
+    wageParts = wage.parts;
+    paidDays = wage.paidDays;
     // Unpaid days are deducted from a wage due; outside her span none is.
     let deduction = 0;
-    if (hasAttendance && unpaidDays > 0 && wage.units > 0) {
+    if (hasAttendance && unpaidDays > 0 && wage.paidDays > 0) {
       const workDays = barber.work_days && barber.work_days.length > 0 ? barber.work_days.length : 7;
       deduction = exact(unpaidDays).times(fixedWage).dividedBy(weekly ? workDays : 30).round();
     }
@@ -333,8 +447,11 @@ export function barberPayOfWork(
     baseDues = exact(grossWage).minus(deduction).toNumber();
   }
   const fixed = (payModel === "weekly" || payModel === "monthly") && input.span !== undefined;
-  const startedOn = fixed && input.span && input.span.from > from ? input.span.from : null;
-  const endedOn = fixed && input.span && input.span.to !== null && input.span.to < to ? input.span.to : null;
+  const runs = fixed ? paidRanges(input.span, from, to) : [];
+  const firstPaid = runs.length > 0 ? runs[0]?.from : input.span?.from;
+  const lastPaid = runs.length > 0 ? runs[runs.length - 1]?.to : (input.span?.to ?? undefined);
+  const startedOn = fixed && firstPaid && firstPaid > from ? firstPaid : null;
+  const endedOn = fixed && lastPaid !== undefined && lastPaid < to ? lastPaid : null;
   const dues = exact(baseDues).plus(commissionDues).toNumber();
 
   let duesLabel: string;
@@ -359,6 +476,7 @@ export function barberPayOfWork(
     hasAttendance, presentDays, paidLeaveDays, unpaidDays, wageDays, wageWeeks, wageMonths, weeklyDeduction,
     monthlyDeduction, grossWage, startedOn, endedOn, baseDues, dues, duesLabel, totalRewards, totalPenalties, advanceDeductions, barberAdvances, remainingAdvances,
     netDue, paidToBarber, outstandingDue: exact(netDue).minus(paidToBarber).toNumber(),
+    wageParts, paidDays,
   };
 }
 

@@ -112,7 +112,7 @@ async function withInactiveBarbers<B extends PayBarber>(reads: Reads, barbers: r
 }
 
 /** Her last day of completed work or of attendance, or null when she has none. */
-async function lastDayAtWork(reads: Reads, barberId: string): Promise<string | null> {
+export async function lastDayAtWork(reads: Pick<Reads, "selectRows">, barberId: string): Promise<string | null> {
   const [[attended], [worked]] = await Promise.all([
     reads.selectRows("attendance", { columns: ["date"], where: [["barber_id", "=", barberId]], order: [["date", "desc"]], limit: 1 }),
     reads.selectRows("appointment_services", {

@@ -212,7 +212,6 @@ export function computePeriodProfit(input: PeriodSums): PeriodProfit {
             attendanceCounts: input.attendance.get(barber.id),
             payAdjustments: [],
             advances: [],
-            wageByDays: true,
             span: input.spans.get(barber.id),
           },
           { count: 0, revenue: 0, commission: 0, workDays: input.workDays.get(barber.id) ?? 0 },

@@ -48,6 +48,11 @@ export interface BarberRow {
   updated_at?: string | null;
   /** The local day she was made inactive; none while active (and for barbers made inactive before it was kept). */
   deactivated_on?: string | null;
+  /**
+   * Each time she was made inactive and active again, oldest first: `off` the day she was made
+   * inactive ("" when none was kept and she had no day at work), `on` the day she came back.
+   */
+  inactive_spans?: { off: string; on: string }[] | null;
 }
 
 export interface ServiceCategoryRow {

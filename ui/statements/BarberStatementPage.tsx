@@ -11,7 +11,7 @@ import { barberDefaults } from "../core/payModels";
 import type { ServiceRow } from "../core/records";
 import { maxRowsPerRead } from "../core/readParts";
 import type { Barber } from "../core/store";
-import { localToday, weekdayNames } from "../core/time";
+import { daysInRange, localToday, weekdayNames } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { ToggleChip, useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
@@ -22,7 +22,7 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
-import { adjustmentLines, attendanceLines, barberPay, herLines, listedName, netDueLines, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
+import { adjustmentLines, attendanceLines, barberPay, herLines, listedName, netDueLines, wageWorking, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { linesPage as linesPageSize, readBarberRows, readHerLines, readInactive, readListedBarbers } from "./statementReads";
 import { Figure, FigureLine, fromToText, ModeButtons, Remainder, Section, StatementPeriodBox, toneClass } from "./StatementParts";
@@ -303,7 +303,7 @@ function BarberStatement({
           المتبقّي بعد التسويات: <Remainder outstanding={pay.outstandingDue} testId="outstanding" />
         </div>
       </div>
-      <DuesWorking pay={pay} barber={barber} />
+      <DuesWorking pay={pay} barber={barber} range={range} />
       {adjustments.length > 0 && (
         <Section title="المكافآت والعقوبات ضمن الفترة" testId="adjustments">
           {pay.totalRewards > 0 && <FigureLine label="إجمالي المكافآت" value={`+${m(pay.totalRewards)}`} tone="green" />}
@@ -393,10 +393,11 @@ function BarberStatement({
   );
 }
 
-function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
+function DuesWorking({ pay, barber, range }: { pay: BarberPay; barber: Barber; range: DateRange }) {
   const wage = m(pay.fixedWage);
-  // Her start or her last day inside the period: the weeks or months they cut count her days only.
-  const span = (pay.startedOn || pay.endedOn) && (
+  const working = `الأساس (${wageWorking(pay.wageParts, wage)})`;
+  // Her start, her return or her last day inside the period: the weeks or months they cut count her days only.
+  const span = (pay.startedOn || pay.endedOn || pay.paidDays < daysInRange(range.from, range.to)) && (
     <>
       {pay.startedOn && <FigureLine label="بدء العمل" value={displayDate(pay.startedOn)} />}
       {pay.endedOn && <FigureLine label="آخر يوم عمل" value={displayDate(pay.endedOn)} />}
@@ -432,7 +433,7 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
           <FigureLine label="بداية أسبوع الصانعة" value={weekdayNames[barber.week_start_day ?? barberDefaults.week_start_day] ?? weekdayNames[barberDefaults.week_start_day]} />
           <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${displayNumber(pay.wageWeeks)} أسبوع`} />
           {span}
-          <FigureLine label={`الأساس (${displayNumber(pay.wageWeeks)} × ${wage})`} value={m(pay.grossWage)} />
+          <FigureLine label={working} value={m(pay.grossWage)} />
           {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
@@ -442,7 +443,7 @@ function DuesWorking({ pay, barber }: { pay: BarberPay; barber: Barber }) {
           <FigureLine label="الأجر الشهري الثابت" value={wage} />
           <FigureLine label="عدد الأشهر ضمن الفترة" value={`${displayNumber(pay.wageMonths)} شهر`} />
           {span}
-          <FigureLine label={`الأساس (${displayNumber(pay.wageMonths)} × ${wage})`} value={m(pay.grossWage)} />
+          <FigureLine label={working} value={m(pay.grossWage)} />
           {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="red" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>

@@ -15,11 +15,13 @@ import {
   type BarberWork,
   type PayBarber,
   type PayVisit,
+  type WagePart,
   type WageSpan,
 } from "../core/pay";
 import type { DateRange } from "../core/period";
 import type { AdvanceRow, AppointmentServiceRow, AttendanceRow, PayAdjustmentRow } from "../core/records";
 import { missingRateText, readNumber } from "../frame/kit";
+import { displayNumber } from "../frame/widgets/formatMoney";
 
 /** Her service rows with their visits: a page of her lines, or the lines of some visits. */
 export interface HerLineRows {
@@ -150,6 +152,18 @@ export function attendanceLines(barber: PayBarber, rows: readonly AttendanceRow[
 /** Her rewards and penalties of the period, oldest first. */
 export function adjustmentLines(barberId: string, rows: readonly PayAdjustmentRow[], range: DateRange): PayAdjustmentRow[] {
   return byDate(rows.filter((r) => r.barber_id === barberId && inRange(r.date, range)));
+}
+
+/**
+ * The working of a weekly or monthly wage as her statement writes it, week by week or month by
+ * month in date order: "{n} × {wage}" for weeks or months paid whole, "{days} ÷ {of} × {wage}" for
+ * her days of one cut by the period, her start, her return or her last day; "٠ × {wage}" when none.
+ */
+export function wageWorking(parts: readonly WagePart[], wage: string): string {
+  if (parts.length === 0) return `${displayNumber(0)} × ${wage}`;
+  return parts
+    .map((part) => ("whole" in part ? `${displayNumber(part.whole)} × ${wage}` : `${displayNumber(part.days)} ÷ ${displayNumber(part.of)} × ${wage}`))
+    .join(" + ");
 }
 
 /** Her name as the statements list her: a barber made inactive is marked so. */

@@ -1,7 +1,8 @@
 // A small salon's March 2025 for the statements, worked by hand (today: Wednesday 12 March).
 //
 // هبة (commission): commissions 8,000 + 4,000 = 12,000, a reward of 2,000, a penalty of 500 and an
-// advance with 3,000 left: net 10,500. لمى (300,000 a month): two days absent, 20,000 deducted.
+// advance with 3,000 left: net 10,500. لمى (300,000 a month): two days absent, 20,000 deducted;
+// by the 12th she has earned 12/31 of March's wage, 116,129, and is due 96,129.
 // سلمى: a visit that granted 500 of credit, an older one that used 300, a debt of 400 left on a
 // visit and a direct debt of 10 USD at 130 with 2.5 repaid; her preferred barber has left.
 export const today = new Date("2025-03-12T10:00:00+03:00");

@@ -128,7 +128,7 @@ test("an inactive barber's statement, the summary and her payout, checked agains
   await expect(screen.root.getByTestId("outstanding")).toHaveText(m(april));
   await screen.section("period-box").getByLabel("إلى تاريخ", { exact: true }).fill("30/04/2025");
   await expect(screen.section("dues-working")).toContainText(`آخر يوم عمل${displayDate("2025-04-02")}`);
-  await expect(screen.section("dues-working")).toContainText(`الأساس (١ × ${m(310000)})${m(april)}`);
+  await expect(screen.section("dues-working")).toContainText(`الأساس (٢ ÷ ٣٠ × ${m(310000)})${m(april)}`);
   await expect(screen.root.getByTestId("outstanding")).toHaveText(m(april));
 });
 

@@ -178,8 +178,8 @@ test("a commission barber's statement, and a payout of 10,000 that leaves 500", 
   await screen.mode("📋 ملخّص تجميعي");
   expect(await screen.rows("summary")).toEqual([
     ["١", "هبة", m(10500)],
-    ["٢", "لمى", m(280000)],
-    ["المجموع الكلي (٢ صانعة)", m(290500)],
+    ["٢", "لمى", m(96129)],
+    ["المجموع الكلي (٢ صانعة)", m(106629)],
   ]);
 });
 
@@ -190,10 +190,10 @@ test("the payout refuses a rate of 0 or below and a currency without a rate, and
   await expect(screen.section("dues-working")).toContainText(`خصم أيام غير مدفوعة (٢ يوم)−${m(20000)}`);
   await screen.button("💵 تسوية / دفع للصانعة").click();
   const payout = new PayoutDialog(page, "لمى");
-  await expect(payout.amount).toHaveValue("280000");
+  await expect(payout.amount).toHaveValue("96129");
 
   await payout.currency("دولار أمريكي");
-  await expect(payout.amount).toHaveValue("2153.85");
+  await expect(payout.amount).toHaveValue("739.45");
   await expect(payout.rate).toHaveValue("130");
   await payout.currency("يورو");
   await expect(payout.amount).toHaveValue("");
@@ -220,7 +220,7 @@ test("the payout refuses a rate of 0 or below and a currency without a rate, and
   expect(await sqlite(devhost.dbPath, "select amount, currency, exchange_rate, amount_syp, direction, ref_id from cash_transactions")).toBe(
     "100.0|USD|130.0|13000.0|out|b2",
   );
-  await expect(screen.root.getByTestId("outstanding")).toHaveText(m(267000));
+  await expect(screen.root.getByTestId("outstanding")).toHaveText(m(83129));
 });
 
 test("a payout that failed says so and is paid once on retry, even when its answer was lost", async ({ page, devhost }) => {

@@ -2,6 +2,7 @@
 // are deactivated and leave the store's active lists. Each action is planned from the rows as
 // stored and applied in one batch (a package with its services and its activity row).
 import { baseCurrency } from "../money";
+import { lastDayAtWork } from "../periodRows";
 import { withLatinPhoneDigits } from "../phones";
 import { requireBookable } from "./cashRows";
 import { commitWrites, stampNow } from "./commit";
@@ -9,6 +10,7 @@ import { requirePage } from "./guards";
 import {
   nextSortOrder,
   planAddPackage,
+  needsLastDay,
   planBarberPatch,
   planDeactivatePackage,
   planInsert,
@@ -74,7 +76,13 @@ export const createStaffActions: SliceCreator<StaffActions> = (ctx) => (set, get
 
   return {
     addBarber: (form) => run("barbers", async () => planInsert("barbers", barberRecord(form), stamp())),
-    updateBarber: (id, patch) => run("barbers", async () => planBarberPatch(await storedBarber(id), barberRecord(patch), stamp())),
+    updateBarber: (id, patch) =>
+      run("barbers", async () => {
+        const stored = await storedBarber(id);
+        // Back from a time inactive that an older version kept no day of: unpaid after her last day at work.
+        const lastDay = needsLastDay(stored, patch) ? await lastDayAtWork(adapter, id) : null;
+        return planBarberPatch(stored, barberRecord(patch), stamp(), lastDay);
+      }),
     deleteBarber: (id) => run("barbers", async () => planBarberPatch(await storedBarber(id), { is_active: false }, stamp())),
 
     addService: (form) => run("services", async () => planInsert("services", bookablePrice(form), stamp())),

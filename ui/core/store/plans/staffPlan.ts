@@ -42,14 +42,26 @@ export function planPatch<C extends Sheet | "packages">(collection: C, stored: R
 
 /**
  * A barber's changed fields, keeping the day she was made inactive (her fixed wage is due up to it):
- * set on the day she is deactivated, kept while she stays inactive, cleared when she is active again.
+ * set on the day she is deactivated, kept while she stays inactive, and when she is active again
+ * moved into her list of times inactive with the day she came back, so the days between stay
+ * unpaid. `lastDay`: her last day at work, for a barber made inactive before the day was kept.
  */
-export function planBarberPatch(stored: RowOf<"barbers">, patch: BarberPatch, stamp: Stamp): Write[] {
-  // The day is the store's to keep, never a form's.
-  const { deactivated_on: _typed, ...record } = patch;
+export function planBarberPatch(stored: RowOf<"barbers">, patch: BarberPatch, stamp: Stamp, lastDay: string | null = null): Write[] {
+  // The days are the store's to keep, never a form's.
+  const { deactivated_on: _typed, inactive_spans: _spans, ...record } = patch;
+  if (patch.is_active === true && stored.is_active === false) {
+    const kept = Array.isArray(stored.inactive_spans) ? stored.inactive_spans : [];
+    const off = stored.deactivated_on ? stored.deactivated_on : (lastDay ?? "");
+    return planPatch("barbers", stored, { ...record, deactivated_on: null, inactive_spans: [...kept, { off, on: stamp.today }] });
+  }
   if (patch.is_active === true) return planPatch("barbers", stored, { ...record, deactivated_on: null });
   if (patch.is_active === false && stored.is_active === true) return planPatch("barbers", stored, { ...record, deactivated_on: stamp.today });
   return planPatch("barbers", stored, record);
+}
+
+/** Whether making this barber active again needs her last day at work: made inactive before the day was kept. */
+export function needsLastDay(stored: RowOf<"barbers">, patch: BarberPatch): boolean {
+  return patch.is_active === true && stored.is_active === false && !stored.deactivated_on;
 }
 
 /** The next place of a list ordered by `sort_order`: after the last one. */

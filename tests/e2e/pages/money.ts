@@ -243,21 +243,6 @@ export class ClosingScreen {
   }
 }
 
-/** The drawer's balance at the end of the day in the database, the day's own closing rows left out. */
-export async function drawerAt(dbPath: string, day: string): Promise<number> {
-  return Number(await sqlite(dbPath, `select coalesce(sum(case direction when 'in' then amount_syp else -amount_syp end), 0) from cash_transactions where date <= '${day}' and not (type = 'closing' and ref_id = '${day}')`));
-}
-
-/** Runs `look` on the closing page in the light theme it is in, then again after switching to the dark one. */
-export async function closingInBothThemes(page: Page, look: (theme: "light" | "dark") => Promise<void>): Promise<void> {
-  await look("light");
-  await openPage(page, "dashboard");
-  await page.getByRole("button", { name: "التبديل إلى المظهر الداكن" }).click();
-  await expect(page.locator("html")).toHaveAttribute("data-theme", "dark");
-  await openPage(page, "closing");
-  await look("dark");
-}
-
 export class PartnersScreen {
   readonly root: Locator;
   readonly rows: Locator;

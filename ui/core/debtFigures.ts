@@ -5,7 +5,7 @@
 // read from the row, still held, released by a repayment, scaled with an edit. Older rows may lack
 // the money fields: no currency is SYP, a rate of 0 or none is 1, no amount is the SYP amount.
 // Pure; money only through ui/core/money.ts.
-import { baseCurrency, exact } from "./money";
+import { baseCurrency, exact, sumAmounts } from "./money";
 import { parseJsonArray } from "./domain";
 import type { BarberShare, JsonValue } from "./records";
 
@@ -130,14 +130,19 @@ export function barberShares(debt: { barber_shares?: unknown }): BarberShare[] {
 
 /**
  * The barbers' commission still held in a debt (SYP), the one rule of the debts page, the barber's
- * statement and the repayment: the shares' sum times the unpaid fraction max(0, rest) / amount,
- * both in the debt's own currency (0 when the amount is not above 0 or the debt is paid), rounded
- * once. With `barberId`, only her shares count.
+ * statement and the repayment. Hers: her shares' sum times the unpaid fraction max(0, rest) /
+ * amount, both in the debt's own currency (0 when the amount is not above 0 or the debt is paid),
+ * rounded once. Without `barberId`, the sum of each barber's held part, so that the debt's figure
+ * is what her statements hold together and, with the rewards paid, adds up to the shares.
  */
 export function pendingBarberShare(debt: OwedRow & { barber_shares?: unknown }, barberId?: string): number {
+  if (barberId === undefined) {
+    const ids = new Set(barberShares(debt).map((s) => s.barber_id));
+    return sumAmounts([...ids].map((id) => pendingBarberShare(debt, id)));
+  }
   const amount = owedAmount(debt);
   if (!(amount > 0) || isSettled(debt)) return 0;
-  const shares = barberShares(debt).filter((s) => barberId === undefined || s.barber_id === barberId);
+  const shares = barberShares(debt).filter((s) => s.barber_id === barberId);
   if (shares.length === 0) return 0;
   const rest = exact(amount).minus(debt.paid_amount ?? 0);
   if (rest.compare(0) <= 0) return 0;

@@ -53,8 +53,10 @@ describe("the barbers' pending share of a checkout's debt", () => {
     ["a debt marked paid holds nothing", debt(25000, { status: "paid" }), undefined, 0],
     ["a manual debt without shares", { amount: 400, paid_amount: 0 }, undefined, 0],
     ["an amount of 0", debt(0, { amount: 0, amount_syp: 0 }), undefined, 0],
-    // 107 + 89 over 400 with 200 paid: 98 (the sum rounded once, not 54 + 45).
-    ["the sum rounded once", { amount: 400, paid_amount: 200, barber_shares: [{ barber_id: "b1", amount: 107 }, { barber_id: "b2", amount: 89 }] }, undefined, 98],
+    // 107 + 89 over 400 with 200 paid: each barber's part, round(53.5) + round(44.5) = 54 + 45, not
+    // round(98) of the sum, so that the page says what the statements hold.
+    ["each barber's part rounded, then added", { amount: 400, paid_amount: 200, barber_shares: [{ barber_id: "b1", amount: 107 }, { barber_id: "b2", amount: 89 }] }, undefined, 99],
+    ["two shares of one barber are her one part", { amount: 400, paid_amount: 200, barber_shares: [{ barber_id: "b1", amount: 107 }, { barber_id: "b1", amount: 89 }] }, undefined, 98],
   ] as const)("%s", (_name, row, barber, expected) => {
     expect(pendingBarberShare(row, barber)).toBe(expected);
   });

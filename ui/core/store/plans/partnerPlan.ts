@@ -75,29 +75,41 @@ function paidFor(payouts: readonly Payout[], period: PeriodPayouts): Map<string,
   return paid;
 }
 
+/** A partner's share of the net profit beside what she was paid for the period (none: unpaid). */
+function shareOf(partner: PartnerRow, payout: { amount: number } | undefined, netProfit: number): PartnerShare {
+  const share = percentOf(netProfit, partner.share_percent);
+  const paidAmount = payout?.amount ?? 0;
+  return { partner, share, paid: payout !== undefined, paidAmount, difference: payout ? sumAmounts([Math.max(share, 0), -paidAmount]) : 0 };
+}
+
 /** Each active partner in the store's order, her share of the net profit and what she was paid for the period. */
 export function partnerShares(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts, netProfit: number): PartnerShare[] {
   const paid = paidFor(payouts, period);
-  return partners.filter(isActivePartner).map((partner) => {
-    const share = percentOf(netProfit, partner.share_percent);
-    const payout = paid.get(partner.id);
-    const paidAmount = payout?.amount ?? 0;
-    return { partner, share, paid: payout !== undefined, paidAmount, difference: payout ? sumAmounts([Math.max(share, 0), -paidAmount]) : 0 };
-  });
+  return partners.filter(isActivePartner).map((partner) => shareOf(partner, paid.get(partner.id), netProfit));
 }
 
-/** Partners paid for exactly the period who are no longer active (stopped or deleted since), with what they were paid. */
-export function paidInactive(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts): { id: string; name: string; deleted: boolean; paidAmount: number }[] {
-  const active = new Set(partners.filter(isActivePartner).map((p) => p.id));
+/**
+ * The stopped partners paid for exactly the period, in the store's order, each with her share of
+ * the net profit as it stands now and what she owes back or is still owed, as for an active one:
+ * stopping her ends her part in later distributions, not in what this one paid.
+ */
+export function stoppedShares(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts, netProfit: number): PartnerShare[] {
+  const paid = paidFor(payouts, period);
+  return partners.filter((p) => !isActivePartner(p) && paid.has(p.id)).map((partner) => shareOf(partner, paid.get(partner.id), netProfit));
+}
+
+/**
+ * Partners paid for exactly the period who were deleted since, with what they were paid (their
+ * share of the period is no longer known).
+ */
+export function paidDeleted(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts): { id: string; name: string; paidAmount: number }[] {
+  const stored = new Set(partners.map((p) => p.id));
   return [...paidFor(payouts, period)]
-    .filter(([id]) => !active.has(id))
-    .map(([id, payout]) => {
-      const stored = partners.find((p) => p.id === id);
-      return { id, name: stored?.name ?? payout.name ?? "", deleted: !stored, paidAmount: payout.amount };
-    });
+    .filter(([id]) => !stored.has(id))
+    .map(([id, payout]) => ({ id, name: payout.name ?? "", paidAmount: payout.amount }));
 }
 
-/** What was paid for the period to the active partners against their shares now: the sums and the difference. */
+/** What was paid for the period to the partners given (active and stopped) against their shares now: the sums and the difference. */
 export function paidAgainstShares(shares: readonly PartnerShare[]): { paid: number; sharesNow: number; difference: number } {
   const paid = shares.filter((s) => s.paid);
   return {

@@ -158,6 +158,9 @@ const MigrationStep kMigrationSteps[] = {
     // The service rows by barber and service and each customer's completed visits, kept by month
     // from the fingerprint check on.
     {StepKind::Statement, nullptr, nullptr, kMonthsStep},
+    // What the service rows kept by month received, for the period report's barbers and services;
+    // the rules that fill it are new, so the fingerprint check after the steps makes them again.
+    {StepKind::AddColumn, "service_months", "received", "REAL NOT NULL DEFAULT 0"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

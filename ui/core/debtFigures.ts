@@ -3,7 +3,8 @@
 // recorded rate, what is left in its own currency and in SYP (`restSyp`), what a repayment at
 // today's rate brings in SYP with its exchange difference, and a checkout debt's barbers' shares:
 // read from the row, still held, released by a repayment, scaled with an edit. Older rows may lack
-// the money fields: no currency is SYP, a rate of 0 or none is 1, no amount is the SYP amount.
+// the money fields: no currency is SYP, no amount is the SYP amount, and a rate of 0 or none is 1
+// for an SYP row; a foreign row without a rate has no SYP value until its rate is given.
 // Pure; money only through ui/core/money.ts.
 import { baseCurrency, exact, sumAmounts } from "./money";
 import { parseJsonArray } from "./domain";
@@ -56,6 +57,17 @@ export function recordedRate(row: OwedRow): number {
   return row.exchange_rate ? row.exchange_rate : 1;
 }
 
+/**
+ * Whether the row's SYP value is known: an SYP row, or one recorded at a rate above 0. A foreign
+ * row stored without a rate (older or imported rows) is worth nothing known in SYP: its rate is
+ * asked for before it is repaid, and no exchange difference is worked against a rate of 0.
+ */
+export function hasRecordedRate(row: OwedRow): boolean {
+  if (owedCurrency(row) === baseCurrency) return true;
+  const rate = row.exchange_rate;
+  return typeof rate === "number" && Number.isFinite(rate) && rate > 0;
+}
+
 /** What is owed in the row's currency: `amount`, else `amount_syp`. */
 export function owedAmount(row: OwedRow): number {
   return row.amount ?? row.amount_syp ?? 0;
@@ -64,6 +76,8 @@ export function owedAmount(row: OwedRow): number {
 export interface OwedFigures {
   currency: string;
   rate: number;
+  /** False for a foreign row without a rate: its SYP figures below are no value of it. */
+  rateKnown: boolean;
   /** In the row's currency. */
   amount: number;
   paid: number;
@@ -82,6 +96,7 @@ export function owedFigures(row: OwedRow): OwedFigures {
   return {
     currency: owedCurrency(row),
     rate,
+    rateKnown: hasRecordedRate(row),
     amount,
     paid,
     rest: rest.toNumber(),
@@ -109,10 +124,13 @@ export interface Settlement {
 
 /**
  * A repayment of `amount` (in the row's currency) at `rate`: a debt repaid at a higher rate than
- * recorded is a gain; a payable paid at a lower rate than recorded is a gain.
+ * recorded is a gain; a payable paid at a lower rate than recorded is a gain. A row without a
+ * recorded rate is worked against `given`, the rate it is given now, and without one has no
+ * difference.
  */
-export function settlement(kind: OwedKind, row: OwedRow, amount: number, rate: number): Settlement {
-  const recorded = recordedRate(row);
+export function settlement(kind: OwedKind, row: OwedRow, amount: number, rate: number, given?: number | null): Settlement {
+  if (!hasRecordedRate(row) && !(typeof given === "number" && given > 0)) return { syp: exact(amount).times(rate).round(), difference: 0 };
+  const recorded = hasRecordedRate(row) ? recordedRate(row) : (given as number);
   const moved = kind === "debt" ? exact(rate).minus(recorded) : exact(recorded).minus(rate);
   return { syp: exact(amount).times(rate).round(), difference: exact(amount).times(moved).round() };
 }

@@ -82,7 +82,10 @@ export interface OwedFigures {
   amount: number;
   paid: number;
   rest: number;
-  /** At the recorded rate, rounded once (halves up). */
+  /**
+   * At the recorded rate, rounded once (halves up). 0 for a foreign row without a rate, as its
+   * stored SYP amount is: it adds nothing made up to an SYP total until its rate is given.
+   */
   paidSyp: number;
   restSyp: number;
 }
@@ -90,18 +93,19 @@ export interface OwedFigures {
 /** A row's amount, paid part and rest, each in its currency and (paid, rest) in SYP at the recorded rate. */
 export function owedFigures(row: OwedRow): OwedFigures {
   const rate = recordedRate(row);
+  const rateKnown = hasRecordedRate(row);
   const amount = owedAmount(row);
   const paid = row.paid_amount ?? 0;
   const rest = exact(amount).minus(paid);
   return {
     currency: owedCurrency(row),
     rate,
-    rateKnown: hasRecordedRate(row),
+    rateKnown,
     amount,
     paid,
     rest: rest.toNumber(),
-    paidSyp: exact(paid).times(rate).round(),
-    restSyp: rest.times(rate).round(),
+    paidSyp: rateKnown ? exact(paid).times(rate).round() : 0,
+    restSyp: rateKnown ? rest.times(rate).round() : 0,
   };
 }
 

@@ -5,7 +5,7 @@
 import { isOpen, restSyp, type OwedFigures, type OwedKind, type OwedRow } from "../core/debtFigures";
 import { baseCurrency, sumAmounts } from "../core/money";
 import { missingRateText, numberText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { formatMoney, formatOwedMoney } from "../frame/widgets/formatMoney";
 import type { RefusalDetails } from "../core/store/refusals";
 import type { Checked } from "./moneyRules";
 
@@ -85,7 +85,7 @@ export const recordedRateMissingText = "أدخلي سعر الصرف عند ال
  * a foreign row without a recorded rate has no SYP value, so its own-currency value alone.
  */
 export function owedMoney(f: Pick<OwedFigures, "currency" | "rateKnown">, syp: number, own: number): string {
-  return f.rateKnown ? formatMoneyWithOriginal(syp, own, f.currency) : formatMoney(own, f.currency);
+  return formatOwedMoney(f.rateKnown, syp, own, f.currency);
 }
 
 /** What a row was: "من" its amount, and for a foreign row without a rate that its rate is not recorded. */

@@ -35,6 +35,8 @@ for (const theme of ["light", "dark"]) {
     const line = screen.line("سلمى");
     await expect(line.rest).toHaveText(`الباقي: ${formatMoney(50, "USD")}`);
     await expect(line.of).toHaveText(`من ${formatMoney(50, "USD")} (سعر الصرف غير مسجّل)`);
+    // Its SYP value is its stored 0 until its rate is given, not 50 $ read as 50 ل.س.
+    await expect(screen.header).toHaveText("المستحق: ٠ ل.س · 1 دين مفتوح");
 
     const pay = await line.pay("سداد الدين");
     await expect(pay.summary).toContainText(`إجمالي الدين: ${formatMoney(50, "USD")}`);
@@ -54,6 +56,7 @@ for (const theme of ["light", "dark"]) {
     await expect(pay.root).toBeHidden();
 
     await expect(line.rest).toHaveText("الباقي: ٤٬٨٠٠ ل.س (٤٠٫٠٠ $)");
+    await expect(screen.header).toHaveText("المستحق: ٤٬٨٠٠ ل.س · 1 دين مفتوح");
     await expect(line.of).toHaveText("من ٦٬٠٠٠ ل.س (٥٠٫٠٠ $)");
     expect(await sqlite(devhost.dbPath, "select exchange_rate, amount_syp, paid_amount, exchange_diff_syp, status from debts")).toBe("120.0|6000.0|10.0|100.0|open");
     expect(await sqlite(devhost.dbPath, "select amount, currency, exchange_rate, amount_syp from cash_transactions")).toBe("10.0|USD|130.0|1300.0");

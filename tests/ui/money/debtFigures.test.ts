@@ -11,8 +11,9 @@ describe("a row's figures", () => {
     ["50 USD at 120 with 20 paid", usd50, { currency: "USD", rate: 120, amount: 50, paid: 20, rest: 30, paidSyp: 2400, restSyp: 3600 }],
     ["an older row without amount and currency: an SYP debt of its SYP amount", { amount_syp: 700, paid_amount: 200 }, { currency: "SYP", rate: 1, amount: 700, paid: 200, rest: 500, paidSyp: 200, restSyp: 500 }],
     ["an SYP row's rate of 0 reads as 1", { amount: 10, currency: "SYP", exchange_rate: 0, amount_syp: 10 }, { rate: 1, rateKnown: true, rest: 10, restSyp: 10 }],
-    ["a foreign row at a rate of 0 has no known SYP value", { amount: 10, currency: "USD", exchange_rate: 0, amount_syp: 0 }, { rateKnown: false, rest: 10 }],
-    ["a foreign row without a rate, likewise", { amount: 10, currency: "USD" }, { rateKnown: false, rest: 10 }],
+    // Its SYP figures are its stored amount_syp's 0, never the 10 of 10 $ read at 1.
+    ["a foreign row at a rate of 0 has no known SYP value", { amount: 10, currency: "USD", exchange_rate: 0, amount_syp: 0, paid_amount: 2 }, { rateKnown: false, rest: 8, paidSyp: 0, restSyp: 0 }],
+    ["a foreign row without a rate, likewise", { amount: 10, currency: "USD" }, { rateKnown: false, rest: 10, restSyp: 0 }],
     ["fractions rounded once, halves up, at their decimal value", { amount: 11.25, currency: "EUR", exchange_rate: 2.8, paid_amount: 0.1 }, { rest: 11.15, paidSyp: 0, restSyp: 31 }],
     ["a half SYP rounds up", { amount: 2.5, currency: "USD", exchange_rate: 1.5, paid_amount: 1.5 }, { rest: 1, restSyp: 2 }],
   ] as const)("%s", (_name, row, expected) => {

@@ -38,8 +38,8 @@ export function ProfitDistributionPanel() {
   const block = netProfit > 0 && pending.length > 0 ? distributionBlock(partners, payouts, period, netProfit) : null;
   // What was paid and what each owes back stay on the panel once a partner is stopped.
   const stopped = stoppedShares(partners, payouts, period, netProfit);
-  const deleted = paidDeleted(partners, payouts, period);
-  const changedLine = paidChangedLine(paidAgainstShares([...shares, ...stopped]));
+  const deleted = paidDeleted(partners, payouts, period, netProfit);
+  const changedLine = paidChangedLine(paidAgainstShares([...shares, ...stopped, ...deleted]));
   const tone = netProfit > 0 ? "text-emerald-600" : netProfit < 0 ? "text-red-600" : "text-slate-500";
 
   const distribute = () =>
@@ -135,17 +135,23 @@ function ShareRows({ shares, stopped, deleted }: { shares: readonly PartnerShare
       {stopped.map((share) => (
         <ShareRow key={share.partner.id} share={share} state="موقوف" />
       ))}
-      {deleted.map((row) => (
-        <li key={row.id} data-share={row.name} className="flex items-center justify-between gap-3 rounded-lg bg-slate-50 px-3 py-2 text-sm">
-          <span className="font-bold text-slate-800">
-            {row.name} <span className="text-xs text-slate-500">(محذوف)</span>
-          </span>
-          <span className="flex items-center gap-2">
-            {paidBadge}
-            <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(row.paidAmount)}</span>
-          </span>
-        </li>
-      ))}
+      {deleted.map((row) => {
+        const note = paidShareNote(row);
+        return (
+          <li key={row.id} data-share={row.name} className="flex flex-col gap-0.5 rounded-lg bg-slate-50 px-3 py-2 text-sm">
+            <div className="flex items-center justify-between gap-3">
+              <span className="font-bold text-slate-800">
+                {row.name} <span className="text-xs text-slate-500">(محذوف)</span>
+              </span>
+              <span className="flex items-center gap-2">
+                {paidBadge}
+                <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(row.paidAmount)}</span>
+              </span>
+            </div>
+            {note && <p className="text-xs text-amber-800" data-testid="share-note">{note}</p>}
+          </li>
+        );
+      })}
     </ul>
   );
 }

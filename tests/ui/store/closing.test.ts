@@ -7,7 +7,7 @@ import { readClosingDay } from "../../../ui/money/moneyReads";
 import { closedDayChangeLines } from "../../../ui/money/moneyRules";
 import { paidChangedLine } from "../../../ui/money/partnerRules";
 import { readNetProfit, readOverlappingPayouts } from "../../../ui/core/store/partnerActions";
-import { paidAgainstShares, partnerShares, stoppedShares } from "../../../ui/core/store/plans/partnerPlan";
+import { paidAgainstShares, paidDeleted, partnerShares, stoppedShares } from "../../../ui/core/store/plans/partnerPlan";
 import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -407,7 +407,7 @@ describe("partners", () => {
   // Two partners at 60 / 40 paid 26,400 and 17,600 of a net of 44,000; the month's net then falls
   // to 20,000, whose shares are 12,000 and 8,000: سارة owes back 14,400 and ديما 9,600, 24,000 in
   // all, whether ديما is active or stopped.
-  it("keep what a stopped partner was paid and owes back in the difference line", async () => {
+  it("keep what a stopped or deleted partner was paid and owes back in the difference line", async () => {
     await h.startAsOwner();
     await h.state().addPartner({ name: "سارة", share_percent: 60 });
     await h.state().addPartner({ name: "ديما", share_percent: 40 });
@@ -419,12 +419,21 @@ describe("partners", () => {
       const [netProfit, payouts] = await Promise.all([readNetProfit(h.state(), h.state().barbers, range), readOverlappingPayouts(h.state(), range)]);
       const shares = partnerShares(h.state().partners, payouts, period, netProfit);
       const stopped = stoppedShares(h.state().partners, payouts, period, netProfit);
+      const deleted = paidDeleted(h.state().partners, payouts, period, netProfit);
       const row = (s: (typeof shares)[number]) => [s.partner.name, s.paidAmount, s.share, s.difference];
-      return { netProfit, active: shares.map(row), stopped: stopped.map(row), line: paidChangedLine(paidAgainstShares([...shares, ...stopped])) };
+      return {
+        netProfit,
+        active: shares.map(row),
+        stopped: [...stopped.map(row), ...deleted.map((d) => [d.name, d.paidAmount, d.share, d.difference])],
+        line: paidChangedLine(paidAgainstShares([...shares, ...stopped, ...deleted])),
+      };
     };
     const line = "تغيّر صافي ربح الفترة بعد التوزيع: دُفع ٤٤٬٠٠٠ ل.س، وحصص الصافي الحالي ٢٠٬٠٠٠ ل.س — الفرق −٢٤٬٠٠٠ ل.س.";
     expect(await panel()).toEqual({ netProfit: 20000, active: [["سارة", 26400, 12000, -14400], ["ديما", 17600, 8000, -9600]], stopped: [], line });
     await h.state().updatePartner(partnerId("ديما"), { is_active: 0 });
+    expect(await panel()).toEqual({ netProfit: 20000, active: [["سارة", 26400, 12000, -14400]], stopped: [["ديما", 17600, 8000, -9600]], line });
+    // Deleted, by the share her payout was made at (its notes say "(40%)").
+    await h.state().deletePartner(partnerId("ديما"));
     expect(await panel()).toEqual({ netProfit: 20000, active: [["سارة", 26400, 12000, -14400]], stopped: [["ديما", 17600, 8000, -9600]], line });
   });
 

@@ -175,7 +175,7 @@ namespace {
   "DROP TRIGGER IF EXISTS drawer_days_deleted;"
 
 // The service rows of the completed visits of each month, by barber and service ('' for none),
-// counted with their price and commission; and each customer's completed visits of each month,
+// counted with their price, commission and what the lines received; and each customer's completed visits of each month,
 // counted with what they brought in. A month is a date's first seven characters. Every change is
 // added to its month as signed counts and sums (a visit or row taken off adds its negation), and a
 // month's group left without a visit or row goes.
@@ -183,22 +183,25 @@ namespace {
 
 #define SORVANE_SERVICE_MONTHS_ADD_UP                                                                 \
   "ON CONFLICT (month, barber_id, service_id) DO UPDATE SET services = services + excluded.services, " \
-  "price = price + excluded.price, commission = commission + excluded.commission; "
+  "price = price + excluded.price, commission = commission + excluded.commission, "                  \
+  "received = received + excluded.received; "
 
 // A visit's service rows added to (`sign` 1, `v` NEW) or taken off (-1, OLD) their month where it
 // is completed.
 #define SORVANE_SERVICE_VISIT(v, sign)                                                                \
-  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission) SELECT "   \
+  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission, received) SELECT " \
   SORVANE_MONTH(v ".date") ", coalesce(s.barber_id, ''), coalesce(s.service_id, ''), " sign " * count(*), " \
-  sign " * coalesce(sum(s.price_at_time), 0), " sign " * coalesce(sum(s.commission_amount), 0) "       \
+  sign " * coalesce(sum(s.price_at_time), 0), " sign " * coalesce(sum(s.commission_amount), 0), "      \
+  sign " * coalesce(sum(" SORVANE_LINE_RECEIVED(v, "s.price_at_time") "), 0) "                        \
   "FROM appointment_services s WHERE " v ".status = 'completed' AND s.appointment_id = " v ".id "      \
   "GROUP BY 2, 3 " SORVANE_SERVICE_MONTHS_ADD_UP
 
 // One service row added to (`r` NEW) or taken off (OLD) its month, where its visit is completed.
 #define SORVANE_SERVICE_ROW(r, sign)                                                                  \
-  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission) SELECT "   \
+  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission, received) SELECT " \
   SORVANE_MONTH("a.date") ", coalesce(" r ".barber_id, ''), coalesce(" r ".service_id, ''), " sign ", " \
-  sign " * coalesce(" r ".price_at_time, 0), " sign " * coalesce(" r ".commission_amount, 0) "         \
+  sign " * coalesce(" r ".price_at_time, 0), " sign " * coalesce(" r ".commission_amount, 0), "        \
+  sign " * " SORVANE_LINE_RECEIVED("a", r ".price_at_time") " "                                        \
   "FROM appointments a WHERE a.id = " r ".appointment_id AND a.status = 'completed' "                 \
   SORVANE_SERVICE_MONTHS_ADD_UP
 
@@ -206,20 +209,24 @@ namespace {
   "DELETE FROM service_months WHERE month = " month " AND services <= 0; "
 
 #define SORVANE_SERVICE_MONTHS_FILL                                                                   \
-  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission) SELECT "   \
+  "INSERT INTO service_months (month, barber_id, service_id, services, price, commission, received) SELECT " \
   SORVANE_MONTH("a.date") ", coalesce(s.barber_id, ''), coalesce(s.service_id, ''), count(*), "       \
-  "coalesce(sum(s.price_at_time), 0), coalesce(sum(s.commission_amount), 0) "                         \
+  "coalesce(sum(s.price_at_time), 0), coalesce(sum(s.commission_amount), 0), "                        \
+  "coalesce(sum(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") "), 0) "                              \
   "FROM appointment_services s CROSS JOIN appointments a ON a.id = s.appointment_id "               \
   "WHERE a.status = 'completed' GROUP BY 1, 2, 3;"
 
-// A visit completed or no longer, or a completed visit moved to another month; a row's visit,
-// barber, service or amounts.
+// A visit completed or no longer, a completed visit moved to another month, or its amounts that
+// change what its lines received; a row's visit, barber, service or amounts.
 #define SORVANE_SERVICE_MONTHS_TRIGGERS                                                               \
   "CREATE TRIGGER IF NOT EXISTS service_months_visit_added AFTER INSERT ON appointments "             \
   "WHEN NEW.status = 'completed' BEGIN " SORVANE_SERVICE_VISIT("NEW", "1") "END;"                     \
-  "CREATE TRIGGER IF NOT EXISTS service_months_visit_changed AFTER UPDATE OF status, date ON appointments " \
-  "WHEN (OLD.status IS 'completed') <> (NEW.status IS 'completed') OR (NEW.status IS 'completed' AND " \
-  SORVANE_MONTH("OLD.date") " IS NOT " SORVANE_MONTH("NEW.date") ") "                                \
+  "CREATE TRIGGER IF NOT EXISTS service_months_visit_changed AFTER UPDATE OF status, date, paid_amount_syp, " \
+  "final_amount, total_amount ON appointments "                                                       \
+  "WHEN (OLD.status IS 'completed') <> (NEW.status IS 'completed') OR (NEW.status IS 'completed' AND (" \
+  SORVANE_MONTH("OLD.date") " IS NOT " SORVANE_MONTH("NEW.date") " OR OLD.paid_amount_syp IS NOT "   \
+  "NEW.paid_amount_syp OR OLD.final_amount IS NOT NEW.final_amount OR OLD.total_amount IS NOT "      \
+  "NEW.total_amount)) "                                                                              \
   "BEGIN " SORVANE_SERVICE_VISIT("OLD", "-1") SORVANE_SERVICE_MONTH_EMPTIED(SORVANE_MONTH("OLD.date")) \
   SORVANE_SERVICE_VISIT("NEW", "1") "END;"                                                            \
   "CREATE TRIGGER IF NOT EXISTS service_months_visit_deleted AFTER DELETE ON appointments "           \
@@ -516,15 +523,15 @@ Result<std::string> month_range_rows(const Connection& db, const char* sql, cons
 // The completed visits' service rows of the days `dated` picks (over `a`), as service_months holds them.
 #define SORVANE_SERVICE_ROWS_OF(dated)                                                                \
   "SELECT coalesce(s.barber_id, ''), coalesce(s.service_id, ''), 1, coalesce(s.price_at_time, 0), "    \
-  "coalesce(s.commission_amount, 0) FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id " \
+  "coalesce(s.commission_amount, 0), " SORVANE_LINE_RECEIVED("a", "s.price_at_time") " FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id " \
   "WHERE a.status = 'completed' AND " dated
 
 Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to) {
   return month_range_rows(
       db,
       "SELECT nullif(barber_id, '') AS barber_id, nullif(service_id, '') AS service_id, sum(services) AS count, "
-      "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount FROM ("
-      "SELECT barber_id, service_id, services, price, commission FROM service_months WHERE ?3 < ?4 AND month >= ?3 AND month < ?4 "
+      "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount, sum(received) AS sum_received FROM ("
+      "SELECT barber_id, service_id, services, price, commission, received FROM service_months WHERE ?3 < ?4 AND month >= ?3 AND month < ?4 "
       "UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?1 AND a.date < ?5")
       " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?6 AND a.date <= ?2") ") "
       "GROUP BY 1, 2 HAVING sum(services) > 0 ORDER BY 1, 2",

@@ -72,7 +72,7 @@ Result<std::string> visit_groups_of(const Connection& db, const std::string& fro
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to);
 
 // The service rows of the completed visits of the days from..to by barber and service, as the JSON
-// text of [{barber_id, service_id, count, sum_price_at_time, sum_commission_amount}] (null where
+// text of [{barber_id, service_id, count, sum_price_at_time, sum_commission_amount, sum_received}] (null where
 // none): the whole months from what is kept by month, the days beside them from the rows.
 Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to);
 

@@ -14,10 +14,11 @@ using namespace sorvane::test;
 namespace {
 
 const char* const kServicesKept =
-    "SELECT month, barber_id, service_id, services, price, commission FROM service_months ORDER BY 1, 2, 3";
+    "SELECT month, barber_id, service_id, services, price, commission, received FROM service_months ORDER BY 1, 2, 3";
 const char* const kServicesFromRows =
     "SELECT substr(a.date, 1, 7), coalesce(s.barber_id, ''), coalesce(s.service_id, ''), count(*), sum(s.price_at_time), "
-    "sum(s.commission_amount) FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id "
+    "sum(s.commission_amount), total(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") ") "
+    "FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id "
     "WHERE a.status = 'completed' GROUP BY 1, 2, 3 ORDER BY 1, 2, 3";
 const char* const kCustomersKept = "SELECT customer_id, month, visits, earned FROM customer_months ORDER BY 1, 2";
 const char* const kCustomersFromRows =
@@ -58,7 +59,7 @@ std::string lines_of(const Json& rows, const std::vector<std::string>& fields) {
 
 std::string services_of(Devhost& host, const std::string& from, const std::string& to) {
   return lines_of(host.read("service_sums", {{"from", from}, {"to", to}}),
-                  {"barber_id", "service_id", "count", "sum_price_at_time", "sum_commission_amount"});
+                  {"barber_id", "service_id", "count", "sum_price_at_time", "sum_commission_amount", "sum_received"});
 }
 
 std::string customers_of(Devhost& host, const std::string& from, const std::string& to) {
@@ -66,8 +67,8 @@ std::string customers_of(Devhost& host, const std::string& from, const std::stri
 }
 
 std::string services_from_rows(const std::filesystem::path& db, const std::string& from, const std::string& to) {
-  return sqlite(db, "SELECT s.barber_id, s.service_id, count(*), sum(s.price_at_time), sum(s.commission_amount) "
-                    "FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' "
+  return sqlite(db, "SELECT s.barber_id, s.service_id, count(*), sum(s.price_at_time), sum(s.commission_amount), "
+                    "total(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") ") FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' "
                     "AND a.date >= '" + from + "' AND a.date <= '" + to + "' GROUP BY 1, 2 ORDER BY coalesce(s.barber_id, ''), 2");
 }
 
@@ -90,6 +91,9 @@ TEST_F(KeptMonths, FollowEveryWriteOfVisitsAndTheirRows) {
       {"a booked visit completed", "UPDATE appointments SET status = 'completed', paid_amount_syp = 300 WHERE id = 'a3';"},
       {"a visit moved within its month, then to another month",
        "UPDATE appointments SET date = '2025-03-15' WHERE id = 'a2'; UPDATE appointments SET date = '2025-04-20' WHERE id = 'a2';"},
+      {"a completed visit's payment and amounts changed, which changes what its lines received",
+       "UPDATE appointments SET paid_amount_syp = 1200 WHERE id = 'a1'; UPDATE appointments SET final_amount = 800, "
+       "total_amount = 800, paid_amount_syp = NULL WHERE id = 'a2';"},
       {"a visit given to another customer, with store credit spent and granted",
        "UPDATE appointments SET customer_id = 'c3', credit_used_syp = 200 WHERE id = 'a1';"
        "UPDATE appointments SET credit_granted_syp = 900 WHERE id = 'a3';"},
@@ -111,12 +115,15 @@ TEST_F(KeptMonths, FollowEveryWriteOfVisitsAndTheirRows) {
     EXPECT_EQ(sqlite(db, kCustomersKept), sqlite(db, kCustomersFromRows)) << what;
     if (std::string(what).rfind("a row given", 0) == 0) {
       EXPECT_EQ(sqlite(db, kServicesKept),
-                "2025-03|b2|dye|1|800.0|80.0\n2025-04||dye|1|500.0|0.0\n2025-04|b1|cut|1|700.0|70.0\n2025-04|b2|cut|1|300.0|30.0\n");
-      EXPECT_EQ(sqlite(db, kCustomersKept), "c1|2025-04|1|0.0\nc2|2025-04|1|700.0\nc3|2025-03|1|1600.0\n");
+                // s1: round(1,200 paid x 800 / 1,500 billed) = 640; s2 on a3, paid 300 of 300: 500;
+                // s3 on a2, no payment recorded, its final 800 of 800: 700.
+                "2025-03|b2|dye|1|800.0|80.0|640.0\n2025-04||dye|1|500.0|0.0|500.0\n2025-04|b1|cut|1|700.0|70.0|700.0\n"
+                "2025-04|b2|cut|1|300.0|30.0|300.0\n");
+      EXPECT_EQ(sqlite(db, kCustomersKept), "c1|2025-04|1|0.0\nc2|2025-04|1|800.0\nc3|2025-03|1|1400.0\n");
     }
   }
   EXPECT_EQ(sqlite(db, kServicesKept), "");
-  EXPECT_EQ(sqlite(db, kCustomersKept), "c2|2025-04|1|700.0\n");
+  EXPECT_EQ(sqlite(db, kCustomersKept), "c2|2025-04|1|800.0\n");
 }
 
 // Four hundred days of visits over three customers, two barbers (and none) and two services; a
@@ -178,9 +185,38 @@ TEST_F(KeptMonths, AFileOfThePreviousVersionHasThemMadeWhenOpened) {
                  visit("a2", "c2", "2025-04-01", "completed", "400") + row("s2", "a2", "dye", "NULL", "400", "0"));
   ASSERT_TRUE(host->call("init_db").ok);
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(steps.size()) + "\n");
-  EXPECT_EQ(sqlite(db, kServicesKept), "2025-03|b1|cut|1|1000.0|100.0\n2025-04||dye|1|400.0|0.0\n");
+  EXPECT_EQ(sqlite(db, kServicesKept), "2025-03|b1|cut|1|1000.0|100.0|900.0\n2025-04||dye|1|400.0|0.0|400.0\n");
   EXPECT_EQ(sqlite(db, kCustomersKept), "c1|2025-03|1|900.0\nc2|2025-04|1|400.0\n");
   sqlite(db, "UPDATE appointments SET date = '2025-04-09' WHERE id = 'a1';");
   EXPECT_EQ(sqlite(db, kServicesKept), sqlite(db, kServicesFromRows));
   EXPECT_EQ(sqlite(db, kCustomersKept), "c1|2025-04|1|900.0\nc2|2025-04|1|400.0\n");
+}
+
+// A file whose service rows were kept by month before they kept what the lines received has the
+// column added and filled when opened: a visit of 1,000 paid 600, its cut of 700 by b1 and its
+// colour of 300 by b2, received round(600 x 700 / 1,000) = 420 and 180.
+TEST_F(KeptMonths, AFileKeptWithoutWhatTheLinesReceivedHasItFilledWhenOpened) {
+  const auto steps = sorvane::migration_steps();
+  size_t own = 0;
+  while (own < steps.size() && !(steps[own].kind == sorvane::StepKind::AddColumn && std::string_view(steps[own].table) == "service_months"))
+    ++own;
+  ASSERT_LT(own, steps.size());
+  std::string drop;
+  for (const char* t : {"service_months_visit_added", "service_months_visit_changed", "service_months_visit_deleted",
+                        "service_months_row_added", "service_months_row_changed", "service_months_row_deleted"})
+    drop += std::string("DROP TRIGGER ") + t + ";";
+  sqlite(db, visit("a1", "c1", "2025-03-01", "completed", "1000", "600") + row("s1", "a1", "cut", "'b1'", "700", "70") +
+                 row("s2", "a1", "dye", "'b2'", "300", "30") + drop +
+                 "ALTER TABLE service_months DROP COLUMN received; PRAGMA user_version = " + std::to_string(own) + ";"
+                 // Its tables were made by that version's rules.
+                 "DROP VIEW kept_tables_rules; CREATE VIEW kept_tables_rules AS SELECT 'older' AS fingerprint;");
+  // Opened by a later start, as such a file is.
+  host.reset();
+  host = std::make_unique<Devhost>(home.path());
+  const Reply opened = host->call("init_db");
+  ASSERT_TRUE(opened.ok) << opened.error;
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(steps.size()) + "\n");
+  EXPECT_EQ(sqlite(db, kServicesKept), "2025-03|b1|cut|1|700.0|70.0|420.0\n2025-03|b2|dye|1|300.0|30.0|180.0\n");
+  sqlite(db, "UPDATE appointments SET paid_amount_syp = 1000 WHERE id = 'a1';");
+  EXPECT_EQ(sqlite(db, kServicesKept), "2025-03|b1|cut|1|700.0|70.0|700.0\n2025-03|b2|dye|1|300.0|30.0|300.0\n");
 }

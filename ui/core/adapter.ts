@@ -126,8 +126,8 @@ export interface DataAdapter {
   drawerSums(range: { from: string; to: string }): Promise<{ in: number; out: number }>;
   /**
    * The service rows of the completed visits of the days from..to by `barber_id` and `service_id`
-   * (null for none), kept by the database by month: their `count`, `sum_price_at_time` and
-   * `sum_commission_amount`.
+   * (null for none), kept by the database by month: their `count`, `sum_price_at_time`,
+   * `sum_commission_amount` and what the lines received (`sum_received`, `lineReceived`).
    */
   serviceSums(range: { from: string; to: string }): Promise<SumRow[]>;
   /** Each customer's completed visits of the days from..to (`customer_id`, `count`, `sum_earned`), kept by the database by month. */

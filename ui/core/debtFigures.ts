@@ -3,9 +3,10 @@
 // recorded rate, what is left in its own currency and in SYP (`restSyp`), what a repayment at
 // today's rate brings in SYP with its exchange difference, and a checkout debt's barbers' shares:
 // read from the row, still held, released by a repayment, scaled with an edit. Older rows may lack
-// the money fields: no currency is SYP, a rate of 0 or none is 1, no amount is the SYP amount.
+// the money fields: no currency is SYP, no amount is the SYP amount, and a rate of 0 or none is 1
+// for an SYP row; a foreign row without a rate has no SYP value until its rate is given.
 // Pure; money only through ui/core/money.ts.
-import { baseCurrency, exact } from "./money";
+import { baseCurrency, exact, sumAmounts } from "./money";
 import { parseJsonArray } from "./domain";
 import type { BarberShare, JsonValue } from "./records";
 
@@ -56,6 +57,17 @@ export function recordedRate(row: OwedRow): number {
   return row.exchange_rate ? row.exchange_rate : 1;
 }
 
+/**
+ * Whether the row's SYP value is known: an SYP row, or one recorded at a rate above 0. A foreign
+ * row stored without a rate (older or imported rows) is worth nothing known in SYP: its rate is
+ * asked for before it is repaid, and no exchange difference is worked against a rate of 0.
+ */
+export function hasRecordedRate(row: OwedRow): boolean {
+  if (owedCurrency(row) === baseCurrency) return true;
+  const rate = row.exchange_rate;
+  return typeof rate === "number" && Number.isFinite(rate) && rate > 0;
+}
+
 /** What is owed in the row's currency: `amount`, else `amount_syp`. */
 export function owedAmount(row: OwedRow): number {
   return row.amount ?? row.amount_syp ?? 0;
@@ -64,11 +76,16 @@ export function owedAmount(row: OwedRow): number {
 export interface OwedFigures {
   currency: string;
   rate: number;
+  /** False for a foreign row without a rate: its SYP figures below are no value of it. */
+  rateKnown: boolean;
   /** In the row's currency. */
   amount: number;
   paid: number;
   rest: number;
-  /** At the recorded rate, rounded once (halves up). */
+  /**
+   * At the recorded rate, rounded once (halves up). 0 for a foreign row without a rate, as its
+   * stored SYP amount is: it adds nothing made up to an SYP total until its rate is given.
+   */
   paidSyp: number;
   restSyp: number;
 }
@@ -76,17 +93,19 @@ export interface OwedFigures {
 /** A row's amount, paid part and rest, each in its currency and (paid, rest) in SYP at the recorded rate. */
 export function owedFigures(row: OwedRow): OwedFigures {
   const rate = recordedRate(row);
+  const rateKnown = hasRecordedRate(row);
   const amount = owedAmount(row);
   const paid = row.paid_amount ?? 0;
   const rest = exact(amount).minus(paid);
   return {
     currency: owedCurrency(row),
     rate,
+    rateKnown,
     amount,
     paid,
     rest: rest.toNumber(),
-    paidSyp: exact(paid).times(rate).round(),
-    restSyp: rest.times(rate).round(),
+    paidSyp: rateKnown ? exact(paid).times(rate).round() : 0,
+    restSyp: rateKnown ? rest.times(rate).round() : 0,
   };
 }
 
@@ -109,10 +128,13 @@ export interface Settlement {
 
 /**
  * A repayment of `amount` (in the row's currency) at `rate`: a debt repaid at a higher rate than
- * recorded is a gain; a payable paid at a lower rate than recorded is a gain.
+ * recorded is a gain; a payable paid at a lower rate than recorded is a gain. A row without a
+ * recorded rate is worked against `given`, the rate it is given now, and without one has no
+ * difference.
  */
-export function settlement(kind: OwedKind, row: OwedRow, amount: number, rate: number): Settlement {
-  const recorded = recordedRate(row);
+export function settlement(kind: OwedKind, row: OwedRow, amount: number, rate: number, given?: number | null): Settlement {
+  if (!hasRecordedRate(row) && !(typeof given === "number" && given > 0)) return { syp: exact(amount).times(rate).round(), difference: 0 };
+  const recorded = hasRecordedRate(row) ? recordedRate(row) : (given as number);
   const moved = kind === "debt" ? exact(rate).minus(recorded) : exact(recorded).minus(rate);
   return { syp: exact(amount).times(rate).round(), difference: exact(amount).times(moved).round() };
 }
@@ -130,14 +152,19 @@ export function barberShares(debt: { barber_shares?: unknown }): BarberShare[] {
 
 /**
  * The barbers' commission still held in a debt (SYP), the one rule of the debts page, the barber's
- * statement and the repayment: the shares' sum times the unpaid fraction max(0, rest) / amount,
- * both in the debt's own currency (0 when the amount is not above 0 or the debt is paid), rounded
- * once. With `barberId`, only her shares count.
+ * statement and the repayment. Hers: her shares' sum times the unpaid fraction max(0, rest) /
+ * amount, both in the debt's own currency (0 when the amount is not above 0 or the debt is paid),
+ * rounded once. Without `barberId`, the sum of each barber's held part, so that the debt's figure
+ * is what her statements hold together and, with the rewards paid, adds up to the shares.
  */
 export function pendingBarberShare(debt: OwedRow & { barber_shares?: unknown }, barberId?: string): number {
+  if (barberId === undefined) {
+    const ids = new Set(barberShares(debt).map((s) => s.barber_id));
+    return sumAmounts([...ids].map((id) => pendingBarberShare(debt, id)));
+  }
   const amount = owedAmount(debt);
   if (!(amount > 0) || isSettled(debt)) return 0;
-  const shares = barberShares(debt).filter((s) => barberId === undefined || s.barber_id === barberId);
+  const shares = barberShares(debt).filter((s) => s.barber_id === barberId);
   if (shares.length === 0) return 0;
   const rest = exact(amount).minus(debt.paid_amount ?? 0);
   if (rest.compare(0) <= 0) return 0;

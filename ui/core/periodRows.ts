@@ -192,6 +192,7 @@ export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarb
       count: num(g.count),
       price: num(g.sum_price_at_time),
       commission: num(g.sum_commission_amount),
+      received: num(g.sum_received),
     })),
     expenses: expenses.map((g) => ({ categoryId: textOrNull(g.category_id), count: num(g.count), total: num(g.sum_amount_syp) })),
     exchangeDiff: exact(num(debtDiff[0]?.sum_exchange_diff_syp)).plus(num(payables[0]?.sum_exchange_diff_syp)).toNumber(),

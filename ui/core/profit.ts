@@ -7,6 +7,7 @@
 // the range from each barber's start to the day she was made inactive, never by who is active now. The reports and the partners'
 // distribution both use this one rule.
 import { appointmentPaidValue } from "./domain";
+import { lineReceived } from "./visitEarned";
 import { exact, sumAmounts as sum } from "./money";
 import { barberPayOfWork, completedWork, countAttendance, paysFixedWage, wageSpan, type AttendanceCounts, type PayBarber, type WageSpan } from "./pay";
 import type {
@@ -60,6 +61,8 @@ export interface ServiceGroup {
   count: number;
   price: number;
   commission: number;
+  /** What the rows received: the sum of `lineReceived`. */
+  received: number;
 }
 
 export interface ExpenseGroup {
@@ -127,7 +130,7 @@ export function groupExpenses(rows: readonly Pick<ExpenseRow, "category_id" | "a
 /** The rule's totals folded from the rows themselves (the database sums the same in `readPeriodSums`). */
 export function sumPeriodRows(input: PeriodProfitInput): PeriodSums {
   const completed = input.appointments.filter((a) => a.status === "completed");
-  const ids = new Set(completed.map((a) => a.id));
+  const completedById = new Map(completed.map((a) => [a.id, a]));
   const visits = new Map<string, VisitGroup>();
   for (const a of completed) {
     const walkIn = a.is_walk_in === true;
@@ -139,12 +142,14 @@ export function sumPeriodRows(input: PeriodProfitInput): PeriodSums {
   }
   const services = new Map<string, ServiceGroup>();
   for (const r of input.appointmentServices) {
-    if (!ids.has(r.appointment_id)) continue;
+    const visit = completedById.get(r.appointment_id);
+    if (!visit) continue;
     const key = JSON.stringify([r.barber_id ?? null, r.service_id ?? null]);
-    const group = services.get(key) ?? { barberId: r.barber_id ?? null, serviceId: r.service_id ?? null, count: 0, price: 0, commission: 0 };
+    const group = services.get(key) ?? { barberId: r.barber_id ?? null, serviceId: r.service_id ?? null, count: 0, price: 0, commission: 0, received: 0 };
     group.count += 1;
     group.price = exact(group.price).plus(r.price_at_time ?? 0).toNumber();
     group.commission = exact(group.commission).plus(r.commission_amount ?? 0).toNumber();
+    group.received = exact(group.received).plus(lineReceived(visit, r.price_at_time ?? 0)).toNumber();
     services.set(key, group);
   }
   const attendance = new Map<string, AttendanceCounts>();

@@ -17,7 +17,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { useCurrencyOptions } from "./MoneyParts";
 import { owedPageSize, readOwedPage } from "./moneyReads";
 import {
-  belowPaidText, capToRest, checkTerms, deleteQuestion, differenceText, newestFirst, owedFilters, owedTexts, payRateLabel, readRepayment, type OwedFilter, type OwedTerms,
+  belowPaidText, capToRest, checkTerms, deleteQuestion, differenceText, newestFirst, ofText, owedFilters, owedMoney, owedTexts, payRateLabel, readRepayment, recordedRateLabel, recordedRateNote, type OwedFilter, type OwedTerms,
 } from "./owedRules";
 
 export type OwedRowOf<K extends OwedKind> = K extends "debt" ? DebtRow : PayableRow;
@@ -83,8 +83,7 @@ export function StatusBadge({ kind, paid }: { kind: OwedKind; paid: boolean }) {
 
 /** The "من" text of a row: its SYP value with the amount in its own currency. */
 export function ofAmount(row: DebtRow | PayableRow): string {
-  const f = owedFigures(row);
-  return formatMoneyWithOriginal(row.amount_syp, f.amount, f.currency);
+  return ofText(owedFigures(row), row.amount_syp);
 }
 
 /** A line's other side: the rest and, under it, what it was; then its buttons. */
@@ -96,7 +95,7 @@ export function OwedLineEnd({ kind, row, onPay, onEdit, onDelete }: { kind: Owed
   return (
     <div className="flex shrink-0 flex-col items-end gap-1 text-left">
       <div className={`text-sm font-bold ${paid ? "text-emerald-600" : openTone[kind]}`} data-testid="owed-rest">
-        الباقي: {formatMoneyWithOriginal(f.restSyp, f.rest, f.currency)}
+        الباقي: {owedMoney(f, f.restSyp, f.rest)}
       </div>
       <div className="text-xs text-slate-500" data-testid="owed-of">من {ofAmount(row)}</div>
       <div className="mt-1 flex items-center gap-1">
@@ -186,21 +185,24 @@ export function PayOwedDialog({ kind, row, party, description, onClose, onPaid }
   const current = useRate(f.currency);
   const [amount, setAmount] = useState(() => numberText(f.rest));
   const [rate, setRate] = useState(() => numberText(current ?? f.rate));
-  const save = useSave(refusalLinesAt[kind], [amount, rate]);
+  // A foreign row stored without its rate: the rate it was recorded at, asked for before it is repaid.
+  const [recorded, setRecorded] = useState("");
+  const save = useSave(refusalLinesAt[kind], [amount, rate, recorded]);
   const foreign = f.currency !== baseCurrency;
   const typedAmount = parseTypedNumber(amount) ?? 0;
   const typedRate = parseTypedNumber(rate) ?? 0;
-  const moved = settlement(kind, row, typedAmount, typedRate);
+  const moved = settlement(kind, row, typedAmount, typedRate, parseTypedNumber(recorded));
   const difference = differenceText(moved.difference);
 
   const confirm = () =>
     save.run(async () => {
-      const read = readRepayment(f.currency, amount, rate);
+      const read = readRepayment(f.currency, amount, rate, f.rateKnown ? undefined : recorded);
       if (!read.ok) return read.message;
       if (read.value === null) return null;
       const store = appStore.getState();
-      if (kind === "debt") await store.payDebt(row.id, read.value.amount, read.value.rate);
-      else await store.payPayable(row.id, read.value.amount, read.value.rate);
+      const { amount: paid, rate: at, recorded: given } = read.value;
+      if (kind === "debt") await store.payDebt(row.id, paid, at, undefined, undefined, given);
+      else await store.payPayable(row.id, paid, at, undefined, undefined, given);
       onPaid();
       onClose();
       return null;
@@ -214,21 +216,27 @@ export function PayOwedDialog({ kind, row, party, description, onClose, onPaid }
           {description && <div className="text-xs text-slate-500">{description}</div>}
           <div className="mt-1">
             {texts.totalLabel}
-            {formatMoneyWithOriginal(row.amount_syp, f.amount, f.currency)}
+            {owedMoney(f, row.amount_syp, f.amount)}
           </div>
           <div>
-            المدفوع سابقاً: {formatMoneyWithOriginal(f.paidSyp, f.paid, f.currency)}
+            المدفوع سابقاً: {owedMoney(f, f.paidSyp, f.paid)}
           </div>
           <div className={`font-bold ${openTone[kind]}`}>
-            الباقي: {formatMoneyWithOriginal(f.restSyp, f.rest, f.currency)}
+            الباقي: {owedMoney(f, f.restSyp, f.rest)}
           </div>
         </div>
         <NumberField label={`المبلغ المراد سداده (${f.currency})`} value={amount} autoFocus onChange={(t) => setAmount(capToRest(t, f.rest))} />
         {foreign && (
           <>
+            {!f.rateKnown && (
+              <div>
+                <NumberField label={recordedRateLabel} value={recorded} onChange={setRecorded} />
+                <p className="mt-1 text-xs text-amber-800" data-testid="recorded-rate-note">{recordedRateNote(kind)}</p>
+              </div>
+            )}
             <div>
               <NumberField label={payRateLabel} value={rate} onChange={setRate} />
-              <p className="mt-1 text-xs text-slate-500">سعر التسجيل المثبّت: {formatRate(f.rate)}</p>
+              {f.rateKnown && <p className="mt-1 text-xs text-slate-500">سعر التسجيل المثبّت: {formatRate(f.rate)}</p>}
             </div>
             <div className="rounded-xl border border-slate-200 p-3" data-testid="pay-exchange">
               <div>
@@ -265,7 +273,8 @@ export function OwedDialogEnd({ save, label, busyLabel, onConfirm, onClose }: { 
  */
 export function useOwedEdit(kind: OwedKind, row: DebtRow | PayableRow, onSaved: () => void, onClose: () => void, fields: readonly unknown[] = []) {
   const f = owedFigures(row);
-  const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: numberText(f.rate) }));
+  // A foreign row stored without its rate starts with the field empty: its rate is to be given, not taken as 1.
+  const [terms, setTerms] = useState<OwedTerms>(() => ({ amount: numberText(f.amount), currency: f.currency, rate: f.rateKnown ? numberText(f.rate) : "" }));
   const save = useSave(refusalLinesAt[kind], [terms, ...fields]);
   // What the store found paid when it refused an amount below it: more may have been paid since
   // the dialog read the row, and the paid line then says so too.

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { firstOfMonth } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
 import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActions";
-import { distributionBlock, paidAgainstShares, paidInactive, partnerShares, pendingShares, type PartnerShare } from "../core/store/plans/partnerPlan";
+import { distributionBlock, paidAgainstShares, paidDeleted, partnerShares, pendingShares, stoppedShares, type PartnerShare } from "../core/store/plans/partnerPlan";
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
@@ -36,8 +36,10 @@ export function ProfitDistributionPanel() {
   const shares = partnerShares(partners, payouts, period, netProfit);
   const pending = pendingShares(shares);
   const block = netProfit > 0 && pending.length > 0 ? distributionBlock(partners, payouts, period, netProfit) : null;
-  const stopped = paidInactive(partners, payouts, period);
-  const changedLine = paidChangedLine(paidAgainstShares(shares));
+  // What was paid and what each owes back stay on the panel once a partner is stopped.
+  const stopped = stoppedShares(partners, payouts, period, netProfit);
+  const deleted = paidDeleted(partners, payouts, period, netProfit);
+  const changedLine = paidChangedLine(paidAgainstShares([...shares, ...stopped, ...deleted]));
   const tone = netProfit > 0 ? "text-emerald-600" : netProfit < 0 ? "text-red-600" : "text-slate-500";
 
   const distribute = () =>
@@ -83,7 +85,7 @@ export function ProfitDistributionPanel() {
               {changedLine}
             </p>
           )}
-          <ShareRows shares={netProfit > 0 ? shares : shares.filter((s) => s.paid)} stopped={stopped} />
+          <ShareRows shares={netProfit > 0 ? shares : shares.filter((s) => s.paid)} stopped={stopped} deleted={deleted} />
           {netProfit > 0 && (
             <>
               {block && (
@@ -119,40 +121,56 @@ export function ProfitDistributionPanel() {
 
 const paidBadge = <span className="rounded-full bg-emerald-100 px-2 py-0.5 text-xs font-bold text-emerald-700">موزَّع</span>;
 
-/** Each active partner's share, or what she was paid when she was; then the partners paid for the period who are no longer active. */
-function ShareRows({ shares, stopped }: { shares: readonly PartnerShare[]; stopped: ReturnType<typeof paidInactive> }) {
-  if (shares.length === 0 && stopped.length === 0) return null;
+/**
+ * Each active partner's share, or what she was paid when she was; then the stopped partners paid
+ * for the period, and those deleted since.
+ */
+function ShareRows({ shares, stopped, deleted }: { shares: readonly PartnerShare[]; stopped: readonly PartnerShare[]; deleted: ReturnType<typeof paidDeleted> }) {
+  if (shares.length === 0 && stopped.length === 0 && deleted.length === 0) return null;
   return (
     <ul className="mb-3 flex flex-col gap-1" data-testid="share-rows">
-      {shares.map((share) => {
-        const { partner, paid } = share;
-        const note = paidShareNote(share);
+      {shares.map((share) => (
+        <ShareRow key={share.partner.id} share={share} />
+      ))}
+      {stopped.map((share) => (
+        <ShareRow key={share.partner.id} share={share} state="موقوف" />
+      ))}
+      {deleted.map((row) => {
+        const note = paidShareNote(row);
         return (
-          <li key={partner.id} data-share={partner.name} className="flex flex-col gap-0.5 rounded-lg bg-slate-50 px-3 py-2 text-sm">
+          <li key={row.id} data-share={row.name} className="flex flex-col gap-0.5 rounded-lg bg-slate-50 px-3 py-2 text-sm">
             <div className="flex items-center justify-between gap-3">
               <span className="font-bold text-slate-800">
-                {partner.name} ({partner.share_percent}%)
+                {row.name} <span className="text-xs text-slate-500">(محذوف)</span>
               </span>
               <span className="flex items-center gap-2">
-                {paid && paidBadge}
-                <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(paid ? share.paidAmount : share.share)}</span>
+                {paidBadge}
+                <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(row.paidAmount)}</span>
               </span>
             </div>
             {note && <p className="text-xs text-amber-800" data-testid="share-note">{note}</p>}
           </li>
         );
       })}
-      {stopped.map((row) => (
-        <li key={row.id} data-share={row.name} className="flex items-center justify-between gap-3 rounded-lg bg-slate-50 px-3 py-2 text-sm">
-          <span className="font-bold text-slate-800">
-            {row.name} <span className="text-xs text-slate-500">({row.deleted ? "محذوف" : "موقوف"})</span>
-          </span>
-          <span className="flex items-center gap-2">
-            {paidBadge}
-            <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(row.paidAmount)}</span>
-          </span>
-        </li>
-      ))}
     </ul>
+  );
+}
+
+function ShareRow({ share, state }: { share: PartnerShare; state?: string }) {
+  const { partner, paid } = share;
+  const note = paidShareNote(share);
+  return (
+    <li data-share={partner.name} className="flex flex-col gap-0.5 rounded-lg bg-slate-50 px-3 py-2 text-sm">
+      <div className="flex items-center justify-between gap-3">
+        <span className="font-bold text-slate-800">
+          {partner.name} ({partner.share_percent}%){state && <span className="text-xs text-slate-500"> ({state})</span>}
+        </span>
+        <span className="flex items-center gap-2">
+          {paid && paidBadge}
+          <span className="font-bold text-slate-800" data-testid="share-amount">{formatMoney(paid ? share.paidAmount : share.share)}</span>
+        </span>
+      </div>
+      {note && <p className="text-xs text-amber-800" data-testid="share-note">{note}</p>}
+    </li>
   );
 }

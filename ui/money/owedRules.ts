@@ -2,10 +2,10 @@
 // line, the order of the list and the header's total, the texts that differ between a debt and a
 // payable, the repayment's reading (an amount above the rest goes back to the rest, a rate must be
 // above 0) with its exchange difference, and the checks of the add and edit dialogs.
-import { isOpen, restSyp, type OwedKind, type OwedRow } from "../core/debtFigures";
+import { isOpen, restSyp, type OwedFigures, type OwedKind, type OwedRow } from "../core/debtFigures";
 import { baseCurrency, sumAmounts } from "../core/money";
 import { missingRateText, numberText, parseTypedNumber, readNumber, refusalLinesAt } from "../frame/kit";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { formatMoney, formatOwedMoney } from "../frame/widgets/formatMoney";
 import type { RefusalDetails } from "../core/store/refusals";
 import type { Checked } from "./moneyRules";
 
@@ -77,18 +77,52 @@ export function readRate(text: string, label: string): Checked<number> {
 }
 
 export const payRateLabel = "سعر الصرف عند السداد";
+export const recordedRateLabel = "سعر الصرف عند التسجيل";
+export const recordedRateMissingText = "أدخلي سعر الصرف عند التسجيل أولاً";
+
+/**
+ * A figure of a row (its amount, paid part or rest) in SYP with its own-currency value beside it;
+ * a foreign row without a recorded rate has no SYP value, so its own-currency value alone.
+ */
+export function owedMoney(f: Pick<OwedFigures, "currency" | "rateKnown">, syp: number, own: number): string {
+  return formatOwedMoney(f.rateKnown, syp, own, f.currency);
+}
+
+/** What a row was: "من" its amount, and for a foreign row without a rate that its rate is not recorded. */
+export function ofText(f: Pick<OwedFigures, "currency" | "rateKnown" | "amount">, amountSyp: number): string {
+  return f.rateKnown ? owedMoney(f, amountSyp, f.amount) : `${formatMoney(f.amount, f.currency)} (سعر الصرف غير مسجّل)`;
+}
+
+/** Under the pay dialog's field of the recorded rate of a row stored without one. */
+export function recordedRateNote(kind: OwedKind): string {
+  return `لم يُسجَّل سعر صرف ${kind === "debt" ? "لهذا الدين" : "لهذا الالتزام"} — أدخلي السعر الذي سُجّل به، ويُثبَّت مع هذا السداد.`;
+}
 
 /**
  * What "تأكيد السداد" sends: the amount (null, doing nothing, while it is 0 or less) and the rate
  * at payment (1 for SYP), or the line that stops it.
  */
-export function readRepayment(currency: string, amountText: string, rateText: string): Checked<{ amount: number; rate: number } | null> {
+export function readRepayment(
+  currency: string,
+  amountText: string,
+  rateText: string,
+  recordedText?: string,
+): Checked<{ amount: number; rate: number; recorded?: number } | null> {
   const amount = readNumber(amountText, { label: "المبلغ المراد سداده" });
   if (!amount.ok) return amount;
   if (!((amount.value ?? 0) > 0)) return { ok: true, value: null };
   if (currency === baseCurrency) return { ok: true, value: { amount: amount.value ?? 0, rate: 1 } };
+  // A row stored without its rate: the rate it was recorded at is asked for first.
+  let recorded: number | undefined;
+  if (recordedText !== undefined) {
+    if (recordedText.trim() === "") return { ok: false, message: recordedRateMissingText };
+    const read = readRate(recordedText, recordedRateLabel);
+    if (!read.ok) return read;
+    recorded = read.value;
+  }
   const rate = readRate(rateText, payRateLabel);
-  return rate.ok ? { ok: true, value: { amount: amount.value ?? 0, rate: rate.value } } : rate;
+  if (!rate.ok) return rate;
+  return { ok: true, value: { amount: amount.value ?? 0, rate: rate.value, ...(recorded !== undefined ? { recorded } : {}) } };
 }
 
 /** The exchange difference as the pay dialog shows it: "+" and "(ربح)" from 0 up, its minus sign and "(خسارة)" below. */

@@ -56,8 +56,8 @@ export function distributionResultLine(result: { count: number; total: number })
 }
 
 /** Under a paid partner whose share of the period's profit is no longer what she was paid. */
-export function paidShareNote(share: PartnerShare): string | null {
-  if (!share.paid || share.difference === 0) return null;
+export function paidShareNote(share: Pick<PartnerShare, "paid" | "difference"> & { share: number | null }): string | null {
+  if (!share.paid || share.difference === 0 || share.share === null) return null;
   return `حصتها من صافي الربح الآن ${formatMoney(Math.max(share.share, 0))} — الفرق ${signedMoney(share.difference)}`;
 }
 

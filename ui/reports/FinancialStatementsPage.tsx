@@ -7,7 +7,7 @@ import { toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { ToggleChip, useKeyedRead } from "../frame/kit";
 import { paidBadge } from "../frame/widgets/Badge";
-import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal, formatOwedMoney } from "../frame/widgets/formatMoney";
 import { displayDate as day } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { usePagedRows, type PagedRows } from "../frame/widgets/usePagedRows";
@@ -220,9 +220,9 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
             day(r.date),
             "customer_id" in r ? customerName(r.customer_id) : r.party_name,
             ...("party_name" in r ? [r.description || "—"] : []),
-            formatMoneyWithOriginal(b.restSyp, b.rest, r.currency),
+            formatOwedMoney(b.rateKnown, b.restSyp, b.rest, r.currency),
             paidBadge(r.status),
-            formatMoneyWithOriginal(r.amount_syp, r.amount, r.currency),
+            formatOwedMoney(b.rateKnown, r.amount_syp, r.amount, r.currency),
           ];
           return cells;
         })}

@@ -133,7 +133,9 @@ function Report({
         title="أداء الصانعات"
         columns={["الصانعة", "مواعيد مكتملة", "الإيراد", "العمولة"]}
         rows={[
-          ...byBarber.map((l) => [l.name, displayNumber(l.visits), formatMoney(l.revenue), formatMoney(l.commission)]),
+          ...byBarber.map((l) =>
+            l.rest ? [l.name, "—", formatMoney(l.revenue), "—"] : [l.name, displayNumber(l.visits), formatMoney(l.revenue), formatMoney(l.commission)],
+          ),
           ...(collected ? [[collectionsLabel, "—", formatMoney(profit.debtCollections), formatMoney(profit.collectionRewards)]] : []),
         ]}
         total={[

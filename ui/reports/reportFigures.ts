@@ -1,7 +1,7 @@
 // The period report's tables, from the period's totals: the barbers' performance, the most requested
 // services, the expenses by category and the salon's payables of the period. Pure.
 import { owedFigures } from "../core/debtFigures";
-import { sumAmounts as sum } from "../core/money";
+import { exact, sumAmounts as sum } from "../core/money";
 import type { ExpenseGroup, ServiceGroup, VisitGroup } from "../core/profit";
 import type { ExpenseCategoryRow, PayableRow, ServiceRow } from "../core/records";
 
@@ -15,24 +15,30 @@ export interface BarberLine {
   id: string | null;
   name: string;
   visits: number;
+  /** What her service rows received (`lineReceived`), as her statement's «المقبوض» gives it. */
   revenue: number;
   commission: number;
+  /** The line of what the visits brought in beyond what their rows received: no visits, no commission. */
+  rest?: true;
 }
 
 export const noBarber = "بدون صانعة";
+export const notSpread = "فرق رصيد الزبونات والتقريب";
 
 /**
  * The barbers' table: each barber with a completed visit performed by her (`actual_barber_id`,
  * else `barber_id`) or a service row of hers on any of the period's completed visits, by revenue:
- * her visits' number and paid value and her rows' commissions; then, when there are any, the
- * visits performed by nobody and the rows without a barber under "بدون صانعة". Every visit and row
- * is on one line, so the lines add up to the period's tiles (`barberTotals`).
+ * her visits' number, what her rows received and her rows' commissions; then, when there are any,
+ * the visits performed by nobody and the rows without a barber under "بدون صانعة"; then, when it is
+ * not 0, what the visits brought in beyond what their rows received (store credit spent less
+ * credit granted, the lira a row's share was rounded by, a visit without rows) under its own line.
+ * Every visit and row is on one line, so the lines add up to the period's tiles (`barberTotals`).
  */
 export function barberPerformance(barbers: readonly Named[], visits: readonly VisitGroup[], services: readonly ServiceGroup[]): BarberLine[] {
   const lineOf = (id: string | null, name: string): BarberLine => {
     const theirs = visits.filter((g) => (g.actualBarberId ?? g.barberId ?? null) === id);
     const rows = services.filter((g) => (g.barberId ?? null) === id);
-    return { id, name, visits: sum(theirs.map((g) => g.count)), revenue: sum(theirs.map((g) => g.value)), commission: sum(rows.map((g) => g.commission)) };
+    return { id, name, visits: sum(theirs.map((g) => g.count)), revenue: sum(rows.map((g) => g.received)), commission: sum(rows.map((g) => g.commission)) };
   };
   const worked = (line: BarberLine, id: string | null) =>
     line.visits > 0 || services.some((g) => (g.barberId ?? null) === id && g.count > 0);
@@ -40,6 +46,8 @@ export function barberPerformance(barbers: readonly Named[], visits: readonly Vi
   lines.sort((a, b) => b.revenue - a.revenue);
   const none = lineOf(null, noBarber);
   if (worked(none, null)) lines.push(none);
+  const rest = exact(sum(visits.map((g) => g.value))).minus(sum(services.map((g) => g.received))).toNumber();
+  if (rest !== 0) lines.push({ id: null, name: notSpread, visits: 0, revenue: rest, commission: 0, rest: true });
   return lines;
 }
 
@@ -52,16 +60,17 @@ export interface ServiceLine {
   id: string;
   name: string;
   count: number;
+  /** What its rows received (`lineReceived`). */
   revenue: number;
 }
 
-/** Active services done on the period's completed visits, by how often. */
+/** Active services done on the period's completed visits, by how often, with what their rows received. */
 export function topServices(services: readonly Pick<ServiceRow, "id" | "name">[], groups: readonly ServiceGroup[]): ServiceLine[] {
   const lines: ServiceLine[] = [];
   for (const service of services) {
     const mine = groups.filter((g) => g.serviceId === service.id);
     const count = sum(mine.map((g) => g.count));
-    if (count > 0) lines.push({ id: service.id, name: service.name, count, revenue: sum(mine.map((g) => g.price)) });
+    if (count > 0) lines.push({ id: service.id, name: service.name, count, revenue: sum(mine.map((g) => g.received)) });
   }
   return lines.sort((a, b) => b.count - a.count);
 }

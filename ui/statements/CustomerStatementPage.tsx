@@ -4,6 +4,7 @@
 import { useState } from "react";
 import { statementPresetRange, type DateRange } from "../core/period";
 import type { CustomerRow, DebtRow } from "../core/records";
+import { hasRecordedRate } from "../core/debtFigures";
 import { walkInCustomerId } from "../core/domain";
 import { matchesNameOrPhone } from "../core/phones";
 import { localToday } from "../core/time";
@@ -12,7 +13,7 @@ import { ToggleChip, useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { paidBadge } from "../frame/widgets/Badge";
 import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
-import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDigits, displayNumber, formatMoney, formatOwedMoney } from "../frame/widgets/formatMoney";
 import { displayDate as day, PaperHeader } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
@@ -331,9 +332,9 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
               rows={debts.lines.map((l) => [
                 day(l.debt.date),
                 l.label,
-                formatMoneyWithOriginal(l.debt.amount_syp, l.debt.amount, l.debt.currency),
-                formatMoneyWithOriginal(l.paidSyp, l.debt.paid_amount ?? 0, l.debt.currency),
-                <span className={l.debt.status === "open" ? "text-orange-600" : ""}>{formatMoneyWithOriginal(l.restSyp, l.rest, l.debt.currency)}</span>,
+                formatOwedMoney(hasRecordedRate(l.debt), l.debt.amount_syp, l.debt.amount, l.debt.currency),
+                formatOwedMoney(hasRecordedRate(l.debt), l.paidSyp, l.debt.paid_amount ?? 0, l.debt.currency),
+                <span className={l.debt.status === "open" ? "text-orange-600" : ""}>{formatOwedMoney(hasRecordedRate(l.debt), l.restSyp, l.rest, l.debt.currency)}</span>,
                 paidBadge(l.debt.status),
               ])}
             />

@@ -22,6 +22,47 @@ const debt = {
   exchange_diff_syp: 0, status: "open", date: "2026-01-10", barber_shares: JSON.stringify([{ barber_id: "b1", amount: 1200 }, { barber_id: "b2", amount: 600 }]),
 };
 
+// An older 50 $ debt stored at the rate 0: no SYP figure of it is shown (it read «الباقي: ٥٠ ل.س
+// (٥٠٫٠٠ $) من ٠ ل.س»), and its recorded rate is asked for before its first repayment; repaid
+// 10 $ at 130 against 120, the gain is 10 x (130 − 120) = +100, not the 1,290 against 1.
+for (const theme of ["light", "dark"]) {
+  test(`a foreign debt stored without a rate asks for it before its first repayment (${theme})`, async ({ page, devhost }) => {
+    await page.setViewportSize({ width: 1024, height: 700 });
+    const old = { id: "d0", customer_id: "c1", amount: 50, currency: "USD", exchange_rate: 0, amount_syp: 0, paid_amount: 0, exchange_diff_syp: 0, status: "open", date: "2026-01-05" };
+    await openAs(page, devhost, { rows: { customers, exchange_rates: [usdRate], debts: [old] }, theme });
+    await openPage(page, "debts");
+    const screen = new OwedScreen(page, "debts");
+    const line = screen.line("سلمى");
+    await expect(line.rest).toHaveText(`الباقي: ${formatMoney(50, "USD")}`);
+    await expect(line.of).toHaveText(`من ${formatMoney(50, "USD")} (سعر الصرف غير مسجّل)`);
+    // Its SYP value is its stored 0 until its rate is given, not 50 $ read as 50 ل.س.
+    await expect(screen.header).toHaveText("المستحق: ٠ ل.س · 1 دين مفتوح");
+
+    const pay = await line.pay("سداد الدين");
+    await expect(pay.summary).toContainText(`إجمالي الدين: ${formatMoney(50, "USD")}`);
+    await expect(pay.summary).toContainText(`الباقي: ${formatMoney(50, "USD")}`);
+    await expect(pay.recorded).toHaveValue("");
+    await expect(pay.root.getByTestId("recorded-rate-note")).toHaveText("لم يُسجَّل سعر صرف لهذا الدين — أدخلي السعر الذي سُجّل به، ويُثبَّت مع هذا السداد.");
+    await pay.amount.fill("10");
+    await expect(pay.rate).toHaveValue("130");
+    await expect(pay.exchange).toContainText("فرق أسعار الصرف: +٠ ل.س (ربح)");
+    await pay.confirm.click();
+    await expect(pay.error).toHaveText("أدخلي سعر الصرف عند التسجيل أولاً");
+    expect(await sqlite(devhost.dbPath, "select count(*) from cash_transactions")).toBe("0");
+    await pay.recorded.fill("120");
+    await expect(pay.exchange).toContainText("فرق أسعار الصرف: +١٠٠ ل.س (ربح)");
+    await page.screenshot({ path: `/work/shots/pay-b/debt-without-rate-${theme}.png` });
+    await pay.confirm.click();
+    await expect(pay.root).toBeHidden();
+
+    await expect(line.rest).toHaveText("الباقي: ٤٬٨٠٠ ل.س (٤٠٫٠٠ $)");
+    await expect(screen.header).toHaveText("المستحق: ٤٬٨٠٠ ل.س · 1 دين مفتوح");
+    await expect(line.of).toHaveText("من ٦٬٠٠٠ ل.س (٥٠٫٠٠ $)");
+    expect(await sqlite(devhost.dbPath, "select exchange_rate, amount_syp, paid_amount, exchange_diff_syp, status from debts")).toBe("120.0|6000.0|10.0|100.0|open");
+    expect(await sqlite(devhost.dbPath, "select amount, currency, exchange_rate, amount_syp from cash_transactions")).toBe("10.0|USD|130.0|1300.0");
+  });
+}
+
 test("a USD debt of 50 at 120 with 20 paid: repaid 10 at 130 (+100) and 10 at 110 (−100)", async ({ page, devhost }) => {
   await openAs(page, devhost, { rows: { barbers, customers, exchange_rates: [usdRate], appointments: [visit], debts: [debt] } });
   await openPage(page, "debts");

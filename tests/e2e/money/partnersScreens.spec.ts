@@ -87,3 +87,37 @@ for (const theme of ["light", "dark"] as const) {
     await closeDialog();
   });
 }
+
+// سارة (60 %) and ديما (40 %) were paid 26,400 and 17,600 of the month's net of 44,000; the net is
+// 20,000 now (12,000 and 8,000) and ديما is stopped: she stays on the panel with what she was paid
+// and owes back (8,000 − 17,600 = −9,600), and the difference line is still the two together,
+// 44,000 paid against 20,000: −24,000.
+for (const theme of ["light", "dark"] as const) {
+  test(`a stopped partner stays in the difference line with what she owes back, ${theme}`, async ({ page, devhost }) => {
+    await page.setViewportSize({ width: 1024, height: 700 });
+    const period = { period_from: `${today.slice(0, 8)}01`, period_to: today };
+    const payout = (id: string, ref: string, name: string, amount: number) => ({
+      id, type: "partner_distribution", direction: "out", amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, date: today, party_name: name, ref_type: "partner", ref_id: ref, ...period,
+    });
+    await openAs(page, devhost, {
+      theme,
+      rows: {
+        partners: [{ id: "pa", name: "سارة", share_percent: 60, is_active: 1 }, { id: "pb", name: "ديما", share_percent: 40, is_active: 0 }],
+        appointments: [{ id: "v1", customer_id: "walk_in", date: today, start_time: "10:00", duration_minutes: 30, status: "completed", total_amount: 20000, final_amount: 20000, paid_amount_syp: 20000 }],
+        cash_transactions: [payout("k1", "pa", "سارة", 26400), payout("k2", "pb", "ديما", 17600)],
+      },
+    });
+    await openPage(page, "partners");
+    const partners = new PartnersScreen(page);
+    await expect(partners.netProfit).toHaveText("صافي الربح للفترة: ٢٠٬٠٠٠ ل.س");
+    await expect(partners.panel.getByTestId("paid-changed")).toHaveText("تغيّر صافي ربح الفترة بعد التوزيع: دُفع ٤٤٬٠٠٠ ل.س، وحصص الصافي الحالي ٢٠٬٠٠٠ ل.س — الفرق −٢٤٬٠٠٠ ل.س.");
+    await expect(partners.share("سارة").getByTestId("share-note")).toHaveText("حصتها من صافي الربح الآن ١٢٬٠٠٠ ل.س — الفرق −١٤٬٤٠٠ ل.س");
+    await expect(partners.share("ديما")).toContainText("(موقوف)");
+    await expect(partners.share("ديما").getByTestId("share-amount")).toHaveText("١٧٬٦٠٠ ل.س");
+    await expect(partners.share("ديما").getByTestId("share-note")).toHaveText("حصتها من صافي الربح الآن ٨٬٠٠٠ ل.س — الفرق −٩٬٦٠٠ ل.س");
+    expect(await sqlite(devhost.dbPath, "select ref_id, cast(amount_syp as int) from cash_transactions where type = 'partner_distribution' order by ref_id")).toBe("pa|26400\npb|17600");
+    expect(await overflowing(page)).toEqual([]);
+    await partners.panel.scrollIntoViewIfNeeded();
+    await page.screenshot({ path: `/work/shots/pay-b/partners-stopped-${theme}.png` });
+  });
+}

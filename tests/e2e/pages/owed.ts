@@ -99,6 +99,10 @@ export class PayDialog extends ModalDialog {
   get rate(): Locator {
     return this.field("سعر الصرف عند السداد");
   }
+  /** The rate a foreign row stored without one was recorded at, asked for before it is repaid. */
+  get recorded(): Locator {
+    return this.field("سعر الصرف عند التسجيل");
+  }
   get summary(): Locator {
     return this.root.getByTestId("pay-summary");
   }

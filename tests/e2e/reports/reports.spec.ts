@@ -38,11 +38,12 @@ test("the month to the selected day, tile by tile and table by table", async ({ 
   ]);
   await expect(screen.root.getByTestId("revenue-note")).toBeVisible();
   await expect(screen.root.getByTestId("period-line")).toHaveText("الفترة: السبت 1 آذار 2025 — الأربعاء 12 آذار 2025 · 3 موعد مكتمل");
-  // The visits' lines, رنا's too (made inactive since, she did a5 in the month: 1000 + 400 + 300 of
-  // the visits' 1700), then the collections' own: the 900 collected with its reward of 90.
+  // The visits' lines, رنا's too (made inactive since, she did a5 in the month), each with what her
+  // rows received: لمى her colour on a1 and a2's 400 + 400, هبة her cut 600, رنا 300, the visits'
+  // 1700; then the collections' own: the 900 collected with its reward of 90.
   expect(await screen.rows("barbers-table")).toEqual([
-    ["هبة", "١", m(1000), m(240)],
-    ["لمى", "١", m(400), m(240)],
+    ["لمى", "١", m(800), m(240)],
+    ["هبة", "١", m(600), m(240)],
     ["رنا", "١", m(300), m(30)],
     ["تحصيل ديون الزيارات", "—", m(900), m(90)],
     // The foot: the revenue tile, and the commissions with the collection's reward.

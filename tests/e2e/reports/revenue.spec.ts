@@ -70,18 +70,26 @@ test("a generated month's report equals SQL over its rows, and its tiles add up"
   expect(tiles.get("عمولات الصانعات")).toBe(m(commissions));
   expect(tiles.get("مكافآت التحصيل")).toBe(m(rewards));
 
-  // The barbers' lines (by the barber who did the visit) and the collections' line add up to the
-  // revenue tile, their commissions and the rewards to the commissions' and rewards' tiles.
-  const valueOfA = value.replace(/(paid_amount_syp|final_amount|credit_used_syp|credit_granted_syp)/g, "a.$1");
-  const byBarber = (await sqlite(db, `SELECT b.name, count(*), sum(${valueOfA}),
-      (SELECT coalesce(sum(commission_amount), 0) FROM appointment_services s WHERE s.barber_id = b.id AND s.appointment_id IN (${completed}))
-    FROM appointments a JOIN barbers b ON b.id = coalesce(a.actual_barber_id, a.barber_id)
-    WHERE a.status = 'completed' AND a.date >= '2025-11-01' AND a.date <= '2025-11-30' GROUP BY b.id ORDER BY 3 DESC`))
+  // The barbers' lines (the visits by the barber who did them, the revenue what her rows received:
+  // a row's share of its visit's paid SYP by its billed price, halves up), what the visits brought
+  // in beyond their rows (store credit, rounding) and the collections' line add up to the revenue
+  // tile, their commissions and the rewards to the commissions' and rewards' tiles.
+  const received = `(CASE WHEN coalesce(a.final_amount, 0) = 0 OR coalesce(a.total_amount, 0) = 0 THEN coalesce(a.paid_amount_syp, a.final_amount, 0)
+    ELSE floor((coalesce(a.paid_amount_syp, a.final_amount, 0) * s.price_at_time) * 1.0 / a.total_amount + 0.5) END)`;
+  const rowsOf = `FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id WHERE a.id IN (${completed})`;
+  const byBarber = (await sqlite(db, `SELECT b.name,
+      (SELECT count(*) FROM appointments a WHERE a.id IN (${completed}) AND coalesce(a.actual_barber_id, a.barber_id) = b.id) AS visits,
+      (SELECT coalesce(sum(${received}), 0) ${rowsOf} AND s.barber_id = b.id) AS revenue,
+      (SELECT coalesce(sum(s.commission_amount), 0) ${rowsOf} AND s.barber_id = b.id)
+    FROM barbers b WHERE EXISTS (SELECT 1 ${rowsOf} AND s.barber_id = b.id) OR EXISTS (SELECT 1 FROM appointments a
+      WHERE a.id IN (${completed}) AND coalesce(a.actual_barber_id, a.barber_id) = b.id) ORDER BY revenue DESC`))
     .split("\n")
     .map((line) => line.split("|"));
+  const rest = visits - (await of(`SELECT sum(${received}) ${rowsOf}`));
   const rows = await screen.rows("barbers-table");
   expect(rows).toEqual([
     ...byBarber.map(([name, count, revenue, commission]) => [name, displayNumber(Number(count)), m(Number(revenue)), m(Number(commission))]),
+    ...(rest !== 0 ? [["فرق رصيد الزبونات والتقريب", "—", m(rest), "—"]] : []),
     ["تحصيل ديون الزيارات", "—", m(collected), m(rewards)],
     ["الإجمالي", displayNumber(await of(`SELECT count(*) FROM (${completed})`)), m(visits + collected), m(commissions + rewards)],
   ]);

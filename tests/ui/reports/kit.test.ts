@@ -4,7 +4,7 @@ import { allRange, periodRange, type PeriodKey } from "../../../ui/core/period";
 import { computePeriodProfit, groupExpenses, sumPeriodRows } from "../../../ui/core/profit";
 import type { AppointmentRow, AppointmentServiceRow, PayableRow } from "../../../ui/core/records";
 import { createLoadGuard, loadFor } from "../../../ui/frame/kit/useKeyedRead";
-import { barberPerformance, barberTotals, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
+import { barberPerformance, barberTotals, expensesByCategory, netLabel, notSpread, payablesOfPeriod, topServices } from "../../../ui/reports/reportFigures";
 
 describe("periods", () => {
   it.each([
@@ -44,13 +44,15 @@ function line(id: string, appointment: string, barber: string, service: string, 
 
 describe("the period report's tables", () => {
   const barbers = [{ id: "A", name: "أمل" }, { id: "B", name: "بشرى" }, { id: "C", name: "سمر" }];
-  // v1 booked for A but done by B; v2 A's; v3 B's with a service by C (C has no visit of her own);
-  // v4 done by nobody, with a row of nobody's.
+  // v1 booked for A but done by B; v2 A's, 50 of store credit spent on it besides; v3 B's with two
+  // services by C (C has no visit of her own), 900 paid of 1000; v4 done by nobody, with a row of
+  // nobody's.
+  const paid = (total: number, received: number) => ({ total_amount: total, final_amount: total, paid_amount_syp: received });
   const visits = [
-    visit("v1", { barber_id: "A", actual_barber_id: "B", paid_amount_syp: 500 }),
-    visit("v2", { barber_id: "A", actual_barber_id: null, paid_amount_syp: 300 }),
-    visit("v3", { barber_id: "B", paid_amount_syp: 900 }),
-    visit("v4", { paid_amount_syp: 200 }),
+    visit("v1", { barber_id: "A", actual_barber_id: "B", ...paid(500, 500) }),
+    visit("v2", { barber_id: "A", actual_barber_id: null, ...paid(300, 300), credit_used_syp: 50 }),
+    visit("v3", { barber_id: "B", ...paid(1000, 900) }),
+    visit("v4", paid(200, 200)),
     visit("x", { barber_id: "A", status: "cancelled", paid_amount_syp: 9999 }),
   ];
   const rows = [
@@ -68,28 +70,33 @@ describe("the period report's tables", () => {
   });
 
   it("lists every barber with a visit performed or a row of hers, then nobody's, adding up to the tiles", () => {
-    //   barber       visits (performed)   revenue            commission (her rows)
-    //   بشرى (B)     v1, v3               500 + 900 = 1400   50 + 60 = 110
-    //   أمل (A)      v2                   300                30
-    //   سمر (C)      -                    0                  45 + 10 = 55
-    //   بدون صانعة   v4                   200                0
-    //   foot         4                    1900               195
+    // Revenue is what her rows received: a row's share of its visit's 900 of 1000 is 900 x price / 1000.
+    //   barber        visits (performed)   revenue (her rows received)          commission (her rows)
+    //   بشرى (B)      v1, v3               500 + 900 x 600/1000 = 500 + 540     50 + 60 = 110
+    //   سمر (C)       -                    900 x 300/1000 + 900 x 100/1000      45 + 10 = 55
+    //                                      = 270 + 90 = 360
+    //   أمل (A)       v2                   300                                  30
+    //   بدون صانعة    v4                   200                                  0
+    //   credit spent  -                    v2's 50, in no row                   -
+    //   foot          4                    1950 (500 + 350 + 900 + 200)         195
     const lines = barberPerformance(barbers, sums.visits, sums.services);
     expect(lines).toEqual([
-      { id: "B", name: "بشرى", visits: 2, revenue: 1400, commission: 110 },
+      { id: "B", name: "بشرى", visits: 2, revenue: 1040, commission: 110 },
+      { id: "C", name: "سمر", visits: 0, revenue: 360, commission: 55 },
       { id: "A", name: "أمل", visits: 1, revenue: 300, commission: 30 },
-      { id: "C", name: "سمر", visits: 0, revenue: 0, commission: 55 },
       { id: null, name: "بدون صانعة", visits: 1, revenue: 200, commission: 0 },
+      { id: null, name: notSpread, visits: 0, revenue: 50, commission: 0, rest: true },
     ]);
     const profit = computePeriodProfit(sums);
     expect(barberTotals(lines)).toEqual({ visits: profit.completedCount, revenue: profit.visitRevenue, commission: profit.commissions });
-    expect(profit).toMatchObject({ completedCount: 4, visitRevenue: 1900, commissions: 195 });
+    expect(profit).toMatchObject({ completedCount: 4, visitRevenue: 1950, commissions: 195 });
   });
 
   it("counts active services on completed visits only, most requested first", () => {
     expect(topServices([{ id: "dye", name: "صبغة" }, { id: "cut", name: "قصة" }], sums.services)).toEqual([
-      { id: "cut", name: "قصة", count: 3, revenue: 1100 },
-      { id: "dye", name: "صبغة", count: 1, revenue: 600 },
+      // What the rows received: 500 + 300 + 270, and 540.
+      { id: "cut", name: "قصة", count: 3, revenue: 1070 },
+      { id: "dye", name: "صبغة", count: 1, revenue: 540 },
     ]);
   });
 

@@ -10,7 +10,7 @@ import { readPeriodSums } from "../../../ui/core/periodRows";
 import { computePeriodProfit, sumPeriodRows } from "../../../ui/core/profit";
 import { readOpenOwedTotal, readOwedPage } from "../../../ui/money/moneyReads";
 import { openTotal } from "../../../ui/money/owedRules";
-import { barberPerformance, topServices } from "../../../ui/reports/reportFigures";
+import { barberPerformance, barberTotals, topServices } from "../../../ui/reports/reportFigures";
 import { visitEarned } from "../../../ui/core/visitEarned";
 import { barberPay, herLines, netDueLines } from "../../../ui/statements/barberFigures";
 import { readBarberRows, readBarberTotals, readCustomerTotals, readHerLines } from "../../../ui/statements/statementReads";
@@ -93,6 +93,11 @@ INSERT INTO payables (id, party_name, amount, currency, exchange_rate, amount_sy
 VALUES ('p1', 'مورد', 100, 'USD', 130, 13000, 100, 250, 'paid', '2024-05-05', 't');
 `;
 
+// What a service row received, in SQL: its share of its visit's paid value by its billed price,
+// halves up (the whole where nothing was billed).
+const receivedSql = `(CASE WHEN coalesce(a.final_amount, 0) = 0 OR coalesce(a.total_amount, 0) = 0 THEN coalesce(a.paid_amount_syp, a.final_amount, 0)
+  ELSE floor(coalesce(a.paid_amount_syp, a.final_amount, 0) * s.price_at_time * 1.0 / a.total_amount + 0.5) END)`;
+
 // The rule in SQL: each completed visit's paid value, never below 0.
 const valueSql = `max(0, coalesce(paid_amount_syp, final_amount, 0) + max(0, coalesce(credit_used_syp, 0)) - max(0, coalesce(credit_granted_syp, 0)))`;
 
@@ -133,14 +138,19 @@ describe("the period's totals over 25,000 visits", () => {
       exchangeDiff: diff.d,
     });
 
-    // The barbers' and the services' tables, from SQL by the performing barber and the service.
-    const byBarber = JSON.parse(sql(`SELECT coalesce(actual_barber_id, barber_id) AS id, count(*) AS visits, sum(${valueSql}) AS revenue
-      FROM appointments WHERE status = 'completed' AND date BETWEEN '${range.from}' AND '${range.to}' GROUP BY 1`)) as { id: string; visits: number; revenue: number }[];
+    // The barbers' and the services' tables, from SQL: the visits by the performing barber, the
+    // revenue what the rows of each barber and each service received; the foot the tiles.
+    const completedRows = `FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id
+      WHERE a.status = 'completed' AND a.date BETWEEN '${range.from}' AND '${range.to}'`;
+    const byVisits = JSON.parse(sql(`SELECT coalesce(actual_barber_id, barber_id) AS id, count(*) AS visits
+      FROM appointments WHERE status = 'completed' AND date BETWEEN '${range.from}' AND '${range.to}' GROUP BY 1`)) as { id: string; visits: number }[];
+    const byRows = JSON.parse(sql(`SELECT s.barber_id AS id, sum(${receivedSql}) AS revenue ${completedRows} GROUP BY 1`)) as { id: string | null; revenue: number }[];
     const lines = barberPerformance(barbers, sums.visits, sums.services);
-    for (const row of byBarber) expect(lines.find((l) => l.id === row.id)).toMatchObject({ visits: row.visits, revenue: row.revenue });
-    const services = JSON.parse(sql(`SELECT service_id AS id, count(*) AS count, sum(price_at_time) AS revenue FROM appointment_services
-      WHERE appointment_id IN (SELECT id FROM appointments WHERE status = 'completed' AND date BETWEEN '${range.from}' AND '${range.to}')
-      AND service_id IN ('s1', 's2') GROUP BY 1 ORDER BY 2 DESC`)) as { id: string; count: number; revenue: number }[];
+    for (const row of byVisits) expect(lines.find((l) => l.id === row.id && !l.rest)).toMatchObject({ visits: row.visits });
+    for (const row of byRows) expect(lines.find((l) => l.id === row.id && !l.rest)).toMatchObject({ revenue: row.revenue });
+    expect(barberTotals(lines)).toEqual({ visits: visits.n, revenue: visits.value, commission: commissions.c });
+    const services = JSON.parse(sql(`SELECT s.service_id AS id, count(*) AS count, sum(${receivedSql}) AS revenue ${completedRows}
+      AND s.service_id IN ('s1', 's2') GROUP BY 1 ORDER BY 2 DESC`)) as { id: string; count: number; revenue: number }[];
     expect(topServices([{ id: "s1", name: "قصة" }, { id: "s2", name: "صبغة" }], sums.services).map(({ id, count, revenue }) => ({ id, count, revenue }))).toEqual(services);
 
     // Everything, wages included, as the rule gives it over every row read whole.

@@ -7,7 +7,7 @@ import { readClosingDay } from "../../../ui/money/moneyReads";
 import { closedDayChangeLines } from "../../../ui/money/moneyRules";
 import { paidChangedLine } from "../../../ui/money/partnerRules";
 import { readNetProfit, readOverlappingPayouts } from "../../../ui/core/store/partnerActions";
-import { paidAgainstShares, paidInactive, partnerShares } from "../../../ui/core/store/plans/partnerPlan";
+import { paidAgainstShares, paidDeleted, partnerShares, stoppedShares } from "../../../ui/core/store/plans/partnerPlan";
 import { bookMonthProfit, bookVisit, checkout, openSalon, profitMonth, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -526,14 +526,15 @@ describe("partners", () => {
 
   // Paid 6,001 and 4,000 of a net of 10,001; then the month's rows change. What the panel shows is
   // what the cash rows hold, and each share of the net as it stands now beside it.
-  it.each<[string, (() => Promise<unknown>) | null, number, [string, number, number, number][], number, [string, number][]]>([
+  it.each<[string, (() => Promise<unknown>) | null, number, [string, number, number, number][], number, [string, number, number, number][]]>([
     ["nothing changed", null, 10001, [["سارة", 6001, 6001, 0], ["ديما", 4000, 4000, 0]], 0, []],
     // 11,001: 6,600.6 and 4,400.4 rounded.
     ["a visit of 1,000 added to the month", () => bookMonthProfit(h, 1000, "2025-01-20"), 11001, [["سارة", 6001, 6601, 600], ["ديما", 4000, 4400, 400]], 1000, []],
     // A loss of 5,000 leaves no share at all: all that was paid is the difference.
     ["an expense of 15,001 that turns it into a loss", () => bookMonthProfit(h, -15001, "2025-01-20"), -5000, [["سارة", 6001, 0, -6001], ["ديما", 4000, 0, -4000]], -10001, []],
-    // Stopped after she was paid: her payout is still shown, apart from the active partners' shares.
-    ["ديما stopped and the profit raised", async () => { await h.state().updatePartner(partnerId("ديما"), { is_active: 0 }); await bookMonthProfit(h, 1000, "2025-01-20"); }, 11001, [["سارة", 6001, 6601, 600]], 600, [["ديما", 4000]]],
+    // Stopped after she was paid: her payout and her share of the net now are still shown, apart
+    // from the active partners', and her part stays in the difference: 600 + (4,400 − 4,000).
+    ["ديما stopped and the profit raised", async () => { await h.state().updatePartner(partnerId("ديما"), { is_active: 0 }); await bookMonthProfit(h, 1000, "2025-01-20"); }, 11001, [["سارة", 6001, 6601, 600]], 1000, [["ديما", 4000, 4400, 400]]],
   ])("show what was paid and, after %s, the difference", async (_name, change, net, rows, difference, stopped) => {
     await threePartners();
     await bookMonthProfit(h, 10001);
@@ -544,9 +545,43 @@ describe("partners", () => {
     expect(netProfit).toBe(net);
     const shares = partnerShares(h.state().partners, payouts, period, netProfit);
     expect(shares.map((s) => [s.partner.name, s.paidAmount, Math.max(s.share, 0), s.difference])).toEqual(rows);
-    expect(paidAgainstShares(shares).difference).toBe(difference);
-    expect(paidInactive(h.state().partners, payouts, period).map((r) => [r.name, r.paidAmount])).toEqual(stopped);
-    expect(paidChangedLine(paidAgainstShares(shares)) !== null).toBe(difference !== 0);
+    const paidStopped = stoppedShares(h.state().partners, payouts, period, netProfit);
+    expect(paidStopped.map((s) => [s.partner.name, s.paidAmount, Math.max(s.share, 0), s.difference])).toEqual(stopped);
+    expect(paidAgainstShares([...shares, ...paidStopped]).difference).toBe(difference);
+    expect(paidChangedLine(paidAgainstShares([...shares, ...paidStopped])) !== null).toBe(difference !== 0);
+  });
+
+  // Two partners at 60 / 40 paid 26,400 and 17,600 of a net of 44,000; the month's net then falls
+  // to 20,000, whose shares are 12,000 and 8,000: سارة owes back 14,400 and ديما 9,600, 24,000 in
+  // all, whether ديما is active or stopped.
+  it("keep what a stopped or deleted partner was paid and owes back in the difference line", async () => {
+    await h.startAsOwner();
+    await h.state().addPartner({ name: "سارة", share_percent: 60 });
+    await h.state().addPartner({ name: "ديما", share_percent: 40 });
+    await bookMonthProfit(h, 44000);
+    expect(await h.state().distributeProfits(period)).toMatchObject({ count: 2, total: 44000 });
+    await bookMonthProfit(h, -24000, "2025-01-20");
+    const range = { from: period.period_from, to: period.period_to };
+    const panel = async () => {
+      const [netProfit, payouts] = await Promise.all([readNetProfit(h.state(), h.state().barbers, range), readOverlappingPayouts(h.state(), range)]);
+      const shares = partnerShares(h.state().partners, payouts, period, netProfit);
+      const stopped = stoppedShares(h.state().partners, payouts, period, netProfit);
+      const deleted = paidDeleted(h.state().partners, payouts, period, netProfit);
+      const row = (s: (typeof shares)[number]) => [s.partner.name, s.paidAmount, s.share, s.difference];
+      return {
+        netProfit,
+        active: shares.map(row),
+        stopped: [...stopped.map(row), ...deleted.map((d) => [d.name, d.paidAmount, d.share, d.difference])],
+        line: paidChangedLine(paidAgainstShares([...shares, ...stopped, ...deleted])),
+      };
+    };
+    const line = "تغيّر صافي ربح الفترة بعد التوزيع: دُفع ٤٤٬٠٠٠ ل.س، وحصص الصافي الحالي ٢٠٬٠٠٠ ل.س — الفرق −٢٤٬٠٠٠ ل.س.";
+    expect(await panel()).toEqual({ netProfit: 20000, active: [["سارة", 26400, 12000, -14400], ["ديما", 17600, 8000, -9600]], stopped: [], line });
+    await h.state().updatePartner(partnerId("ديما"), { is_active: 0 });
+    expect(await panel()).toEqual({ netProfit: 20000, active: [["سارة", 26400, 12000, -14400]], stopped: [["ديما", 17600, 8000, -9600]], line });
+    // Deleted, by the share her payout was made at (its notes say "(40%)").
+    await h.state().deletePartner(partnerId("ديما"));
+    expect(await panel()).toEqual({ netProfit: 20000, active: [["سارة", 26400, 12000, -14400]], stopped: [["ديما", 17600, 8000, -9600]], line });
   });
 
   it("writes nothing for a loss", async () => {

@@ -2,10 +2,12 @@
 // differences, one cash row per repayment, the barbers' reward shares of a checkout debt, edits
 // and their refusals, deletions only while nothing was repaid, the rate 1 of an SYP repayment,
 // the roles, and repayments judged by the row as the database holds it.
+import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
-import { pendingBarberShare } from "../../../ui/core/debtFigures";
+import { owedFigures, pendingBarberShare } from "../../../ui/core/debtFigures";
+import { formatMoney, formatMoneyWithOriginal } from "../../../ui/frame/widgets/formatMoney";
 import { deferredDebtShare } from "../../../ui/core/pay";
-import { belowPaidText } from "../../../ui/money/owedRules";
+import { belowPaidText, ofText } from "../../../ui/money/owedRules";
 import { bookVisit, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
@@ -105,6 +107,66 @@ describe("debts", () => {
     await h.state().payDebt("d-old", 50000, 1);
     expect(await held()).toEqual([0, 0]);
     expect((await h.rows("pay_adjustments")).map((r) => [r.barber_id, r.amount])).toEqual([[salon.hiba, 55], [salon.hiba, 56]]);
+  });
+
+  it("shows as held on the debts page the sum of each barber's held part: page = rule = SQL, paid and held adding up to the shares", async () => {
+    const salon = await openSalon(h);
+    // A checkout debt of 70,000 holding 20,000 for هبة and 6,000 for لمى, 52,001 repaid: 17,999 left.
+    //   held هبة  round(20,000 x 17,999 / 70,000) = round(5,142.57) = 5,143   reward 14,857
+    //   held لمى  round( 6,000 x 17,999 / 70,000) = round(1,542.77) = 1,543   reward  4,457
+    //   held on the page 5,143 + 1,543 = 6,686 (not round(26,000 x 17,999 / 70,000) = 6,685);
+    //   rewards 19,314 + held 6,686 = 26,000, the shares.
+    const row = { id: "d-split", customer_id: salon.salma, amount: 70000, currency: "SYP", exchange_rate: 1, amount_syp: 70000,
+      paid_amount: 0, exchange_diff_syp: 0, status: "open", date: "2025-02-20", created_at: "t",
+      barber_shares: JSON.stringify([{ barber_id: salon.hiba, amount: 20000 }, { barber_id: salon.lama, amount: 6000 }]) };
+    await h.host.invoke("insert_row", { collection: "debts", json: JSON.stringify(row) });
+    await h.state().payDebt("d-split", 52001, 1);
+
+    const debts = await h.rows("debts");
+    const page = pendingBarberShare(debts[0] ?? {});
+    const rule = [deferredDebtShare(debts, salon.hiba), deferredDebtShare(debts, salon.lama)];
+    // What the database holds: each barber's share less the rewards its repayments paid her.
+    const bySql = JSON.parse(execFileSync("sqlite3", ["-json", h.host.dbPath], {
+      input: `SELECT json_extract(s.value, '$.amount') - coalesce((SELECT sum(p.amount) FROM pay_adjustments p
+        WHERE p.ref_type = 'debt' AND p.ref_id = d.id AND p.barber_id = json_extract(s.value, '$.barber_id')), 0) AS held
+        FROM debts d, json_each(d.barber_shares) s WHERE d.id = 'd-split' ORDER BY s.key`,
+    }).toString()) as { held: number }[];
+    expect([page, rule, bySql.map((r) => r.held)]).toEqual([6686, [5143, 1543], [5143, 1543]]);
+    expect((await h.rows("pay_adjustments")).map((r) => r.amount)).toEqual([14857, 4457]);
+  });
+
+  // An older 50 $ row stored at the rate 0, repaid 10 $ at today's 130. Against the 1 it was read
+  // as, that booked a gain of 10 x (130 − 1) = 1,290 (and showed «من ٠ ل.س»); now its recorded
+  // rate of 120 is asked for first and written with it:
+  //   kind      recorded   amount_syp        difference
+  //   debt      120        50 x 120 = 6,000  10 x (130 − 120) = +100
+  //   payable   120        6,000             10 x (120 − 130) = −100
+  it.each([
+    ["debt", 100],
+    ["payable", -100],
+  ] as const)("asks a foreign %s stored without a rate for its rate before its first repayment, and books no gain against a rate of 0", async (kind, difference) => {
+    const salon = await openSalon(h);
+    const collection = kind === "debt" ? "debts" : "payables";
+    const row = { id: "old", amount: 50, currency: "USD", exchange_rate: 0, amount_syp: 0, paid_amount: 0, exchange_diff_syp: 0, status: "open", date: "2025-01-10", created_at: "t",
+      ...(kind === "debt" ? { customer_id: salon.salma } : { party_name: "مورد" }) };
+    await h.host.invoke("insert_row", { collection, json: JSON.stringify(row) });
+    const stored = async () => (await h.rows(collection))[0];
+    const before = await stored();
+    expect(ofText(owedFigures(before ?? row), before?.amount_syp ?? 0)).toBe(`${formatMoney(50, "USD")} (سعر الصرف غير مسجّل)`);
+    const pay = (recorded?: number) => (kind === "debt" ? h.state().payDebt("old", 10, 130, undefined, undefined, recorded) : h.state().payPayable("old", 10, 130, undefined, undefined, recorded));
+
+    await expect(pay()).rejects.toMatchObject({ code: "RATE_UNKNOWN" });
+    await expect(pay(0)).rejects.toMatchObject({ code: "INVALID_AMOUNT" });
+    expect([await stored(), await h.rows("cash_transactions")]).toEqual([before, []]);
+
+    await pay(120);
+    expect(await stored()).toMatchObject({ exchange_rate: 120, amount_syp: 6000, paid_amount: 10, exchange_diff_syp: difference, status: "open" });
+    expect((await h.rows("cash_transactions")).map((r) => [r.amount, r.currency, r.exchange_rate, r.amount_syp])).toEqual([[10, "USD", 130, 1300]]);
+    // Its rate is its own from then on: a later one given is not taken.
+    await pay(200);
+    expect(await stored()).toMatchObject({ exchange_rate: 120, amount_syp: 6000, paid_amount: 20, exchange_diff_syp: 2 * difference });
+    const after = owedFigures((await stored()) ?? row);
+    expect([after.rateKnown, after.restSyp, ofText(after, 6000)]).toEqual([true, 3600, formatMoneyWithOriginal(6000, 50, "USD")]);
   });
 
   it("scales a checkout debt's shares when its amount is edited: 400 down to 200 owes half of each", async () => {

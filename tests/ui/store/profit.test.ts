@@ -1,5 +1,6 @@
 // Pay and profit over rows the store really wrote: a small salon's day, read back from the core
 // as the partners page reads it, worked by hand, and its net profit distributed.
+import { execFileSync } from "node:child_process";
 import { describe, expect, it } from "vitest";
 import { computeBarberPay } from "../../../ui/core/pay";
 import { computePeriodProfit } from "../../../ui/core/profit";
@@ -7,12 +8,17 @@ import { normalizeBarber } from "../../../ui/core/store/normalize";
 import { readNetProfit } from "../../../ui/core/store/partnerActions";
 import { barberPay } from "../../../ui/statements/barberFigures";
 import { readBarberRows } from "../../../ui/statements/statementReads";
-import { barberPerformance, barberTotals } from "../../../ui/reports/reportFigures";
+import { barberPerformance, barberTotals, topServices } from "../../../ui/reports/reportFigures";
 import { readPeriodSums } from "../../../ui/reports/reportReads";
 import { bookVisit, bothServices, checkout, openSalon, syp, today } from "../fixtures/salon";
 import { useFreshStore } from "../fixtures/store";
 
 const h = useFreshStore();
+
+// What a service line received, written out by hand from the visit's columns: its share of the
+// paid SYP by its billed price, halves up (the whole when nothing was billed).
+const SQL_LINE_RECEIVED = `(CASE WHEN coalesce(a.final_amount, 0) = 0 OR coalesce(a.total_amount, 0) = 0 THEN coalesce(a.paid_amount_syp, a.final_amount, 0)
+  ELSE CAST(floor(coalesce(a.paid_amount_syp, a.final_amount, 0) * s.price_at_time * 1.0 / a.total_amount + 0.5) AS INTEGER) END)`;
 
 describe("pay and profit over the store's own rows", () => {
   it("gives the figures worked by hand, and distributes the net profit", async () => {
@@ -89,10 +95,11 @@ describe("pay and profit over the store's own rows", () => {
     const salon = await openSalon(h);
     const s = h.state;
     // هبة's visit: her cut 600 (40 %) and لمى's colour 400 (50 %), paid 1,000; لمى has no visit of her
-    // own that day. A visit «بدون صانعة»: a cut of 600 paid in full.
+    // own that day. A visit «بدون صانعة»: a cut of 600 paid in full. Revenue is what each one's
+    // rows received.
     //   line         visits   revenue   commission
-    //   هبة          1        1,000     240
-    //   لمى          0        0         200
+    //   هبة          1        600       240
+    //   لمى          0        400       200
     //   بدون صانعة   1        600       0
     //   foot         2        1,600     440   = the tiles
     const hers = await bookVisit(h, salon, { barber: salon.hiba, services: bothServices(salon) });
@@ -103,13 +110,63 @@ describe("pay and profit over the store's own rows", () => {
     const named = sums.barbers.map((b) => ({ id: b.id, name: "name" in b && typeof b.name === "string" ? b.name : "" }));
     const lines = barberPerformance(named, sums.visits, sums.services);
     expect(lines.map((l) => [l.name, l.visits, l.revenue, l.commission])).toEqual([
-      ["هبة", 1, 1000, 240],
-      ["لمى", 0, 0, 200],
+      ["هبة", 1, 600, 240],
+      ["لمى", 0, 400, 200],
       ["بدون صانعة", 1, 600, 0],
     ]);
     const profit = computePeriodProfit(sums);
     expect(profit).toMatchObject({ completedCount: 2, revenue: 1600, commissions: 440 });
     expect(barberTotals(lines)).toEqual({ visits: 2, revenue: 1600, commission: 440 });
+  });
+
+  it("gives a barber who did a line of another's visit what her line received, as her statement does: page = rule = SQL", async () => {
+    const salon = await openSalon(h);
+    const s = h.state;
+    await s().addBarber({ name: "نور", commission_rate: 30, is_active: true });
+    await s().addService({ name: "تسريحة", price: 50000, currency: "SYP", duration_minutes: 60, is_active: true });
+    await s().addService({ name: "صبغة كاملة", price: 20000, currency: "SYP", duration_minutes: 60, is_active: true });
+    const id = (list: { id: string; name: string }[], name: string) => list.find((x) => x.name === name)?.id ?? "";
+    const nour = id(s().barbers, "نور");
+    const styling = id(s().services, "تسريحة");
+    const colour = id(s().services, "صبغة كاملة");
+    // هبة's visit: her styling 50,000 (40 %) and نور's colour 20,000 (30 %), 40,000 paid of 70,000
+    // (30,000 left as a debt). Each line receives its share of the 40,000, and its commission is
+    // on that:
+    //   line                  billed   received                        commission
+    //   هبة's styling         50,000   40,000 x 50/70 = 28,571.4 → 28,571   40 % → 11,429
+    //   نور's colour          20,000   40,000 x 20/70 = 11,428.6 → 11,429   30 % → 3,429
+    //   barbers' table   هبة: 1 visit, 28,571, 11,429   نور: 0 visits, 11,429, 3,429   foot 1, 40,000, 14,858
+    //   services' table  تسريحة 1, 28,571   صبغة كاملة 1, 11,429 (not the billed 50,000 and 20,000)
+    const visit = await bookVisit(h, salon, { barber: salon.hiba, services: [{ service_id: styling, barber_id: salon.hiba }, { service_id: colour, barber_id: nour }] });
+    await s().completeAppointment(checkout(visit.id, syp(40000)));
+    const range = { from: "2025-03-01", to: "2025-03-31" };
+    const sums = await readPeriodSums(s(), s().barbers, range);
+    const named = sums.barbers.map((b) => ({ id: b.id, name: "name" in b && typeof b.name === "string" ? b.name : "" }));
+    const lines = barberPerformance(named, sums.visits, sums.services);
+    expect(lines.map((l) => [l.name, l.visits, l.revenue, l.commission])).toEqual([
+      ["هبة", 1, 28571, 11429],
+      ["نور", 0, 11429, 3429],
+    ]);
+    const profit = computePeriodProfit(sums);
+    expect(profit).toMatchObject({ revenue: 40000, commissions: 14858 });
+    expect(barberTotals(lines)).toEqual({ visits: profit.completedCount, revenue: profit.revenue, commission: profit.commissions });
+    expect(topServices(s().services, sums.services).map((l) => [l.name, l.count, l.revenue])).toEqual([
+      ["تسريحة", 1, 28571],
+      ["صبغة كاملة", 1, 11429],
+    ]);
+
+    // Her statement's «المقبوض», and what the rows received by the database's own rule over the rows.
+    const barber = s().barbers.find((b) => b.id === nour);
+    if (!barber) throw new Error("نور is missing");
+    expect((await readBarberRows(s(), range, barber, s().openDebts)).received).toBe(11429);
+    const bySql = JSON.parse(execFileSync("sqlite3", ["-json", h.host.dbPath], {
+      input: `SELECT s.barber_id AS barber, s.service_id AS service, ${SQL_LINE_RECEIVED} AS received FROM appointment_services s
+        JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' ORDER BY received DESC`,
+    }).toString()) as { barber: string; service: string; received: number }[];
+    expect(bySql).toEqual([
+      { barber: salon.hiba, service: styling, received: 28571 },
+      { barber: nour, service: colour, received: 11429 },
+    ]);
   });
 
   it("counts a checkout's debt when it is collected, with the barbers' rewards as costs of that period", async () => {

@@ -34,15 +34,18 @@ export interface DebtActions {
   editDebt(id: string, patch: DebtPatch): Promise<void>;
   /**
    * amount in the debt's currency, rate in SYP per unit now (1 for an SYP debt, whatever is sent);
-   * capped at what is still owed. Refuses INVALID_AMOUNT, ALREADY_PAID, NOT_FOUND.
+   * capped at what is still owed. `recorded`: the rate a foreign debt stored without one was
+   * recorded at, written on it with this repayment. Refuses INVALID_AMOUNT, ALREADY_PAID,
+   * NOT_FOUND, RATE_UNKNOWN (such a debt sent without it).
    */
-  payDebt(id: string, amount: number, rate: number, date?: string, notes?: string | null): Promise<void>;
+  payDebt(id: string, amount: number, rate: number, date?: string, notes?: string | null, recorded?: number): Promise<void>;
   /** Refuses DEBT_HAS_REPAYMENTS once anything was repaid. */
   deleteDebt(id: string): Promise<void>;
   addPayable(form: PayableForm): Promise<void>;
   /** Refuses PAID_TERMS_LOCKED, AMOUNT_BELOW_PAID. */
   editPayable(id: string, patch: PayablePatch): Promise<void>;
-  payPayable(id: string, amount: number, rate: number, date?: string, notes?: string | null): Promise<void>;
+  /** As `payDebt`. */
+  payPayable(id: string, amount: number, rate: number, date?: string, notes?: string | null, recorded?: number): Promise<void>;
   /** Refuses PAYABLE_HAS_PAYMENTS once anything was paid. */
   deletePayable(id: string): Promise<void>;
 }
@@ -74,7 +77,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) 
         await commit(planEditDebt(debt, patch, stampNow(ctx, get())));
       }),
 
-    payDebt: (id, amount, rate, date, notes) =>
+    payDebt: (id, amount, rate, date, notes, recorded) =>
       queue.run(async () => {
         debts();
         if (!isAmount(rate) || rate <= 0) refuse("INVALID_AMOUNT");
@@ -82,7 +85,7 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) 
         const debt = found(await adapter.getById("debts", id));
         const state = get();
         const customer = state.customers.find((c) => c.id === debt.customer_id)?.name;
-        const writes = planDebtRepayment(debt, { customer, barbers: state.barbers }, { amount, rate, date, notes }, stampNow(ctx, state));
+        const writes = planDebtRepayment(debt, { customer, barbers: state.barbers }, { amount, rate, date, notes, recordedRate: recorded }, stampNow(ctx, state));
         await commit(writes);
       }),
 
@@ -106,12 +109,12 @@ export const createDebtActions: SliceCreator<DebtActions> = (ctx) => (set, get) 
         await commit(planEditPayable(payable, patch, stampNow(ctx, get())));
       }),
 
-    payPayable: (id, amount, rate, date, notes) =>
+    payPayable: (id, amount, rate, date, notes, recorded) =>
       queue.run(async () => {
         payables();
         if (!isAmount(rate) || rate <= 0) refuse("INVALID_AMOUNT");
         const payable = found(await adapter.getById("payables", id));
-        const writes = planPayableRepayment(payable, { amount, rate, date, notes }, stampNow(ctx, get()));
+        const writes = planPayableRepayment(payable, { amount, rate, date, notes, recordedRate: recorded }, stampNow(ctx, get()));
         await commit(writes);
       }),
 

@@ -39,6 +39,8 @@ export const refusalCodes = [
   "CUSTOMER_HAS_DEBTS",
   /** An amount or rate that is not a usable number (not finite, below 0, a rate of 0). */
   "INVALID_AMOUNT",
+  /** A repayment of a foreign debt or payable stored without its rate, sent without the rate it was recorded at. */
+  "RATE_UNKNOWN",
   /** An amount, or its SYP value, above the largest the books take (`largestAmount`). */
   "AMOUNT_TOO_LARGE",
   /** An SYP amount with a fraction of a lira. */

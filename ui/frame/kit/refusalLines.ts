@@ -164,6 +164,7 @@ export const refusalTable = {
   CUSTOMER_HAS_APPOINTMENTS: { customerDelete: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بمواعيد مسجلة." },
   CUSTOMER_HAS_DEBTS: { customerDelete: "لا يمكن حذف هذه الزبونة لأنها مرتبطة بديون مسجلة." },
   INVALID_AMOUNT: { common: "المبلغ أو السعر غير صالح.", staff: "المبلغ يجب أن يكون أكبر من صفر." },
+  RATE_UNKNOWN: { common: "لم يُسجَّل سعر صرف لهذا المبلغ — أدخلي سعر الصرف الذي سُجّل به قبل السداد." },
   AMOUNT_TOO_LARGE: { common: "المبلغ أكبر من الحد المسموح (١٬٠٠٠٬٠٠٠٬٠٠٠٬٠٠٠ ل.س) — راجعي الرقم." },
   AMOUNT_NOT_WHOLE: { common: "المبالغ بالليرة السورية تُسجَّل بلا كسور — أدخلي عدداً صحيحاً." },
   NOT_LOGGED_IN: { common: sessionEnded, users: sessionEnded, settings: sessionEnded },

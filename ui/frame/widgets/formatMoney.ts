@@ -61,6 +61,14 @@ export function formatMoneyWithOriginal(
   return `${base} (${formatMoney(amountOriginal, currency)})`;
 }
 
+/**
+ * A debt's or payable's figure: `formatMoneyWithOriginal`, or, for a foreign row without a recorded
+ * rate (`hasRecordedRate`), which has no SYP value, its own-currency amount alone.
+ */
+export function formatOwedMoney(rateKnown: boolean, amountSyp: number, amountOriginal: number, currency?: string | null): string {
+  return rateKnown || !currency ? formatMoneyWithOriginal(amountSyp, amountOriginal, currency) : formatMoney(amountOriginal, currency);
+}
+
 export interface BalanceRow {
   status?: string | null;
   currency?: string | null;

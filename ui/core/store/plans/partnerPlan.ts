@@ -43,7 +43,7 @@ export function activeShareSum(partners: readonly PartnerRow[]): number {
 }
 
 /** A payout of a partner for a period. */
-type Payout = Pick<CashTransactionRow, "ref_id" | "period_from" | "period_to"> & Partial<Pick<CashTransactionRow, "amount_syp" | "party_name">>;
+type Payout = Pick<CashTransactionRow, "ref_id" | "period_from" | "period_to"> & Partial<Pick<CashTransactionRow, "amount_syp" | "party_name" | "notes">>;
 
 const paidExactly = (row: Payout, period: PeriodPayouts) => row.period_from === period.period_from && row.period_to === period.period_to;
 const overlaps = (row: Payout, period: PeriodPayouts) =>
@@ -64,42 +64,84 @@ export interface PartnerShare {
   difference: number;
 }
 
-/** What each partner was paid for exactly the period, by partner id. */
-function paidFor(payouts: readonly Payout[], period: PeriodPayouts): Map<string, { amount: number; name: string | null }> {
-  const paid = new Map<string, { amount: number; name: string | null }>();
+/** The share a payout was paid at, as the distribution writes it at the end of its notes ("… (40%)"); null when they do not say. */
+function notedShare(notes: string | null | undefined): number | null {
+  const noted = /\((\d+(?:\.\d+)?)%\)$/.exec(notes ?? "");
+  return noted ? Number(noted[1]) : null;
+}
+
+/** What each partner was paid for exactly the period, by partner id, with the share her payout notes name. */
+function paidFor(payouts: readonly Payout[], period: PeriodPayouts): Map<string, { amount: number; name: string | null; noted: number | null }> {
+  const paid = new Map<string, { amount: number; name: string | null; noted: number | null }>();
   for (const row of payouts) {
     if (!paidExactly(row, period) || !row.ref_id) continue;
     const sofar = paid.get(row.ref_id);
-    paid.set(row.ref_id, { amount: sumAmounts([sofar?.amount ?? 0, row.amount_syp ?? 0]), name: sofar?.name ?? row.party_name ?? null });
+    paid.set(row.ref_id, {
+      amount: sumAmounts([sofar?.amount ?? 0, row.amount_syp ?? 0]),
+      name: sofar?.name ?? row.party_name ?? null,
+      noted: sofar ? sofar.noted : notedShare(row.notes),
+    });
   }
   return paid;
+}
+
+/** A partner's share of the net profit beside what she was paid for the period (none: unpaid). */
+function shareOf(partner: PartnerRow, payout: { amount: number } | undefined, netProfit: number): PartnerShare {
+  const share = percentOf(netProfit, partner.share_percent);
+  const paidAmount = payout?.amount ?? 0;
+  return { partner, share, paid: payout !== undefined, paidAmount, difference: payout ? sumAmounts([Math.max(share, 0), -paidAmount]) : 0 };
 }
 
 /** Each active partner in the store's order, her share of the net profit and what she was paid for the period. */
 export function partnerShares(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts, netProfit: number): PartnerShare[] {
   const paid = paidFor(payouts, period);
-  return partners.filter(isActivePartner).map((partner) => {
-    const share = percentOf(netProfit, partner.share_percent);
-    const payout = paid.get(partner.id);
-    const paidAmount = payout?.amount ?? 0;
-    return { partner, share, paid: payout !== undefined, paidAmount, difference: payout ? sumAmounts([Math.max(share, 0), -paidAmount]) : 0 };
-  });
+  return partners.filter(isActivePartner).map((partner) => shareOf(partner, paid.get(partner.id), netProfit));
 }
 
-/** Partners paid for exactly the period who are no longer active (stopped or deleted since), with what they were paid. */
-export function paidInactive(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts): { id: string; name: string; deleted: boolean; paidAmount: number }[] {
-  const active = new Set(partners.filter(isActivePartner).map((p) => p.id));
+/**
+ * The stopped partners paid for exactly the period, in the store's order, each with her share of
+ * the net profit as it stands now and what she owes back or is still owed, as for an active one:
+ * stopping her ends her part in later distributions, not in what this one paid.
+ */
+export function stoppedShares(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts, netProfit: number): PartnerShare[] {
+  const paid = paidFor(payouts, period);
+  return partners.filter((p) => !isActivePartner(p) && paid.has(p.id)).map((partner) => shareOf(partner, paid.get(partner.id), netProfit));
+}
+
+/** A partner deleted since she was paid for the period: what she was paid and, where her payout names her share, her share now. */
+export interface DeletedShare {
+  id: string;
+  name: string;
+  paid: true;
+  paidAmount: number;
+  /** Her share of the net profit by the share her payout was made at; null when it does not say. */
+  share: number | null;
+  /** As a partner's (0 when her share is not known). */
+  difference: number;
+}
+
+/**
+ * Partners paid for exactly the period who were deleted since: what they were paid, and by the
+ * share their payouts were made at (their notes name it), their share of the net profit now and
+ * what they owe back or are still owed.
+ */
+export function paidDeleted(partners: readonly PartnerRow[], payouts: readonly Payout[], period: PeriodPayouts, netProfit: number): DeletedShare[] {
+  const stored = new Set(partners.map((p) => p.id));
   return [...paidFor(payouts, period)]
-    .filter(([id]) => !active.has(id))
+    .filter(([id]) => !stored.has(id))
     .map(([id, payout]) => {
-      const stored = partners.find((p) => p.id === id);
-      return { id, name: stored?.name ?? payout.name ?? "", deleted: !stored, paidAmount: payout.amount };
+      const share = payout.noted === null ? null : percentOf(netProfit, payout.noted);
+      const difference = share === null ? 0 : sumAmounts([Math.max(share, 0), -payout.amount]);
+      return { id, name: payout.name ?? "", paid: true, paidAmount: payout.amount, share, difference };
     });
 }
 
-/** What was paid for the period to the active partners against their shares now: the sums and the difference. */
-export function paidAgainstShares(shares: readonly PartnerShare[]): { paid: number; sharesNow: number; difference: number } {
-  const paid = shares.filter((s) => s.paid);
+/**
+ * What was paid for the period to the partners given (active, stopped, deleted) against their
+ * shares now: the sums and the difference. A deleted partner whose share is not known is left out.
+ */
+export function paidAgainstShares(shares: readonly (Pick<PartnerShare, "paid" | "paidAmount" | "difference"> & { share: number | null })[]): { paid: number; sharesNow: number; difference: number } {
+  const paid = shares.filter((s): s is typeof s & { share: number } => s.paid && s.share !== null);
   return {
     paid: sumAmounts(paid.map((s) => s.paidAmount)),
     sharesNow: sumAmounts(paid.map((s) => Math.max(s.share, 0))),

@@ -2,9 +2,10 @@
 // supplier), planned from the row as stored: the capped step, the new paid amount and status, the
 // exchange gain or loss against the recorded rate, the cash row, the barbers' share rewards of a
 // checkout's debt, and the activity row, for one batch. An SYP row is repaid at the rate 1, whatever
-// rate the caller sends.
+// rate the caller sends; a foreign row stored without a rate is given its recorded rate with its
+// first repayment, never worked against a rate of 0.
 import type { Write } from "../../adapter";
-import { owedAmount, owedStatus, recordedRate, releasedShares } from "../../debtFigures";
+import { hasRecordedRate, owedAmount, owedStatus, recordedRate, releasedShares } from "../../debtFigures";
 import { exact, isAmount as finite, roundProduct } from "../../money";
 import type { BarberRow, DebtRow, PayableRow, RecordOf } from "../../records";
 import { requireBookable } from "../cashRows";
@@ -30,6 +31,22 @@ export interface Repayment {
   /** Empty: today. */
   date?: string;
   notes?: string | null;
+  /** The rate the row was recorded at, for a foreign row stored without one (ignored for any other). */
+  recordedRate?: number;
+}
+
+/**
+ * The rate a repayment is worked against, and what the row's update then also holds: its own
+ * recorded rate, or, for a foreign row stored without one, the rate given with the repayment,
+ * written on the row with the SYP value of its amount. Refuses RATE_UNKNOWN when such a row is
+ * given none, INVALID_AMOUNT when the one given is no rate above 0.
+ */
+function recordedTerms(row: DebtRow | PayableRow, total: number, given: number | undefined): { rate: number; terms: { exchange_rate?: number; amount_syp?: number } } {
+  if (hasRecordedRate(row)) return { rate: bookedRate(row.currency, recordedRate(row)), terms: {} };
+  if (given === undefined) refuse("RATE_UNKNOWN");
+  if (!finite(given) || given <= 0) refuse("INVALID_AMOUNT");
+  requireBookable(total, row.currency, given);
+  return { rate: given, terms: { exchange_rate: given, amount_syp: roundProduct(total, given) } };
 }
 
 function cashRecord(
@@ -77,7 +94,7 @@ export function planDebtRepayment(
   const total = owedAmount(debt);
   requireBookable(pay.amount, debt.currency, pay.rate);
   const { newPaid, step } = repaymentStep(total, debt.paid_amount ?? 0, pay.amount);
-  const debtRate = bookedRate(debt.currency, recordedRate(debt));
+  const { rate: debtRate, terms } = recordedTerms(debt, total, pay.recordedRate);
   const rate = bookedRate(debt.currency, pay.rate);
   const gain = exact(step).times(exact(rate).minus(debtRate)).round();
   const day = pay.date ? pay.date : stamp.today;
@@ -86,7 +103,7 @@ export function planDebtRepayment(
       op: "update",
       collection: "debts",
       id: debt.id,
-      record: { paid_amount: newPaid, status: owedStatus(total, newPaid), exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain },
+      record: { ...terms, paid_amount: newPaid, status: owedStatus(total, newPaid), exchange_diff_syp: (debt.exchange_diff_syp ?? 0) + gain },
     },
     cashRecord("debt_collection", debt, step, rate, day, names.customer, pay.notes, stamp),
   ];
@@ -119,7 +136,7 @@ export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp:
   if (!finite(pay.rate)) refuse("INVALID_AMOUNT");
   requireBookable(pay.amount, payable.currency, pay.rate);
   const { newPaid, step } = repaymentStep(payable.amount, payable.paid_amount ?? 0, pay.amount);
-  const payableRate = bookedRate(payable.currency, recordedRate(payable));
+  const { rate: payableRate, terms } = recordedTerms(payable, payable.amount, pay.recordedRate);
   const rate = bookedRate(payable.currency, pay.rate);
   const gain = exact(step).times(exact(payableRate).minus(rate)).round();
   const day = pay.date ? pay.date : stamp.today;
@@ -129,6 +146,7 @@ export function planPayableRepayment(payable: PayableRow, pay: Repayment, stamp:
       collection: "payables",
       id: payable.id,
       record: {
+        ...terms,
         paid_amount: newPaid,
         status: owedStatus(payable.amount, newPaid),
         exchange_diff_syp: (payable.exchange_diff_syp ?? 0) + gain,

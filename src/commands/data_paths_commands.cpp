@@ -1,6 +1,7 @@
 // get_data_paths (where the data lives), set_backup_dir (the automatic backup folder)
 // and move_database (a checked copy of the database in another folder, used from the
 // next start on).
+#include "commands/file_access.hpp"
 #include "commands/registry.hpp"
 #include "db/binding.hpp"
 #include "db/copy.hpp"
@@ -42,7 +43,7 @@ CommandResult get_data_paths(const CallArgs&, CommandContext& ctx) {
   return CommandResult::text(to_json_text(report));
 }
 
-CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
+CommandResult set_backup_dir(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   std::string dir = trim_unicode_space(args.text("dir"));
   if (dir.empty()) return CommandResult::failure("المجلد فارغ");
   // The system would take the name only up to the NUL: another folder than the one named.
@@ -50,6 +51,8 @@ CommandResult set_backup_dir(const CallArgs& args, CommandContext& ctx) {
   // A relative folder would depend on where the program happens to be started, and a
   // stored one counts as unset.
   if (!fs::path(dir).is_absolute()) return CommandResult::failure("المجلد ليس مساراً كاملاً: " + dir);
+  if (Status picked = check_backup_folder_choice(dir, chosen, ctx); !picked.ok())
+    return CommandResult::failure(picked.message());
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return CommandResult::failure("تعذر إنشاء/فتح المجلد: " + ec.message());
@@ -168,9 +171,9 @@ CommandResult move_database(const CallArgs& args, CommandContext& ctx) {
 
 }  // namespace
 
-void register_data_paths_commands(Dispatcher& d) {
+void register_data_paths_commands(Dispatcher& d, std::shared_ptr<const ChosenFiles> chosen) {
   d.register_sync("get_data_paths", get_data_paths);
-  d.register_sync("set_backup_dir", set_backup_dir);
+  d.register_sync("set_backup_dir", with_chosen(std::move(chosen), set_backup_dir));
   d.register_sync("move_database", move_database);
 }
 

@@ -13,11 +13,14 @@ const FileFilter kCustomersJson{"ملف زبونات سورفان (JSON)", {"jso
 const FileFilter kBackupJson{"نسخة احتياطية (JSON)", {"json"}};
 
 // Shows the dialog; a file it answers may then be read by the file commands, and written
-// when a save dialog answered it.
+// when a save dialog answered it; a folder it answers may become the backup folder.
 void show(CommandContext& ctx, DialogRequest request, Reply reply, std::shared_ptr<ChosenFiles> chosen) {
-  const bool saved = request.kind == DialogKind::SaveFile;
-  ctx.platform->show_dialog(request, [reply = std::move(reply), chosen, saved](std::optional<std::string> path) {
-    if (path && chosen) chosen->add(*path, saved);
+  const DialogKind kind = request.kind;
+  ctx.platform->show_dialog(request, [reply = std::move(reply), chosen, kind](std::optional<std::string> path) {
+    if (path && chosen) {
+      if (kind == DialogKind::PickFolder) chosen->add_folder(*path);
+      else chosen->add(*path, kind == DialogKind::SaveFile);
+    }
     reply(CommandResult::text_or_null(std::move(path)));
   });
 }
@@ -35,8 +38,8 @@ DialogRequest request(DialogKind kind, std::string title, std::vector<FileFilter
 }  // namespace
 
 void register_dialog_commands(Dispatcher& d, std::shared_ptr<ChosenFiles> chosen) {
-  d.register_async("choose_folder", [](const CallArgs& args, CommandContext& ctx, Reply reply) {
-    show(ctx, request(DialogKind::PickFolder, args.text("title"), {}), std::move(reply), nullptr);
+  d.register_async("choose_folder", [chosen](const CallArgs& args, CommandContext& ctx, Reply reply) {
+    show(ctx, request(DialogKind::PickFolder, args.text("title"), {}), std::move(reply), chosen);
   });
   d.register_async("open_import_dialog", [chosen](const CallArgs&, CommandContext& ctx, Reply reply) {
     show(ctx, request(DialogKind::OpenFile, "اختيار ملف جهات اتصال الزبائن", {kContactsVcard, kContactsCsv, kContactsText}),

@@ -30,6 +30,29 @@ bool ChosenFiles::saved(const fs::path& path) const {
 
 namespace {
 
+// "/a/b/" and "/a/./b" are the folder "/a/b".
+fs::path normal_folder(const fs::path& folder) {
+  fs::path normal = folder.lexically_normal();
+  if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+  return normal;
+}
+
+}  // namespace
+
+void ChosenFiles::add_folder(const std::string& path) {
+  fs::path chosen(path);
+  if (!chosen.is_absolute()) return;
+  std::lock_guard<std::mutex> guard(mutex_);
+  folders_.insert(normal_folder(chosen));
+}
+
+bool ChosenFiles::folder_chosen(const fs::path& path) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return folders_.count(normal_folder(path)) > 0;
+}
+
+namespace {
+
 // The automatic backup folder (as the setting names it), or nothing without the data paths.
 std::optional<fs::path> backup_folder(CommandContext& ctx) {
   if (!ctx.paths) return std::nullopt;
@@ -78,11 +101,38 @@ bool is_program_file(const fs::path& path, CommandContext& ctx) {
 
 }  // namespace
 
+namespace {
+
+// One of the program's backup files (its name, links resolved) directly in the backup folder.
+bool is_backup_in_backup_folder(const fs::path& path, CommandContext& ctx) {
+  std::optional<fs::path> backups = backup_folder(ctx);
+  if (!backups) return false;
+  std::error_code ec;
+  fs::path file = fs::canonical(path, ec);
+  if (ec) return false;
+  fs::path folder = fs::canonical(*backups, ec);
+  return !ec && file.parent_path() == folder && is_program_backup_name(file.filename().string());
+}
+
+}  // namespace
+
 Status check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx) {
   if (Status absolute = check_absolute(path); !absolute.ok()) return absolute;
-  if (chosen.contains(fs::path(path)) || lies_within(fs::path(path), program_folders(ctx))) return Status::success();
+  std::vector<fs::path> own = help_folders_of(ctx);
+  if (ctx.paths) own.insert(own.begin(), {ctx.paths->data_root, ctx.paths->app_data_dir});
+  if (chosen.contains(fs::path(path)) || lies_within(fs::path(path), own) || is_backup_in_backup_folder(fs::path(path), ctx))
+    return Status::success();
   return Status::failure("the path was not chosen in a file dialog and lies outside the program's folders: " +
                          echoed(path));
+}
+
+Status check_backup_folder_choice(std::string_view setting, const ChosenFiles& chosen, CommandContext& ctx) {
+  if (!ctx.paths) return Status::failure("state not managed for the backup folder");
+  const fs::path fallback = ctx.paths->data_root / kDefaultBackupFolder;
+  const fs::path folder = effective_backup_dir(std::string(setting), ctx.paths->data_root);
+  if (normal_folder(folder) == normal_folder(fallback) || chosen.folder_chosen(folder)) return Status::success();
+  return Status::failure("اختاري مجلد النسخ الاحتياطي من نافذة اختيار المجلد؛ لم يُختر هذا المجلد منها: " +
+                         folder.string());
 }
 
 Status check_not_database_file(std::string_view path, CommandContext& ctx) {

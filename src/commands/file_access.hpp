@@ -15,28 +15,42 @@
 
 namespace sorvane {
 
-// The paths the open and save dialogs of this run answered. Shared by the dialog
-// commands, which add to it, and the file commands, which consult it.
+// The paths the open and save dialogs of this run answered, and the folders its folder
+// dialogs answered. Shared by the dialog commands, which add to it, and the file and
+// folder commands, which consult it.
 class ChosenFiles {
  public:
   // `saved`: a save dialog answered it, so it may be written too.
   void add(const std::string& path, bool saved);
   bool contains(const std::filesystem::path& path) const;
   bool saved(const std::filesystem::path& path) const;
+  // A folder dialog's answer: a folder the owner picked, never a file to read.
+  void add_folder(const std::string& path);
+  bool folder_chosen(const std::filesystem::path& path) const;
 
  private:
   mutable std::mutex mutex_;
   std::set<std::filesystem::path> paths_;  // absolute, lexically normal
   std::set<std::filesystem::path> saved_;
+  std::set<std::filesystem::path> folders_;  // absolute, lexically normal, no trailing separator
 };
 
 // The program's own folders: the data folder, the application-data folder, the
 // automatic backup folder and the folders searched for help documents.
 std::vector<std::filesystem::path> program_folders(CommandContext& ctx);
 
-// Ok when a file command may use `path`: absolute, and chosen in a dialog of this run
-// or inside one of the program's folders; else the refusal naming the path.
+// Ok when a file command may read `path`: absolute, and chosen in a dialog of this run,
+// inside the data folder, the application-data folder or a help folder, or one of the
+// program's own backup files (links resolved) lying in the automatic backup folder, which
+// may be any folder of the owner's, so that nothing else in it is opened; else the
+// refusal naming the path.
 Status check_file_path(std::string_view path, const ChosenFiles& chosen, CommandContext& ctx);
+
+// Ok when `setting` (the text of the backup_dir setting to be stored) gives a backup
+// folder that a folder dialog of this run answered, or the default folder (which an empty
+// or unusable setting gives); else the Arabic refusal. Every way of setting the folder
+// goes by it, since the folder's backups become readable without a dialog.
+Status check_backup_folder_choice(std::string_view setting, const ChosenFiles& chosen, CommandContext& ctx);
 
 // Ok unless `path` names the open database or one of its companion files (-wal, -shm,
 // -journal), links resolved: a text written over them would ruin the salon's data.

@@ -13,11 +13,13 @@ void register_collection_commands(Dispatcher& dispatcher);  // reads and writes 
 void register_batch_commands(Dispatcher& dispatcher);       // apply_writes
 void register_query_commands(Dispatcher& dispatcher);       // select_rows, sum_rows
 void register_activity_commands(Dispatcher& dispatcher);    // purge_activity_log
-void register_settings_commands(Dispatcher& dispatcher);    // get_setting, set_setting
 void register_demo_commands(Dispatcher& dispatcher);        // load_demo_scenario, wipe_business_data
-void register_data_paths_commands(Dispatcher& dispatcher);  // get_data_paths, set_backup_dir, move_database
 void register_recovery_commands(Dispatcher& dispatcher);    // reset_owner_pin, get_installation_code
 class ChosenFiles;
+// get_setting, set_setting; the backup folder only as `chosen` allows (check_backup_folder_choice).
+void register_settings_commands(Dispatcher& dispatcher, std::shared_ptr<const ChosenFiles> chosen);
+// get_data_paths, set_backup_dir (a folder `chosen` holds, or the default), move_database.
+void register_data_paths_commands(Dispatcher& dispatcher, std::shared_ptr<const ChosenFiles> chosen);
 // restore_backup, save_auto_backup and the backups written and read where the files lie
 // (export_backup, export_auto_backup, export_update_backup, inspect_backup_file, restore_backup_file).
 void register_backup_commands(Dispatcher& dispatcher, std::shared_ptr<const ChosenFiles> chosen);

@@ -1,4 +1,5 @@
 // get_setting and set_setting: one text value per key in application_settings.
+#include "commands/file_access.hpp"
 #include "commands/registry.hpp"
 #include "db/binding.hpp"
 #include "db/settings.hpp"
@@ -21,9 +22,12 @@ CommandResult get_setting(const CallArgs& args, CommandContext& ctx) {
   return setting_reply(read_setting(guard.connection(), key));
 }
 
-CommandResult set_setting(const CallArgs& args, CommandContext& ctx) {
+CommandResult set_setting(const ChosenFiles& chosen, const CallArgs& args, CommandContext& ctx) {
   const std::string& key = args.text("key");
   const std::string& value = args.text("value");
+  if (key == kBackupDirSetting)
+    if (Status picked = check_backup_folder_choice(value, chosen, ctx); !picked.ok())
+      return CommandResult::failure(picked.message());
   auto guard = ctx.db->lock();
   const Connection& db = guard.connection();
   Result<Statement> prepared = db.prepare(
@@ -37,9 +41,9 @@ CommandResult set_setting(const CallArgs& args, CommandContext& ctx) {
 
 }  // namespace
 
-void register_settings_commands(Dispatcher& d) {
+void register_settings_commands(Dispatcher& d, std::shared_ptr<const ChosenFiles> chosen) {
   d.register_sync("get_setting", get_setting);
-  d.register_sync("set_setting", set_setting);
+  d.register_sync("set_setting", with_chosen(std::move(chosen), set_setting));
 }
 
 }  // namespace sorvane

@@ -6,6 +6,7 @@
 #include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
 #include "db/settings.hpp"
+#include "util/pin_digest.hpp"
 #include "util/text.hpp"
 
 #include <unordered_map>
@@ -190,6 +191,76 @@ std::optional<std::string> salon_name_of(const std::vector<FlatMember>& members,
   return name;
 }
 
+// Who of a backup's users could log in once it is restored: the login takes only active
+// accounts and compares a PIN digest (or an older file's plain four-digit PIN); the owner is
+// the one who can reach everything, the users page included.
+class UserLogins {
+ public:
+  // A users row, its members as the restore stores them (the last of a key given twice, a
+  // column named in any ASCII case); `{}`, which the restore skips, is no user.
+  void add(const std::vector<FlatMember>& members, size_t count) {
+    if (count == 0) return;
+    Login login;
+    for (size_t i = 0; i < count; ++i) take(login, members[i].key, members[i].value);
+    keep(std::move(login));
+  }
+  void add(std::string_view row_text) {
+    Login login;
+    try {
+      Json row = Json::parse(row_text);
+      if (row.empty()) return;
+      for (auto it = row.begin(); it != row.end(); ++it) {
+        FlatValue value;
+        const Json& v = *it;
+        if (v.is_string()) value.kind = FlatValue::Text, value.text = v.get<std::string>();
+        else if (v.is_boolean()) value.kind = FlatValue::Integer, value.integer = v.get<bool>() ? 1 : 0;
+        else if (v.is_number_integer()) value.kind = FlatValue::Integer, value.integer = v.get<long long>();
+        else if (v.is_number()) value.kind = FlatValue::Real, value.real = v.get<double>();
+        take(login, it.key(), value);
+      }
+    } catch (const Json::exception&) {
+      return;
+    }
+    keep(std::move(login));
+  }
+
+  // Why nobody could get in after the restore, or "" when the owner can.
+  std::string lockout() const {
+    if (logins_.empty()) return "لا يحوي أي مستخدمة، فلن يستطيع أحد الدخول بعد الاستعادة";
+    bool anyone = false, owner = false;
+    for (const auto& [id, login] : logins_) {
+      anyone = anyone || login.active;
+      owner = owner || (login.active && login.owner && login.checkable);
+    }
+    if (!anyone) return "كل المستخدمات فيه موقوفات، فلن يستطيع أحد الدخول بعد الاستعادة";
+    if (!owner) return "لا يحوي مديرة فعّالة برمز دخول صالح، فلن تستطيع المديرة الدخول بعد الاستعادة";
+    return "";
+  }
+
+ private:
+  // A missing column takes the table's default: active, an owner.
+  struct Login {
+    std::string id;
+    bool active = true, owner = true, checkable = false;
+  };
+  static bool checkable_pin(std::string_view stored) { return is_pin_hash(stored) || is_four_digit_pin(stored); }
+  // What the login reads of one member, as the columns' types store it (an integer column takes
+  // "1" as 1; the text column pin_hash takes a number as its digits).
+  static void take(Login& login, std::string_view key, const FlatValue& v) {
+    const bool text = v.kind == FlatValue::Text, integer = v.kind == FlatValue::Integer;
+    if (same_column_name(key, "id")) login.id = text ? v.text : std::string();
+    else if (same_column_name(key, "is_active"))
+      login.active = (integer && v.integer == 1) || (v.kind == FlatValue::Real && v.real == 1.0) || (text && v.text == "1");
+    else if (same_column_name(key, "role")) login.owner = text && v.text == "owner";
+    else if (same_column_name(key, "pin_hash"))
+      login.checkable = checkable_pin(text ? v.text : integer ? std::to_string(v.integer) : std::string());
+  }
+  // A row named twice ends as its last, as the restore leaves it.
+  void keep(Login login) { logins_[login.id] = login; }
+
+  std::map<std::string, Login> logins_;
+};
+
 }  // namespace
 
 Result<BackupTables> backup_tables(const Connection& db) {
@@ -263,7 +334,7 @@ BackupLook look_over_backup(std::string_view text, const BackupTables& tables,
   if (!walked) return refused("ليس كائن JSON");
   if (!data || data->front() != '{') return refused("لا يحوي كائن البيانات (data)");
 
-  std::uint64_t users = 0;
+  UserLogins logins;
   bool data_walked = walk_object(*data, passed, [&](const Member& m) {
     auto facts = tables.find(m.key);
     if (!is_allowed_collection(m.key) || facts == tables.end()) {
@@ -274,13 +345,19 @@ BackupLook look_over_backup(std::string_view text, const BackupTables& tables,
       why = "الجدول " + m.key + " ليس قائمة صفوف";
       return false;
     }
-    const bool settings = m.key == "application_settings";
+    const bool settings = m.key == "application_settings", users = m.key == "users";
+    // A table named twice keeps its last list, as the JSON reader keeps the last member.
+    if (users) logins = UserLogins();
     std::uint64_t rows = 0, row = 0;
     RowJudge judge(facts->second);
     std::string refusal;
     RowCheck listed = check_rows(m.value, passed, judge, &row, &refusal,
                                  [&](const std::vector<FlatMember>* plain, size_t count, std::string_view other) {
       ++rows;
+      if (users) {
+        if (plain) logins.add(*plain, count);
+        else logins.add(other);
+      }
       if (!settings) return;
       std::optional<std::string> name = plain ? salon_name_of(*plain, count) : salon_name_of(other);
       if (name) look.salon_name = std::move(name);
@@ -296,14 +373,13 @@ BackupLook look_over_backup(std::string_view text, const BackupTables& tables,
     // A table named twice keeps its last list, as the JSON reader keeps the last member.
     std::erase_if(look.counts, [&](const auto& c) { return c.first == m.key; });
     look.counts.emplace_back(m.key, rows);
-    if (m.key == "users") users = rows;
     return true;
   });
   if (bad_json) return not_json();
   if (!why.empty()) return refused(why);
   if (!data_walked) return refused("كائن البيانات غير مقروء");
   if (look.counts.empty()) return refused("لا يحوي أي جدول من جداول البرنامج");
-  if (users == 0) return refused("لا يحوي أي مستخدمة، فلن يستطيع أحد الدخول بعد الاستعادة");
+  if (std::string lockout = logins.lockout(); !lockout.empty()) return refused(lockout);
   look.verdict = BackupVerdict::Backup;
   look.data = *data;
   return look;

@@ -55,7 +55,10 @@ struct BackupLook {
 // Looks the whole text over in one pass: the one judgement of a file that both the restore
 // screen's look-over and the restore go by. A backup is an object whose members are JSON
 // nested no deeper than the rows may be, whose `data` is an object of the program's tables,
-// each a list of row objects, with at least one user; each row (but `{}`, which the restore
+// each a list of row objects, with an active owner whose stored PIN the login can check (a
+// digest, or an older file's plain four-digit PIN): a file whose accounts could never log in
+// would lock the salon out, since the first-start screen shows only when there are no users
+// at all. Each row (but `{}`, which the restore
 // skips) names only columns of its table, none twice ("id" and "ID"), gives its id (or
 // key) as text and every column that has to be given. `passed` is told how far it has read.
 BackupLook look_over_backup(std::string_view text, const BackupTables& tables,

@@ -43,6 +43,11 @@
 #define SORVANE_DRAWER_IN(r) "(CASE WHEN " r ".direction = 'in' THEN " r ".amount_syp ELSE 0 END)"
 #define SORVANE_DRAWER_OUT(r) "(CASE WHEN " r ".direction = 'out' THEN " r ".amount_syp ELSE 0 END)"
 
+// A service row `r` without a barber, which carries no commission: nobody is paid for it, so it
+// costs the salon nothing (the rule of `lineCommissionRate` and the checkout's commissions,
+// ui/core). The kept rules take it off such rows and keep it off (db/work_days.cpp).
+#define SORVANE_NO_BARBER(r) "(" r ".barber_id IS NULL OR " r ".barber_id = '')"
+
 namespace sorvane {
 
 // The rules the query builder offers by name, each worked out on the rows of its table (the

@@ -3,6 +3,7 @@
 
 #include "db/binding.hpp"
 #include "db/record_columns.hpp"
+#include "db/settings.hpp"
 #include "db/sql_text.hpp"
 
 namespace sorvane {
@@ -31,6 +32,11 @@ Status insert_record(const Connection& db, std::string_view table, const std::ve
   if (!columns.ok()) return columns.status();
   // A row without its key could never be found, changed or deleted again.
   if (Status keyed = check_record_key(table, record); !keyed.ok()) return keyed;
+  // The backup folder is the one the owner picked in a folder dialog: only set_backup_dir sets it.
+  if (table == "application_settings")
+    for (auto it = record.begin(); it != record.end(); ++it)
+      if (same_column_name(it.key(), "key") && *it == kBackupDirSetting)
+        return Status::failure("backup_dir is set with set_backup_dir");
   Result<Statement> prepared = db.prepare(insert_sql(verb, table, columns->columns));
   if (!prepared.ok()) return prepared.status();
   const Statement& stmt = prepared.value();

@@ -165,9 +165,6 @@ const MigrationStep kMigrationSteps[] = {
     // days between stay unpaid after she comes back. Barbers without one were never reactivated
     // since it was kept.
     {StepKind::AddColumn, "barbers", "inactive_spans", "TEXT"},
-    // What the service rows kept by month received, for the period report's barbers and services;
-    // the rules that fill it are new, so the fingerprint check after the steps makes them again.
-    {StepKind::AddColumn, "service_months", "received", "REAL NOT NULL DEFAULT 0"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

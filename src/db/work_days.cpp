@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <vector>
 #include <cstdio>
 #include <string_view>
 
@@ -64,6 +66,12 @@ namespace {
   "WHERE a.id = " r ".appointment_id AND a.status = 'completed' AND " r ".barber_id IS NOT NULL "     \
   SORVANE_ADD_UP
 
+// Each barber's service rows of a day's completed visits: count, price, commission, received.
+#define SORVANE_BARBER_WORK_DAYS_COLUMNS                                                              \
+  "(barber_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "                         \
+  "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "                           \
+  "PRIMARY KEY (date, barber_id)) WITHOUT ROWID"
+
 // Every service row from its covering index, each finding its visit in the index of visits by id
 // (the quickest order on a large history: about 0.6 s for five years).
 #define SORVANE_WORK_DAYS_FILL                                                                        \
@@ -76,26 +84,26 @@ namespace {
 // A visit's status or date that changes which day its rows count on, or its amounts that change
 // what its lines received; a row's visit, barber or amounts. A write that sets a column to the value it had changes nothing here.
 #define SORVANE_WORK_DAYS_TRIGGERS                                                                    \
-  "CREATE TRIGGER IF NOT EXISTS work_days_visit_added AFTER INSERT ON appointments WHEN NEW.status = 'completed' "  \
-  "BEGIN " SORVANE_VISIT_ON("NEW") "END;"                                                            \
-  "CREATE TRIGGER IF NOT EXISTS work_days_visit_changed AFTER UPDATE OF status, date, paid_amount_syp, "  \
+  {"work_days_visit_added", "AFTER INSERT ON appointments WHEN NEW.status = 'completed' "  \
+  "BEGIN " SORVANE_VISIT_ON("NEW") "END"},                                                            \
+  {"work_days_visit_changed", "AFTER UPDATE OF status, date, paid_amount_syp, "  \
   "final_amount, total_amount ON appointments "              \
   "WHEN (OLD.status IS 'completed') <> (NEW.status IS 'completed') "                                 \
   "OR (NEW.status IS 'completed' AND (OLD.date IS NOT NEW.date OR OLD.paid_amount_syp IS NOT "       \
   "NEW.paid_amount_syp OR OLD.final_amount IS NOT NEW.final_amount OR OLD.total_amount IS NOT "      \
   "NEW.total_amount)) "                                                                              \
-  "BEGIN " SORVANE_VISIT_OFF("OLD") SORVANE_VISIT_ON("NEW") "END;"                                   \
-  "CREATE TRIGGER IF NOT EXISTS work_days_visit_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
-  "BEGIN " SORVANE_VISIT_OFF("OLD") "END;"                                                           \
-  "CREATE TRIGGER IF NOT EXISTS work_days_row_added AFTER INSERT ON appointment_services "                         \
-  "BEGIN " SORVANE_ROW_ON("NEW") "END;"                                                              \
-  "CREATE TRIGGER IF NOT EXISTS work_days_row_changed AFTER UPDATE OF appointment_id, barber_id, price_at_time, "   \
+  "BEGIN " SORVANE_VISIT_OFF("OLD") SORVANE_VISIT_ON("NEW") "END"},                                   \
+  {"work_days_visit_deleted", "AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
+  "BEGIN " SORVANE_VISIT_OFF("OLD") "END"},                                                           \
+  {"work_days_row_added", "AFTER INSERT ON appointment_services "                         \
+  "BEGIN " SORVANE_ROW_ON("NEW") "END"},                                                              \
+  {"work_days_row_changed", "AFTER UPDATE OF appointment_id, barber_id, price_at_time, "   \
   "commission_amount ON appointment_services "                                                       \
   "WHEN OLD.appointment_id IS NOT NEW.appointment_id OR OLD.barber_id IS NOT NEW.barber_id "         \
   "OR OLD.price_at_time IS NOT NEW.price_at_time OR OLD.commission_amount IS NOT NEW.commission_amount " \
-  "BEGIN " SORVANE_ROW_OFF("OLD") SORVANE_ROW_ON("NEW") "END;"                                       \
-  "CREATE TRIGGER IF NOT EXISTS work_days_row_deleted AFTER DELETE ON appointment_services "                       \
-  "BEGIN " SORVANE_ROW_OFF("OLD") "END;"
+  "BEGIN " SORVANE_ROW_OFF("OLD") SORVANE_ROW_ON("NEW") "END"},                                       \
+  {"work_days_row_deleted", "AFTER DELETE ON appointment_services "                       \
+  "BEGIN " SORVANE_ROW_OFF("OLD") "END"},
 
 // A visit's group of the day: its walk-in flag and its two barbers ('' for none).
 #define SORVANE_VISIT_GROUP(v)                                                                        \
@@ -116,6 +124,12 @@ namespace {
   "ON CONFLICT (date, is_walk_in, barber_id, actual_barber_id) DO UPDATE SET visits = visits + 1, "   \
   "earned = earned + excluded.earned; "
 
+// A day's completed visits by group: count, what they brought in.
+#define SORVANE_VISIT_DAYS_COLUMNS                                                                    \
+  "(date TEXT NOT NULL, is_walk_in INTEGER NOT NULL, barber_id TEXT NOT NULL, actual_barber_id TEXT NOT NULL, " \
+  "visits INTEGER NOT NULL, earned REAL NOT NULL, "                                                   \
+  "PRIMARY KEY (date, is_walk_in, barber_id, actual_barber_id)) WITHOUT ROWID"
+
 #define SORVANE_VISIT_DAYS_FILL                                                                       \
   "INSERT INTO visit_days (date, is_walk_in, barber_id, actual_barber_id, visits, earned) "           \
   "SELECT date, is_walk_in, coalesce(barber_id, ''), coalesce(actual_barber_id, ''), count(*), "      \
@@ -123,25 +137,18 @@ namespace {
 
 // A completed visit's day, group or amounts changed, or a visit completed or no longer.
 #define SORVANE_VISIT_DAYS_TRIGGERS                                                                   \
-  "CREATE TRIGGER IF NOT EXISTS visit_days_added AFTER INSERT ON appointments WHEN NEW.status = 'completed' " \
-  "BEGIN " SORVANE_DAY_VISIT_ON("NEW") "END;"                                                        \
-  "CREATE TRIGGER IF NOT EXISTS visit_days_changed AFTER UPDATE OF status, date, is_walk_in, barber_id, " \
+  {"visit_days_added", "AFTER INSERT ON appointments WHEN NEW.status = 'completed' " \
+  "BEGIN " SORVANE_DAY_VISIT_ON("NEW") "END"},                                                        \
+  {"visit_days_changed", "AFTER UPDATE OF status, date, is_walk_in, barber_id, " \
   "actual_barber_id, paid_amount_syp, final_amount, credit_used_syp, credit_granted_syp ON appointments " \
   "WHEN (OLD.status IS 'completed' OR NEW.status IS 'completed') AND (OLD.status IS NOT NEW.status "  \
   "OR OLD.date IS NOT NEW.date OR OLD.is_walk_in IS NOT NEW.is_walk_in OR OLD.barber_id IS NOT "      \
   "NEW.barber_id OR OLD.actual_barber_id IS NOT NEW.actual_barber_id OR OLD.paid_amount_syp IS NOT "  \
   "NEW.paid_amount_syp OR OLD.final_amount IS NOT NEW.final_amount OR OLD.credit_used_syp IS NOT "    \
   "NEW.credit_used_syp OR OLD.credit_granted_syp IS NOT NEW.credit_granted_syp) "                    \
-  "BEGIN " SORVANE_DAY_VISIT_OFF("OLD") SORVANE_DAY_VISIT_ON("NEW") "END;"                           \
-  "CREATE TRIGGER IF NOT EXISTS visit_days_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
-  "BEGIN " SORVANE_DAY_VISIT_OFF("OLD") "END;"
-
-#define SORVANE_DROP_KEPT_TRIGGERS                                                                    \
-  "DROP TRIGGER IF EXISTS work_days_visit_added; DROP TRIGGER IF EXISTS work_days_visit_changed; "    \
-  "DROP TRIGGER IF EXISTS work_days_visit_deleted; DROP TRIGGER IF EXISTS work_days_row_added; "      \
-  "DROP TRIGGER IF EXISTS work_days_row_changed; DROP TRIGGER IF EXISTS work_days_row_deleted; "      \
-  "DROP TRIGGER IF EXISTS visit_days_added; DROP TRIGGER IF EXISTS visit_days_changed; "              \
-  "DROP TRIGGER IF EXISTS visit_days_deleted;"
+  "BEGIN " SORVANE_DAY_VISIT_OFF("OLD") SORVANE_DAY_VISIT_ON("NEW") "END"},                           \
+  {"visit_days_deleted", "AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
+  "BEGIN " SORVANE_DAY_VISIT_OFF("OLD") "END"},
 
 // A cash row taken off its day's drawer (`r` is OLD); a day left without a row goes.
 #define SORVANE_DRAWER_ROW_OFF(r)                                                                     \
@@ -155,6 +162,10 @@ namespace {
   ", " SORVANE_DRAWER_OUT(r) ") ON CONFLICT (date) DO UPDATE SET cash_rows = cash_rows + 1, "                   \
   "cash_in = cash_in + excluded.cash_in, cash_out = cash_out + excluded.cash_out; "
 
+// A day's cash rows: count, cash in, cash out.
+#define SORVANE_DRAWER_DAYS_COLUMNS                                                                   \
+  "(date TEXT NOT NULL PRIMARY KEY, cash_rows INTEGER NOT NULL, cash_in REAL NOT NULL, cash_out REAL NOT NULL) WITHOUT ROWID"
+
 #define SORVANE_DRAWER_DAYS_FILL                                                                      \
   "INSERT INTO drawer_days (date, cash_rows, cash_in, cash_out) SELECT date, count(*), "                   \
   "sum(" SORVANE_DRAWER_IN("cash_transactions") "), sum(" SORVANE_DRAWER_OUT("cash_transactions") ") " \
@@ -162,17 +173,13 @@ namespace {
 
 // A cash row's day, direction or SYP amount changed; its type, method or notes move nothing.
 #define SORVANE_DRAWER_DAYS_TRIGGERS                                                                  \
-  "CREATE TRIGGER IF NOT EXISTS drawer_days_added AFTER INSERT ON cash_transactions "                 \
-  "BEGIN " SORVANE_DRAWER_ROW_ON("NEW") "END;"                                                       \
-  "CREATE TRIGGER IF NOT EXISTS drawer_days_changed AFTER UPDATE OF date, direction, amount_syp ON cash_transactions " \
+  {"drawer_days_added", "AFTER INSERT ON cash_transactions "                 \
+  "BEGIN " SORVANE_DRAWER_ROW_ON("NEW") "END"},                                                       \
+  {"drawer_days_changed", "AFTER UPDATE OF date, direction, amount_syp ON cash_transactions " \
   "WHEN OLD.date IS NOT NEW.date OR OLD.direction IS NOT NEW.direction OR OLD.amount_syp IS NOT NEW.amount_syp " \
-  "BEGIN " SORVANE_DRAWER_ROW_OFF("OLD") SORVANE_DRAWER_ROW_ON("NEW") "END;"                         \
-  "CREATE TRIGGER IF NOT EXISTS drawer_days_deleted AFTER DELETE ON cash_transactions "               \
-  "BEGIN " SORVANE_DRAWER_ROW_OFF("OLD") "END;"
-
-#define SORVANE_DROP_DRAWER_TRIGGERS                                                                  \
-  "DROP TRIGGER IF EXISTS drawer_days_added; DROP TRIGGER IF EXISTS drawer_days_changed; "            \
-  "DROP TRIGGER IF EXISTS drawer_days_deleted;"
+  "BEGIN " SORVANE_DRAWER_ROW_OFF("OLD") SORVANE_DRAWER_ROW_ON("NEW") "END"},                         \
+  {"drawer_days_deleted", "AFTER DELETE ON cash_transactions "               \
+  "BEGIN " SORVANE_DRAWER_ROW_OFF("OLD") "END"},
 
 // The service rows of the completed visits of each month, by barber and service ('' for none),
 // counted with their price, commission and what the lines received; and each customer's completed visits of each month,
@@ -208,6 +215,11 @@ namespace {
 #define SORVANE_SERVICE_MONTH_EMPTIED(month)                                                          \
   "DELETE FROM service_months WHERE month = " month " AND services <= 0; "
 
+#define SORVANE_SERVICE_MONTHS_COLUMNS                                                                \
+  "(month TEXT NOT NULL, barber_id TEXT NOT NULL, service_id TEXT NOT NULL, services INTEGER NOT NULL, " \
+  "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "                           \
+  "PRIMARY KEY (month, barber_id, service_id)) WITHOUT ROWID"
+
 #define SORVANE_SERVICE_MONTHS_FILL                                                                   \
   "INSERT INTO service_months (month, barber_id, service_id, services, price, commission, received) SELECT " \
   SORVANE_MONTH("a.date") ", coalesce(s.barber_id, ''), coalesce(s.service_id, ''), count(*), "       \
@@ -219,32 +231,32 @@ namespace {
 // A visit completed or no longer, a completed visit moved to another month, or its amounts that
 // change what its lines received; a row's visit, barber, service or amounts.
 #define SORVANE_SERVICE_MONTHS_TRIGGERS                                                               \
-  "CREATE TRIGGER IF NOT EXISTS service_months_visit_added AFTER INSERT ON appointments "             \
-  "WHEN NEW.status = 'completed' BEGIN " SORVANE_SERVICE_VISIT("NEW", "1") "END;"                     \
-  "CREATE TRIGGER IF NOT EXISTS service_months_visit_changed AFTER UPDATE OF status, date, paid_amount_syp, " \
+  {"service_months_visit_added", "AFTER INSERT ON appointments "             \
+  "WHEN NEW.status = 'completed' BEGIN " SORVANE_SERVICE_VISIT("NEW", "1") "END"},                     \
+  {"service_months_visit_changed", "AFTER UPDATE OF status, date, paid_amount_syp, "                  \
   "final_amount, total_amount ON appointments "                                                       \
   "WHEN (OLD.status IS 'completed') <> (NEW.status IS 'completed') OR (NEW.status IS 'completed' AND (" \
   SORVANE_MONTH("OLD.date") " IS NOT " SORVANE_MONTH("NEW.date") " OR OLD.paid_amount_syp IS NOT "   \
   "NEW.paid_amount_syp OR OLD.final_amount IS NOT NEW.final_amount OR OLD.total_amount IS NOT "      \
   "NEW.total_amount)) "                                                                              \
   "BEGIN " SORVANE_SERVICE_VISIT("OLD", "-1") SORVANE_SERVICE_MONTH_EMPTIED(SORVANE_MONTH("OLD.date")) \
-  SORVANE_SERVICE_VISIT("NEW", "1") "END;"                                                            \
-  "CREATE TRIGGER IF NOT EXISTS service_months_visit_deleted AFTER DELETE ON appointments "           \
+  SORVANE_SERVICE_VISIT("NEW", "1") "END"},                                                            \
+  {"service_months_visit_deleted", "AFTER DELETE ON appointments "           \
   "WHEN OLD.status = 'completed' BEGIN " SORVANE_SERVICE_VISIT("OLD", "-1")                          \
-  SORVANE_SERVICE_MONTH_EMPTIED(SORVANE_MONTH("OLD.date")) "END;"                                     \
-  "CREATE TRIGGER IF NOT EXISTS service_months_row_added AFTER INSERT ON appointment_services "        \
-  "BEGIN " SORVANE_SERVICE_ROW("NEW", "1") "END;"                                                     \
-  "CREATE TRIGGER IF NOT EXISTS service_months_row_changed AFTER UPDATE OF appointment_id, barber_id, service_id, " \
+  SORVANE_SERVICE_MONTH_EMPTIED(SORVANE_MONTH("OLD.date")) "END"},                                     \
+  {"service_months_row_added", "AFTER INSERT ON appointment_services "        \
+  "BEGIN " SORVANE_SERVICE_ROW("NEW", "1") "END"},                                                     \
+  {"service_months_row_changed", "AFTER UPDATE OF appointment_id, barber_id, service_id, " \
   "price_at_time, commission_amount ON appointment_services "                                         \
   "WHEN OLD.appointment_id IS NOT NEW.appointment_id OR OLD.barber_id IS NOT NEW.barber_id "         \
   "OR OLD.service_id IS NOT NEW.service_id OR OLD.price_at_time IS NOT NEW.price_at_time "           \
   "OR OLD.commission_amount IS NOT NEW.commission_amount "                                           \
   "BEGIN " SORVANE_SERVICE_ROW("OLD", "-1")                                                           \
   SORVANE_SERVICE_MONTH_EMPTIED("(SELECT " SORVANE_MONTH("date") " FROM appointments WHERE id = OLD.appointment_id)") \
-  SORVANE_SERVICE_ROW("NEW", "1") "END;"                                                              \
-  "CREATE TRIGGER IF NOT EXISTS service_months_row_deleted AFTER DELETE ON appointment_services "      \
+  SORVANE_SERVICE_ROW("NEW", "1") "END"},                                                              \
+  {"service_months_row_deleted", "AFTER DELETE ON appointment_services "      \
   "BEGIN " SORVANE_SERVICE_ROW("OLD", "-1")                                                           \
-  SORVANE_SERVICE_MONTH_EMPTIED("(SELECT " SORVANE_MONTH("date") " FROM appointments WHERE id = OLD.appointment_id)") "END;"
+  SORVANE_SERVICE_MONTH_EMPTIED("(SELECT " SORVANE_MONTH("date") " FROM appointments WHERE id = OLD.appointment_id)") "END"},
 
 // A visit added to (`v` NEW) or taken off (OLD) its customer's month where it is completed.
 #define SORVANE_CUSTOMER_VISIT(v, sign)                                                               \
@@ -257,6 +269,10 @@ namespace {
   "DELETE FROM customer_months WHERE month = " SORVANE_MONTH(v ".date") " AND customer_id = "         \
   "coalesce(" v ".customer_id, '') AND visits <= 0; "
 
+#define SORVANE_CUSTOMER_MONTHS_COLUMNS                                                               \
+  "(month TEXT NOT NULL, customer_id TEXT NOT NULL, visits INTEGER NOT NULL, earned REAL NOT NULL, "  \
+  "PRIMARY KEY (customer_id, month)) WITHOUT ROWID"
+
 #define SORVANE_CUSTOMER_MONTHS_FILL                                                                  \
   "INSERT INTO customer_months (month, customer_id, visits, earned) SELECT " SORVANE_MONTH("date")    \
   ", coalesce(customer_id, ''), count(*), sum(" SORVANE_EARNED("appointments") ") FROM appointments " \
@@ -264,9 +280,9 @@ namespace {
 
 // A completed visit's month, customer or amounts changed, or a visit completed or no longer.
 #define SORVANE_CUSTOMER_MONTHS_TRIGGERS                                                              \
-  "CREATE TRIGGER IF NOT EXISTS customer_months_added AFTER INSERT ON appointments WHEN NEW.status = 'completed' " \
-  "BEGIN " SORVANE_CUSTOMER_VISIT("NEW", "1") "END;"                                                  \
-  "CREATE TRIGGER IF NOT EXISTS customer_months_changed AFTER UPDATE OF status, date, customer_id, "   \
+  {"customer_months_added", "AFTER INSERT ON appointments WHEN NEW.status = 'completed' " \
+  "BEGIN " SORVANE_CUSTOMER_VISIT("NEW", "1") "END"},                                                  \
+  {"customer_months_changed", "AFTER UPDATE OF status, date, customer_id, "   \
   "paid_amount_syp, final_amount, credit_used_syp, credit_granted_syp ON appointments "               \
   "WHEN (OLD.status IS 'completed' OR NEW.status IS 'completed') AND (OLD.status IS NOT NEW.status "  \
   "OR " SORVANE_MONTH("OLD.date") " IS NOT " SORVANE_MONTH("NEW.date") " OR OLD.customer_id IS NOT "  \
@@ -274,55 +290,98 @@ namespace {
   "NEW.final_amount OR OLD.credit_used_syp IS NOT NEW.credit_used_syp OR OLD.credit_granted_syp IS NOT " \
   "NEW.credit_granted_syp) "                                                                         \
   "BEGIN " SORVANE_CUSTOMER_VISIT("OLD", "-1") SORVANE_CUSTOMER_MONTH_EMPTIED("OLD")                  \
-  SORVANE_CUSTOMER_VISIT("NEW", "1") "END;"                                                           \
-  "CREATE TRIGGER IF NOT EXISTS customer_months_deleted AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
-  "BEGIN " SORVANE_CUSTOMER_VISIT("OLD", "-1") SORVANE_CUSTOMER_MONTH_EMPTIED("OLD") "END;"
+  SORVANE_CUSTOMER_VISIT("NEW", "1") "END"},                                                           \
+  {"customer_months_deleted", "AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
+  "BEGIN " SORVANE_CUSTOMER_VISIT("OLD", "-1") SORVANE_CUSTOMER_MONTH_EMPTIED("OLD") "END"},
 
-#define SORVANE_DROP_MONTHS_TRIGGERS                                                                  \
-  "DROP TRIGGER IF EXISTS service_months_visit_added; DROP TRIGGER IF EXISTS service_months_visit_changed; " \
-  "DROP TRIGGER IF EXISTS service_months_visit_deleted; DROP TRIGGER IF EXISTS service_months_row_added; " \
-  "DROP TRIGGER IF EXISTS service_months_row_changed; DROP TRIGGER IF EXISTS service_months_row_deleted; " \
-  "DROP TRIGGER IF EXISTS customer_months_added; DROP TRIGGER IF EXISTS customer_months_changed; "     \
-  "DROP TRIGGER IF EXISTS customer_months_deleted;"
+// A service row without a barber carries no commission (SORVANE_NO_BARBER, db/money_rules.hpp):
+// taken off the rows a whole-table write put in, and kept off on every later write, also by a
+// restore of an older backup; a barber given later brings her own.
+#define SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF                                                        \
+  "UPDATE appointment_services SET commission_amount = 0 WHERE " SORVANE_NO_BARBER("appointment_services") \
+  " AND commission_amount <> 0;"
+#define SORVANE_NO_BARBER_TRIGGERS                                                                    \
+  {"no_barber_commission_added", "AFTER INSERT ON appointment_services "                             \
+  "WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "                                 \
+  "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END"},               \
+  {"no_barber_commission_changed", "AFTER UPDATE OF barber_id, commission_amount "                     \
+  "ON appointment_services WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "         \
+  "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END"},
 
-}  // namespace
+// One kept table: its name, its columns (what CREATE TABLE gives after the name), its fill from
+// the rows, and a query that answers a row when there is anything for it to keep.
+struct KeptTable {
+  const char* name;
+  const char* columns;
+  const char* fill;
+  const char* kept_from;
+};
 
-const char* const kKeptTables[5] = {"barber_work_days", "visit_days", "drawer_days", "service_months", "customer_months"};
+#define SORVANE_COMPLETED_VISIT_WITH_ROWS(rows)                                                       \
+  "SELECT 1 FROM appointments a WHERE a.status = 'completed' AND EXISTS (SELECT 1 FROM appointment_services s " \
+  "WHERE s.appointment_id = a.id" rows ")"
 
-bool is_kept_table(std::string_view name) {
-  return std::any_of(std::begin(kKeptTables), std::end(kKeptTables), [&](const char* table) { return name == table; });
+constexpr KeptTable kKept[] = {
+    {"barber_work_days", SORVANE_BARBER_WORK_DAYS_COLUMNS, SORVANE_WORK_DAYS_FILL,
+     SORVANE_COMPLETED_VISIT_WITH_ROWS(" AND s.barber_id IS NOT NULL")},
+    {"visit_days", SORVANE_VISIT_DAYS_COLUMNS, SORVANE_VISIT_DAYS_FILL, "SELECT 1 FROM appointments WHERE status = 'completed'"},
+    {"drawer_days", SORVANE_DRAWER_DAYS_COLUMNS, SORVANE_DRAWER_DAYS_FILL, "SELECT 1 FROM cash_transactions"},
+    {"service_months", SORVANE_SERVICE_MONTHS_COLUMNS, SORVANE_SERVICE_MONTHS_FILL, SORVANE_COMPLETED_VISIT_WITH_ROWS("")},
+    {"customer_months", SORVANE_CUSTOMER_MONTHS_COLUMNS, SORVANE_CUSTOMER_MONTHS_FILL,
+     "SELECT 1 FROM appointments WHERE status = 'completed'"},
+};
+
+// One trigger the kept rules are kept by: its name and what CREATE TRIGGER gives after it.
+struct KeptTrigger {
+  const char* name;
+  const char* definition;
+};
+
+// Every trigger of the kept rules, in the order they are made: the no-barber rule's first, so that
+// they fire last (SQLite fires a table's triggers newest first) and the kept tables see a row's
+// commission taken off as a change of that row.
+constexpr KeptTrigger kKeptTriggers[] = {
+    SORVANE_NO_BARBER_TRIGGERS SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS
+    SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS};
+
+std::string create_table_text(const KeptTable& table) { return std::string("CREATE TABLE ") + table.name + " " + table.columns; }
+
+std::string create_trigger_text(const KeptTrigger& trigger) {
+  return std::string("CREATE TRIGGER ") + trigger.name + " " + trigger.definition;
 }
-
-const char* const kWorkDaysStep =
-    "CREATE TABLE IF NOT EXISTS barber_work_days ("
-    "barber_id TEXT NOT NULL, date TEXT NOT NULL, services INTEGER NOT NULL, "
-    "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "
-    "PRIMARY KEY (date, barber_id)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS visit_days ("
-    "date TEXT NOT NULL, is_walk_in INTEGER NOT NULL, barber_id TEXT NOT NULL, actual_barber_id TEXT NOT NULL, "
-    "visits INTEGER NOT NULL, earned REAL NOT NULL, "
-    "PRIMARY KEY (date, is_walk_in, barber_id, actual_barber_id)) WITHOUT ROWID;"
-    "DELETE FROM barber_work_days;" SORVANE_WORK_DAYS_FILL SORVANE_WORK_DAYS_TRIGGERS
-    "DELETE FROM visit_days;" SORVANE_VISIT_DAYS_FILL SORVANE_VISIT_DAYS_TRIGGERS;
 
 // The view that answers the fingerprint of the rules the kept tables were made by (a view, not a
 // table: it holds no row to carry, back up or restore, only its own definition). A step that
-// changes what they keep drops it, and the fingerprint check after the steps makes them again.
+// changes what they keep drops it, and the check after the steps makes them again.
 #define SORVANE_KEPT_RULES_MARK "kept_tables_rules"
 #define SORVANE_KEPT_TABLES_TO_MAKE_AGAIN "DROP VIEW IF EXISTS " SORVANE_KEPT_RULES_MARK ";"
+constexpr const char* kRulesMark = SORVANE_KEPT_RULES_MARK;
+
+// FNV-1a over the text: the same rules give the same fingerprint on every build.
+std::uint64_t fingerprint_of(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+bool is_kept_table(std::string_view name) {
+  return std::any_of(std::begin(kKept), std::end(kKept), [&](const KeptTable& table) { return name == table.name; });
+}
+
+// Only the tables: the check after the steps fills them and makes their triggers (no file before
+// this step has a mark).
+const char* const kWorkDaysStep =
+    "CREATE TABLE IF NOT EXISTS barber_work_days " SORVANE_BARBER_WORK_DAYS_COLUMNS ";"
+    "CREATE TABLE IF NOT EXISTS visit_days " SORVANE_VISIT_DAYS_COLUMNS ";";
 
 const char* const kDrawerDaysStep =
-    "CREATE TABLE IF NOT EXISTS drawer_days ("
-    "date TEXT NOT NULL PRIMARY KEY, cash_rows INTEGER NOT NULL, cash_in REAL NOT NULL, cash_out REAL NOT NULL) WITHOUT ROWID;"
-    SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
+    "CREATE TABLE IF NOT EXISTS drawer_days " SORVANE_DRAWER_DAYS_COLUMNS ";" SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
 
 const char* const kMonthsStep =
-    "CREATE TABLE IF NOT EXISTS service_months ("
-    "month TEXT NOT NULL, barber_id TEXT NOT NULL, service_id TEXT NOT NULL, services INTEGER NOT NULL, "
-    "price REAL NOT NULL, commission REAL NOT NULL, PRIMARY KEY (month, barber_id, service_id)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS customer_months ("
-    "month TEXT NOT NULL, customer_id TEXT NOT NULL, visits INTEGER NOT NULL, earned REAL NOT NULL, "
-    "PRIMARY KEY (customer_id, month)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS service_months " SORVANE_SERVICE_MONTHS_COLUMNS ";"
+    "CREATE TABLE IF NOT EXISTS customer_months " SORVANE_CUSTOMER_MONTHS_COLUMNS ";"
     // The service rows' sums by barber and service are read kept now; the index of a barber's rows
     // names their service too, so that every kept table is filled from indexes alone.
     "DROP INDEX IF EXISTS idx_appointment_services_barber_service_sums;"
@@ -331,114 +390,133 @@ const char* const kMonthsStep =
     "ON appointment_services(barber_id, appointment_id, price_at_time, commission_amount, service_id);"
     SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
 
-// A service row without a barber carries no commission: nobody is paid for it, so it costs the
-// salon nothing (the rule of `lineCommissionRate` and the checkout's commissions, ui/core). Kept
-// on every write, also by a restore of an older backup, and a barber given later brings her own.
-#define SORVANE_NO_BARBER(r) "(" r ".barber_id IS NULL OR " r ".barber_id = '')"
-#define SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF                                                        \
-  "UPDATE appointment_services SET commission_amount = 0 WHERE " SORVANE_NO_BARBER("appointment_services") \
-  " AND commission_amount <> 0;"
-#define SORVANE_NO_BARBER_NO_COMMISSION                                                               \
-  SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF                                                              \
-  "CREATE TRIGGER IF NOT EXISTS no_barber_commission_added AFTER INSERT ON appointment_services "     \
-  "WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "                                 \
-  "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END;"               \
-  "CREATE TRIGGER IF NOT EXISTS no_barber_commission_changed AFTER UPDATE OF barber_id, commission_amount " \
-  "ON appointment_services WHEN " SORVANE_NO_BARBER("NEW") " AND NEW.commission_amount <> 0 "         \
-  "BEGIN UPDATE appointment_services SET commission_amount = 0 WHERE id = NEW.id; END;"
-
-// The kept tables are then made again once, after the steps, by the fingerprint check
+// The kept tables are made again once, with the rule's triggers, after the steps by the check
 // (`keep_work_days_by_these_rules`).
-const char* const kKeptRulesStep = SORVANE_NO_BARBER_NO_COMMISSION SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
-
-namespace {
-
-// Everything the kept tables are made and kept by: their fills and their triggers (the fingerprint
-// is taken over both, in this order), and how they are emptied and their triggers dropped.
-#define SORVANE_KEPT_FILLS                                                                            \
-  SORVANE_WORK_DAYS_FILL SORVANE_VISIT_DAYS_FILL SORVANE_DRAWER_DAYS_FILL SORVANE_SERVICE_MONTHS_FILL     \
-  SORVANE_CUSTOMER_MONTHS_FILL
-#define SORVANE_KEPT_TRIGGERS                                                                         \
-  SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS                    \
-  SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS
-#define SORVANE_KEPT_RULES SORVANE_KEPT_FILLS SORVANE_KEPT_TRIGGERS
-#define SORVANE_KEPT_TRIGGERS_DROPPED SORVANE_DROP_KEPT_TRIGGERS SORVANE_DROP_DRAWER_TRIGGERS SORVANE_DROP_MONTHS_TRIGGERS
-
-// FNV-1a over the text: the same rules give the same fingerprint on every build.
-constexpr std::uint64_t fingerprint_of(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash;
-}
-
-constexpr const char* kRulesMark = SORVANE_KEPT_RULES_MARK;
-
-// The fingerprint the file's kept tables were made by, "" when none is marked.
-Result<std::string> marked_fingerprint(const Connection& db) {
-  Result<Statement> prepared = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1");
-  if (!prepared.ok()) return prepared.status();
-  if (Status bound = bind_text(prepared->get(), 1, kRulesMark); !bound.ok()) return bound;
-  int rc = sqlite3_step(prepared->get());
-  if (rc == SQLITE_DONE) return std::string();
-  if (rc != SQLITE_ROW) return Status::failure(db.error());
-  Result<Statement> read = db.prepare((std::string("SELECT fingerprint FROM ") + kRulesMark).c_str());
-  if (!read.ok()) return read.status();
-  if (sqlite3_step(read->get()) != SQLITE_ROW) return std::string();
-  const unsigned char* text = sqlite3_column_text(read->get(), 0);
-  return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
-}
-
-}  // namespace
+const char* const kKeptRulesStep = SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
 
 std::string kept_rules_fingerprint() {
-  static constexpr std::uint64_t hash = fingerprint_of(SORVANE_KEPT_RULES);
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
+  static const std::string fingerprint = [] {
+    std::string rules = SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF;
+    for (const KeptTable& table : kKept) rules += create_table_text(table) + ";" + table.fill;
+    for (const KeptTrigger& trigger : kKeptTriggers) rules += create_trigger_text(trigger) + ";";
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fingerprint_of(rules)));
+    return std::string(text);
+  }();
+  return fingerprint;
 }
 
 namespace {
 
-// The text the file made the trigger that takes the commission off a row added without a barber
-// with, "" where it has none (a file before that rule's step).
-Result<std::string> no_barber_trigger(const Connection& db) {
-  Result<Statement> stored = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'no_barber_commission_added'");
-  if (!stored.ok()) return stored.status();
-  int rc = sqlite3_step(stored->get());
-  if (rc == SQLITE_DONE) return std::string();
-  if (rc != SQLITE_ROW) return Status::failure(db.error());
-  const unsigned char* text = sqlite3_column_text(stored->get(), 0);
-  return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+std::string mark_text() {
+  return std::string("CREATE VIEW ") + kRulesMark + " AS SELECT '" + kept_rules_fingerprint() + "' AS fingerprint";
+}
+
+// What the file holds under one name: its kind ("table", "view", "index", "trigger") and the SQL
+// it was made by, as sqlite_master keeps them.
+struct Stored {
+  std::string type, sql;
+};
+
+// Every object of the file's schema by name, and the triggers' names in the order they were made.
+struct Schema {
+  std::map<std::string, Stored, std::less<>> objects;
+  std::vector<std::string> triggers;
+};
+
+Result<Schema> stored_schema(const Connection& db) {
+  Result<Statement> read = db.prepare("SELECT type, name, sql FROM sqlite_master ORDER BY rowid");
+  if (!read.ok()) return read.status();
+  Schema schema;
+  auto text = [&](int column) {
+    const unsigned char* value = sqlite3_column_text(read->get(), column);
+    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+  };
+  int rc;
+  while ((rc = sqlite3_step(read->get())) == SQLITE_ROW) {
+    std::string type = text(0), name = text(1);
+    if (type == "trigger") schema.triggers.push_back(name);
+    schema.objects[name] = {std::move(type), text(2)};
+  }
+  if (rc != SQLITE_DONE) return Status::failure(db.error());
+  return schema;
+}
+
+bool holds(const Schema& schema, const char* name, const char* type, const std::string& sql) {
+  auto found = schema.objects.find(name);
+  return found != schema.objects.end() && found->second.type == type && found->second.sql == sql;
+}
+
+// Whether the file's kept tables, their triggers (in their order) and the mark are exactly those
+// this version makes, and none of the tables is empty while there is something for it to keep. A
+// mark that is anything else than this version's view counts as none, whatever it would answer.
+Result<bool> kept_as_made(const Connection& db) {
+  Result<Schema> schema = stored_schema(db);
+  if (!schema.ok()) return schema.status();
+  if (!holds(schema.value(), kRulesMark, "view", mark_text())) return false;
+  for (const KeptTable& table : kKept)
+    if (!holds(schema.value(), table.name, "table", create_table_text(table))) return false;
+  std::vector<std::string> ours;
+  for (const std::string& name : schema->triggers)
+    if (std::any_of(std::begin(kKeptTriggers), std::end(kKeptTriggers), [&](const KeptTrigger& t) { return name == t.name; }))
+      ours.push_back(name);
+  if (ours.size() != std::size(kKeptTriggers)) return false;
+  for (size_t i = 0; i < ours.size(); ++i)
+    if (ours[i] != kKeptTriggers[i].name || !holds(schema.value(), kKeptTriggers[i].name, "trigger", create_trigger_text(kKeptTriggers[i])))
+      return false;
+  // Emptied by hand: told by a look at each table's first row and at the first row it keeps.
+  std::string emptied = "SELECT 1 WHERE 0";
+  for (const KeptTable& table : kKept)
+    emptied += std::string(" OR (NOT EXISTS (SELECT 1 FROM ") + table.name + ") AND EXISTS (" + table.kept_from + "))";
+  Result<Statement> empty = db.prepare(emptied);
+  if (!empty.ok()) return empty.status();
+  int rc = sqlite3_step(empty->get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Status::failure(db.error());
+  return rc == SQLITE_DONE;
+}
+
+// Drops whatever the file holds under `name` that is not what `type` and `sql` make, and makes
+// that: true when it was made (and is empty), false when it stood as it should.
+Result<bool> made_as(const Connection& db, const Schema& schema, const char* name, const char* type, const std::string& sql) {
+  if (holds(schema, name, type, sql)) return false;
+  auto found = schema.objects.find(name);
+  if (found != schema.objects.end()) {
+    const std::string& kind = found->second.type;
+    if (kind != "table" && kind != "view" && kind != "index" && kind != "trigger")
+      return Status::failure("unknown kind of schema object: " + kind);
+    if (Status dropped = db.exec(("DROP " + kind + " " + name).c_str()); !dropped.ok()) return dropped;
+  }
+  if (Status made = db.exec(sql.c_str()); !made.ok()) return made;
+  return true;
 }
 
 }  // namespace
 
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body) {
-  Result<std::string> no_barber = no_barber_trigger(db);
-  if (!no_barber.ok()) return no_barber.status();
-  if (Status dropped = db.exec(SORVANE_KEPT_TRIGGERS_DROPPED); !dropped.ok()) return dropped;
-  if (!no_barber->empty())
-    if (Status dropped = db.exec("DROP TRIGGER no_barber_commission_added"); !dropped.ok()) return dropped;
+  for (const KeptTrigger& trigger : kKeptTriggers)
+    if (Status dropped = db.exec((std::string("DROP TRIGGER IF EXISTS ") + trigger.name).c_str()); !dropped.ok()) return dropped;
   if (Status done = body(); !done.ok()) return done;
-  // The rows added without a barber end as the trigger would have left them, and it is made again
-  // as the file had it.
-  if (!no_barber->empty()) {
-    if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
-    if (Status made = db.exec(no_barber->c_str()); !made.ok()) return made;
+  // The rows added without a barber end as the rule's trigger would have left them.
+  if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
+  Result<Schema> schema = stored_schema(db);
+  if (!schema.ok()) return schema.status();
+  for (const KeptTable& table : kKept) {
+    // A table that is not as this version makes it (gone, or made otherwise) is made again.
+    Result<bool> made = made_as(db, schema.value(), table.name, "table", create_table_text(table));
+    if (!made.ok()) return made.status();
+    if (!made.value())
+      if (Status emptied = db.exec((std::string("DELETE FROM ") + table.name).c_str()); !emptied.ok()) return emptied;
+    if (Status filled = db.exec(table.fill); !filled.ok()) return filled;
   }
-  for (const char* table : kKeptTables)
-    if (Status emptied = db.exec((std::string("DELETE FROM ") + table).c_str()); !emptied.ok()) return emptied;
-  if (Status filled = db.exec(SORVANE_KEPT_FILLS); !filled.ok()) return filled;
-  if (Status kept = db.exec(SORVANE_KEPT_TRIGGERS); !kept.ok()) return kept;
-  std::string mark = std::string("DROP VIEW IF EXISTS ") + kRulesMark + "; CREATE VIEW " + kRulesMark + " AS SELECT '" +
-                     kept_rules_fingerprint() + "' AS fingerprint";
-  return db.exec(mark.c_str());
+  for (const KeptTrigger& trigger : kKeptTriggers)
+    if (Status kept = db.exec(create_trigger_text(trigger).c_str()); !kept.ok()) return kept;
+  return made_as(db, schema.value(), kRulesMark, "view", mark_text()).status();
 }
 
 Status keep_work_days_by_these_rules(const Connection& db) {
-  Result<std::string> marked = marked_fingerprint(db);
-  if (!marked.ok()) return marked.status();
-  if (marked.value() == kept_rules_fingerprint()) return Status::success();
+  Result<bool> kept = kept_as_made(db);
+  if (!kept.ok()) return kept.status();
+  if (kept.value()) return Status::success();
   Status done = db.exec("BEGIN IMMEDIATE");
   if (done.ok()) done = with_work_days_made_again(db, [] { return Status::success(); });
   if (done.ok()) done = db.exec("COMMIT");

@@ -18,11 +18,11 @@
 
 namespace sorvane {
 
-// The tables kept from the rows, and whether a table is one of them.
-extern const char* const kKeptTables[5];
+// Whether a table is one of those kept from the rows.
 bool is_kept_table(std::string_view name);
 
-// The migration step that makes the two tables, fills them from the rows and sets their triggers.
+// The migration step that makes the two tables of the barbers' work and the visits by day; the
+// check after the steps fills them and sets their triggers.
 extern const char* const kWorkDaysStep;
 
 // The migration step that makes the table of the drawer kept by day (db/money_rules.hpp: what each
@@ -34,29 +34,35 @@ extern const char* const kDrawerDaysStep;
 // visits kept by month; the fingerprint check after the steps fills them and sets their triggers.
 extern const char* const kMonthsStep;
 
-// The migration step that takes the commission off the service rows without a barber and keeps it
-// off on every later write (two triggers, left in place by a restore or a wipe). The kept tables
-// are then made again by these rules by the fingerprint check after the steps, as for any file
-// whose kept tables an earlier version made.
+// The migration step that takes the commission off the service rows without a barber
+// (SORVANE_NO_BARBER, db/money_rules.hpp); the check after the steps makes the two triggers that
+// keep it off on every later write, with the kept tables' own, and makes the tables again by these
+// rules, as for any file whose kept tables an earlier version made.
 extern const char* const kKeptRulesStep;
 
-// Runs `body` (inside the caller's transaction) with the triggers off, then fills the tables
-// again from the rows, puts the triggers back and marks the tables with this version's rules:
-// for whole-table work (a restore, the demo load, a wipe), where the rows go in or out by the
-// hundred thousand, and for a file whose tables were made by other rules. The trigger that takes
-// the commission off a service row added without a barber is off too, its rule applied to every
-// such row at once after `body`: an insert that fires a trigger is a statement of its own to undo,
-// and a ten-year restore's inserts wrote 6.4 GB to the log for 0.67 million service rows with it,
-// 0.16 GB without.
+// Runs `body` (inside the caller's transaction) with the kept rules' triggers off, then makes each
+// kept table again (as this version makes it, where the file holds it otherwise or not at all) and
+// fills it from the rows, makes the triggers as this version makes them, in their order, and marks
+// the tables with this version's rules: for whole-table work (a restore, the demo load, a wipe),
+// where the rows go in or out by the hundred thousand, and for a file whose tables or triggers are
+// not those of these rules. The triggers that take the commission off a service row added without
+// a barber are off too, their rule applied to every such row at once after `body`: an insert that
+// fires a trigger is a statement of its own to undo, and a ten-year restore's inserts wrote 6.4 GB
+// to the log for 0.67 million service rows with it, 0.16 GB without.
 Status with_work_days_made_again(const Connection& db, const std::function<Status()>& body);
 
-// The fingerprint of the rules this version makes and keeps its tables by (their fills and
-// triggers, built from db/money_rules.hpp): any change to a rule changes it.
+// The fingerprint of the rules this version makes and keeps its tables by (the tables, their fills,
+// the no-barber rule and every trigger, built from db/money_rules.hpp): any change to a rule
+// changes it.
 std::string kept_rules_fingerprint();
 
-// Makes the kept tables again, in a transaction of its own, when the file's were made by rules
-// other than this version's (or by none it marked); a file already kept by them is only read.
-// Run when a file is opened, after its migration steps.
+// Makes the kept tables again, in a transaction of its own, unless the file holds exactly what this
+// version makes: its mark (the view of this fingerprint; anything else under that name, or a view
+// that fails, counts as none), each kept table and each trigger as their stored SQL gives them
+// (the triggers in their order), and no kept table empty while there is something for it to keep
+// (a look at one row of each: counting them against the rows would cost a start on ten years about
+// a tenth of its time). A file kept as made is only read. Run when a file is opened, after its
+// migration steps.
 Status keep_work_days_by_these_rules(const Connection& db);
 
 // Each barber's work of the days from..to (dates as stored, both ends included), as the JSON

@@ -11,6 +11,16 @@
 
 namespace sorvane {
 
+bool is_program_backup_name(std::string_view name) {
+  constexpr std::string_view suffix = ".json";
+  for (std::string_view prefix : {kAutoBackupPrefix, kUpdateBackupPrefix}) {
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+    std::string_view seconds = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (seconds.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> read_backup_dir_setting(const Connection& db) {
   Result<std::optional<std::string>> setting = read_setting(db, kBackupDirSetting);
   // A setting that cannot be read counts as unset: the backups go to the default folder.

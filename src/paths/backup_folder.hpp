@@ -20,6 +20,10 @@ inline constexpr std::string_view kAutoBackupPrefix = "sorvane_pro_backup_";
 // out) until an update has started well, when it joins the rotation under the same seconds.
 inline constexpr std::string_view kUpdateBackupPrefix = "sorvane_pro_before_update_";
 
+// A name the program gives its backups in the backup folder: one of the two prefixes,
+// decimal digits, ".json".
+bool is_program_backup_name(std::string_view name);
+
 // The stored text of the setting; nullopt for a missing row, a value that is not
 // text, or a failing read (none of which is reported). The caller holds the lock.
 std::optional<std::string> read_backup_dir_setting(const Connection& db);

@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace sorvane {
@@ -67,6 +68,11 @@ Result<std::string> verify_recovery_code(std::string_view code, std::string_view
   if (parts.size() != 2) return refuse("صيغة كود الاستعادة غير صحيحة");
   std::optional<std::string> payload = base64url_decode(parts[0]);
   if (!payload) return refuse("فشل فك ترميز الرسالة");
+  // A signature cut short is a code pasted in part, not a forged one.
+  constexpr size_t kSignatureLength = (crypto_sign_BYTES * 8 + 5) / 6;
+  if (parts[1].size() < kSignatureLength &&
+      std::all_of(parts[1].begin(), parts[1].end(), [](char c) { return base64url_value(c) >= 0; }))
+    return refuse(kRecoveryCodeIncomplete);
   std::optional<std::string> signature = base64url_decode(parts[1]);
   if (!signature) return refuse("فشل فك ترميز التوقيع");
 
@@ -109,6 +115,20 @@ Result<std::string> verify_recovery_code(std::string_view code, std::string_view
   if (is_pin_hash(new_pin)) return new_pin;
   if (!is_four_digit_pin(new_pin)) return refuse("رقم السر في الكود يجب أن يكون 4 أرقام بالضبط");
   return hash_pin(new_pin);
+}
+
+std::string recovery_code_fingerprint(std::string_view code) {
+  if (sodium_init() < 0) return "";
+  std::string trimmed = trim_unicode_space(code);
+  std::vector<std::string_view> parts = split(trimmed, '.');
+  if (parts.size() != 2) return "";
+  std::optional<std::string> payload = base64url_decode(parts[0]);
+  if (!payload) return "";
+  unsigned char hash[32];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(payload->data()), payload->size(), nullptr, 0);
+  char hex[2 * sizeof hash + 1];
+  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+  return hex;
 }
 
 }  // namespace sorvane

@@ -398,6 +398,8 @@ TEST_F(AutoBackup, FolderSetting) {
       {"Backups2", default_folder},              // not absolute: unset
       {"C:\\Users\\salon\\Backups", default_folder},
   };
+  // The owner picked it in the folder dialog.
+  ASSERT_TRUE(choose_in_folder_dialog(*host, chosen));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     fs::remove_all(default_folder);
@@ -412,6 +414,7 @@ TEST_F(AutoBackup, FolderSetting) {
 
   // A folder that cannot be created: the file system's message, nothing written.
   touch(home.path() / "a-file");
+  ASSERT_TRUE(choose_in_folder_dialog(*host, home.path() / "a-file" / "sub"));
   ASSERT_TRUE(host->call("set_setting", {{"key", "backup_dir"}, {"value", (home.path() / "a-file" / "sub").string()}}).ok);
   Reply r = save("{}", 3);
   EXPECT_FALSE(r.ok);

@@ -144,6 +144,83 @@ TEST(TextFiles, OnlyFilesADialogAnsweredOrInsideTheProgramsFolders) {
   EXPECT_FALSE(fs::exists(outside / "x.txt"));
 }
 
+// The backup folder is one the owner picked in a folder dialog of this run (or the default),
+// whichever command sets it; and of what lies in it, only the program's own backups are read
+// without a dialog, whatever folder a restored file or an older version left in the setting.
+TEST(TextFiles, TheBackupFolderIsPickedInADialogAndOnlyItsBackupsAreRead) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  const fs::path fallback = app_data(home) / "Backups";
+  auto backup_dir = [&] { return host.read("get_data_paths", Json::object())["backup_dir"]; };
+  const std::string refusal = "اختاري مجلد النسخ الاحتياطي من نافذة اختيار المجلد؛ لم يُختر هذا المجلد منها: ";
+  const std::string not_allowed = "the path was not chosen in a file dialog and lies outside the program's folders: ";
+  const std::string by_hand = "backup_dir is set with set_backup_dir";
+  const std::string setting_row = R"({"key": "backup_dir", "value": "/"})";
+
+  // Without a dialog no command takes another folder; the default (or no setting) is taken.
+  EXPECT_EQ(host.call("set_backup_dir", {{"dir", "/"}}).error, refusal + "/");
+  EXPECT_EQ(host.call("set_setting", {{"key", "backup_dir"}, {"value", " /etc "}}).error, refusal + "/etc");
+  EXPECT_EQ(host.call("insert_row", {{"collection", "application_settings"}, {"json", setting_row}}).error, by_hand);
+  EXPECT_EQ(host.call("bulk_insert", {{"collection", "application_settings"}, {"json", "[" + setting_row + "]"}}).error,
+            by_hand);
+  EXPECT_EQ(backup_dir(), fallback.string());
+  EXPECT_TRUE(host.call("set_backup_dir", {{"dir", fallback.string() + "/"}}).ok);
+  EXPECT_TRUE(host.call("set_setting", {{"key", "backup_dir"}, {"value", ""}}).ok);
+  EXPECT_EQ(host.call("read_text_file", {{"filePath", "/etc/passwd"}}).error, not_allowed + "/etc/passwd");
+
+  // A folder the dialog answered is taken by either command.
+  const fs::path picked = home.path() / "mine" / "backups";
+  fs::create_directories(picked);
+  ASSERT_TRUE(choose_in_folder_dialog(host, picked));
+  ASSERT_TRUE(host.call("set_setting", {{"key", "backup_dir"}, {"value", picked.string() + "/"}}).ok);
+  ASSERT_TRUE(host.call("set_backup_dir", {{"dir", picked.string()}}).ok);
+  EXPECT_EQ(backup_dir(), picked.string());
+
+  // In it, only the program's backups are read, never another file, one in a sub-folder, or a
+  // backup's name linked elsewhere.
+  const std::string backup = R"({"app": "sorvane-pro", "version": 1, "data": {"users": [{"id": "u1", "username": "a",
+      "display_name": "a", "pin_hash": "1234", "role": "owner", "is_active": 1, "created_at": "2025-01-01"}]}})";
+  write_file(home.path() / "secret.txt", "secret");
+  for (const char* name : {"sorvane_pro_backup_1750000000.json", "sorvane_pro_before_update_1750000001.json", "notes.txt",
+                           "sorvane_pro_backup_x.json", "sorvane_pro_backup_1.json.bak", "sub/sorvane_pro_backup_1.json"})
+    write_file(picked / name, backup);
+  fs::create_symlink(home.path() / "secret.txt", picked / "sorvane_pro_backup_2.json");
+  struct Case {
+    const char* name;
+    bool read;
+  };
+  const Case cases[] = {
+      {"sorvane_pro_backup_1750000000.json", true}, {"sorvane_pro_before_update_1750000001.json", true},
+      {"notes.txt", false},                         {"sorvane_pro_backup_x.json", false},
+      {"sorvane_pro_backup_1.json.bak", false},     {"sub/sorvane_pro_backup_1.json", false},
+      {"sorvane_pro_backup_2.json", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (picked / c.name).string();
+    test::Reply text = host.call("read_text_file", {{"filePath", path}});
+    test::Reply look = host.call("inspect_backup_file", {{"filePath", path}});
+    if (c.read) {
+      EXPECT_EQ(text.value, backup);
+      ASSERT_TRUE(look.ok) << look.error;
+      EXPECT_EQ(Json::parse(look.value.get<std::string>())["verdict"], "backup");
+    } else {
+      EXPECT_EQ(text.error, not_allowed + path);
+      EXPECT_EQ(look.error, not_allowed + path);
+    }
+  }
+
+  // A setting of "/" that the program did not take (a restored file's, an older version's)
+  // opens nothing of the system's.
+  sqlite(db_path_for(home.path()), "UPDATE application_settings SET value = '/' WHERE key = 'backup_dir'");
+  EXPECT_EQ(backup_dir(), "/");
+  for (const char* path : {"/etc/passwd", "/etc/hostname"}) {
+    EXPECT_EQ(host.call("read_text_file", {{"filePath", path}}).error, not_allowed + path);
+    EXPECT_EQ(host.call("inspect_backup_file", {{"filePath", path}}).error, not_allowed + path);
+  }
+}
+
 TEST(TextFiles, TheDatabaseAndItsCompanionFilesAreNeverWrittenAsText) {
   TempDir home;
   Devhost host(home.path());
@@ -397,6 +474,7 @@ TEST(OpenExternal, AllowList) {
     }
   }
   // A chosen backup folder outside the data folder becomes openable.
+  ASSERT_TRUE(choose_in_folder_dialog(host, elsewhere / "mybackups"));
   ASSERT_TRUE(host.call("set_setting", {{"key", "backup_dir"}, {"value", "  " + (elsewhere / "mybackups").string() + " "}}).ok);
   EXPECT_TRUE(host.call("open_external", {{"url", (elsewhere / "mybackups" / "b.json").string()}}).ok);
   opened.push_back((elsewhere / "mybackups" / "b.json").string());

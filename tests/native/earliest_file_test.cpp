@@ -68,3 +68,39 @@ TEST(EarliestFile, AfterTheStepsEveryColumnIsANewFilesColumn) {
   }
   EXPECT_EQ(columns_by_name(db_path_for(earliest_home.path())), columns_by_name(db_path_for(new_home.path())));
 }
+
+namespace {
+
+// What a file's schema holds: every table, index, trigger and view with the SQL it was made by,
+// and the triggers in the order they were made (the order they fire in, last first).
+std::string schema_of(const std::filesystem::path& db) {
+  return sqlite(db, "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name") +
+         sqlite(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid");
+}
+
+}  // namespace
+
+// A file left at any earlier step (its rows a visit and a cash row) is brought up to exactly the
+// schema of a new file: the same tables, indexes, kept tables, triggers and mark, made by the same SQL.
+TEST(EarliestFile, AFileBroughtUpFromEachEarlierStepHasANewFilesSchema) {
+  TempDir folder;
+  auto up_from = [&](size_t step) {
+    const std::filesystem::path path = folder.path() / ("at-" + std::to_string(step) + ".db");
+    auto opened = sorvane::open_plain(path);
+    EXPECT_TRUE(opened.ok()) << opened.message();
+    if (!opened.ok()) return path;
+    const sorvane::Connection& db = opened.value();
+    db.exec("PRAGMA synchronous=OFF").ignore("only quicker");
+    sorvane::Status done = sorvane::run_migrations(db, sorvane::migration_steps().first(step));
+    if (done.ok() && step > 0)
+      done = db.exec("INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status, created_at) "
+                     "VALUES ('a1', 'walk_in', '2025-03-01', '10:00', 30, 'completed', 't');"
+                     "INSERT INTO cash_transactions (id, type, amount_syp, date, created_at) VALUES ('c1', 'other', 5, '2025-03-01', 't')");
+    if (done.ok()) done = sorvane::init_schema(db);
+    EXPECT_TRUE(done.ok()) << step << ": " << done.message();
+    return path;
+  };
+  const std::string made_new = schema_of(up_from(0));
+  ASSERT_NE(made_new.find("trigger|drawer_days_added"), std::string::npos);
+  for (size_t step = 1; step <= sorvane::migration_steps().size(); ++step) EXPECT_EQ(schema_of(up_from(step)), made_new) << step;
+}

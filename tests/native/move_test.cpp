@@ -69,6 +69,7 @@ TEST_F(DataPaths, ReportOfTheDefaultAndThePortableLocation) {
 
 TEST_F(DataPaths, BackupFolderIsTrimmedCreatedAndChecked) {
   fs::path chosen = elsewhere.path() / "new" / "backups";
+  ASSERT_TRUE(choose_in_folder_dialog(*host, chosen));
   Reply r = set_backup_dir(" \t" + chosen.string() + "  \n");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(fs::is_directory(chosen));
@@ -86,6 +87,7 @@ TEST_F(DataPaths, BackupFolderIsTrimmedCreatedAndChecked) {
       {(elsewhere.path() / "a-file" / "sub").string(), "تعذر إنشاء/فتح المجلد: Not a directory"},
   };
   for (const Case& c : cases) {
+    if (fs::path(c.dir).is_absolute()) ASSERT_TRUE(choose_in_folder_dialog(*host, c.dir));
     Reply refused = set_backup_dir(c.dir);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, c.error);
@@ -99,6 +101,7 @@ TEST_F(DataPaths, BackupFolderIsTrimmedCreatedAndChecked) {
       {(elsewhere.path() / "ro" / "sub").string(), "تعذر إنشاء/فتح المجلد: Read-only file system"},
   };
   for (const Case& c : read_only_cases) {
+    ASSERT_TRUE(choose_in_folder_dialog(*host, c.dir));
     Reply refused = set_backup_dir(c.dir);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, c.error);

@@ -39,7 +39,7 @@ class NativeBackup : public ::testing::Test {
     host = std::make_unique<Devhost>(home.path(), std::vector<std::string>{"--today", "2025-06-30"});
     ASSERT_TRUE(host->call("init_db").ok);
     ASSERT_TRUE(host->call("insert_row", {{"collection", "users"},
-                                          {"json", R"({"id":"u-owner","username":"admin","display_name":"صاحبة الصالون","pin_hash":"x","role":"owner","is_active":1,"created_at":"2025-01-01T08:00:00.000Z"})"}})
+                                          {"json", R"({"id":"u-owner","username":"admin","display_name":"صاحبة الصالون","pin_hash":"1234","role":"owner","is_active":1,"created_at":"2025-01-01T08:00:00.000Z"})"}})
                     .ok);
     Reply demo = host->call("load_demo_scenario");
     ASSERT_TRUE(demo.ok) << demo.error;
@@ -159,7 +159,7 @@ TEST_F(NativeBackup, TheLookOverGivesTheRestoreScreenItsFactsAndRefusals) {
   EXPECT_EQ(look["counts"][4][0], "customers");
   EXPECT_EQ(look["counts"][4][1], std::stoi(query(db, "SELECT count(*) FROM customers")));
 
-  const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"x","created_at":"t"}])";
+  const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"1234","created_at":"t"}])";
   auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   const std::vector<std::pair<std::string, std::string>> cases = {
       // Every member is read with the rows' nesting limit (a member 52,500 deep crashed the program).
@@ -199,16 +199,38 @@ TEST_F(NativeBackup, TheLookOverGivesTheRestoreScreenItsFactsAndRefusals) {
 }
 
 TEST_F(NativeBackup, TheLookOverAndTheRestoreJudgeAFileAlikeAndTheRestoreSaysWhyInArabic) {
-  const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"x","created_at":"t"}])";
+  const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"1234","created_at":"t"}])";
   auto with_customer = [&](const std::string& row) { return R"({"data":{)" + users + R"(,"customers":[)" + row + "]}}"; };
   const std::string not_ours = "الملف ليس نسخة احتياطية صالحة لسورفان برو: ";
   const std::string row1 = "الجدول customers، الصف 1: ";
   struct Case {
     std::string text, verdict, refusal;
   };
+  // A users list, and one user with its role, active flag and stored PIN as JSON.
+  auto users_of = [](const std::string& rows) { return R"({"data":{"users":[)" + rows + "]}}"; };
+  auto user = [](const std::string& id, const std::string& role, const std::string& active, const std::string& pin) {
+    return R"({"id":")" + id + R"(","username":")" + id + R"(","display_name":"a","role":")" + role + R"(","is_active":)" +
+           active + R"(,"pin_hash":)" + pin + R"(,"created_at":"t"})";
+  };
+  const std::string all_inactive = "كل المستخدمات فيه موقوفات، فلن يستطيع أحد الدخول بعد الاستعادة";
+  const std::string no_owner = "لا يحوي مديرة فعّالة برمز دخول صالح، فلن تستطيع المديرة الدخول بعد الاستعادة";
   const Case cases[] = {
       // Nobody could log in afterwards: the restore used to take it.
       {R"({"data":{"users":[],"customers":[]}})", "not_backup", not_ours + "لا يحوي أي مستخدمة، فلن يستطيع أحد الدخول بعد الاستعادة"},
+      {users_of(R"({})"), "not_backup", not_ours + "لا يحوي أي مستخدمة، فلن يستطيع أحد الدخول بعد الاستعادة"},
+      // Or nobody who could: the login skips inactive accounts, and no digest matches a PIN
+      // stored as anything else than a digest or an older file's four digits.
+      {users_of(user("u", "owner", "0", "\"1234\"")), "not_backup", not_ours + all_inactive},
+      {users_of(user("u", "owner", "false", "\"1234\"") + "," + user("v", "reception", "0", "\"5678\"")), "not_backup",
+       not_ours + all_inactive},
+      {users_of(user("u", "owner", "1", "\"x\"")), "not_backup", not_ours + no_owner},
+      {users_of(user("u", "owner", "1", "\"" + std::string(64, 'A') + "\"")), "not_backup", not_ours + no_owner},
+      {users_of(user("u", "owner", "1", "\"12345\"")), "not_backup", not_ours + no_owner},
+      {users_of(user("u", "owner", "0", "\"1234\"") + "," + user("v", "reception", "1", "\"5678\"")), "not_backup",
+       not_ours + no_owner},
+      // A row named twice is restored as its last.
+      {users_of(user("u", "owner", "1", "\"1234\"") + "," + user("u", "owner", "0", "\"1234\"")), "not_backup",
+       not_ours + all_inactive},
       {R"({"app":"sorvane-pro","customers":[]})", "not_backup", not_ours + "لا يحوي كائن البيانات (data)"},
       {with_customer(R"({"id":"c","name":tru})"), "not_json", "تعذر قراءة الملف — تأكد أنه ملف JSON صالح"},
       // What the look-over used to call a backup and the restore then refused in English.
@@ -238,6 +260,21 @@ TEST_F(NativeBackup, TheLookOverAndTheRestoreJudgeAFileAlikeAndTheRestoreSaysWhy
     EXPECT_EQ(restored.error, c.refusal);
     EXPECT_EQ(dump(db), content);
   }
+  // An owner who can log in: by a digest or four digits (also given as a number), active by
+  // default or as true, an owner by default, in any ASCII case of the column.
+  const std::string digest = "1c9596e021af7431c620c5934121a58bbfd3d2a22126d7c63675ed3e920175c5";
+  for (const std::string& text :
+       {users_of(user("u", "owner", "1", "\"" + digest + "\"")), users_of(user("u", "owner", "true", "1234")),
+        users_of(R"({"id":"u","username":"a","display_name":"a","pin_hash":"0042","created_at":"t"})"),
+        users_of(user("v", "reception", "0", "\"x\"") + "," + user("u", "owner", "1", "\"0000\"")),
+        users_of(R"({"id":"u","username":"a","display_name":"a","ROLE":"owner","Is_Active":1,"PIN_HASH":"1234","created_at":"t"})"),
+        users_of(user("u", "owner", "0", "\"1234\"") + "," + user("u", "owner", "1", "\"1234\""))}) {
+    SCOPED_TRACE(text);
+    fs::path file = data / "candidate.json";
+    write_file(file, text);
+    EXPECT_EQ(host->read("inspect_backup_file", {{"filePath", file.string()}})["verdict"], "backup");
+  }
+
   // What both call a backup is restored: an empty row is skipped, keys given twice keep the last.
   fs::path file = data / "candidate.json";
   write_file(file, with_customer(R"({},{"id":"c","name":"x","name":"n","created_at":"t"})"));
@@ -325,6 +362,7 @@ TEST_F(NativeBackup, AFullDiskSaysSoAndKeepsThePreviousBackups) {
   const fs::path small = home.path() / "small-disk";
   FullDisk disk(small);
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is refused here";
+  ASSERT_TRUE(choose_in_folder_dialog(*host, small));
   ASSERT_TRUE(host->call("set_backup_dir", {{"dir", small.string()}}).ok);
   // Many rows, so the backup is far bigger than the disk.
   std::string rows = "[";

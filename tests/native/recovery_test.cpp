@@ -56,6 +56,7 @@ std::string code_for(const KeyPair& key, const std::string& payload) {
 const std::string kInstallation = "K7M2Q-9XD4H";
 const std::string kToday = "2025-06-15";
 const std::string kPinNotFourDigits = "رقم السر في الكود يجب أن يكون 4 أرقام بالضبط";
+const std::string kIncomplete = "كود الاستعادة ناقص: لم يُلصق كاملاً. انسخي الكود كاملاً من رسالته وألصقيه مرة أخرى";
 
 }  // namespace
 
@@ -91,7 +92,12 @@ TEST(RecoveryCode, ChecksInOrderWithTheirTexts) {
        "مفتاح عام غير صالح: بذرة hex غير صالحة: invalid digit found in string", std::string(64, 'z')},
       {"a key that is no curve point", good, "المفتاح العام المضمّن غير صالح", std::string(64, 'f')},
       {"a key with white space inside", good, digest, key.public_hex().insert(32, " \n ")},
-      {"a short signature", good_payload + "." + base64url(std::string(63, 'x')), "طول التوقيع غير صحيح"},
+      // A code pasted in part says so, wherever in its signature it was cut.
+      {"a short signature", good_payload + "." + base64url(std::string(63, 'x')), kIncomplete},
+      {"cut in the signature", good.substr(0, good.size() - 7), kIncomplete},
+      {"cut one character after the full stop", good_payload + "." + good_signature.substr(0, 1), kIncomplete},
+      {"cut at the full stop", good_payload + ".", kIncomplete},
+      {"a long signature", good_payload + "." + base64url(std::string(65, 'x')), "طول التوقيع غير صحيح"},
       // The signature is checked before anything in the payload is believed.
       {"one character of the payload changed", tampered, "كود الاستعادة غير صالح أو مزوّر"},
       {"signed with another key", code_for(other, payload(digest, "2025-06-20")), "كود الاستعادة غير صالح أو مزوّر"},
@@ -248,4 +254,52 @@ TEST_F(OwnerPinReset, RefusedCodesChangeNothing) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "لا يوجد مستخدم مدير لتعيين رقم السر له");
   EXPECT_EQ(users(), before);
+}
+
+// A code is taken once: used again it is refused, also after a restart and after a restore of a
+// backup made before it was used; each reset by a code leaves its row in the activity log.
+TEST_F(OwnerPinReset, ACodeIsTakenOnceAndEachResetIsLogged) {
+  if (std::string(SORVANE_TEST_RECOVERY_KEY_FILE).empty())
+    GTEST_SKIP() << "this build checks codes against the maker's key; no private key to sign with";
+  add_user("a-owner", "owner", 1, "2025-01-02T08:00:00.000Z");
+  ASSERT_TRUE(host->call("update_row", {{"collection", "users"}, {"id", "a-owner"}, {"json", R"({"pin_hash":"0000"})"}}).ok);
+  const fs::path before = home.path() / "before.json";
+  ASSERT_TRUE(choose_in_save_dialog(*host, before));
+  ASSERT_TRUE(host->call("export_backup", {{"filePath", before.string()}, {"exportedAt", "2025-06-15T08:00:00.000Z"}}).ok);
+
+  const std::string taken = "هذا الكود استُخدم من قبل ولا يُقبل مرة ثانية. اطلبي كود استعادة جديداً";
+  const std::string code = signed_code(sorvane::hash_pin("5678"), kToday);
+  Reply r = host->call("reset_owner_pin", {{"code", code}});
+  ASSERT_TRUE(r.ok) << r.error;
+  const char* const log = "SELECT action, entity_type, entity_id, details, user_id IS NULL, created_at LIKE '2%Z' FROM activity_log";
+  EXPECT_EQ(sqlite(db, log), "update|user|a-owner|إعادة تعيين رمز دخول المديرة «a-owner» بكود استعادة|1|1\n");
+
+  // Taken: refused with the PIN left as it is now, however it is pasted, whatever happens since.
+  ASSERT_TRUE(host->call("update_row", {{"collection", "users"}, {"id", "a-owner"}, {"json", R"({"pin_hash":"set-since"})"}}).ok);
+  auto refused_again = [&](const char* when) {
+    SCOPED_TRACE(when);
+    Reply again = host->call("reset_owner_pin", {{"code", " \n" + code + "\n"}});
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.error, taken);
+    EXPECT_EQ(sqlite(db, "SELECT pin_hash FROM users WHERE id = 'a-owner'"), "set-since\n");
+  };
+  refused_again("at once");
+  host.reset();
+  host = std::make_unique<Devhost>(home.path(), std::vector<std::string>{"--today", kToday});
+  refused_again("after a restart");
+  ASSERT_TRUE(choose_in_save_dialog(*host, before));
+  Reply restored = host->call("restore_backup_file", {{"filePath", before.string()}});
+  ASSERT_TRUE(restored.ok) << restored.error;
+  ASSERT_TRUE(host->call("update_row", {{"collection", "users"}, {"id", "a-owner"}, {"json", R"({"pin_hash":"set-since"})"}}).ok);
+  refused_again("after a restore of a backup made before it was used");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM activity_log"), "0\n");
+
+  // Another code works, once, and is logged too.
+  r = host->call("reset_owner_pin", {{"code", signed_code(kDigest1234, "2025-06-16")}});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(sqlite(db, "SELECT pin_hash FROM users WHERE id = 'a-owner'"), kDigest1234 + "\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM activity_log WHERE entity_id = 'a-owner'"), "1\n");
+  struct stat st {};
+  ASSERT_EQ(stat((home.path() / "com.orventa.sorvane-pro" / "used_recovery_codes").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -72,6 +72,12 @@ bool choose_in_save_dialog(Devhost& host, const std::filesystem::path& file) {
   return answered.ok && answered.value == file.string();
 }
 
+bool choose_in_folder_dialog(Devhost& host, const std::filesystem::path& folder) {
+  if (!host.call("devhost_answer_dialog", {{"json", Json(folder.string()).dump()}}).ok) return false;
+  Reply answered = host.call("choose_folder", {{"title", "مجلد"}});
+  return answered.ok && answered.value == folder.string();
+}
+
 Reply Devhost::call(const std::string& cmd, const Json& args) {
   Json request = {{"id", next_id_++}, {"cmd", cmd}, {"args", args}};
   std::string line = request.dump() + "\n";

@@ -68,6 +68,10 @@ class Devhost {
 // then write; false when the devhost did not take the answer.
 bool choose_in_save_dialog(Devhost& host, const std::filesystem::path& file);
 
+// The folder dialog answers `folder` (as the owner would pick it), which may then become the
+// backup folder; false when the devhost did not take the answer.
+bool choose_in_folder_dialog(Devhost& host, const std::filesystem::path& folder);
+
 // A test on a devhost over a fresh data home whose schema init_db has made; `db` is its file.
 class DevhostTest : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 // restore and a wipe: always what the rows say.
 #include <gtest/gtest.h>
 
+#include "db/connection.hpp"
 #include "db/schema.hpp"
 #include "db/work_days.hpp"
 #include "support.hpp"
@@ -279,7 +280,7 @@ TEST_F(WorkDays, AFileKeptByAnEarlierRuleHasItsTablesMadeAgainWhenOpened) {
   EXPECT_EQ(sqlite(db, "SELECT fingerprint FROM kept_tables_rules"), sorvane::kept_rules_fingerprint() + "\n");
 
   // What the tables hold is what this version's fill gives from the rows (the step that first
-  // made them fills them again, its triggers left as they stand).
+  // made them, run again, changes nothing in them).
   const std::string kept = sqlite(db, kKept), days = sqlite(db, kVisitDays);
   EXPECT_NE(days, stale_days);
   EXPECT_EQ(days, "2025-03-01|0|||1|1500.0\n2025-03-02|0|||1|1100.0\n");
@@ -291,14 +292,17 @@ TEST_F(WorkDays, AFileKeptByAnEarlierRuleHasItsTablesMadeAgainWhenOpened) {
   sqlite(db, visit("a3", "2025-03-02", "completed", "400") + "UPDATE appointments SET credit_used_syp = 50 WHERE id = 'a3';");
   EXPECT_EQ(sqlite(db, kVisitDays), "2025-03-01|0|||1|1500.0\n2025-03-02|0|||2|1550.0\n");
 
-  // A file that marked none (made before the mark) is made again as well; one already kept by
-  // these rules is left as it stands.
+  // A file that marked none (made before the mark) is made again as well, and so is a kept table
+  // emptied by hand; one already kept by these rules is left as it stands, its schema untouched.
   sqlite(db, "DROP VIEW kept_tables_rules; DELETE FROM visit_days;");
   ASSERT_TRUE(host->call("init_db").ok);
   EXPECT_EQ(sqlite(db, kVisitDays), "2025-03-01|0|||1|1500.0\n2025-03-02|0|||2|1550.0\n");
   sqlite(db, "DELETE FROM visit_days;");
   ASSERT_TRUE(host->call("init_db").ok);
-  EXPECT_EQ(sqlite(db, kVisitDays), "");
+  EXPECT_EQ(sqlite(db, kVisitDays), "2025-03-01|0|||1|1500.0\n2025-03-02|0|||2|1550.0\n");
+  const std::string schema = sqlite(db, "PRAGMA schema_version");
+  ASSERT_TRUE(host->call("init_db").ok);
+  EXPECT_EQ(sqlite(db, "PRAGMA schema_version"), schema);
 }
 
 // What a visit brought in, as the query builder offers it by name, is the rule the tables keep.
@@ -360,4 +364,106 @@ TEST_F(WorkDays, TheDrawerByDayIsFilledByItsStepInAFileOfThePreviousVersionAndKe
   EXPECT_EQ(sqlite(db, kDrawerDays), "2025-03-01|2|0.0|1250.5\n2025-03-05|3|710.0|40.0\n");
   sqlite(db, "DELETE FROM cash_transactions WHERE date = '2025-03-01';");
   EXPECT_EQ(sqlite(db, kDrawerDays), "2025-03-05|3|710.0|40.0\n");
+}
+
+namespace {
+
+const char* const kKeptTableNames[] = {"barber_work_days", "visit_days", "drawer_days", "service_months", "customer_months"};
+
+// Every kept table's rows, and the kept rules' part of the schema (tables, triggers in the order
+// they were made, the mark).
+std::string kept_rows(const std::filesystem::path& db) {
+  std::string out;
+  for (const char* table : kKeptTableNames) out += std::string(table) + ":\n" + sqlite(db, std::string("SELECT * FROM ") + table);
+  return out;
+}
+std::string kept_schema(const std::filesystem::path& db) {
+  return sqlite(db, "SELECT type, name, sql FROM sqlite_master WHERE name = 'kept_tables_rules' OR name IN "
+                    "('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months') ORDER BY name") +
+         sqlite(db, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid");
+}
+
+// What this version's rules make of the file's rows: its kept tables, made again on a copy.
+std::string kept_rows_made_again(const std::filesystem::path& db) {
+  TempDir elsewhere;
+  const std::filesystem::path copy = elsewhere.path() / "copy.db";
+  std::filesystem::copy_file(db, copy);
+  {
+    auto opened = sorvane::open_plain(copy);
+    if (!opened.ok()) return opened.message();
+    const sorvane::Connection& c = opened.value();
+    sorvane::Status done = c.exec("BEGIN");
+    if (done.ok()) done = sorvane::with_work_days_made_again(c, [] { return sorvane::Status::success(); });
+    if (done.ok()) done = c.exec("COMMIT");
+    if (!done.ok()) return done.message();
+  }
+  return kept_rows(copy);
+}
+
+}  // namespace
+
+// A kept table, trigger or mark damaged by hand is made again when the file is opened: each
+// object's stored SQL held against what this version makes (the triggers in their order), a mark
+// that is no view of this version's or fails counting as none, a kept table emptied while there
+// are rows it keeps. Afterwards a write through every kept table is kept by these rules.
+TEST_F(WorkDays, AKeptTableOrTriggerDamagedByHandIsMadeAgainWhenOpened) {
+  sqlite(db, visit("a0", "2025-03-01", "completed", "2000", "2000") + row("s0", "a0", "'b1'", "1500", "150") +
+                 row("s0n", "a0", "NULL", "500", "0") + cash("c0", "2025-03-01", "in", "2000"));
+  const std::string schema = kept_schema(db);
+  const std::string no_barber_trigger = sqlite(db, "SELECT sql FROM sqlite_master WHERE name = 'no_barber_commission_added'");
+  ASSERT_NE(no_barber_trigger, "");
+  struct Damage {
+    const char* what;
+    std::string sql;
+  };
+  const Damage damages[] = {
+      {"drawer_days_added dropped", "DROP TRIGGER drawer_days_added;"},
+      {"drawer_days_added made to do nothing",
+       "DROP TRIGGER drawer_days_added; CREATE TRIGGER drawer_days_added AFTER INSERT ON cash_transactions BEGIN SELECT 1; END;"},
+      {"no_barber_commission_added dropped", "DROP TRIGGER no_barber_commission_added;"},
+      {"no_barber_commission_added made again after the others, so that it fires first",
+       "DROP TRIGGER no_barber_commission_added; " + no_barber_trigger + ";"},
+      {"service_months emptied", "DELETE FROM service_months;"},
+      {"drawer_days dropped", "DROP TABLE drawer_days;"},
+      {"customer_months dropped", "DROP TABLE customer_months;"},
+      {"barber_work_days made a view", "DROP TABLE barber_work_days; CREATE VIEW barber_work_days AS SELECT 1 AS barber_id;"},
+      {"visit_days given another column", "DROP TABLE visit_days; CREATE TABLE visit_days (date TEXT, visits INTEGER);"},
+      {"the mark made a table, of this version's fingerprint",
+       "DROP VIEW kept_tables_rules; CREATE TABLE kept_tables_rules (fingerprint TEXT); INSERT INTO kept_tables_rules VALUES ('" +
+           sorvane::kept_rules_fingerprint() + "');"},
+      {"the mark a view that cannot be read",
+       "DROP VIEW kept_tables_rules; CREATE TABLE gone (x); CREATE VIEW kept_tables_rules AS SELECT x AS fingerprint FROM gone; "
+       "DROP TABLE gone;"},
+      {"the mark a view that fails as it runs",
+       "DROP VIEW kept_tables_rules; CREATE VIEW kept_tables_rules AS SELECT abs(-9223372036854775808) AS fingerprint;"},
+  };
+  int n = 0;
+  double drawer_in = 2000;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    host.reset();
+    sqlite(db, d.sql);
+    host = std::make_unique<Devhost>(home.path());
+    Reply opened = host->call("init_db");
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(kept_schema(db), schema);
+
+    // A completed visit with a barber's line and a line without a barber that came with 700
+    // commission, and 1,234 in cash: written through every kept table.
+    const std::string k = std::to_string(++n), v = "a" + k;
+    sqlite(db, visit(v, "2025-03-0" + std::to_string(1 + n % 9), "completed", "3000", "2500") +
+                   row("s" + k, v, "'b1'", "2000", "200") + row("n" + k, v, "NULL", "1000", "700") +
+                   cash("c" + k, "2025-03-01", "in", "1234"));
+    drawer_in += 1234;
+    EXPECT_EQ(sqlite(db, "SELECT commission_amount FROM appointment_services WHERE id = 'n" + k + "'"), "0.0\n");
+    EXPECT_EQ(host->read("drawer_sums", {{"from", "2025-03-01"}, {"to", "2025-03-01"}})[0]["in"], drawer_in);
+    EXPECT_TRUE(host->call("insert_row", {{"collection", "cash_transactions"},
+                                          {"json", R"({"id":"w)" + k + R"(","type":"other","direction":"out","amount":5,)"
+                                                   R"("amount_syp":5,"date":"2025-03-02","created_at":"2025-03-02T10:00:00Z"})"}})
+                    .ok);
+    host.reset();
+    EXPECT_EQ(kept_rows(db), kept_rows_made_again(db));
+    host = std::make_unique<Devhost>(home.path());
+  }
+  EXPECT_NE(sqlite(db, "SELECT count(*) FROM service_months"), "0\n");
 }

@@ -12,7 +12,7 @@ import { expect, test } from "../support/fixtures";
 test("the recovery dialog refuses bad codes with their reasons and resets the owner's PIN with a valid one", async ({
   page,
   devhost,
-}) => {
+}, testInfo) => {
   await openApp(page, devhost);
   await insertUsers(page, [owner]);
   const installation = String(await invokeNative(page, "get_installation_code"));
@@ -78,6 +78,22 @@ test("the recovery dialog refuses bad codes with their reasons and resets the ow
   expect(await sqlite(devhost.dbPath, "select pin_hash from users")).toBe(newDigest);
   await dialog.button("العودة لتسجيل الدخول").click();
   await expect(dialog.root).toBeHidden();
+  expect(await sqlite(devhost.dbPath, "select action, entity_type from activity_log where details like '%بكود استعادة'")).toBe(
+    "update|user",
+  );
+
+  // The code is taken: pasted again it is refused, and the PIN stays the new one. A code pasted in
+  // part says so.
+  await login.recoveryLink.click();
+  await codeField.fill(valid);
+  await reset.click();
+  await expect(dialog.error).toHaveText("هذا الكود استُخدم من قبل ولا يُقبل مرة ثانية. اطلبي كود استعادة جديداً");
+  await codeField.fill(valid.slice(0, -9));
+  await reset.click();
+  await expect(dialog.error).toHaveText("كود الاستعادة ناقص: لم يُلصق كاملاً. انسخي الكود كاملاً من رسالته وألصقيه مرة أخرى");
+  await page.screenshot({ path: testInfo.outputPath("recovery-incomplete.png") });
+  expect(await sqlite(devhost.dbPath, "select pin_hash from users")).toBe(newDigest);
+  await dialog.close();
 
   await login.press(owner.pin);
   await login.expectFailed();

@@ -76,7 +76,7 @@ test("files that are no full backup are refused and nothing is restored", async 
 
   // A foreign or newer file is shown with its warnings before the final step.
   const odd = path.join(devhost.dataHome, "odd.json");
-  writeFileSync(odd, JSON.stringify({ app: "other", version: 2, data: { users: [{ id: "u-x", username: "x", display_name: "x", role: "owner", pin_hash: "p", created_at: "2026-01-01T08:00:00.000Z" }] } }));
+  writeFileSync(odd, JSON.stringify({ app: "other", version: 2, data: { users: [{ id: "u-x", username: "x", display_name: "x", role: "owner", pin_hash: "1234", created_at: "2026-01-01T08:00:00.000Z" }] } }));
   await answerNextDialog(page, odd);
   await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
   const confirm = restoreConfirmation(page);

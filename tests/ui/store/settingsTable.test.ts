@@ -64,6 +64,9 @@ describe("keys the native core reads and writes itself", () => {
     await h.startAsOwner();
     const dir = mkdtempSync(join(tmpdir(), "s-backups-"));
     try {
+      // The owner picks the folder in the folder dialog.
+      await h.host.invoke("devhost_answer_dialog", { json: JSON.stringify(dir) });
+      await h.host.invoke("choose_folder", { title: "مجلد" });
       await h.host.invoke("set_backup_dir", { dir });
       expect(await h.setting(settingKeys.backupDir)).toBe(dir);
       await h.state().setSalonName("صالون لمى");

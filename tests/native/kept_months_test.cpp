@@ -193,21 +193,17 @@ TEST_F(KeptMonths, AFileOfThePreviousVersionHasThemMadeWhenOpened) {
 }
 
 // A file whose service rows were kept by month before they kept what the lines received has the
-// column added and filled when opened: a visit of 1,000 paid 600, its cut of 700 by b1 and its
+// table made again with the column, and filled, when opened: a visit of 1,000 paid 600, its cut of 700 by b1 and its
 // colour of 300 by b2, received round(600 x 700 / 1,000) = 420 and 180.
 TEST_F(KeptMonths, AFileKeptWithoutWhatTheLinesReceivedHasItFilledWhenOpened) {
   const auto steps = sorvane::migration_steps();
-  size_t own = 0;
-  while (own < steps.size() && !(steps[own].kind == sorvane::StepKind::AddColumn && std::string_view(steps[own].table) == "service_months"))
-    ++own;
-  ASSERT_LT(own, steps.size());
   std::string drop;
   for (const char* t : {"service_months_visit_added", "service_months_visit_changed", "service_months_visit_deleted",
                         "service_months_row_added", "service_months_row_changed", "service_months_row_deleted"})
     drop += std::string("DROP TRIGGER ") + t + ";";
   sqlite(db, visit("a1", "c1", "2025-03-01", "completed", "1000", "600") + row("s1", "a1", "cut", "'b1'", "700", "70") +
                  row("s2", "a1", "dye", "'b2'", "300", "30") + drop +
-                 "ALTER TABLE service_months DROP COLUMN received; PRAGMA user_version = " + std::to_string(own) + ";"
+                 "ALTER TABLE service_months DROP COLUMN received;"
                  // Its tables were made by that version's rules.
                  "DROP VIEW kept_tables_rules; CREATE VIEW kept_tables_rules AS SELECT 'older' AS fingerprint;");
   // Opened by a later start, as such a file is.

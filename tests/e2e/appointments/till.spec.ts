@@ -67,6 +67,17 @@ test("3,500 due in USD at 130 paid with the 27 $ shown: rounding, not a tip, in 
   expect(await db(devhost, "select details from activity_log where entity_id='v1' and action='complete'")).toBe("مقبوض 3500");
 });
 
+test("3,578 due in USD at 132.5 asks the 27 $ that settle it (3,577.5 rounds to 3,578), and an empty amount pays them", async ({ page, devhost }) => {
+  const screen = await openDay(page, devhost, [cut("v1", 3578)], { exchange_rates: [rate("USD", 132.5)] });
+  const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+  await dialog.fill({ currency: "USD" });
+  await expect(dialog.rateLine).toContainText("المطلوب نقداً: ٣٬٥٧٨ ل.س (٢٧٫٠٠ $)");
+  await expect(dialog.remainder).toHaveCount(0);
+  await dialog.confirm();
+  expect(await db(devhost, "select amount||' '||currency||' '||exchange_rate||' '||amount_syp from payments where appointment_id='v1'")).toBe("27.0 USD 132.5 3578.0");
+  expect(await db(devhost, "select cast(final_amount as int)||'|'||cast(paid_amount_syp as int) from appointments where id='v1'")).toBe("3578|3578");
+});
+
 test.describe("a tip larger than the bill", () => {
   const question = "⚠️ الإكرامية أكبر من الفاتورة نفسها";
 

@@ -6,7 +6,7 @@ import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
 import { formatDuration, localToday } from "../core/time";
 import { useAppStore } from "../frame/appStore";
-import { fieldClass, ToggleChip } from "../frame/kit";
+import { fieldClass, keepsEnter, ToggleChip } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
@@ -79,6 +79,7 @@ export function CustomerPicker({ onPick, newLabel, onNew, choices, placeholder =
       )}
       <input
         autoFocus
+        {...keepsEnter}
         className={fieldClass}
         placeholder={placeholder}
         value={search}

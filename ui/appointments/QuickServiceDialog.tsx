@@ -5,7 +5,7 @@ import { walkInCustomerId } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
 import { formatDuration, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, fieldClass, formPart, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { BarberSelect, BookingWarnings, ChosenCustomer, CustomerPicker, ErrorLine, Field, PackageAndServices, SummaryRow, TotalLine } from "./BookingParts";
 import { bookingLines, chosenDuration, listTotal, type Chosen } from "./bookingRules";
@@ -83,7 +83,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
         <div>
           <span className="mb-1 block text-sm font-bold text-slate-700">الزبونة</span>
           {quick ? (
-            <div className="flex flex-col gap-2 rounded-lg border border-slate-200 p-2">
+            <div className="flex flex-col gap-2 rounded-lg border border-slate-200 p-2" {...formPart}>
               <Field label="اسم الزبونة *">
                 <input aria-label="اسم الزبونة *" autoFocus className={fieldClass} value={quick.name} onChange={(e) => setQuick({ ...quick, name: e.target.value })} />
               </Field>

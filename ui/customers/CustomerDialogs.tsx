@@ -4,7 +4,7 @@ import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
 import { BusinessRefusal } from "../core/store/refusals";
 import { useAppStore } from "../frame/appStore";
-import { customerDeletionReasons, DialogActions, fieldClass, refusalLine, typedWordMatches, useSave } from "../frame/kit";
+import { customerDeletionReasons, DialogActions, fieldClass, keepsEnter, refusalLine, typedWordMatches, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { errorMessageText } from "./importRules";
 
@@ -295,7 +295,7 @@ export function CustomDeleteDialog({
         <p className="text-slate-600">
           يظهر هنا فقط الزبونات غير المرتبطات بأي مواعيد أو ديون ({free.length} من أصل {registeredCount} مسجّلين) — المرتبطون بعمليات محاسبية محميون تلقائياً ولا يظهرون في القائمة.
         </p>
-        <input className={fieldClass} placeholder="بحث بالاسم أو رقم الهاتف..." value={search} onChange={(e) => setSearch(e.target.value)} />
+        <input {...keepsEnter} className={fieldClass} placeholder="بحث بالاسم أو رقم الهاتف..." value={search} onChange={(e) => setSearch(e.target.value)} />
         {shown.length > 0 ? (
           <div className="max-h-[45vh] overflow-y-auto rounded-lg border border-slate-200">
             <label className="sticky top-0 flex items-center gap-2 border-b border-slate-200 bg-slate-50 px-3 py-2 font-bold">

@@ -12,6 +12,7 @@ import { TimePicker } from "../frame/widgets/TimePicker";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { useBarbersOnLeave, useDayClosed } from "./appointmentReads";
 import { assignedBarbers, dayWarnings, packageServices, toggleService, type Chosen } from "./bookingRules";
+import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
 
 export const labelClass = "mb-1 block text-sm font-bold text-slate-700";
 
@@ -80,7 +81,7 @@ export function CustomerPicker({ onPick, newLabel, onNew, choices, placeholder =
       <input
         autoFocus
         {...keepsEnter}
-        className={fieldClass}
+        className={`${fieldClass} ${searchFieldClass(search)}`}
         placeholder={placeholder}
         value={search}
         onChange={(e) => setSearch(e.target.value)}
@@ -89,9 +90,7 @@ export function CustomerPicker({ onPick, newLabel, onNew, choices, placeholder =
         {matches.map((c) => (
           <button key={c.id} type="button" onClick={() => onPick(c.id)} className="flex w-full justify-between px-3 py-1.5 text-right text-sm hover:bg-slate-50">
             <span>{c.name}</span>
-            <span className="text-xs text-slate-500" dir="ltr">
-              {c.phone ?? ""}
-            </span>
+            <PhoneText className="text-xs text-slate-500" phone={c.phone ?? ""} />
           </button>
         ))}
       </div>

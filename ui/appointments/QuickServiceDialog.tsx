@@ -10,6 +10,7 @@ import { ModalShell } from "../frame/widgets/ModalShell";
 import { BarberSelect, BookingWarnings, ChosenCustomer, CustomerPicker, ErrorLine, Field, PackageAndServices, SummaryRow, TotalLine } from "./BookingParts";
 import { bookingLines, chosenDuration, listTotal, type Chosen } from "./bookingRules";
 import { noServiceText } from "./NewBookingDialog";
+import { phoneFieldClass } from "../frame/widgets/PhoneText";
 
 export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void; onCreated: (visit: AppointmentRow) => void }) {
   const { customers, services, packages, clock } = useAppStore((s) => ({
@@ -88,7 +89,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
                 <input aria-label="اسم الزبونة *" autoFocus className={fieldClass} value={quick.name} onChange={(e) => setQuick({ ...quick, name: e.target.value })} />
               </Field>
               <Field label="الهاتف (اختياري)">
-                <input aria-label="الهاتف (اختياري)" dir="ltr" className={fieldClass} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
+                <input aria-label="الهاتف (اختياري)" dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass}`} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
               </Field>
               <ErrorLine text={addCustomer.check ?? quickError} />
               <DialogActions

@@ -17,6 +17,7 @@ import { CustomerFormDialog } from "./CustomerFormDialog";
 import { ArchiveDialog, BulkDeleteDialog, CustomDeleteDialog, DeleteCustomerDialog } from "./CustomerDialogs";
 import { customerLists, customersPage, freeCustomers, matchesCustomerSearch } from "./customerRules";
 import { errorMessageText } from "./importRules";
+import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
 
 type Tab = "active" | "archived" | "birthdays";
 type Dialog =
@@ -180,7 +181,7 @@ export function CustomersPage() {
         <>
           <input
             type="search"
-            className={fieldClass}
+            className={`${fieldClass} ${searchFieldClass(search)}`}
             placeholder="بحث بالاسم أو رقم الهاتف..."
             value={search}
             onChange={(e) => {
@@ -277,7 +278,7 @@ function CustomerLine({ customer: c, barberName, finance, mayDelete, unarchiving
   const archived = !!c.is_archived;
   const vip = !!c.is_vip;
   const details = [
-    c.phone ? <span key="p" dir="ltr">{c.phone}</span> : null,
+    c.phone ? <PhoneText key="p" phone={c.phone} /> : null,
     barberName ? ` · يفضل: ${barberName}` : null,
     c.email ? ` · ${c.email}` : null,
     c.birthday ? ` · 🎂 ${c.birthday}` : null,

@@ -4,12 +4,12 @@ import { useState, type ReactNode } from "react";
 import { walkInCustomerId } from "../core/domain";
 import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
-import { formatDuration, localToday } from "../core/time";
+import { localToday } from "../core/time";
 import { useAppStore } from "../frame/appStore";
 import { fieldClass, keepsEnter, ToggleChip } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDuration, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { useBarbersOnLeave, useDayClosed } from "./appointmentReads";
 import { assignedBarbers, dayWarnings, packageServices, toggleService, type Chosen } from "./bookingRules";
 import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
@@ -136,7 +136,7 @@ export function ServiceToggles({ label, chosen, onToggle }: { label: ReactNode; 
         {services.map((s) => (
           <ToggleChip key={s.id} look={serviceLook} chosen={on.has(s.id)} data-service={s.name} onClick={() => onToggle(s.id)}>
             <span className="block">{s.name}</span>
-            <span className="block text-[11px] opacity-80">{`${formatMoney(s.price)} · ${formatDuration(s.duration_minutes || 30)}`}</span>
+            <span className="block text-[11px] opacity-80">{`${formatMoney(s.price)} · ${displayDuration(s.duration_minutes || 30)}`}</span>
           </ToggleChip>
         ))}
       </div>

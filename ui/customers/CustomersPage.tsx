@@ -9,7 +9,7 @@ import type { CustomerRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { HelpButton } from "../frame/help/HelpButton";
 import { fieldClass, useChangeCount, useKeyedRead } from "../frame/kit";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { displayNumber, formatMoney } from "../frame/widgets/formatMoney";
 import { NameLink } from "../frame/widgets/NameLink";
 import { BirthdaysPanel } from "./BirthdaysPanel";
 import { ContactsImportDialog } from "./ContactsImportDialog";
@@ -306,7 +306,7 @@ function CustomerLine({ customer: c, barberName, finance, mayDelete, unarchiving
         </div>
         <div className="truncate text-xs text-slate-500">{details}</div>
       </div>
-      <span className="text-xs text-slate-600">{c.visit_count} زيارة</span>
+      <span className="text-xs text-slate-600">{displayNumber(c.visit_count ?? 0)} زيارة</span>
       {finance && <span className="text-xs font-bold text-slate-700">{formatMoney(c.total_paid)}</span>}
       <div className="flex gap-1">
         <button type="button" className={`${small} text-primary`} onClick={onEdit}>

@@ -33,8 +33,8 @@ test("the rate line shows the rate as stored, with its fraction", async ({ page,
   const screen = await openDay(page, devhost, [cut("v1", 3500)], { exchange_rates: [rate("USD", 132.5), rate("TRY", 3.75)] });
   const dialog = await CheckoutDialogPage.checkout(screen, "v1");
   for (const [code, line] of [
-    ["USD", "سعر الصرف: 1 USD = ١٣٢٫٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)"],
-    ["TRY", "سعر الصرف: 1 TRY = ٣٫٧٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٩٣٤٫٠٠ ₺)"],
+    ["USD", "سعر الصرف: ١ USD = ١٣٢٫٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)"],
+    ["TRY", "سعر الصرف: ١ TRY = ٣٫٧٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٩٣٤٫٠٠ ₺)"],
   ] as const) {
     await dialog.fill({ currency: code });
     await expect(dialog.rateLine).toHaveText(line);
@@ -50,7 +50,7 @@ test("3,500 due in USD at 130 paid with the 27 $ shown: rounding, not a tip, in 
   const screen = await openDay(page, devhost, [cut("v1", 3500)]);
   const dialog = await CheckoutDialogPage.checkout(screen, "v1");
   await dialog.fill({ currency: "USD" });
-  await expect(dialog.rateLine).toHaveText("سعر الصرف: 1 USD = ١٣٠ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)");
+  await expect(dialog.rateLine).toHaveText("سعر الصرف: ١ USD = ١٣٠ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)");
   await dialog.fill({ amount: "27" });
   await expect(dialog.overpaid).toHaveCount(0);
   await expect(dialog.remainder).toHaveCount(0);

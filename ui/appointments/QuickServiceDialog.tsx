@@ -89,7 +89,7 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
                 <input aria-label="اسم الزبونة *" autoFocus className={fieldClass} value={quick.name} onChange={(e) => setQuick({ ...quick, name: e.target.value })} />
               </Field>
               <Field label="الهاتف (اختياري)">
-                <input aria-label="الهاتف (اختياري)" dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass}`} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
+                <input aria-label="الهاتف (اختياري)" dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass(quick.phone)}`} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
               </Field>
               <ErrorLine text={addCustomer.check ?? quickError} />
               <DialogActions

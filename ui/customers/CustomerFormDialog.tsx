@@ -80,7 +80,7 @@ export function CustomerFormDialog({ customer = null, onClose, onSaved }: Custom
         <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
           <label>
             <span className={labelClass}>رقم الهاتف</span>
-            <input dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass}`} placeholder="09XXXXXXXX" value={values.phone} onChange={(e) => set("phone", e.target.value)} />
+            <input dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass(values.phone)}`} placeholder="09XXXXXXXX" value={values.phone} onChange={(e) => set("phone", e.target.value)} />
             {duplicate && (
               <span role="status" className="mt-1 block text-xs font-bold text-amber-700">
                 تنبيه: يوجد زبونة بهذا الرقم ({duplicate.name})
@@ -89,7 +89,7 @@ export function CustomerFormDialog({ customer = null, onClose, onSaved }: Custom
           </label>
           <label>
             <span className={labelClass}>واتساب</span>
-            <input dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass}`} placeholder="اختياري" value={values.whatsapp} onChange={(e) => set("whatsapp", e.target.value)} />
+            <input dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass(values.whatsapp)}`} placeholder="اختياري" value={values.whatsapp} onChange={(e) => set("whatsapp", e.target.value)} />
           </label>
           <label>
             <span className={labelClass}>الصانعة المفضل</span>

@@ -22,7 +22,7 @@ function Field({ label, optional, value, onChange, placeholder, phone }: { label
         {optional && <span className="font-normal text-slate-400">(اختياري)</span>}
       </span>
       <input
-        className={phone ? `${fieldClass} ${phoneFieldClass}` : fieldClass}
+        className={phone ? `${fieldClass} ${phoneFieldClass(value)}` : fieldClass}
         value={value}
         placeholder={placeholder}
         dir={phone ? "ltr" : undefined}

@@ -64,7 +64,7 @@ export function TextField({ label, value, onChange, placeholder, dir, autoFocus,
         />
       ) : (
         <input
-          className={phone ? `${fieldClass} ${phoneFieldClass}` : fieldClass}
+          className={phone ? `${fieldClass} ${phoneFieldClass(value)}` : fieldClass}
           dir={phone ? "ltr" : dir}
           inputMode={phone ? "tel" : undefined}
           value={value}

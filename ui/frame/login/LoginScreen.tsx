@@ -105,12 +105,13 @@ export function LoginScreen() {
     }
   };
 
-  /** Enter: the four digits waiting for their check are checked at once. */
-  const enter = () => {
+  /** Enter: the four digits waiting for their check are checked at once; false when none wait. */
+  const enter = (): boolean => {
     const pending = waiting.current;
-    if (!pending) return;
+    if (!pending) return false;
     clearTimeout(pending.timer);
     check(pending.pin);
+    return true;
   };
 
   // The keyboard types on the keypad too: digits of either script, Backspace and Enter. A field or a
@@ -126,9 +127,8 @@ export function LoginScreen() {
       const digit = foldArabicDigits(event.key);
       if (/^[0-9]$/.test(digit)) keyboard.current.press(digit);
       else if (event.key === "Backspace") keyboard.current.press("⌫");
-      else if (event.key === "Enter") keyboard.current.enter();
-      else return;
-      // Enter on a focused key of the keypad would press it as well.
+      // Without four digits waiting, Enter is left to a focused key or link.
+      else if (event.key !== "Enter" || !keyboard.current.enter()) return;
       event.preventDefault();
     };
     document.addEventListener("keydown", onKey);

@@ -1,5 +1,5 @@
 // The interface's frame in the real window: the first start (the owner's PIN typed twice), a
-// wrong PIN, logging in again, the login screen and main layout, light and dark, at the window's
+// wrong PIN, logging in again (on the keypad and on the keyboard), the login screen and main layout, light and dark, at the window's
 // smallest and default sizes (right to left, in Cairo, nothing wider than the window), and the
 // way out: the exit dialog, the automatic backup, and a failed one told before the window goes.
 import assert from "node:assert/strict";
@@ -79,6 +79,12 @@ describe("the frame in the real window", () => {
     assert.equal(await page(`return document.querySelector('[data-testid="login-screen"] [role=status]').textContent;`), "رمز غير صحيح");
     await press("2468");
     await waitFor(() => shown("sidebar"), { what: "the main layout again" });
+
+    // The PIN typed on the keyboard logs in too.
+    await page(`[...document.querySelectorAll("button")].find((b) => b.textContent === "خروج").click();`);
+    await waitFor(() => shown("login-screen"), { what: "the login screen once more" });
+    x11("type", mainTitle, "2468");
+    await waitFor(() => shown("sidebar"), { what: "the main layout from the keyboard" });
   });
 
   test("login screen and main layout, light and dark, at 1024 x 700 and 1280 x 800", async () => {

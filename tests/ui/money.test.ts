@@ -1,6 +1,6 @@
 // The one money module: exact decimal products and ratios, rounded halves upward.
 import { describe, expect, it } from "vitest";
-import { Exact, exact, paymentSyp, percentOf, roundHalfUp, roundProduct, sypValue } from "../../ui/core/money";
+import { Exact, exact, paymentSyp, percentOf, roundHalfUp, roundProduct, sypValue, unitsToSettle } from "../../ui/core/money";
 
 describe("rounding halves upward at the typed decimal value", () => {
   it.each([
@@ -42,6 +42,27 @@ describe("SYP values", () => {
   it("always rounds a payment, also in SYP", () => {
     expect(paymentSyp(250.5, 1)).toBe(251);
     expect(paymentSyp(11.25, 2.8)).toBe(32);
+  });
+});
+
+describe("the foreign units that settle a due", () => {
+  it.each([
+    // [due, rate, units]: the fewest units whose rounded value reaches the due, one fewer falls short
+    [3578, 132.5, 27], // 27 x 132.5 = 3,577.5 rounds to 3,578
+    [3500, 132.5, 27],
+    [3500, 130, 27],
+    [3500, 3.75, 934], // 933 x 3.75 = 3,498.75 rounds to 3,499
+    [90000, 130, 693],
+    [1, 0.4, 2], // 2 x 0.4 = 0.8 rounds to 1; 1 x 0.4 rounds to 0
+    [1, 3, 1],
+  ])("%d SYP at %d: %d", (due, rate, units) => {
+    expect(unitsToSettle(due, rate)).toBe(units);
+    expect(paymentSyp(units, rate)).toBeGreaterThanOrEqual(due);
+    expect(paymentSyp(units - 1, rate)).toBeLessThan(due);
+  });
+
+  it("asks nothing of a due of 0", () => {
+    expect(unitsToSettle(0, 132.5)).toBe(0);
   });
 });
 

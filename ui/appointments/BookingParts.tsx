@@ -4,14 +4,15 @@ import { useState, type ReactNode } from "react";
 import { walkInCustomerId } from "../core/domain";
 import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
-import { formatDuration, localToday } from "../core/time";
+import { localToday } from "../core/time";
 import { useAppStore } from "../frame/appStore";
-import { fieldClass, ToggleChip } from "../frame/kit";
+import { fieldClass, keepsEnter, ToggleChip } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { TimePicker } from "../frame/widgets/TimePicker";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDuration, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { useBarbersOnLeave, useDayClosed } from "./appointmentReads";
 import { assignedBarbers, dayWarnings, packageServices, toggleService, type Chosen } from "./bookingRules";
+import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
 
 export const labelClass = "mb-1 block text-sm font-bold text-slate-700";
 
@@ -79,7 +80,8 @@ export function CustomerPicker({ onPick, newLabel, onNew, choices, placeholder =
       )}
       <input
         autoFocus
-        className={fieldClass}
+        {...keepsEnter}
+        className={`${fieldClass} ${searchFieldClass(search)}`}
         placeholder={placeholder}
         value={search}
         onChange={(e) => setSearch(e.target.value)}
@@ -88,9 +90,7 @@ export function CustomerPicker({ onPick, newLabel, onNew, choices, placeholder =
         {matches.map((c) => (
           <button key={c.id} type="button" onClick={() => onPick(c.id)} className="flex w-full justify-between px-3 py-1.5 text-right text-sm hover:bg-slate-50">
             <span>{c.name}</span>
-            <span className="text-xs text-slate-500" dir="ltr">
-              {c.phone ?? ""}
-            </span>
+            <PhoneText className="text-xs text-slate-500" phone={c.phone ?? ""} />
           </button>
         ))}
       </div>
@@ -136,7 +136,7 @@ export function ServiceToggles({ label, chosen, onToggle }: { label: ReactNode; 
         {services.map((s) => (
           <ToggleChip key={s.id} look={serviceLook} chosen={on.has(s.id)} data-service={s.name} onClick={() => onToggle(s.id)}>
             <span className="block">{s.name}</span>
-            <span className="block text-[11px] opacity-80">{`${formatMoney(s.price)} · ${formatDuration(s.duration_minutes || 30)}`}</span>
+            <span className="block text-[11px] opacity-80">{`${formatMoney(s.price)} · ${displayDuration(s.duration_minutes || 30)}`}</span>
           </ToggleChip>
         ))}
       </div>

@@ -134,7 +134,7 @@ export function PaymentSection({ form }: { form: CheckoutForm }) {
         <p className="rounded-lg bg-slate-100 px-3 py-2" data-testid="rate-line">
           {rate === null || preview.restInCurrency === null
             ? `⚠️ ${missingRateText}`
-            : `سعر الصرف: 1 ${currency} = ${formatRate(rate)} ${currencySymbol(baseCurrency)} · المطلوب نقداً: ${formatMoneyWithOriginal(preview.rest, preview.restInCurrency, currency)}`}
+            : `سعر الصرف: ${formatRate(1)} ${currency} = ${formatRate(rate)} ${currencySymbol(baseCurrency)} · المطلوب نقداً: ${formatMoneyWithOriginal(preview.rest, preview.restInCurrency, currency)}`}
         </p>
       )}
       <NumberField

@@ -5,11 +5,12 @@ import { walkInCustomerId } from "../core/domain";
 import type { AppointmentRow } from "../core/records";
 import { formatDuration, localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, FormMessage, fieldClass, useSave } from "../frame/kit";
+import { DialogActions, FormMessage, fieldClass, formPart, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { BarberSelect, BookingWarnings, ChosenCustomer, CustomerPicker, ErrorLine, Field, PackageAndServices, SummaryRow, TotalLine } from "./BookingParts";
 import { bookingLines, chosenDuration, listTotal, type Chosen } from "./bookingRules";
 import { noServiceText } from "./NewBookingDialog";
+import { phoneFieldClass } from "../frame/widgets/PhoneText";
 
 export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void; onCreated: (visit: AppointmentRow) => void }) {
   const { customers, services, packages, clock } = useAppStore((s) => ({
@@ -83,12 +84,12 @@ export function QuickServiceDialog({ onClose, onCreated }: { onClose: () => void
         <div>
           <span className="mb-1 block text-sm font-bold text-slate-700">الزبونة</span>
           {quick ? (
-            <div className="flex flex-col gap-2 rounded-lg border border-slate-200 p-2">
+            <div className="flex flex-col gap-2 rounded-lg border border-slate-200 p-2" {...formPart}>
               <Field label="اسم الزبونة *">
                 <input aria-label="اسم الزبونة *" autoFocus className={fieldClass} value={quick.name} onChange={(e) => setQuick({ ...quick, name: e.target.value })} />
               </Field>
               <Field label="الهاتف (اختياري)">
-                <input aria-label="الهاتف (اختياري)" dir="ltr" className={fieldClass} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
+                <input aria-label="الهاتف (اختياري)" dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass(quick.phone)}`} value={quick.phone} onChange={(e) => setQuick({ ...quick, phone: e.target.value })} />
               </Field>
               <ErrorLine text={addCustomer.check ?? quickError} />
               <DialogActions

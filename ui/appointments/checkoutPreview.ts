@@ -12,7 +12,7 @@ import {
   type CheckoutServiceLine,
 } from "../core/checkout";
 import type { PaymentMethod } from "../core/domain";
-import { baseCurrency, exact, type Exact } from "../core/money";
+import { baseCurrency, exact, unitsToSettle, type Exact } from "../core/money";
 import { rateFor, type RateRow } from "../frame/kit/rates";
 
 /** The dialog's inputs as numbers (an empty field is 0). */
@@ -49,7 +49,7 @@ export interface CheckoutPreview {
   /** What is still to be paid once the credit is spent (SYP). */
   rest: number;
   rate: number | null;
-  /** The rest in the chosen currency (whole units up for a foreign one); null without a rate. */
+  /** The rest in the chosen currency (for a foreign one the fewest whole units that settle it); null without a rate. */
   restInCurrency: number | null;
   /** The SYP value of the payment as the checkout counts it. */
   paid: number;
@@ -114,7 +114,7 @@ export function checkoutPreview(
   const used = Math.min(creditSyp(choices.creditUse), creditCap);
   const rest = Math.max(0, exact(due).minus(used).toNumber());
   const rate = choices.rate;
-  const restInCurrency = rate === null ? null : choices.currency === baseCurrency ? rest : exact(rest).dividedBy(rate).ceil();
+  const restInCurrency = rate === null ? null : choices.currency === baseCurrency ? rest : unitsToSettle(rest, rate);
 
   const input = (grant: number): CheckoutInput => ({
     appointment_id: appointmentId,

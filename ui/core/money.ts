@@ -162,6 +162,17 @@ export function paymentSyp(amount: number, rate: number): number {
   return roundProduct(amount, rate);
 }
 
+/**
+ * The fewest whole units of a foreign currency at `rate` whose payment settles `due` SYP by the
+ * payment's own rounding: round(n x rate) >= due, so 3,578 at 132.5 asks 27 (3,577.5 rounds to
+ * 3,578), not 28. Nothing is asked for a due of 0 or less.
+ */
+export function unitsToSettle(due: number, rate: number): number {
+  if (!(due > 0)) return 0;
+  // A rounded value is whole: round(x) >= due exactly when x >= ceil(due) - 1/2.
+  return exact(exact(due).ceil()).minus(exact(1).dividedBy(2)).dividedBy(rate).ceil();
+}
+
 /** round(amount x percent / 100): commissions and partners' shares. */
 export function percentOf(amount: Operand, percent: Operand): number {
   return Exact.of(amount).times(percent).dividedBy(100).round();

@@ -23,6 +23,11 @@ export function phoneKey(phone: unknown): string {
 /** A typed text that reads as (part of) a phone: digits of either script and the signs people write between them. */
 const phoneLikeText = /^[+\d\s\-().]*\d[\d\s\-().]*$/;
 
+/** Whether a typed text reads as (part of) a phone rather than a name: digits and the signs between them only. */
+export function looksLikePhone(text: string): boolean {
+  return phoneLikeText.test(foldArabicDigits(text).trim());
+}
+
 /**
  * Whether a stored phone holds the typed one: the typed digits found among the phone's, or the typed
  * number's key within the phone's key (a search "+963944…" finds "0944…", and "0944" finds "+963 944…").

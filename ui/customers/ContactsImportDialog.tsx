@@ -18,6 +18,7 @@ import {
   toggleAllNew,
   type ImportPreview,
 } from "./importRules";
+import { PhoneText } from "../frame/widgets/PhoneText";
 
 type FileKind = "vcard" | "csv" | "customers";
 type Step = "source" | "preview" | "done";
@@ -272,9 +273,7 @@ export function ContactsImportDialog({ onClose }: { onClose: () => void }) {
                       )}
                       <span className="min-w-0 flex-1 truncate">{row.contact.name}</span>
                       {row.contact.phone && (
-                        <span dir="ltr" className="text-xs text-slate-500">
-                          {row.contact.phone}
-                        </span>
+                        <PhoneText className="text-xs text-slate-500" phone={row.contact.phone} />
                       )}
                       <span
                         className={`rounded-full px-2 py-0.5 text-xs font-bold ${

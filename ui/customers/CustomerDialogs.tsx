@@ -4,9 +4,10 @@ import { matchesNameOrPhone } from "../core/phones";
 import type { CustomerRow } from "../core/records";
 import { BusinessRefusal } from "../core/store/refusals";
 import { useAppStore } from "../frame/appStore";
-import { customerDeletionReasons, DialogActions, fieldClass, refusalLine, typedWordMatches, useSave } from "../frame/kit";
+import { customerDeletionReasons, DialogActions, fieldClass, keepsEnter, refusalLine, typedWordMatches, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { errorMessageText } from "./importRules";
+import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
 
 const deleteWord = "حذف";
 
@@ -295,7 +296,7 @@ export function CustomDeleteDialog({
         <p className="text-slate-600">
           يظهر هنا فقط الزبونات غير المرتبطات بأي مواعيد أو ديون ({free.length} من أصل {registeredCount} مسجّلين) — المرتبطون بعمليات محاسبية محميون تلقائياً ولا يظهرون في القائمة.
         </p>
-        <input className={fieldClass} placeholder="بحث بالاسم أو رقم الهاتف..." value={search} onChange={(e) => setSearch(e.target.value)} />
+        <input {...keepsEnter} className={`${fieldClass} ${searchFieldClass(search)}`} placeholder="بحث بالاسم أو رقم الهاتف..." value={search} onChange={(e) => setSearch(e.target.value)} />
         {shown.length > 0 ? (
           <div className="max-h-[45vh] overflow-y-auto rounded-lg border border-slate-200">
             <label className="sticky top-0 flex items-center gap-2 border-b border-slate-200 bg-slate-50 px-3 py-2 font-bold">
@@ -315,9 +316,7 @@ export function CustomDeleteDialog({
                   <label className="flex items-center gap-2 px-3 py-1.5">
                     <input type="checkbox" aria-label={c.name} checked={chosen.has(c.id)} onChange={() => toggle(c.id)} />
                     <span className="flex-1">{c.name}</span>
-                    <span dir="ltr" className="text-xs text-slate-500">
-                      {c.phone || "—"}
-                    </span>
+                    <PhoneText className="text-xs text-slate-500" phone={c.phone || "—"} />
                   </label>
                 </li>
               ))}

@@ -7,6 +7,7 @@ import { FormMessage, SaveButton, fieldClass, useSave } from "../frame/kit";
 import { DateInput } from "../frame/widgets/DateInput";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { customerPatch, duplicatePhoneOwner, formValuesOf, newCustomerRecord, type CustomerFormValues } from "./customerRules";
+import { phoneFieldClass } from "../frame/widgets/PhoneText";
 
 export interface CustomerFormDialogProps {
   /** The customer edited; none for a new one. */
@@ -79,7 +80,7 @@ export function CustomerFormDialog({ customer = null, onClose, onSaved }: Custom
         <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
           <label>
             <span className={labelClass}>رقم الهاتف</span>
-            <input dir="ltr" className={fieldClass} placeholder="09XXXXXXXX" value={values.phone} onChange={(e) => set("phone", e.target.value)} />
+            <input dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass(values.phone)}`} placeholder="09XXXXXXXX" value={values.phone} onChange={(e) => set("phone", e.target.value)} />
             {duplicate && (
               <span role="status" className="mt-1 block text-xs font-bold text-amber-700">
                 تنبيه: يوجد زبونة بهذا الرقم ({duplicate.name})
@@ -88,7 +89,7 @@ export function CustomerFormDialog({ customer = null, onClose, onSaved }: Custom
           </label>
           <label>
             <span className={labelClass}>واتساب</span>
-            <input dir="ltr" className={fieldClass} placeholder="اختياري" value={values.whatsapp} onChange={(e) => set("whatsapp", e.target.value)} />
+            <input dir="ltr" inputMode="tel" className={`${fieldClass} ${phoneFieldClass(values.whatsapp)}`} placeholder="اختياري" value={values.whatsapp} onChange={(e) => set("whatsapp", e.target.value)} />
           </label>
           <label>
             <span className={labelClass}>الصانعة المفضل</span>

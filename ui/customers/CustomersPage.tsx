@@ -9,7 +9,7 @@ import type { CustomerRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
 import { HelpButton } from "../frame/help/HelpButton";
 import { fieldClass, useChangeCount, useKeyedRead } from "../frame/kit";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { displayNumber, formatMoney } from "../frame/widgets/formatMoney";
 import { NameLink } from "../frame/widgets/NameLink";
 import { BirthdaysPanel } from "./BirthdaysPanel";
 import { ContactsImportDialog } from "./ContactsImportDialog";
@@ -17,6 +17,7 @@ import { CustomerFormDialog } from "./CustomerFormDialog";
 import { ArchiveDialog, BulkDeleteDialog, CustomDeleteDialog, DeleteCustomerDialog } from "./CustomerDialogs";
 import { customerLists, customersPage, freeCustomers, matchesCustomerSearch } from "./customerRules";
 import { errorMessageText } from "./importRules";
+import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
 
 type Tab = "active" | "archived" | "birthdays";
 type Dialog =
@@ -180,7 +181,7 @@ export function CustomersPage() {
         <>
           <input
             type="search"
-            className={fieldClass}
+            className={`${fieldClass} ${searchFieldClass(search)}`}
             placeholder="بحث بالاسم أو رقم الهاتف..."
             value={search}
             onChange={(e) => {
@@ -277,7 +278,7 @@ function CustomerLine({ customer: c, barberName, finance, mayDelete, unarchiving
   const archived = !!c.is_archived;
   const vip = !!c.is_vip;
   const details = [
-    c.phone ? <span key="p" dir="ltr">{c.phone}</span> : null,
+    c.phone ? <PhoneText key="p" phone={c.phone} /> : null,
     barberName ? ` · يفضل: ${barberName}` : null,
     c.email ? ` · ${c.email}` : null,
     c.birthday ? ` · 🎂 ${c.birthday}` : null,
@@ -305,7 +306,7 @@ function CustomerLine({ customer: c, barberName, finance, mayDelete, unarchiving
         </div>
         <div className="truncate text-xs text-slate-500">{details}</div>
       </div>
-      <span className="text-xs text-slate-600">{c.visit_count} زيارة</span>
+      <span className="text-xs text-slate-600">{displayNumber(c.visit_count ?? 0)} زيارة</span>
       {finance && <span className="text-xs font-bold text-slate-700">{formatMoney(c.total_paid)}</span>}
       <div className="flex gap-1">
         <button type="button" className={`${small} text-primary`} onClick={onEdit}>

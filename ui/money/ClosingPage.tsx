@@ -10,7 +10,7 @@ import { addDays, formatDateLabel } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { CancelButton, FormMessage, NumberField, parseTypedNumber, readNumber, refusalLinesAt, SaveButton, TextField, useKeyedRead, useSave } from "../frame/kit";
 import { askYesNo } from "../frame/runtime";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { displayNumber, formatMoney } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PageTitle } from "../frame/pages/PageTitle";
@@ -89,8 +89,8 @@ export function ClosingPage() {
   // A day whose expected cash moved since its closing no longer matches the count it was closed at.
   const changedSince = change !== null && change.difference !== 0;
   const figureRows: [string, string, string][] = [
-    ["مواعيد:", String(figures.appointments_count), ""],
-    ["مكتملة:", String(figures.completed_count), ""],
+    ["مواعيد:", displayNumber(figures.appointments_count), ""],
+    ["مكتملة:", displayNumber(figures.completed_count), ""],
     ["إجمالي الإيراد:", formatMoney(figures.total_revenue), "text-emerald-600"],
     ["عمولات الصانعات:", formatMoney(figures.barber_dues), "text-purple-600"],
   ];

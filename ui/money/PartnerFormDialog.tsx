@@ -27,7 +27,7 @@ export function PartnerFormDialog({ partner, onClose }: { partner?: PartnerRow; 
       <div className="flex flex-col gap-3 text-sm">
         <TextField label="اسم الشريك *" value={v.name} placeholder="الاسم الكامل" autoFocus onChange={(t) => set("name", t)} />
         <NumberField label="نسبة الشريك من صافي الربح * (%)" value={v.share} onChange={(t) => set("share", t)} />
-        <TextField label="الهاتف" value={v.phone} placeholder="اختياري" dir="ltr" onChange={(t) => set("phone", t)} />
+        <TextField label="الهاتف" value={v.phone} placeholder="اختياري" phone onChange={(t) => set("phone", t)} />
         <TextField label="ملاحظات" value={v.notes} placeholder="اختياري" onChange={(t) => set("notes", t)} />
         <FormMessage state={save} />
         <div className="flex gap-2">

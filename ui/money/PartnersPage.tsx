@@ -10,6 +10,7 @@ import { PartnerFormDialog } from "./PartnerFormDialog";
 import { shareSumLine } from "./partnerRules";
 import { ProfitDistributionPanel } from "./ProfitDistributionPanel";
 import { AddButton, CardButton, EmptyBox, PageHeader } from "../frame/kit";
+import { PhoneText } from "../frame/widgets/PhoneText";
 
 type Form = { open: false } | { open: true; partner?: PartnerRow };
 
@@ -51,7 +52,7 @@ export function PartnersPage() {
                   </div>
                   {(p.phone || p.notes) && (
                     <div className="mt-1 flex flex-wrap gap-x-3 text-xs text-slate-500">
-                      {p.phone && <span dir="ltr">{p.phone}</span>}
+                      {p.phone && <PhoneText phone={p.phone} />}
                       {p.notes && <span>{p.notes}</span>}
                     </div>
                   )}

@@ -49,7 +49,7 @@ export function BarberFormDialog({ barber, onClose }: { barber?: Barber; onClose
       <div className="flex flex-col gap-4 text-sm">
         <TextField label="الاسم *" value={v.name} placeholder="اسم الصانعة" onChange={(t) => set("name", t)} />
         <div className="grid grid-cols-2 gap-3">
-          <TextField label="الهاتف" dir="ltr" value={v.phone} placeholder="09XXXXXXXX" onChange={(t) => set("phone", t)} />
+          <TextField label="الهاتف" phone value={v.phone} placeholder="09XXXXXXXX" onChange={(t) => set("phone", t)} />
           <TextField label="التخصص" value={v.specialty} placeholder="مثال: قص رجالي" onChange={(t) => set("specialty", t)} />
         </div>
 

@@ -1,10 +1,9 @@
 // The salon's packages as cards: their active services, notes, duration and price.
 import { useState } from "react";
 import type { PackageRow } from "../core/records";
-import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { AddButton, DialogActions, EmptyBox, FormMessage, PageHeader, useSave } from "../frame/kit";
-import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
+import { displayDuration, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { PackageFormDialog } from "./PackageFormDialog";
 import { struckListSum } from "./packageForm";
@@ -92,7 +91,7 @@ export function PackagesPage() {
                 </div>
                 {p.notes && <p className="text-xs text-slate-500">{p.notes}</p>}
                 <div className="mt-auto flex flex-wrap items-center justify-between gap-2 border-t border-slate-100 pt-2 text-sm">
-                  <span className="text-slate-500">{formatDuration(p.duration_minutes)}</span>
+                  <span className="text-slate-500">{displayDuration(p.duration_minutes)}</span>
                   <span className="flex flex-wrap items-baseline gap-2" data-testid="package-price">
                     {struck !== null && <s className="text-xs text-slate-400">{formatMoney(struck)}</s>}
                     <b className="text-primary-dark">{formatMoneyWithOriginal(p.price, p.orig_amount, p.currency)}</b>

@@ -2,7 +2,7 @@
 import { useState } from "react";
 import type { ServiceRow } from "../core/records";
 import { appStore, useAppStore } from "../frame/appStore";
-import { DialogActions, fieldClass, FormMessage, NumberField, SelectField, TextField, useSave } from "../frame/kit";
+import { DialogActions, fieldClass, FormMessage, formPart, mainAction, NumberField, SelectField, TextField, useSave } from "../frame/kit";
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { checkServiceForm, serviceFieldLabels, serviceFormValues, type ServiceFormValues } from "./serviceForm";
 
@@ -47,7 +47,7 @@ export function ServiceFormDialog({ service, onClose }: { service?: ServiceRow; 
             onChange={(id) => set("categoryId", id)}
             options={[["", "بدون تصنيف"], ...categories.map((c) => [c.id, c.name] as const)]}
           />
-          <div className="flex gap-2">
+          <div className="flex gap-2" {...formPart}>
             <input
               className={`${fieldClass} py-1.5`}
               value={newCategory}
@@ -56,6 +56,7 @@ export function ServiceFormDialog({ service, onClose }: { service?: ServiceRow; 
             />
             <button
               type="button"
+              {...mainAction}
               disabled={categorySave.saving}
               onClick={() => void addCategory()}
               className="shrink-0 rounded-lg border border-primary px-3 py-1.5 text-sm font-bold text-primary hover:bg-pink-50 disabled:opacity-60"

@@ -1,11 +1,10 @@
 // The salon's price list: a category filter and one card per active service.
 import { useState } from "react";
 import type { ServiceRow } from "../core/records";
-import { formatDuration } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
 import { AddButton, CardButton, EmptyBox, failureReason, PageHeader, saveFailedText, ToggleChip } from "../frame/kit";
 import { askYesNo, showMessage } from "../frame/runtime";
-import { formatMoney } from "../frame/widgets/formatMoney";
+import { displayDuration, displayNumber, formatMoney } from "../frame/widgets/formatMoney";
 import { ServiceFormDialog } from "./ServiceFormDialog";
 import { OpenCard } from "./OpenCard";
 
@@ -57,9 +56,9 @@ export function ServicesPage() {
                 </div>
                 <div className="flex flex-wrap gap-x-4 gap-y-1 text-sm text-slate-600">
                   <span className="font-bold text-slate-800">{formatMoney(s.price, s.currency)}</span>
-                  <span>⏱ {formatDuration(s.duration_minutes)}</span>
+                  <span>⏱ {displayDuration(s.duration_minutes)}</span>
                   {s.commission_override !== null && s.commission_override !== undefined && (
-                    <span>عمولة خاصة: {s.commission_override}%</span>
+                    <span>عمولة خاصة: {displayNumber(s.commission_override)}%</span>
                   )}
                 </div>
                 <div className="mt-auto flex gap-2 pt-1">

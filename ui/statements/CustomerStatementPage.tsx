@@ -24,6 +24,7 @@ import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerS
 import { readCustomerRows, readCustomerTotals, readCustomerVisits, readInactive, type CustomerRows, type CustomerVisits } from "./statementReads";
 import { Figure, fromToText, ModeButtons, Section, StatementPeriodBox } from "./StatementParts";
 import { EmptyLine } from "../frame/widgets/EmptyLine";
+import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
 
 type Mode = "summary" | "individual";
 
@@ -79,7 +80,7 @@ export function CustomerStatementPage() {
       {mode === "individual" && (
         <div className="no-print mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200">
           <input
-            className="w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm"
+            className={`w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm ${searchFieldClass(search)}`}
             placeholder="ابحث عن زبونة بالاسم أو الهاتف..."
             value={search}
             onChange={(e) => setSearch(e.target.value)}
@@ -261,7 +262,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
       <div className="mb-4 flex flex-wrap gap-x-6 gap-y-1 rounded-xl bg-white p-3 text-sm shadow-sm ring-1 ring-slate-200" data-testid="info-line">
         {customer.phone && (
           <span>
-            الهاتف: <span dir="ltr">{customer.phone}</span>
+            الهاتف: <PhoneText phone={customer.phone} />
           </span>
         )}
         {customer.preferred_barber_id && <span>الصانعة المفضّل: {data.preferredName ?? "—"}</span>}

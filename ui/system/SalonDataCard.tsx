@@ -6,6 +6,7 @@ import { HintNote } from "../frame/widgets/HintNote";
 import { buttonClass, SettingsCard } from "./SettingsCard";
 import { failureText, isValidSalonPhone } from "./settingsRules";
 import type { PageWork } from "./usePageWork";
+import { phoneFieldClass } from "../frame/widgets/PhoneText";
 
 export const salonDataTexts = {
   mobileInvalid: "رقم الموبايل غير صالح — استخدم أرقاماً ورموز الهاتف المعتادة فقط",
@@ -21,7 +22,7 @@ function Field({ label, optional, value, onChange, placeholder, phone }: { label
         {optional && <span className="font-normal text-slate-400">(اختياري)</span>}
       </span>
       <input
-        className={fieldClass}
+        className={phone ? `${fieldClass} ${phoneFieldClass(value)}` : fieldClass}
         value={value}
         placeholder={placeholder}
         dir={phone ? "ltr" : undefined}

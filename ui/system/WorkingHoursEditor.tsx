@@ -1,10 +1,12 @@
-// The salon's weekly opening hours: per weekday closed, or an opening and a closing time. The hours
-// shade the board and warn gently; they never block a booking.
+// The salon's weekly opening hours: per weekday closed, or an opening and a closing time, each on
+// the program's own twelve-hour picker (in the digits of the rest of the screen). The hours shade
+// the board and warn gently; they never block a booking.
 import { useEffect, useRef, useState } from "react";
 import type { WorkingDay } from "../core/workingHours";
 import { appStore, useAppStore } from "../frame/appStore";
 import { FormMessage, SaveButton, useSave } from "../frame/kit";
 import { HintNote } from "../frame/widgets/HintNote";
+import { TimePicker } from "../frame/widgets/TimePicker";
 import { buttonClass, SettingsCard } from "./SettingsCard";
 import { copyDayToWeek, weekdayNames, workingWeekError } from "./settingsRules";
 
@@ -27,8 +29,6 @@ export function useTimedFlag(ms: number): [boolean, () => void, () => void] {
   useEffect(() => () => clear(), []); // eslint-disable-line react-hooks/exhaustive-deps
   return [on, raise, clear];
 }
-
-const timeClass = "rounded-lg border border-slate-300 bg-white px-2 py-1 text-sm";
 
 export function WorkingHoursEditor() {
   const stored = useAppStore((s) => s.workingHours);
@@ -75,9 +75,13 @@ export function WorkingHoursEditor() {
             </label>
             {!day.closed && (
               <span className="flex items-center gap-2" dir="ltr">
-                <input type="time" aria-label={`فتح ${weekdayNames[i]}`} className={timeClass} value={day.open} onChange={(e) => editDay(i, { open: e.target.value })} />
+                <span role="group" aria-label={`فتح ${weekdayNames[i]}`}>
+                  <TimePicker value={day.open} onChange={(t) => editDay(i, { open: t })} hint={false} />
+                </span>
                 <span>—</span>
-                <input type="time" aria-label={`إغلاق ${weekdayNames[i]}`} className={timeClass} value={day.close} onChange={(e) => editDay(i, { close: e.target.value })} />
+                <span role="group" aria-label={`إغلاق ${weekdayNames[i]}`}>
+                  <TimePicker value={day.close} onChange={(t) => editDay(i, { close: t })} hint={false} />
+                </span>
               </span>
             )}
             <button

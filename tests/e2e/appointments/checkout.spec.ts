@@ -86,7 +86,7 @@ test.describe("checkout", () => {
     const screen = await openDay(page, devhost, [pair("v1", { services: [{ service_id: "s-cut", barber_id: "b-hiba", price: 90000, rate: 40 }] })]);
     const dialog = await CheckoutDialogPage.checkout(screen, "v1");
     await dialog.fill({ currency: "USD" });
-    await expect(dialog.rateLine).toHaveText("سعر الصرف: 1 USD = ١٣٠ ل.س · المطلوب نقداً: ٩٠٬٠٠٠ ل.س (٦٩٣٫٠٠ $)");
+    await expect(dialog.rateLine).toHaveText("سعر الصرف: ١ USD = ١٣٠ ل.س · المطلوب نقداً: ٩٠٬٠٠٠ ل.س (٦٩٣٫٠٠ $)");
     await expect(dialog.amount).toHaveAttribute("placeholder", "693");
     await expect(dialog.overpaid).toHaveCount(0);
     await expect(dialog.commissions).toContainText("هبة: ٣٦٬٠٠٠ ل.س");
@@ -252,7 +252,7 @@ test.describe("the owner's correction", () => {
       payments: [{ id: "p1", appointment_id: "v1", amount: 8, currency: "USD", exchange_rate: 120, amount_syp: 960, method: "cash" }],
     });
     const dialog = await CheckoutDialogPage.correction(screen, "v1");
-    await expect(dialog.rateLine).toContainText("سعر الصرف: 1 USD = ١٢٠ ل.س");
+    await expect(dialog.rateLine).toContainText("سعر الصرف: ١ USD = ١٢٠ ل.س");
     await dialog.fill({ discount: "40" });
     await dialog.confirmButton.click();
     await expect(page.getByRole("dialog", { name: "إيصال قبض" })).toBeVisible();

@@ -33,8 +33,8 @@ test("the rate line shows the rate as stored, with its fraction", async ({ page,
   const screen = await openDay(page, devhost, [cut("v1", 3500)], { exchange_rates: [rate("USD", 132.5), rate("TRY", 3.75)] });
   const dialog = await CheckoutDialogPage.checkout(screen, "v1");
   for (const [code, line] of [
-    ["USD", "سعر الصرف: 1 USD = ١٣٢٫٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)"],
-    ["TRY", "سعر الصرف: 1 TRY = ٣٫٧٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٩٣٤٫٠٠ ₺)"],
+    ["USD", "سعر الصرف: ١ USD = ١٣٢٫٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)"],
+    ["TRY", "سعر الصرف: ١ TRY = ٣٫٧٥ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٩٣٤٫٠٠ ₺)"],
   ] as const) {
     await dialog.fill({ currency: code });
     await expect(dialog.rateLine).toHaveText(line);
@@ -50,7 +50,7 @@ test("3,500 due in USD at 130 paid with the 27 $ shown: rounding, not a tip, in 
   const screen = await openDay(page, devhost, [cut("v1", 3500)]);
   const dialog = await CheckoutDialogPage.checkout(screen, "v1");
   await dialog.fill({ currency: "USD" });
-  await expect(dialog.rateLine).toHaveText("سعر الصرف: 1 USD = ١٣٠ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)");
+  await expect(dialog.rateLine).toHaveText("سعر الصرف: ١ USD = ١٣٠ ل.س · المطلوب نقداً: ٣٬٥٠٠ ل.س (٢٧٫٠٠ $)");
   await dialog.fill({ amount: "27" });
   await expect(dialog.overpaid).toHaveCount(0);
   await expect(dialog.remainder).toHaveCount(0);
@@ -65,6 +65,17 @@ test("3,500 due in USD at 130 paid with the 27 $ shown: rounding, not a tip, in 
   expect(await db(devhost, "select cast(commission_amount as int) from appointment_services where appointment_id='v1'")).toBe("1400");
   expect(await db(devhost, "select cast(amount as int) from cash_transactions where ref_id='v1' and type='service_revenue'")).toBe("3500");
   expect(await db(devhost, "select details from activity_log where entity_id='v1' and action='complete'")).toBe("مقبوض 3500");
+});
+
+test("3,578 due in USD at 132.5 asks the 27 $ that settle it (3,577.5 rounds to 3,578), and an empty amount pays them", async ({ page, devhost }) => {
+  const screen = await openDay(page, devhost, [cut("v1", 3578)], { exchange_rates: [rate("USD", 132.5)] });
+  const dialog = await CheckoutDialogPage.checkout(screen, "v1");
+  await dialog.fill({ currency: "USD" });
+  await expect(dialog.rateLine).toContainText("المطلوب نقداً: ٣٬٥٧٨ ل.س (٢٧٫٠٠ $)");
+  await expect(dialog.remainder).toHaveCount(0);
+  await dialog.confirm();
+  expect(await db(devhost, "select amount||' '||currency||' '||exchange_rate||' '||amount_syp from payments where appointment_id='v1'")).toBe("27.0 USD 132.5 3578.0");
+  expect(await db(devhost, "select cast(final_amount as int)||'|'||cast(paid_amount_syp as int) from appointments where id='v1'")).toBe("3578|3578");
 });
 
 test.describe("a tip larger than the bill", () => {

@@ -235,7 +235,7 @@ for (const [user, bulk, remove, paid] of [
   test(`what ${user.role} sees`, async ({ page, devhost }) => {
     const customers = await CustomersPage.open(page, devhost, { user, customers: money });
     const row = customers.row("ريم");
-    await expect(row).toContainText("4 زيارة");
+    await expect(row).toContainText("٤ زيارة");
     await expect(customers.button("🗑️ حذف جماعي")).toHaveCount(bulk ? 1 : 0);
     await expect(customers.button("✂️ حذف مخصص")).toHaveCount(bulk ? 1 : 0);
     await expect(row.getByRole("button", { name: "حذف", exact: true })).toHaveCount(remove ? 1 : 0);

@@ -1,7 +1,8 @@
-// The first start (the owner chooses her PIN twice), logging in and out, wrong PINs, and a login
-// whose read fails.
+// The first start (the owner chooses her PIN twice), logging in and out, wrong PINs, the PIN typed
+// on the keyboard, and a login whose read fails.
 import { hashPin } from "../../../ui/core/pin";
 import { openApp } from "../pages/app";
+import { ModalDialog } from "../pages/dialogs";
 import { DemoOffer, OnboardingTour } from "../pages/settings";
 import { Sidebar } from "../pages/sidebar";
 import { insertUsers, owner } from "../pages/users";
@@ -85,6 +86,48 @@ test("a wrong PIN turns the dots red with the error line and empties the entry",
   await login.expectFailed();
 
   await login.press(owner.pin);
+  await expect(new Sidebar(page).userName).toHaveText(owner.display_name);
+});
+
+test("the keyboard types on the keypad: digits of either script, Backspace, Enter; the recovery dialog keeps its own keys", async ({ page, devhost }) => {
+  await openApp(page, devhost);
+  await insertUsers(page, [owner]);
+  const login = await openApp(page, devhost);
+
+  // Latin and Arabic-Indic digits fill the dots; Backspace takes the last one back.
+  await login.type("1");
+  await expect(login.filledDots).toHaveCount(1);
+  await login.type("٢", "3");
+  await expect(login.filledDots).toHaveCount(3);
+  await login.type("Backspace");
+  await expect(login.filledDots).toHaveCount(2);
+  await login.type("Backspace", "Backspace", "Backspace");
+  await expect(login.filledDots).toHaveCount(0);
+
+  // Four digits typed wait their moment before the check; Enter checks them at once (the page's
+  // clock stands still here, so only Enter can start the check).
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60_000);
+  await login.type("٩٩٩٩");
+  await expect(login.filledDots).toHaveCount(4);
+  await login.type("Enter");
+  await login.expectFailed();
+  await expect(login.filledDots).toHaveCount(0);
+  await page.clock.resume();
+
+  // Over the recovery dialog the keys go to its code field, none to the keypad.
+  await login.recoveryLink.click();
+  const dialog = new ModalDialog(page, "استعادة رمز الدخول");
+  const codeField = dialog.root.getByPlaceholder("الصق كود الاستعادة هنا...");
+  await codeField.focus();
+  await login.type("12٣", "Backspace");
+  await expect(codeField).toHaveValue("12");
+  await expect(login.filledDots).toHaveCount(0);
+  await dialog.close();
+  await expect(dialog.root).toBeHidden();
+
+  // Back on the keypad, the owner's PIN typed in Arabic-Indic digits logs her in.
+  await login.type([...owner.pin].map((d) => "٠١٢٣٤٥٦٧٨٩"[Number(d)]).join(""));
   await expect(new Sidebar(page).userName).toHaveText(owner.display_name);
 });
 

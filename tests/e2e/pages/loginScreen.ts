@@ -1,6 +1,23 @@
 // The PIN login: the keypad, the four dots, the prompt and the line under the dots.
 import { expect, type Locator, type Page } from "@playwright/test";
 
+/**
+ * One key of the keyboard: a Latin one as Playwright types it, an Arabic-Indic digit as an Arabic
+ * keyboard sends it (a key press carrying the digit), which Playwright's own keyboard does not know.
+ */
+export async function typeKey(page: Page, ch: string): Promise<void> {
+  const arabic = "٠١٢٣٤٥٦٧٨٩".indexOf(ch);
+  if (arabic < 0) {
+    await page.keyboard.press(ch);
+    return;
+  }
+  const cdp = await page.context().newCDPSession(page);
+  const key = { key: ch, code: `Digit${arabic}`, windowsVirtualKeyCode: 48 + arabic };
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", text: ch, unmodifiedText: ch, ...key });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+  await cdp.detach();
+}
+
 export class LoginScreen {
   readonly root: Locator;
   readonly prompt: Locator;
@@ -23,6 +40,14 @@ export class LoginScreen {
   /** Clicks the keys of a text of digits (⌫ allowed), one after another. */
   async press(keys: string): Promise<void> {
     for (const key of keys) await this.key(key).click();
+  }
+
+  /** Types keys on the keyboard, one after another: digits of either script, "Backspace", "Enter". */
+  async type(...keys: string[]): Promise<void> {
+    for (const key of keys) {
+      if (key === "Backspace" || key === "Enter") await this.page.keyboard.press(key);
+      else for (const ch of key) await typeKey(this.page, ch);
+    }
   }
 
   /** Types four digits and waits until the attempt has been answered (the entry is empty again). */

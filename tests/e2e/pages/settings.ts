@@ -133,9 +133,15 @@ export class WorkingHoursCard {
   day(index: number): Locator {
     return this.root.locator(`[data-day="${index}"]`);
   }
+  /** Sets a day's opening and closing times ("HH:MM", 24-hour) on its two twelve-hour pickers. */
   async setDay(index: number, open: string, close: string): Promise<void> {
-    await this.day(index).locator('input[type="time"]').nth(0).fill(open);
-    await this.day(index).locator('input[type="time"]').nth(1).fill(close);
+    for (const [which, time] of [["فتح", open], ["إغلاق", close]] as const) {
+      const picker = this.day(index).getByRole("group", { name: new RegExp(`^${which} `) });
+      const [h, m] = time.split(":").map(Number) as [number, number];
+      await picker.getByLabel("الساعة").selectOption(String(h % 12 || 12));
+      await picker.getByLabel("الدقيقة").selectOption(String(m));
+      await picker.getByLabel("الفترة").selectOption(h >= 12 ? "pm" : "am");
+    }
   }
   async save(): Promise<void> {
     await this.root.getByRole("button", { name: "حفظ أوقات الدوام" }).click();

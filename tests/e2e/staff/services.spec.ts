@@ -31,7 +31,7 @@ test("overrides empty and 0, ranges refused, a double click saving once", async 
   await expect(screen.cards).toHaveCount(seeded + 1);
   const card = screen.card("تسريحة سهرة");
   await expect(card).toContainText("٢٥٬٠٠٠ ل.س");
-  await expect(card).toContainText("⏱ 1 ساعة و30 دقيقة");
+  await expect(card).toContainText("⏱ ١ ساعة و٣٠ دقيقة");
   await expect(card).not.toContainText("عمولة خاصة");
   expect(await sqlite(devhost.dbPath, "select count(*), price, duration_minutes, commission_override is null, currency from services where name = 'تسريحة سهرة'")).toBe(
     "1|25000.0|90|1|SYP",
@@ -45,7 +45,7 @@ test("overrides empty and 0, ranges refused, a double click saving once", async 
   await edit.override.fill("0");
   await edit.button("حفظ").click();
   await expect(edit.root).toBeHidden();
-  await expect(card).toContainText("عمولة خاصة: 0%");
+  await expect(card).toContainText("عمولة خاصة: ٠%");
   expect(await sqlite(devhost.dbPath, "select commission_override from services where name = 'تسريحة سهرة'")).toBe("0.0");
 
   // Deactivation asks; no keeps it, yes hides it and keeps its row.

@@ -37,8 +37,8 @@ describe("checkoutPreview", () => {
     expect(checkoutPreview("v1", big, 0, { ...defaultChoices, ...usdAt130, amount: 692 }, ["hiba"]).remainder).toBe(40);
   });
 
-  // The due in a foreign currency is shown in whole units up; paying exactly that overshoots by less
-  // than one unit, which is rounding: the payment settles the due, nothing is a tip.
+  // The due in a foreign currency is shown as the fewest whole units whose rounded value settles it;
+  // paying exactly that is rounding, not a tip.
   it.each([
     [3500, "USD", 130, 27],
     [3500, "USD", 132.5, 27],
@@ -53,6 +53,14 @@ describe("checkoutPreview", () => {
     const over = checkoutPreview("v1", one, 0, { ...choices, amount: shown + 1 }, ["hiba"]);
     expect(over.tip).toBe(over.paid - due);
     expect(over.paid).toBe(Math.round((shown + 1) * rate));
+  });
+
+  it("3,578 due in USD at 132.5 asks 27 $, whose 3,577.5 rounds to the due, and sends 27 for an empty amount", () => {
+    const one = [{ barber_id: "hiba", price_at_time: 3578, commission_rate: 40 }];
+    const choices = { ...defaultChoices, currency: "USD", rate: 132.5 };
+    const p = checkoutPreview("v1", one, 0, choices, ["hiba"]);
+    expect([p.restInCurrency, p.input?.payments[0]?.amount, p.paid, p.tip, p.remainder]).toEqual([27, 27, 3578, 0, 0]);
+    expect(checkoutPreview("v1", one, 0, { ...choices, amount: 26 }, ["hiba"]).remainder).toBe(133);
   });
 
   it("sends nothing while the currency has no rate", () => {

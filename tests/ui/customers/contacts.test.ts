@@ -2,7 +2,7 @@
 // write them, and the marking of contacts already stored.
 import { describe, expect, it } from "vitest";
 import { foldArabicDigits } from "../../../ui/core/digits";
-import { phoneKey } from "../../../ui/core/phones";
+import { looksLikePhone, phoneKey } from "../../../ui/core/phones";
 import {
   contactReadingReasons,
   importBounds,
@@ -44,6 +44,19 @@ describe("digits and phone keys", () => {
     ["", ""],
   ])("keys %j as %j", (phone, key) => {
     expect(phoneKey(phone)).toBe(key);
+  });
+
+  // What is drawn as a phone (left to right, in typed order) and what as text.
+  it.each([
+    ["٠٩٤ ٤١٢-٣٤٥٦", true],
+    ["+963 (944) 123.456", true],
+    [" 0944 ", true],
+    ["هيا", false],
+    ["هيا 0944", false],
+    ["- ()", false],
+    ["", false],
+  ])("%j reads as a phone: %s", (text, phone) => {
+    expect(looksLikePhone(text)).toBe(phone);
   });
 });
 

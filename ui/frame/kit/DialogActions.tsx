@@ -1,6 +1,8 @@
 // The row of a dialog's buttons: the action (danger, primary or dark), which reads its busy text and
 // is disabled while it runs, and "إلغاء" (or a step back), disabled then too so a running write is
 // not left behind.
+import { mainAction } from "./enterSaves";
+
 const tones = {
   danger: "bg-red-600 text-white hover:bg-red-700",
   primary: "bg-primary text-white hover:bg-primary-dark",
@@ -28,6 +30,7 @@ export function DialogActions({ confirmLabel, onConfirm, onCancel, tone = "dange
         type="button"
         disabled={busy || confirmDisabled}
         aria-busy={busy}
+        {...mainAction}
         onClick={onConfirm}
         className={`rounded-lg px-5 py-2 text-sm font-bold disabled:cursor-not-allowed disabled:opacity-50 ${tones[tone]}`}
       >

@@ -1,5 +1,6 @@
 // The message line of a form: the line of a check that stopped the save or of a store refusal, or
 // the save-failure line with its reason under it. The input stays as it was typed either way.
+import { mainAction } from "./enterSaves";
 import { saveFailedText, type SaveState } from "./save";
 
 export interface FormMessageProps {
@@ -36,13 +37,14 @@ export interface SaveButtonProps {
   className?: string;
 }
 
-/** A button that writes: disabled while its save runs, so a double click writes once. */
+/** A button that writes: disabled while its save runs, so a double click writes once; a form's main button (Enter in its fields presses it). */
 export function SaveButton({ save, onClick, label, savingLabel, disabled = false, className = "" }: SaveButtonProps) {
   return (
     <button
       type="button"
       disabled={save.saving || disabled}
       aria-busy={save.saving}
+      {...mainAction}
       onClick={onClick}
       className={`rounded-lg bg-primary px-5 py-2 text-sm font-bold text-white hover:bg-primary-dark disabled:cursor-not-allowed disabled:opacity-60 ${className}`}
     >

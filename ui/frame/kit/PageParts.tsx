@@ -4,6 +4,7 @@ import { useId, type ReactNode } from "react";
 import type { PageId } from "../../core/access";
 import { PageTitle } from "../pages/PageTitle";
 import { fieldClass } from "./NumberField";
+import { phoneFieldClass } from "../widgets/PhoneText";
 
 export function PageHeader({ page, children }: { page: PageId; children?: ReactNode }) {
   return (
@@ -45,9 +46,11 @@ export interface TextFieldProps {
   dir?: "ltr" | "rtl";
   autoFocus?: boolean;
   multiline?: boolean;
+  /** A phone: drawn left to right in the order typed, with the phone keyboard. */
+  phone?: boolean;
 }
 
-export function TextField({ label, value, onChange, placeholder, dir, autoFocus, multiline }: TextFieldProps) {
+export function TextField({ label, value, onChange, placeholder, dir, autoFocus, multiline, phone = false }: TextFieldProps) {
   return (
     <label className="flex flex-col gap-1">
       <span className="text-sm font-bold text-slate-700">{label}</span>
@@ -61,8 +64,9 @@ export function TextField({ label, value, onChange, placeholder, dir, autoFocus,
         />
       ) : (
         <input
-          className={fieldClass}
-          dir={dir}
+          className={phone ? `${fieldClass} ${phoneFieldClass(value)}` : fieldClass}
+          dir={phone ? "ltr" : dir}
+          inputMode={phone ? "tel" : undefined}
           value={value}
           placeholder={placeholder}
           autoFocus={autoFocus}

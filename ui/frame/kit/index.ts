@@ -24,10 +24,15 @@
 //   `reload`, drops a late answer, and never hands out one key's answer under another.
 //   `useChangeCount(value)` keys a read on a value kept by identity (the store's rows, the adapter).
 // - `DialogActions`: a dialog's action button (its busy text, disabled while it runs) beside "إلغاء".
+// - Enter: `SaveButton` and `DialogActions`' action are a form's main button (`mainAction`); Enter in
+//   a one-line field of a dialog presses it (`saveOnEnter`, which `ModalShell` runs), never while it
+//   is disabled, nor in a multi-line field or a search field (`keepsEnter`); a part of a form with
+//   its own button (`formPart`) takes the Enter of its own fields.
 // - `TypedWordDialog`: the final step of an operation that replaces or destroys data; its button is
 //   enabled only while the fixed word is typed (blanks around it allowed).
 export { AmountCurrencyField, NumberField, fieldClass, narrowField, type CurrencyOption } from "./NumberField";
 export { CancelButton, DialogActions, type DialogActionsProps } from "./DialogActions";
+export { formPart, keepsEnter, mainAction, saveOnEnter } from "./enterSaves";
 export { FormMessage, SaveButton } from "./FormMessage";
 export {
   AddButton,

@@ -1,6 +1,7 @@
-// Logging in with a four-digit PIN on an on-screen keypad; on the very first start the same keypad
-// lets the salon's owner choose her PIN, typed twice.
+// Logging in with a four-digit PIN on an on-screen keypad, clicked or typed on the keyboard; on the
+// very first start the same keypad lets the salon's owner choose her PIN, typed twice.
 import { useEffect, useRef, useState } from "react";
+import { foldArabicDigits } from "../../core/digits";
 import { appStore, useAppStore } from "../appStore";
 import { appTitle, productLogoAlt, productLogoUrl } from "../branding";
 import { PinRecoveryDialog } from "./PinRecoveryDialog";
@@ -72,21 +73,67 @@ export function LoginScreen() {
     setNotice(loginTexts.createFailed);
   };
 
+  // The entry as the keys left it, read by the next key before the screen has drawn the last one
+  // (keys typed quickly come one after another in the same moment).
+  const typed = useRef("");
+  typed.current = entry;
+  // The check about to start once the fourth dot has been seen.
+  const waiting = useRef<{ timer: ReturnType<typeof setTimeout>; pin: string } | null>(null);
+  useEffect(() => () => clearTimeout(waiting.current?.timer), []);
+
+  const check = (pin: string) => {
+    waiting.current = null;
+    void submit(pin);
+  };
+
   const press = (key: string) => {
     // Four digits are on their way to the check: the entry stays as it is until it answers.
-    if (entry.length >= pinLength) return;
+    const now = typed.current;
+    if (now.length >= pinLength) return;
     if (key === "⌫") {
-      setEntry((e) => e.slice(0, -1));
+      typed.current = now.slice(0, -1);
+      setEntry(typed.current);
       return;
     }
-    const next = entry + key;
+    const next = now + key;
+    typed.current = next;
     setEntry(next);
     setFailed(false);
     setNotice("");
     if (next.length === pinLength) {
-      setTimeout(() => void submit(next), submitDelayMs);
+      waiting.current = { timer: setTimeout(() => check(next), submitDelayMs), pin: next };
     }
   };
+
+  /** Enter: the four digits waiting for their check are checked at once; false when none wait. */
+  const enter = (): boolean => {
+    const pending = waiting.current;
+    if (!pending) return false;
+    clearTimeout(pending.timer);
+    check(pending.pin);
+    return true;
+  };
+
+  // The keyboard types on the keypad too: digits of either script, Backspace and Enter. A field or a
+  // dialog over the screen (the recovery dialog) keeps its keys.
+  const keyboard = useRef({ press, enter });
+  keyboard.current = { press, enter };
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || event.isComposing || event.altKey || event.ctrlKey || event.metaKey) return;
+      const target = event.target instanceof Element ? event.target : null;
+      if (target?.closest("input, textarea, select, [contenteditable='true'], [aria-modal='true']")) return;
+      if (document.querySelector("[aria-modal='true']")) return;
+      const digit = foldArabicDigits(event.key);
+      if (/^[0-9]$/.test(digit)) keyboard.current.press(digit);
+      else if (event.key === "Backspace") keyboard.current.press("⌫");
+      // Without four digits waiting, Enter is left to a focused key or link.
+      else if (event.key !== "Enter" || !keyboard.current.enter()) return;
+      event.preventDefault();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, []);
 
   const prompt = firstStart ? (firstPin === null ? loginTexts.firstPrompt : loginTexts.repeatPrompt) : loginTexts.prompt;
 

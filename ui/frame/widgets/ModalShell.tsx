@@ -1,7 +1,9 @@
 // The frame of every dialog: a layer over the window, a backdrop and a card with its title bar.
 // The backdrop and "✕" call the close handler; no key closes a dialog. The card holds the keyboard
-// while it is open (useDialogFocus).
+// while it is open (useDialogFocus), and Enter in a one-line field presses the form's main button
+// (saveOnEnter).
 import { useRef, type ReactNode } from "react";
+import { saveOnEnter } from "../kit/enterSaves";
 import { useDialogFocus } from "./dialogFocus";
 
 export interface ModalShellProps {
@@ -27,6 +29,7 @@ export function ModalShell({ title, onClose, children, wide = false, printable =
         role="dialog"
         aria-modal="true"
         aria-label={typeof title === "string" ? title : undefined}
+        onKeyDown={saveOnEnter}
         className={`modal-card animate-fade-in relative w-full ${width} max-h-[90vh] overflow-y-auto rounded-2xl bg-white shadow-2xl`}
       >
         <div className="no-print flex items-center justify-between gap-3 border-b border-slate-100 px-5 py-3">

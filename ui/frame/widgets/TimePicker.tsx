@@ -1,4 +1,6 @@
-// A time on the twelve-hour dial: hour, minute and morning/evening, reported as 24-hour "HH:MM".
+// A time on the twelve-hour dial: hour, minute and morning/evening, reported as 24-hour "HH:MM";
+// the hours and minutes are shown in the display locale's digits.
+import { displayDigits } from "./formatMoney";
 import { minuteOptions, parseTime12, periodLabels, toTime24, type DayPeriod } from "./time12";
 
 export interface TimePickerProps {
@@ -31,7 +33,7 @@ export function TimePicker({ value, onChange, className = "", hint = true, minut
         >
           {hours.map((h) => (
             <option key={h} value={h}>
-              {h}
+              {displayDigits(String(h))}
             </option>
           ))}
         </select>
@@ -44,7 +46,7 @@ export function TimePicker({ value, onChange, className = "", hint = true, minut
         >
           {minuteOptions(minuteStep, dial.minute).map((m) => (
             <option key={m} value={m}>
-              {String(m).padStart(2, "0")}
+              {displayDigits(String(m).padStart(2, "0"))}
             </option>
           ))}
         </select>

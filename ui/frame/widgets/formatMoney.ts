@@ -1,7 +1,8 @@
 // Every amount of money on screen and on paper: the "ar-SY" number form, no decimals for SYP and
 // exactly two for any other currency, the currency's symbol after the number. The same locale gives
-// the digits of every other figure on paper (dates, times, durations, counts), so that a printed
-// line holds one digit set.
+// the digits of every other figure on paper (dates, times, durations, counts) and on a screen's line
+// that shows money, so that a line holds one digit set.
+import { formatDuration } from "../../core/time";
 
 /** The salon's display locale: its digits, grouping and decimal signs. */
 export const displayLocale = "ar-SY";
@@ -31,6 +32,11 @@ const localeDigits = Array.from({ length: 10 }, (_, d) => plainFigures.format(d)
  */
 export function displayDigits(text: string): string {
   return text.replace(/[0-9]/g, (d) => localeDigits[Number(d)] ?? d);
+}
+
+/** A duration ("1 ساعة و30 دقيقة") in the display locale's digits. */
+export function displayDuration(minutes: number): string {
+  return displayDigits(formatDuration(minutes));
 }
 
 /** A count, a share or a rate as a figure of the display locale (its digits and signs, up to four decimals). */

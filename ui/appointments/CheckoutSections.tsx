@@ -9,18 +9,24 @@ import { CancelButton, fieldClass, missingRateText, NumberField } from "../frame
 import { currencySymbol, formatMoney, formatMoneyWithOriginal, formatRate } from "../frame/widgets/formatMoney";
 import { HintNote } from "../frame/widgets/HintNote";
 import { useDayNames } from "./appointmentReads";
-import { creditUseLabel, discountLabel, keepLabel, repaidDebtText, tipQuestionBack, tipQuestionText, tipQuestionTitle, tipQuestionYes } from "./checkoutTexts";
+import { creditUseLabel, discountLabel, keepLabel, repaidDebtText, serviceChangeHint, tipQuestionBack, tipQuestionText, tipQuestionTitle, tipQuestionYes } from "./checkoutTexts";
 import type { CheckoutForm } from "./useCheckoutForm";
 
 const money = (n: number) => formatMoney(n);
 
-/** The correction's warning, and its refusal when the visit's debt has been partly repaid. */
+/**
+ * The correction's warning, the way to change the services (the correction changes the money
+ * only), and its refusal when the visit's debt has been partly repaid.
+ */
 export function CorrectionNotes({ form: { repaid } }: { form: CheckoutForm }) {
   return (
     <>
       <div className="rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-amber-900">
         ✏️ وضع التصحيح: عند الحفظ يُعكس القبض القديم بالكامل (الدفعات، الدين غير المسدد، العمولات، إحصائيات الزبونة) ثم يُعاد التطبيق بالقيم الجديدة. العملات الأجنبية تُحتسب بسعر الصرف الحالي.
       </div>
+      <p className="text-sm text-slate-600" data-testid="service-change-hint">
+        {serviceChangeHint}
+      </p>
       {repaid && (
         <div role="alert" className="rounded-lg border border-red-300 bg-red-50 px-3 py-2 font-bold text-red-700" data-testid="repaid-debt">
           {`⛔ ${repaidDebtText}`}

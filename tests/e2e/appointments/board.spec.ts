@@ -207,6 +207,7 @@ test("a block widened by the keyboard goes under the barbers' heads when the boa
   expect(blockBox.y).toBeLessThan(box.y + box.height / 2);
   const onTop = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.textContent ?? null, [box.x + box.width / 2, box.y + box.height / 2] as const);
   expect(onTop).toBe("هبة");
+  await page.screenshot({ path: "/work/shots/desk-b/board-focused-block-scrolled.png" });
 });
 
 test.describe("a visit split between two barbers", () => {
@@ -263,6 +264,7 @@ test.describe("a visit split between two barbers", () => {
       await expect(ten.nth(2)).toHaveText("١٠:٠٠ نور (🔔 حضر) — ضمن زيارة هبة: صبغة كاملة");
       // The count of the day's visits is still of visits.
       await expect(area).toContainText("المواعيد: ٢");
+      await page.screenshot({ path: `/work/shots/desk-b/printed-board-split-visit-${theme}.png` });
     });
   }
 });

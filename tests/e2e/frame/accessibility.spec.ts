@@ -91,6 +91,7 @@ test("from deep in a long page the keyboard goes back to the sidebar and to the 
   const skip = page.getByRole("button", { name: "الانتقال إلى القائمة الرئيسية (F6)" });
   await expect(skip).toBeFocused();
   await expect(skip).toBeInViewport();
+  await page.screenshot({ path: "/work/shots/desk-b/skip-to-sidebar.png" });
   await page.keyboard.press("Enter");
   await expect(current).toBeFocused();
 });

@@ -12,7 +12,12 @@ export async function axeViolations(page: Page, selector?: string): Promise<stri
   return page.evaluate(async (within) => {
     type Node = { target: unknown[]; any: { data?: { fgColor?: string; bgColor?: string; contrastRatio?: number } | null }[]; html: string };
     type Result = { id: string; nodes: Node[] };
-    const axe = (window as unknown as { axe: { run(context: unknown, options: unknown): Promise<{ violations: Result[] }> } }).axe;
+    const axe = (window as unknown as { axe: { _cache: { set(key: string, value: unknown): void }; run(context: unknown, options: unknown): Promise<{ violations: Result[] }> } }).axe;
+    // The contrast rule skips text it takes for an icon font's ligature: it compares a text's first
+    // letter drawn alone with the whole text drawn, and joined Arabic letters never match their
+    // lone forms, so it would skip most of the interface's text. No font here draws icons from
+    // ligatures (the icons are emoji), so every font is taken as seen often, and never as one.
+    axe._cache.set("fonts", new Proxy({}, { get: () => ({ occurrences: Infinity, numLigatures: 0 }) }));
     const { violations } = await axe.run(within ?? document, {
       runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] },
       resultTypes: ["violations"],

@@ -212,7 +212,7 @@ export function AppointmentsPage() {
             {selectedDate === today && (
               <button
                 type="button"
-                className="rounded-lg bg-amber-500 px-3 py-1.5 text-sm font-bold text-white hover:bg-amber-600"
+                className="rounded-lg bg-amber-500 px-3 py-1.5 text-sm font-bold text-[#2a1520] hover:bg-amber-600"
                 title="تسجيل خدمة لزبونة جاء بلا موعد والانتقال مباشرة إلى القبض"
                 onClick={() => setDialog({ kind: "quick" })}
               >

@@ -41,7 +41,8 @@ export function ChosenCustomer({ customer, onChange }: { customer: CustomerRow |
         {customer?.name ?? "زبونة"}
         {walkIn ? " (الافتراضي)" : ""}
       </span>
-      <button type="button" className="text-xs font-bold text-primary hover:underline" onClick={onChange}>
+      {/* On the walk-in's amber the button takes the box's own deep amber: the primary is not read there. */}
+      <button type="button" className={`text-xs font-bold hover:underline ${walkIn ? "" : "text-primary"}`} onClick={onChange}>
         تغيير
       </button>
     </div>

@@ -10,12 +10,15 @@ import { currencySymbol, formatMoney, formatMoneyWithOriginal, formatRate } from
 import { HintNote } from "../frame/widgets/HintNote";
 import { useDayClosed, useDayNames } from "./appointmentReads";
 import { correctionClosedDayText } from "./pageRules";
-import { creditUseLabel, discountLabel, keepLabel, repaidDebtText, tipQuestionBack, tipQuestionText, tipQuestionTitle, tipQuestionYes } from "./checkoutTexts";
+import { creditUseLabel, discountLabel, keepLabel, repaidDebtText, serviceChangeHint, tipQuestionBack, tipQuestionText, tipQuestionTitle, tipQuestionYes } from "./checkoutTexts";
 import type { CheckoutForm } from "./useCheckoutForm";
 
 const money = (n: number) => formatMoney(n);
 
-/** The correction's warning, that the visit's day is closed, and its refusal when the visit's debt has been partly repaid. */
+/**
+ * The correction's warning, that the visit's day is closed, the way to change the services (the
+ * correction changes the money only), and its refusal when the visit's debt has been partly repaid.
+ */
 export function CorrectionNotes({ form: { repaid, visit } }: { form: CheckoutForm }) {
   const dayClosed = useDayClosed(visit.date);
   return (
@@ -28,6 +31,9 @@ export function CorrectionNotes({ form: { repaid, visit } }: { form: CheckoutFor
           {correctionClosedDayText}
         </div>
       )}
+      <p className="text-sm text-slate-600" data-testid="service-change-hint">
+        {serviceChangeHint}
+      </p>
       {repaid && (
         <div role="alert" className="rounded-lg border border-red-300 bg-red-50 px-3 py-2 font-bold text-red-700" data-testid="repaid-debt">
           {`⛔ ${repaidDebtText}`}

@@ -1,5 +1,6 @@
 // The day's board on paper: hours by barbers, every visit of the day (walk-ins and cancelled ones
-// too), with a foot of counts; the money taken only for users with finance access.
+// too) and, in a barber's column, her lines on other barbers' visits, with a foot of counts; the
+// money taken only for users with finance access.
 import { hasFinanceAccess } from "../core/access";
 import { appointmentPaidValue, appointmentStatusLabels, type AppointmentStatus } from "../core/domain";
 import { sumAmounts } from "../core/money";
@@ -7,7 +8,9 @@ import { formatDateLabel } from "../core/time";
 import { appTitle } from "../frame/branding";
 import { useAppStore } from "../frame/appStore";
 import { displayDigits, displayLocale, formatMoney } from "../frame/widgets/formatMoney";
-import { boardRange, cellVisits, columnOf, hourMarks, splitPlaceable, unassignedColumn } from "./boardGeometry";
+import { boardRange, columnEntries, columnOf, hourCells, hourMarks, splitPlaceable, unassignedColumn, type ColumnEntry } from "./boardGeometry";
+import { partOfVisitText } from "./boardTexts";
+import { byFirstId, rowsByVisit } from "./pageRules";
 
 export const printStatusIcons: Readonly<Record<AppointmentStatus, string>> = {
   booked: "⏳",
@@ -20,10 +23,12 @@ export const printStatusIcons: Readonly<Record<AppointmentStatus, string>> = {
 };
 
 export function PrintableBoard() {
-  const { appointments, barbers, customers, currentUser, selectedDate, salonName, clock } = useAppStore((s) => ({
+  const { appointments, dayServices, barbers, customers, services, currentUser, selectedDate, salonName, clock } = useAppStore((s) => ({
     appointments: s.appointments,
+    dayServices: s.dayServices,
     barbers: s.barbers,
     customers: s.customers,
+    services: s.services,
     currentUser: s.currentUser,
     selectedDate: s.selectedDate,
     salonName: s.salonName,
@@ -36,15 +41,24 @@ export function PrintableBoard() {
   const hours = hourMarks(range);
   const withUnassigned = appointments.some((a) => columnOf(a, activeIds) === unassignedColumn);
   const columns = [...(withUnassigned ? [{ id: unassignedColumn, name: "غير مسند" }] : []), ...active.map((b) => ({ id: b.id, name: b.name }))];
-  const nameOf = (id: string) => customers.find((c) => c.id === id)?.name ?? "زبونة";
+  const customerById = byFirstId(customers);
+  const barberById = byFirstId(barbers);
+  const serviceById = byFirstId(services);
+  const nameOf = (id: string) => customerById.get(id)?.name ?? "زبونة";
+  // Each column's cells made once: her own visits and her lines on other barbers' visits, by hour.
+  const entries = columnEntries(placed, rowsByVisit(dayServices), activeIds);
+  const cells = new Map(columns.map((c) => [c.id, hourCells(entries.get(c.id) ?? [])]));
   const now = clock.now();
   const printedDate = now.toLocaleDateString(displayLocale);
   const printedTime = now.toLocaleTimeString(displayLocale, { hour: "2-digit", minute: "2-digit" });
   // Times and counts in the digits of the money, so each printed line holds one digit set.
-  const line = (v: (typeof appointments)[number]) => {
+  type Visit = (typeof appointments)[number];
+  const line = (v: Visit) => {
     const status = v.status as AppointmentStatus;
     return `${displayDigits(v.start_time)} ${nameOf(v.customer_id)} (${printStatusIcons[status] ?? ""} ${appointmentStatusLabels[status] ?? v.status})`;
   };
+  const entryLine = ({ visit, part }: ColumnEntry<Visit, { service_id: string }>) =>
+    part ? `${line(visit)} — ${partOfVisitText(barberById.get(visit.barber_id ?? "")?.name ?? null, part.map((l) => serviceById.get(l.service_id)?.name ?? ""))}` : line(visit);
   const count = (n: number) => displayDigits(String(n));
 
   return (
@@ -71,8 +85,10 @@ export function PrintableBoard() {
               </td>
               {columns.map((c) => (
                 <td key={c.id} className="border border-black px-1 py-0.5 align-top">
-                  {cellVisits(placed, c.id, h.minutes, activeIds).map((v) => (
-                    <div key={v.id}>{line(v)}</div>
+                  {(cells.get(c.id)?.get(h.minutes) ?? []).map((e) => (
+                    <div key={e.id} data-part-of={e.part ? e.visit.id : undefined}>
+                      {entryLine(e)}
+                    </div>
                   ))}
                 </td>
               ))}

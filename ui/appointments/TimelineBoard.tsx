@@ -1,7 +1,8 @@
 // The day as a time grid: one column per active barber (and one for the visits waiting for a
 // barber), 48 px an hour, the salon's closed hours shaded and the red line of now. It opens on its
 // first columns (the waiting one and the first barber) and, on today, at the current time;
-// blocks of one column that meet stand side by side.
+// blocks of one column that meet stand side by side. A barber's column also shows, outlined, the
+// lines she does on another barber's visit, and a click on them opens that visit.
 import { useLayoutEffect, useMemo, useRef, type CSSProperties } from "react";
 import { hasFinanceAccess } from "../core/access";
 import { appointmentStatusLabels, openAppointmentStatuses, type AppointmentStatus } from "../core/domain";
@@ -15,7 +16,7 @@ import {
   blockMoney,
   blockOf,
   boardRange,
-  columnOf,
+  columnEntries,
   gridHeight,
   hourMarks,
   laneLayout,
@@ -27,6 +28,7 @@ import {
 } from "./boardGeometry";
 import { onLeaveMark } from "./bookingRules";
 import { byFirstId, rowsByVisit } from "./pageRules";
+import { partOfVisitText } from "./boardTexts";
 
 /** The solid colour of a block by status. */
 export const blockColours: Readonly<Record<AppointmentStatus, string>> = {
@@ -55,11 +57,12 @@ export interface TimelineBoardProps {
 }
 
 export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBoardProps) {
-  const { appointments, dayServices, barbers, customers, currentUser, showWalkIn, workingHours, selectedDate, clock } = useAppStore((s) => ({
+  const { appointments, dayServices, barbers, customers, services, currentUser, showWalkIn, workingHours, selectedDate, clock } = useAppStore((s) => ({
     appointments: s.appointments,
     dayServices: s.dayServices,
     barbers: s.barbers,
     customers: s.customers,
+    services: s.services,
     currentUser: s.currentUser,
     showWalkIn: s.showWalkInOnBoard,
     workingHours: s.workingHours,
@@ -91,10 +94,16 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
     ...active.map((b) => ({ id: b.id, title: b.name, sub: b.specialty || "صانعة", amber: false })),
   ];
 
-  const blocks = placed.map((v) => ({ id: v.id, visit: v, column: columnOf(v, activeIds), ...blockOf(v.start_time, v.duration_minutes, range, finance) }));
-  const blocksOf = new Map<string, typeof blocks>(columns.map((col) => [col.id, []]));
-  for (const block of blocks) blocksOf.get(block.column)?.push(block);
+  // Each column's blocks, indexed once: its barber's own visits, and her lines on other barbers'
+  // visits, drawn at that visit's time so that she does not look free then.
+  const entries = columnEntries(placed, visitRows, activeIds);
+  const blocksOf = new Map(
+    columns.map((col) => [col.id, (entries.get(col.id) ?? []).map((e) => ({ ...e, ...blockOf(e.visit.start_time, e.visit.duration_minutes, range, finance) }))]),
+  );
   const lanes = new Map(columns.flatMap((col) => [...laneLayout(blocksOf.get(col.id) ?? [])]));
+  const serviceById = useMemo(() => byFirstId(services), [services]);
+  const partText = (v: AppointmentRow, lines: readonly { service_id: string }[]) =>
+    partOfVisitText(barberById.get(v.barber_id ?? "")?.name ?? null, lines.map((l) => serviceById.get(l.service_id)?.name ?? ""));
 
   // Opening a day: the grid's left end (the time, the waiting column, the first barber: the box
   // runs left to right, so it starts there) and, on today, an hour before now at the top.
@@ -148,7 +157,8 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
                 <span className="truncate text-sm font-bold">{col.title}</span>
                 <span className="truncate text-[11px] opacity-80">{col.sub}</span>
               </div>
-              <div className={`relative ${col.amber ? "bg-amber-400/10" : ""}`} style={{ height }}>
+              {/* Its own layer: a block raised over its neighbours (pointed at, focused) stays under the sticky head. */}
+              <div className={`relative isolate ${col.amber ? "bg-amber-400/10" : ""}`} style={{ height }}>
                 {marks.map((m) => (
                   <div key={m.minutes} className="absolute inset-x-0 border-t border-slate-100" style={{ top: m.top }} />
                 ))}
@@ -163,26 +173,30 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
                 {nowTop !== null && <div data-now-line className="absolute inset-x-0 z-10 border-t-2 border-red-500" style={{ top: nowTop }} />}
                 {(blocksOf.get(col.id) ?? []).map((block) => {
                   const v = block.visit;
-                  const { lane, lanes: shared } = lanes.get(v.id) ?? { lane: 0, lanes: 1 };
+                  const { lane, lanes: shared } = lanes.get(block.id) ?? { lane: 0, lanes: 1 };
                   const status = v.status as AppointmentStatus;
                   const label = appointmentStatusLabels[status] ?? v.status;
                   const faded = v.status === "cancelled" || v.status === "no_show";
                   const clickable = openAppointmentStatuses.has(v.status) || (v.status === "completed" && owner);
                   const leave = leaveMarkOf(v);
-                  const money = block.showsMoney ? blockMoney(v, visitRows.get(v.id) ?? []) : null;
+                  // Lines done here on another barber's visit: drawn as an outline of that visit, without its money.
+                  const part = block.part ? partText(v, block.part) : null;
+                  const money = block.showsMoney && !part ? blockMoney(v, visitRows.get(v.id) ?? []) : null;
                   const name = nameOf(v);
+                  const colour = blockColours[status] ?? "#6B7280";
                   return (
                     <button
-                      key={v.id}
+                      key={block.id}
                       type="button"
                       dir="rtl"
-                      data-block={v.id}
+                      data-block={part ? undefined : v.id}
+                      data-part-of={part ? v.id : undefined}
                       data-on-leave={leave ? "" : undefined}
-                      title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${name} · ${v.start_time} · ${label}${leave ? ` · 🏖️ ${leave.title}` : ""}`}
+                      title={`${v.is_walk_in ? "⚡ مباشر · " : ""}${name} · ${v.start_time} · ${label}${part ? ` · ${part}` : ""}${leave ? ` · 🏖️ ${leave.title}` : ""}`}
                       onClick={() => click(v)}
                       // A block sharing its column with others takes the whole width (and the height of its
                       // text) while pointed at or focused, so its full name and time can be read.
-                      className={`group absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight text-white shadow-sm ${shared > 1 ? widened : ""} ${leave ? "ring-2 ring-amber-300" : ""} ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
+                      className={`group absolute z-[5] overflow-hidden rounded-md px-1.5 py-0.5 text-right text-[11px] leading-tight shadow-sm ${part ? "border-2 border-dashed bg-white text-slate-800" : "text-white"} ${shared > 1 ? widened : ""} ${leave ? "ring-2 ring-amber-300" : ""} ${clickable ? "cursor-pointer hover:brightness-110" : "cursor-default"}`}
                       style={
                         {
                           top: block.top,
@@ -191,7 +205,8 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
                           // 4 px in from the column's sides, the lanes 2 px apart, the first on the right.
                           right: `calc(4px + (100% - 8px) * ${lane / shared})`,
                           width: `calc((100% - 8px) / ${shared} - ${shared > 1 ? 2 : 0}px)`,
-                          backgroundColor: blockColours[status] ?? "#6B7280",
+                          borderColor: part ? colour : undefined,
+                          backgroundColor: part ? undefined : colour,
                           opacity: faded ? 0.6 : 1,
                         } as CSSProperties
                       }
@@ -200,6 +215,11 @@ export function TimelineBoard({ onCheckout, onCorrect, away = null }: TimelineBo
                         {`${leave ? "🏖️ " : ""}${v.is_walk_in ? "⚡ " : ""}${name}`}
                       </span>
                       <span className="block" dir="ltr">{v.start_time}</span>
+                      {part && (
+                        <span className={`block truncate ${shared > 1 ? "group-hover:whitespace-normal group-focus-visible:whitespace-normal" : ""}`} data-part>
+                          {part}
+                        </span>
+                      )}
                       {money !== null && <span className="block" data-money>{formatMoney(money)}</span>}
                     </button>
                   );

@@ -1,6 +1,7 @@
 // Where the day's visits sit on the board: the hours it spans, each block's top and height, the
-// columns (barbers, and the visits waiting for one), the shaded hours outside the salon's day and
-// the cells of the printed board. Pure, so the board and its printed form draw the same day.
+// columns (barbers, and the visits waiting for one), what each column draws (a barber's own visits
+// and her lines on others'), the shaded hours outside the salon's day and the cells of the printed
+// board. Pure, so the board and its printed form draw the same day.
 import { appointmentPaidValue, openAppointmentStatuses } from "../core/domain";
 import { sumAmounts } from "../core/money";
 import type { AppointmentRow, AppointmentServiceRow } from "../core/records";
@@ -134,20 +135,62 @@ export function splitPlaceable<T extends { start_time: unknown }>(visits: readon
   return { placed, unplaced };
 }
 
-/** The visits of one printed cell: those of the column starting in [hour, hour + 60), by start text. */
-export function cellVisits<T extends Pick<AppointmentRow, "start_time" | "barber_id">>(
-  visits: readonly T[],
-  column: string,
-  hour: number,
+/**
+ * What a column draws: a visit of its own, or the lines its barber does on another barber's visit
+ * (a dye by one barber on a visit booked with another keeps her busy just as well).
+ */
+export interface ColumnEntry<V, R> {
+  /** Unique on the board: the visit's id, or "{visit id}@{barber id}" for lines on another's visit. */
+  id: string;
+  visit: V;
+  /** The lines the column's barber does on a visit of another column; null for the column's own visit. */
+  part: R[] | null;
+}
+
+/**
+ * Every column's entries, in the visits' order, made in one pass over the visits and their lines:
+ * the visit in its own column, and in the column of each other active barber who does one of its
+ * lines, those lines once per barber.
+ */
+export function columnEntries<V extends Pick<AppointmentRow, "id" | "barber_id">, R extends Pick<AppointmentServiceRow, "barber_id">>(
+  visits: readonly V[],
+  rowsOf: ReadonlyMap<string, readonly R[]>,
   activeBarberIds: ReadonlySet<string>,
-): T[] {
-  return visits
-    .filter((v) => isPlaceable(v.start_time) && columnOf(v, activeBarberIds) === column)
-    .filter((v) => {
-      const m = timeToMinutes(v.start_time);
-      return m >= hour && m < hour + 60;
-    })
-    .sort((a, b) => (a.start_time < b.start_time ? -1 : a.start_time > b.start_time ? 1 : 0));
+): Map<string, ColumnEntry<V, R>[]> {
+  const byColumn = new Map<string, ColumnEntry<V, R>[]>();
+  const add = (column: string, entry: ColumnEntry<V, R>) => {
+    const list = byColumn.get(column);
+    if (list) list.push(entry);
+    else byColumn.set(column, [entry]);
+  };
+  for (const visit of visits) {
+    const own = columnOf(visit, activeBarberIds);
+    add(own, { id: visit.id, visit, part: null });
+    const parts = new Map<string, R[]>();
+    for (const row of rowsOf.get(visit.id) ?? []) {
+      const barber = row.barber_id;
+      if (!barber || barber === own || !activeBarberIds.has(barber)) continue;
+      const lines = parts.get(barber);
+      if (lines) lines.push(row);
+      else parts.set(barber, [row]);
+    }
+    for (const [barber, lines] of parts) add(barber, { id: `${visit.id}@${barber}`, visit, part: lines });
+  }
+  return byColumn;
+}
+
+/** A column's entries by printed cell: the hour their visit starts in, each cell by start text. */
+export function hourCells<E extends { visit: Pick<AppointmentRow, "start_time"> }>(entries: readonly E[]): Map<number, E[]> {
+  const cells = new Map<number, E[]>();
+  for (const entry of entries) {
+    if (!isPlaceable(entry.visit.start_time)) continue;
+    const hour = Math.floor(timeToMinutes(entry.visit.start_time) / 60) * 60;
+    const cell = cells.get(hour);
+    if (cell) cell.push(entry);
+    else cells.set(hour, [entry]);
+  }
+  for (const cell of cells.values()) cell.sort((a, b) => (a.visit.start_time < b.visit.start_time ? -1 : a.visit.start_time > b.visit.start_time ? 1 : 0));
+  return cells;
 }
 
 export interface Lane {

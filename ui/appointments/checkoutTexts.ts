@@ -5,6 +5,9 @@ export const discountLabel = "الخصم (ل.س)";
 export const creditUseLabel = "الدفع من الرصيد (ل.س) — يُنقص المطلوب نقداً بلا عمولة إضافية الآن";
 export const keepLabel = "احفظي منه كرصيد دائن للزيارة القادمة (ل.س)";
 
+/** A correction changes the money only: the way to add or remove a service, in one line. */
+export const serviceChangeHint = "لإضافة خدمة أو حذفها: «↩️ تراجع عن الإكمال» من بطاقة الموعد، ثم «✏️ تعديل»، ثم «✓ إنهاء وقبض» من جديد.";
+
 export const tipQuestionTitle = "⚠️ الإكرامية أكبر من الفاتورة نفسها";
 export const tipQuestionYes = "نعم، سجّلي الإكرامية";
 export const tipQuestionBack = "↩ عودة إلى المبلغ";

@@ -140,17 +140,19 @@ function ThemeToggle() {
   const save = useSave();
   const dark = resolveTheme(pref, systemPrefersDark()) === "dark";
   const label = dark ? "التبديل إلى المظهر الفاتح" : "التبديل إلى المظهر الداكن";
+  const word = dark ? "فاتح" : "داكن";
   return (
     <div className="no-print flex flex-col items-end gap-1">
       <button
         type="button"
         title={label}
-        aria-label={label}
+        // The name a screen reader gives starts with the word on the button.
+        aria-label={`${word}: ${label}`}
         disabled={save.saving}
         className="rounded-lg border border-slate-300 bg-white px-3 py-1.5 text-sm font-bold text-slate-700 hover:border-primary disabled:opacity-60"
         onClick={() => void save.run(() => appStore.getState().setThemePref(dark ? "light" : "dark"))}
       >
-        {dark ? "☀️ فاتح" : "🌙 داكن"}
+        {`${dark ? "☀️" : "🌙"} ${word}`}
       </button>
       <FormMessage state={save} />
     </div>

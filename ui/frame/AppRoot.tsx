@@ -1,6 +1,6 @@
 // The one top-level component: the splash while the store starts, the PIN login while nobody is
 // logged in, else the main layout with the page the store names, if the user may open it.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { canAccessPage, isPageId } from "../core/access";
 import { prefetchProductsFeed } from "../core/catalogue";
 import { listen } from "../core/platform";
@@ -10,7 +10,7 @@ import { appStore, useAppStore } from "./appStore";
 import { ExitDialog } from "./exit/ExitDialog";
 import { exitApp } from "./exit/exitApp";
 import { AppHeader } from "./layout/AppHeader";
-import { Sidebar } from "./layout/Sidebar";
+import { focusSidebar, paneKey, Sidebar, SidebarSkip } from "./layout/Sidebar";
 import { SplashScreen } from "./layout/SplashScreen";
 import { LoginScreen } from "./login/LoginScreen";
 import { pageComponents } from "./pageTable";
@@ -24,6 +24,9 @@ export const closeRequestedEvent = "window.close_requested";
 /** The desktop's logout or shutdown asked the program to end. */
 export const sessionEndingEvent = "window.session_ending";
 
+/** What the keyboard stops at in a page, the first of which F6 brings the focus back to. */
+const pageStops = 'button:not(:disabled), a[href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
+
 function MainLayout() {
   const { currentPage, currentUser, tourOpen } = useAppStore((s) => ({
     currentPage: s.currentPage,
@@ -33,13 +36,29 @@ function MainLayout() {
   }));
   const shown = isPageId(currentPage) && canAccessPage(currentUser, currentPage) ? currentPage : "dashboard";
   const Page = pageComponents[shown];
+  const main = useRef<HTMLElement>(null);
+  // F6 moves the focus from the page to the sidebar and back, wherever it is in a long page; an
+  // open dialog keeps it.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== paneKey || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;
+      const at = document.activeElement;
+      if (at instanceof Element && at.closest('[role="dialog"]')) return;
+      e.preventDefault();
+      if (at instanceof Element && at.closest('[data-testid="sidebar"]')) main.current?.querySelector<HTMLElement>(pageStops)?.focus();
+      else focusSidebar();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
   return (
     <div className="app-layout flex h-screen overflow-hidden">
       <Sidebar />
-      <div className="flex min-w-0 flex-1 flex-col">
+      <div className="relative flex min-w-0 flex-1 flex-col">
+        <SidebarSkip />
         <AppHeader />
         <UpdateBanner />
-        <main className="app-main flex-1 overflow-y-auto p-5">
+        <main ref={main} className="app-main flex-1 overflow-y-auto p-5">
           <div key={shown} className="animate-fade-in">
             <Page />
           </div>

@@ -82,7 +82,7 @@ export function AdvancesPage() {
             const own = installments.filter((i) => i.advance_id === a.id);
             const amount = formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency);
             return (
-              <article key={a.id} data-advance={nameOf(a.barber_id) ?? "صانعة"} className={`rounded-2xl border bg-white p-4 shadow-sm ${settled ? "border-emerald-400 opacity-70" : "border-slate-200"}`}>
+              <article key={a.id} data-advance={nameOf(a.barber_id) ?? "صانعة"} className={`rounded-2xl border p-4 shadow-sm ${settled ? "border-emerald-400 bg-slate-50" : "border-slate-200 bg-white"}`}>
                 <div className="flex items-start justify-between gap-2">
                   <div>
                     <h3 className="font-bold text-slate-800">{nameOf(a.barber_id) ?? "صانعة"}</h3>

@@ -67,7 +67,7 @@ export function CashBoxPage() {
             const derived = isDerivedCashRow(row);
             const incoming = row.direction === "in";
             return (
-              <li key={row.id} data-cash-row={row.type} className={`flex items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 ${derived ? "opacity-70" : ""}`}>
+              <li key={row.id} data-cash-row={row.type} className={`flex items-center gap-3 rounded-xl border border-slate-200 p-3 ${derived ? "border-dashed bg-slate-50" : "bg-white"}`}>
                 <span className={`flex h-9 w-9 shrink-0 items-center justify-center rounded-full ${incoming ? "bg-emerald-100" : "bg-red-100"}`}>{icon(row.type)}</span>
                 <div className="min-w-0 flex-1 text-sm">
                   <div className="flex flex-wrap items-center gap-2">

@@ -41,7 +41,7 @@ export function PartnersPage() {
           {partners.map((p) => {
             const active = isActivePartner(p);
             return (
-              <li key={p.id} data-partner={p.name} className={`flex flex-wrap items-center gap-3 rounded-xl border border-slate-200 bg-white p-3 text-sm ${active ? "" : "opacity-70"}`}>
+              <li key={p.id} data-partner={p.name} className={`flex flex-wrap items-center gap-3 rounded-xl border border-slate-200 p-3 text-sm ${active ? "bg-white" : "border-dashed bg-slate-50"}`}>
                 <div className="min-w-0 flex-1">
                   <div className="flex flex-wrap items-center gap-2">
                     <NameLink className="font-bold text-slate-800" hint={`فتح بطاقة الشريك ${p.name} للتعديل`} onOpen={() => setForm({ open: true, partner: p })}>

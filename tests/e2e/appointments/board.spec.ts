@@ -1,9 +1,11 @@
 // The board and its printed form: the hours a long day spans and where its blocks sit, the visits of
 // a deactivated barber and a start that cannot be read, the printed board's foot by role, where the
-// board opens, visits of one barber that meet, and a busy day's blocks: booked prices, a third of a
+// board opens, visits of one barber that meet, a widened block under the barbers' heads, a visit split
+// between two barbers on the board and on paper, and a busy day's blocks: booked prices, a third of a
 // column widened to its full name, hour labels under the sticky corner.
 import type { Page } from "@playwright/test";
 import { AppointmentsScreen, catalogue, salonToday, visitRows } from "../pages/booking";
+import { CheckoutDialogPage } from "../pages/checkout";
 import { openAs, openPage } from "../pages/staff";
 import { owner, type TestUser } from "../pages/users";
 import { sqlite } from "../support/sqlite";
@@ -172,6 +174,99 @@ test.describe("opening the board and visits that meet", () => {
     await screen.block("v-a").scrollIntoViewIfNeeded();
     await page.screenshot({ path: "test-results/e2e/appointments/board-side-by-side-1366.png" });
   });
+});
+
+test("a block widened by the keyboard goes under the barbers' heads when the board is scrolled", async ({ page, devhost }) => {
+  const rows = {
+    ...catalogue,
+    ...visitRows([
+      { id: "v-a", barber_id: "b-hiba", start_time: "10:00", duration_minutes: 60 },
+      { id: "v-b", barber_id: "b-hiba", start_time: "10:30", duration_minutes: 60, customer_id: "c-rima" },
+    ]),
+  };
+  await page.setViewportSize({ width: 1024, height: 700 });
+  await openAs(page, devhost, { rows });
+  await openPage(page, "appointments");
+  const screen = new AppointmentsScreen(page);
+  await screen.showBoard();
+  // Reached by Tab, the block of a shared column widens to the whole column.
+  const block = screen.block("v-a");
+  await screen.block("v-b").focus();
+  await page.keyboard.press("Shift+Tab");
+  await expect(block).toBeFocused();
+  const column = (await screen.column("b-hiba").boundingBox())!;
+  await expect.poll(async () => (await block.boundingBox())!.width).toBeGreaterThan(column.width - 12);
+  // Scrolled so that the block's top has gone under the head row.
+  const scroller = screen.board.getByTestId("board-scroll");
+  const blockTop = await block.evaluate((el) => (el as HTMLElement).offsetTop);
+  await scroller.evaluate((el, top) => el.scrollTo({ top }), blockTop + 40);
+  await expect(block).toBeFocused();
+  const name = screen.column("b-hiba").getByText("هبة", { exact: true });
+  const box = (await name.boundingBox())!;
+  const blockBox = (await block.boundingBox())!;
+  expect(blockBox.y).toBeLessThan(box.y + box.height / 2);
+  const onTop = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.textContent ?? null, [box.x + box.width / 2, box.y + box.height / 2] as const);
+  expect(onTop).toBe("هبة");
+  await page.screenshot({ path: "/work/shots/desk-b/board-focused-block-scrolled.png" });
+});
+
+test.describe("a visit split between two barbers", () => {
+  // هبة's visit at 10:00: her cut, and a dye done by لمى; لمى has a visit of her own at 13:00.
+  const rows = {
+    ...catalogue,
+    ...visitRows([
+      {
+        id: "v-split",
+        barber_id: "b-hiba",
+        start_time: "10:00",
+        duration_minutes: 90,
+        status: "arrived",
+        services: [
+          { service_id: "s-cut", barber_id: "b-hiba", price: 60000 },
+          { service_id: "s-dye", barber_id: "b-lama", price: 50000 },
+        ],
+      },
+      { id: "v-own", barber_id: "b-lama", start_time: "13:00", customer_id: "c-rima" },
+    ]),
+  };
+
+  for (const theme of ["light", "dark"] as const) {
+    test(`لمى's column and her printed cell show her dye on هبة's visit at 10:00, and it opens that visit (${theme})`, async ({ page, devhost }) => {
+      await page.setViewportSize({ width: 1024, height: 700 });
+      await openAs(page, devhost, { theme, rows });
+      await openPage(page, "appointments");
+      const screen = new AppointmentsScreen(page);
+      await screen.showBoard();
+      expect(await sqlite(devhost.dbPath, "select barber_id from appointment_services where appointment_id = 'v-split' order by id")).toBe("b-hiba\nb-lama");
+
+      // The visit itself stays in هبة's column; لمى's column holds her part of it at the same height.
+      const part = screen.partBlock("b-lama", "v-split");
+      await expect(screen.column("b-hiba").locator('[data-block="v-split"]')).toBeVisible();
+      await expect(part).toBeVisible();
+      await expect(part).toContainText("نور");
+      await expect(part.locator("[data-part]")).toHaveText("ضمن زيارة هبة: صبغة كاملة");
+      await expect(screen.partBlock("b-hiba", "v-split")).toHaveCount(0);
+      const [own, mine] = [(await screen.block("v-split").boundingBox())!, (await part.boundingBox())!];
+      expect([Math.round(mine.y), Math.round(mine.height)]).toEqual([Math.round(own.y), Math.round(own.height)]);
+      await expect(screen.block("v-own")).toBeVisible();
+      await page.screenshot({ path: `/work/shots/desk-b/board-split-visit-${theme}.png` });
+
+      await part.click();
+      const dialog = new CheckoutDialogPage(page);
+      await expect(dialog.title).toHaveText("إنهاء الخدمة والقبض للزبونة نور");
+      await dialog.root.getByRole("button", { name: "إلغاء", exact: true }).click();
+      await expect(dialog.root).toHaveCount(0);
+
+      const area = await printBoard(page, screen);
+      await expect(area.locator("th")).toHaveText(["الساعة", "هبة", "لمى"]);
+      const ten = area.locator("tr", { hasText: "١٠:٠٠" }).first().locator("td");
+      await expect(ten.nth(1)).toHaveText("١٠:٠٠ نور (🔔 حضر)");
+      await expect(ten.nth(2)).toHaveText("١٠:٠٠ نور (🔔 حضر) — ضمن زيارة هبة: صبغة كاملة");
+      // The count of the day's visits is still of visits.
+      await expect(area).toContainText("المواعيد: ٢");
+      await page.screenshot({ path: `/work/shots/desk-b/printed-board-split-visit-${theme}.png` });
+    });
+  }
 });
 
 test.describe("blocks of a busy day", () => {

@@ -237,6 +237,17 @@ test.describe("the owner's correction", () => {
     expect(await db(devhost, "select details from activity_log where action='correct'")).toBe("تصحيح: خصم 100 ← 0 · مقبوض 500 ← 1000");
   });
 
+  test("says how a service is added or removed, by the buttons the card has", async ({ page, devhost }) => {
+    const screen = await openDay(page, devhost, [done], { payments: paid, debts: debt(0) });
+    // The completed card offers the undo and no edit: the line sends the owner the way round.
+    await expect(screen.card("v1").getByRole("button", { name: "↩️ تراجع عن الإكمال" })).toBeVisible();
+    await expect(screen.card("v1").getByRole("button", { name: "✏️ تعديل" })).toHaveCount(0);
+    const dialog = await CheckoutDialogPage.correction(screen, "v1");
+    await expect(dialog.root.getByTestId("service-change-hint")).toHaveText(
+      "لإضافة خدمة أو حذفها: «↩️ تراجع عن الإكمال» من بطاقة الموعد، ثم «✏️ تعديل»، ثم «✓ إنهاء وقبض» من جديد.",
+    );
+  });
+
   test("a partly repaid debt blocks it", async ({ page, devhost }) => {
     const screen = await openDay(page, devhost, [done], { payments: paid, debts: debt(50) });
     const dialog = await CheckoutDialogPage.correction(screen, "v1");

@@ -109,6 +109,11 @@ export class AppointmentsScreen {
     return this.board.locator(`[data-column="${id}"]`);
   }
 
+  /** The outline in a barber's column of her lines on another barber's visit. */
+  partBlock(column: string, visitId: string): Locator {
+    return this.column(column).locator(`[data-part-of="${visitId}"]`);
+  }
+
   async showBoard(): Promise<void> {
     await this.root.getByRole("button", { name: "🗓️ لوحة زمنية" }).click();
     await expect(this.board).toBeVisible();

@@ -37,8 +37,8 @@ test("overrides empty and 0, ranges refused, a double click saving once", async 
     "1|25000.0|90|1|SYP",
   );
 
-  // A typed 0 is an override of 0 %, shown on the card; the card opens by Enter.
-  await card.focus();
+  // A typed 0 is an override of 0 %, shown on the card; the card opens by Enter on its «تعديل».
+  await card.getByRole("button", { name: "تعديل", exact: true }).focus();
   await page.keyboard.press("Enter");
   const edit = new ServiceForm(page, "تعديل خدمة");
   await expect(edit.override).toHaveValue("");

@@ -1,12 +1,13 @@
 // The board's geometry: the hours a day spans, where blocks sit, which column a visit takes, the
-// shaded hours and the printed board's cells.
+// lines a barber does on another's visit, the shaded hours and the printed board's cells.
 import { describe, expect, it } from "vitest";
 import {
   blockMoney,
   blockOf,
   boardRange,
-  cellVisits,
+  columnEntries,
   columnOf,
+  hourCells,
   isPlaceable,
   nowLineTop,
   shadedParts,
@@ -74,8 +75,29 @@ describe("columns and placing", () => {
 
   it("fills a printed cell with the column's visits of that hour, by start text", () => {
     const visits = [visit("10:45"), visit("10:05"), visit("11:00"), visit("10:30", 30, null), visit("10:10", 30, "b-gone")];
-    expect(cellVisits(visits, "b1", 600, active).map((v) => v.start_time)).toEqual(["10:05", "10:45"]);
-    expect(cellVisits(visits, "unassigned", 600, active).map((v) => v.start_time)).toEqual(["10:10", "10:30"]);
+    const entries = columnEntries(visits, new Map(), active);
+    const cell = (column: string) => (hourCells(entries.get(column) ?? []).get(600) ?? []).map((e) => e.visit.start_time);
+    expect(cell("b1")).toEqual(["10:05", "10:45"]);
+    expect(cell("unassigned")).toEqual(["10:10", "10:30"]);
+  });
+
+  it("puts a barber's lines on another barber's visit in her column too, once per visit, marked as part of it", () => {
+    const both = new Set(["b1", "b2"]);
+    const line = (id: string, barber_id: string | null) => ({ id, barber_id });
+    const visits = [visit("10:00", 60, "b1"), visit("12:00", 60, null), visit("14:00", 60, "b-gone")];
+    const rows = new Map([
+      // b2's dye and nails on b1's visit, b1's own cut, a line of a barber who left.
+      ["10:00", [line("cut", "b1"), line("dye", "b2"), line("nails", "b2"), line("old", "b-gone")]],
+      ["12:00", [line("wash", "b2"), line("free", null)]],
+      ["14:00", [line("blow", "b1")]],
+    ]);
+    const entries = columnEntries(visits, rows, both);
+    const drawn = (column: string) => (entries.get(column) ?? []).map((e) => [e.id, e.part?.map((l) => l.id) ?? null]);
+    expect(drawn("b1")).toEqual([["10:00", null], ["14:00@b1", ["blow"]]]);
+    expect(drawn("b2")).toEqual([["10:00@b2", ["dye", "nails"]], ["12:00@b2", ["wash"]]]);
+    expect(drawn("unassigned")).toEqual([["12:00", null], ["14:00", null]]);
+    expect(entries.has("b-gone")).toBe(false);
+    expect([...hourCells(entries.get("b2") ?? []).keys()]).toEqual([600, 720]);
   });
 });
 

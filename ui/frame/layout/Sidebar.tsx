@@ -19,6 +19,32 @@ function openNews(): void {
   appStore.getState().openNews();
 }
 
+/** The key that moves the focus between the sidebar and the page, as between a window's panes. */
+export const paneKey = "F6";
+
+/** Puts the focus on the sidebar: its highlighted item, else its first. */
+export function focusSidebar(): void {
+  const side = document.querySelector<HTMLElement>('[data-testid="sidebar"]');
+  const item = side?.querySelector<HTMLElement>('button[aria-current="page"]') ?? side?.querySelector<HTMLElement>("nav button");
+  item?.focus();
+}
+
+/**
+ * The first stop of the page column, seen only while it has the focus: a page can hold hundreds of
+ * stops, and this one takes the keyboard back to the sidebar.
+ */
+export function SidebarSkip() {
+  return (
+    <button
+      type="button"
+      onClick={focusSidebar}
+      className="no-print pointer-events-none absolute top-2 right-2 z-50 whitespace-nowrap rounded-lg bg-[#3B2330] px-3 py-1.5 text-sm font-bold text-white opacity-0 focus:pointer-events-auto focus:opacity-100"
+    >
+      {`الانتقال إلى القائمة الرئيسية (${paneKey})`}
+    </button>
+  );
+}
+
 export function Sidebar() {
   const { currentPage, currentUser, newsUnread, hasUpdate } = useAppStore((s) => ({
     currentPage: s.currentPage,
@@ -40,7 +66,7 @@ export function Sidebar() {
         <img src={productLogoUrl} alt={productLogoAlt} className="h-11 w-11 shrink-0" />
         <div className="min-w-0">
           <div className="truncate font-bold leading-tight">{appTitle}</div>
-          <div dir="ltr" className="truncate text-right text-[11px] text-slate-400">
+          <div dir="ltr" className="truncate text-right text-[11px] text-white/60">
             {appTitleLatin}
           </div>
         </div>
@@ -49,7 +75,7 @@ export function Sidebar() {
       <nav className="sidebar-scroll flex-1 overflow-y-auto px-2 py-3">
         {groups.map((group) => (
           <div key={group.title} className="mb-3" data-testid="sidebar-group">
-            <div className="px-3 pb-1 text-[11px] font-bold text-slate-400" data-testid="sidebar-group-title">
+            <div className="px-3 pb-1 text-[11px] font-bold text-white/60" data-testid="sidebar-group-title">
               {group.title}
             </div>
             {group.items.map((item) => {
@@ -76,7 +102,7 @@ export function Sidebar() {
           </div>
         ))}
         <div className="mb-3" data-testid="sidebar-group">
-          <div className="px-3 pb-1 text-[11px] font-bold text-slate-400" data-testid="sidebar-group-title">
+          <div className="px-3 pb-1 text-[11px] font-bold text-white/60" data-testid="sidebar-group-title">
             من أورفينتا
           </div>
           <button
@@ -97,7 +123,7 @@ export function Sidebar() {
         <div className="truncate text-sm font-bold" data-testid="sidebar-user-name">
           {currentUser?.display_name}
         </div>
-        <div className="truncate text-xs text-slate-400" data-testid="sidebar-user-role">
+        <div className="truncate text-xs text-white/60" data-testid="sidebar-user-role">
           {currentUser && isRole(currentUser.role) ? roleLabels[currentUser.role] : ""}
         </div>
         <button

@@ -70,7 +70,10 @@ Plugin updater_plugin() {
                 [&app, root, running] { return request_trial(root, running, app.states().paths->db_path); });
             const char* trial = std::getenv(kTrialVariable);
             if (trial && running == trial) confirm_at_login(app.view(), root, running, [&app] { after_good_update(app); });
-            else show_failed_update(app.window(), app.context().config->product_name, root, running);
+            else {
+              finish_cut_off_trial_at_start(root);
+              show_failed_update(app.window(), app.context().config->product_name, root, running);
+            }
           }};
 }
 

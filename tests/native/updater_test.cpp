@@ -13,6 +13,8 @@
 #include <archive_entry.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -279,6 +281,49 @@ TEST(UpdateInstall, AFailedFirstStartGetsTheDatabaseBackAsItWasBeforeTheUpdate) 
   EXPECT_FALSE(fs::exists(database_copy(db)));
   EXPECT_FALSE(fs::exists(database_copy(db).string() + "-wal"));
   EXPECT_EQ(sqlite(db, "SELECT v FROM t;"), "before\n");
+}
+
+TEST(UpdateInstall, AFirstStartCutOffIsRolledBackAtTheNextStartUnlessStillWatched) {
+  TempDir dir;
+  fs::path root = install_next(dir.path());
+  fs::path db = dir.path() / "data" / "sorvane_pro.db";
+  fs::create_directories(db.parent_path());
+  sqlite(db, "CREATE TABLE t(v); INSERT INTO t VALUES ('before');");
+  ASSERT_EQ(copy_database_aside(db), "");
+  int watch = -1;
+  ASSERT_EQ(begin_trial_watch(root, "2.5.0", db, watch), "");
+  sqlite(db, "PRAGMA user_version=99; UPDATE t SET v='migrated';");
+
+  // Watched: the trial runs now, and another start leaves it alone.
+  pid_t other = fork();
+  if (other == 0) _exit(finish_cut_off_trial(root).empty() ? 0 : 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(trial_version(root), "2.5.0");
+  EXPECT_EQ(sqlite(db, "SELECT v FROM t;"), "migrated\n");
+
+  // The watcher is gone (its lock with it): the next start puts the data back and sets the version aside.
+  close(watch);
+  ASSERT_EQ(finish_cut_off_trial(root), "");
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version; SELECT v FROM t;"), "0\nbefore\n");
+  EXPECT_FALSE(trial_version(root));
+  EXPECT_FALSE(fs::exists(root / ".trial-watch"));
+  EXPECT_EQ(set_aside_versions(root), std::vector<std::string>{"2.5.0"});
+  std::optional<FailedUpdate> failed = take_failed_update(root);
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->data_put_back);
+
+  // A watch file that names no staged trial (its watcher ended) only goes.
+  TempDir other_dir;
+  fs::path confirmed = install_next(other_dir.path());
+  ASSERT_EQ(begin_trial_watch(confirmed, "2.5.0", db, watch), "");
+  ASSERT_EQ(confirm_trial(confirmed, "2.5.0"), "");
+  close(watch);
+  ASSERT_EQ(finish_cut_off_trial(confirmed), "");
+  EXPECT_FALSE(fs::exists(confirmed / ".trial-watch"));
+  EXPECT_EQ(fs::read_symlink(confirmed / "current"), "versions/2.5.0");
+  EXPECT_FALSE(take_failed_update(confirmed));
 }
 
 TEST(UpdateInstall, ATrialNeverStartedIsWithdrawnAndOfferedAgain) {

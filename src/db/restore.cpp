@@ -102,9 +102,10 @@ Status insert_flat_row(const Connection& db, const char* table, std::vector<Flat
   order.resize(kept);
   // A row the program could never find again (the rule of check_record_key).
   const std::string_view key = key_column(table);
-  if (std::none_of(order.begin(), order.end(),
-                   [&](const FlatMember* m) { return same_column_name(m->key, key) && m->value.kind == FlatValue::Text; }))
-    return check_record_key(table, Json::object());
+  auto keyed = std::find_if(order.begin(), order.end(),
+                            [&](const FlatMember* m) { return same_column_name(m->key, key) && m->value.kind == FlatValue::Text; });
+  if (keyed == order.end()) return check_record_key(table, Json::object());
+  if (Status named = key_fault_status(table, key_text_fault((*keyed)->value.text)); !named.ok()) return named;
   std::vector<std::string_view> keys;
   keys.reserve(order.size());
   for (const FlatMember* m : order) keys.push_back(m->key);

@@ -1,5 +1,5 @@
-// The release's install.sh as a salon runs it: its menu entry starts the program from whatever
-// home folder the user has, a space or a quote in its name included.
+// The release as a salon meets it from outside the window: install.sh's menu entry starts the
+// program from whatever home folder the user has, and the program answers --version and --help.
 #include <gtest/gtest.h>
 
 #include "support.hpp"
@@ -60,4 +60,19 @@ TEST(InstallScript, TheMenuEntryStartsTheProgramFromAHomeWithSpacesOrQuotes) {
     for (int i = 0; i < 100 && !fs::exists(marker); ++i) run("sleep 0.05");
     EXPECT_EQ(text_of(marker), (home / ".local/opt/sorvane-pro/current/bin/sorvane-pro").string()) << text_of(entry);
   }
+}
+
+TEST(InstallScript, TheProgramAnswersVersionAndHelpWithoutAWindow) {
+  const fs::path program = fs::path(SORVANE_DEVHOST).parent_path() / "sorvane-pro";
+  TempDir home;
+  const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + shell_quote(home.path().string()) +
+                          " XDG_DATA_HOME=" + shell_quote((home.path() / "data").string()) + " ";
+  int status = -1;
+  std::string version = run(env + shell_quote(program.string()) + " --version 2>&1", &status);
+  EXPECT_EQ(status, 0) << version;
+  EXPECT_TRUE(version.rfind("sorvane-pro ", 0) == 0 && version.back() == '\n') << version;
+  std::string help = run(env + shell_quote(program.string()) + " --help 2>&1", &status);
+  EXPECT_EQ(status, 0) << help;
+  EXPECT_EQ(help.rfind("usage: sorvane-pro [--version | --help]\n", 0), 0u) << help;
+  EXPECT_FALSE(fs::exists(home.path() / "data")) << "no data folder is made";
 }

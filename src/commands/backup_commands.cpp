@@ -255,12 +255,14 @@ CommandResult export_auto_backup(const CallArgs& args, CommandContext& ctx) {
 }
 
 // The backup written before an update, from the database itself, beside the rotation and never
-// pruned by it (rejoin_update_backups returns it once an update has started well). Its name.
+// pruned by it (rejoin_update_backups returns it once an update has started well); those of
+// earlier attempts that never started well go once it stands. Its name.
 CommandResult export_update_backup(const CallArgs& args, CommandContext& ctx) {
   Result<AutoBackupTarget> target = auto_backup_target(ctx, kUpdateBackupPrefix);
   if (!target.ok()) return CommandResult::failure(target.message());
   if (Status written = export_into(ctx, target->folder / target->name, false, args.text("exportedAt")); !written.ok())
     return CommandResult::failure(written.message());
+  prune_update_backups(target->folder, target->name);
   return CommandResult::text(target->name);
 }
 

@@ -141,7 +141,7 @@ TEST(UpdateSignature, OnlyThePackageAsTheKeySignedItVerifies) {
   } cases[] = {
       {"prehashed", prehashed, ""},
       {"legacy", legacy, ""},
-      {"another key's", foreign, "signature verification failed: signed with another key"},
+      {"another key's", foreign, "signature from another key: the package was not signed with this program's key"},
       {"only two lines", prehashed.substr(0, prehashed.find("trusted comment")),
        "signature verification failed: the signature file is incomplete"},
       {"cut in the global signature", prehashed.substr(0, prehashed.size() - 20),
@@ -454,14 +454,19 @@ TEST(UpdateManifest, ManifestsAndTheirFaults) {
     bool allow_http;
     std::string error;
   } cases[] = {
-      {manifest("http://127.0.0.1/p", sig), false, "json parse error: the package address must be https"},
-      {manifest("file:///etc/passwd", sig), true, "json parse error: the package address must be https"},
+      {manifest("http://127.0.0.1/p", sig), false, "manifest address: the package address must be https"},
+      {manifest("file:///etc/passwd", sig), true, "manifest address: the package address must be https"},
       {"{", false, "json parse error: "},
       {"[]", false, "json parse error: the manifest is not an object"},
-      {R"({"version":"2.5"})", false, "json parse error: no valid \"version\""},
-      {R"({"version":"../2.5.0"})", false, "json parse error: no valid \"version\""},
+      {R"({"version":"2.5"})", false, "manifest version: no version number in \"version\""},
+      {R"({"version":"../2.5.0"})", false, "manifest version: no version number in \"version\""},
+      {R"({"version":"v2.4.1"})", false, "manifest version: no version number in \"version\""},
       {R"({"version":"2.5.0","notes":5})", false, "json parse error: \"notes\" and \"pub_date\" must be texts"},
-      {R"({"version":"2.5.0","platforms":{"windows-x86_64":{}}})", false, "json parse error: no package for linux-x86_64"},
+      {R"({"version":"2.5.0","platforms":{"windows-x86_64":{}}})", false, "manifest platform: no package for linux-x86_64"},
+      {R"({"version":"2.5.0","platforms":{"linux-x86-64":{}}})", false, "manifest platform: no package for linux-x86_64"},
+      // A signature pasted with its line breaks into the JSON text is no JSON.
+      {"{\"version\":\"2.5.0\",\"platforms\":{\"linux-x86_64\":{\"url\":\"https://h/p\",\"signature\":\"untrusted comment: c\nRUQ\"}}}",
+       false, "json parse error: "},
       {R"({"version":"2.5.0","platforms":{"linux-x86_64":{"url":"https://h/p"}}})", false,
        "json parse error: the package needs \"url\" and \"signature\""},
   };

@@ -209,6 +209,11 @@ std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
       continue;
     }
     if (type != AE_IFREG) return "the package holds a member that is no file, folder or link: " + name;
+    // Judged by the size its header gives before anything is written: a member that would pass
+    // the bound is not first written out up to it.
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxUnpackedBytes - std::min(bytes, kMaxUnpackedBytes))
+      return "the package unpacks to too many bytes";
     mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
     int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return "cannot write " + name + ": " + errno_text();

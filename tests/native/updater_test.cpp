@@ -411,6 +411,47 @@ TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {
   EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");
 }
 
+// A tar header of `name` (a file of `size` bytes, or a folder), as the format writes it.
+static std::string tar_header(const std::string& name, std::uint64_t size, char type) {
+  std::string h(512, '\0');
+  auto octal = [&](size_t at, size_t width, std::uint64_t value) {
+    std::string digits(width - 1, '0');
+    for (size_t i = digits.size(); i-- > 0 && value; value >>= 3) digits[i] = static_cast<char>('0' + (value & 7));
+    h.replace(at, width - 1, digits);
+  };
+  h.replace(0, name.size(), name);
+  octal(100, 8, type == '5' ? 0755 : 0644);
+  octal(108, 8, 0);
+  octal(116, 8, 0);
+  octal(124, 12, size);
+  octal(136, 12, 0);
+  h[156] = type;
+  h.replace(257, 6, std::string("ustar\0", 6));
+  h.replace(263, 2, "00");
+  h.replace(148, 8, std::string(8, ' '));
+  unsigned sum = 0;
+  for (unsigned char c : h) sum += c;
+  octal(148, 7, sum);
+  return h;
+}
+
+TEST(UpdateInstall, AMemberTooLargeToUnpackIsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  fs::path root = make_user_install(dir.path());
+  // Its header says 3 GiB; what follows is a few bytes and the end of the stream.
+  const std::string top = "sorvane-pro-2.5.0/";
+  std::string tar = tar_header(top, 0, '5') + tar_header(top + "VERSION", 6, '0') + "2.5.0\n" + std::string(506, '\0') +
+                    tar_header(top + "big", std::uint64_t{3} << 30, '0') + std::string(1024, 'x');
+  write_text(dir.path() / "p.tar", tar);
+  int status = 0;
+  run("gzip -n " + shell_quote((dir.path() / "p.tar").string()), &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(install_package(root, dir.path() / "p.tar.gz", "2.5.0", "2.4.0"),
+            "install failed: the package unpacks to too many bytes");
+  EXPECT_FALSE(fs::exists(root / "versions/2.5.0.tmp"));
+  EXPECT_FALSE(trial_version(root));
+}
+
 TEST(UpdateInstall, OnlyAUserInstallUpdatesItself) {
   TempDir dir;
   fs::path root = make_user_install(dir.path());

@@ -41,6 +41,12 @@ function updateHost() {
         res.write(host.package.subarray(0, 1000));
         return host.stalled.push(res);
       }
+      if (host.mode === "cut" || host.mode === "cut-chunked") {
+        // The connection ends part way, with or without a length.
+        res.writeHead(200, host.mode === "cut" ? { "content-length": host.package.length } : { "content-type": "application/gzip" });
+        res.write(host.package.subarray(0, host.package.length >> 1));
+        return setTimeout(() => res.socket.destroy(), 100);
+      }
       if (host.mode === "tampered-chunked") {
         // No length: the body is sent in chunks.
         res.writeHead(200, { "content-type": "application/gzip" });
@@ -162,6 +168,20 @@ describe("the updater of a user install", () => {
       assert.match(untrusted.error ?? "", /^tls certificate not accepted: /);
       assert.doesNotMatch(untrusted.error, /https?:/, "no address in the message");
       await events();
+      host.mode = "newer";
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+
+      // A download cut part way installs nothing and leaves nothing behind: with a length it is
+      // told as the connection's end; without one the stream reads as ended, and the signature,
+      // checked over what came, refuses it.
+      for (const [mode, said] of [["cut", /^network error: /], ["cut-chunked", /^signature verification failed: /]]) {
+        host.mode = mode;
+        const cut = await app.invoke("updater.download_and_install");
+        assert.match(cut.error ?? "", said, mode);
+        assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`, mode);
+        assert.deepEqual(readdirSync(join(installRoot, "versions")), [running], mode);
+        await events();
+      }
       host.mode = "newer";
       assert.equal((await app.invoke("updater.check")).ok?.version, next);
 

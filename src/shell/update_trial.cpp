@@ -189,8 +189,9 @@ int run_requested_trial() {
   if (trial_version(trial.root) == trial.version) {
     if (std::string e = roll_back_trial(trial.root, trial.version, trial.db); !e.empty()) std::cerr << e << "\n";
     end_trial_watch(trial.root, watch);
-    // A session that ends starts nothing: its next start says what happened.
-    if (end != TrialEnd::Signalled) start_current_again(trial.root);
+    // A session that ends starts nothing (its signal may have ended the trial first): its next
+    // start says what happened.
+    if (end != TrialEnd::Signalled && !end_signal) start_current_again(trial.root);
     return 1;
   }
   end_trial_watch(trial.root, watch);

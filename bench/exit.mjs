@@ -1,8 +1,10 @@
 // Leaving the real program with its manual backup (WebKitGTK under the X display given in DISPLAY;
 // bench/exit starts an Xvfb of its own), on a copy of each data set: after a warm-up start, each
 // run starts the program, logs the owner in (PIN 1234), asks the window to close as its title bar
-// does, clicks "💾 نسخ احتياطي ثم إغلاق", answers the save dialog with a path in the program's
-// folder and waits for the process to end (the manual backup, the automatic one, the window gone).
+// does, clicks "💾 نسخ احتياطي ثم إغلاق", answers the save dialog with a path outside the program's
+// folders (the program refuses to save among its own files) and waits for the process to end (the
+// manual backup, the automatic one, the window gone); a refusal the page shows instead ends the run
+// with its text.
 // Printed: best and median from the close request to the end and of its parts, the files written,
 // and the program's and its web process's resident memory before the close and their peaks during
 // it (VmHWM, reset through /proc/PID/clear_refs at the close request). Asserts nothing.
@@ -45,7 +47,10 @@ const pageHas = (app, script, ...values) => app.session.execute(script, ...value
 async function oneExit(home, run) {
   const program = await startProgram(home);
   await logIn(program, "1234");
-  const manual = path.join(home.data, appId, `exit-backup-${run}.json`);
+  // Where the owner saves it: her own folder, outside the program's.
+  const saved = path.join(home.root, "saved");
+  mkdirSync(saved, { recursive: true });
+  const manual = path.join(saved, `exit-backup-${run}.json`);
   const backups = path.join(home.data, appId, "Backups");
   const autoBefore = new Set(existsSync(backups) ? readdirSync(backups) : []);
   await sleep(1000); // the page's reads after the login settle before the memory is read
@@ -80,16 +85,24 @@ async function oneExit(home, run) {
   }
   let written = null;
   let auto = null;
+  let refusal = null;
   await waitFor(
-    () => {
+    async () => {
       const now = Date.now();
       if (written === null && existsSync(manual)) written = now;
       if (auto === null && existsSync(backups) && readdirSync(backups).some((n) => !autoBefore.has(n) && !n.startsWith(".")))
         auto = now;
-      return ended !== null;
+      // The exit dialog's failure line: the program stays open, so no end would come.
+      if (ended === null && written === null && now - answered > 1000)
+        refusal = await pageHas(program, `return [...document.querySelectorAll('[role=alert]')].map((e) => e.textContent).find((t) => t.includes("فشل حفظ النسخة الاحتياطية")) ?? false;`);
+      return ended !== null || refusal;
     },
     { timeout: 120000, step: 10, what: "the program's end" },
   );
+  if (refusal) {
+    await program.stop();
+    throw new Error(`the exit's backup was refused: ${refusal}`);
+  }
   for (const m of memory) m.stop();
   const exit = await program.exited;
   await program.stop();

@@ -14,7 +14,11 @@
 #include "util/text.hpp"
 #include "util/whole_file.hpp"
 
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +29,32 @@ namespace sorvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the restore screen says of a restore that failed for want of room, of a file another
+// program holds, or of a staging file that could not be made or put in place, by its cause (the
+// errno kept, or SQLite's own text of its code): what happened and what to do. The restore had
+// not changed the data then. Any other failure (the file's own faults) keeps its words.
+Status restore_failure_line(const Status& failed) {
+  const std::string& message = failed.message();
+  const int error = failed.error_number();
+  const std::string unchanged = "؛ بياناتك الحالية كما هي.";
+  auto said_by = [&](int code) { return message.ends_with(sqlite3_errstr(code)); };
+  if (error == ENOSPC || error == EDQUOT || said_by(SQLITE_FULL))
+    return Status::failure("لا توجد مساحة كافية على القرص لإتمام الاستعادة. أفرغي بعض المساحة (احذفي أو انقلي ملفات لا "
+                           "تلزمك) ثم أعيدي المحاولة" + unchanged);
+  if (said_by(SQLITE_BUSY) || said_by(SQLITE_LOCKED))
+    return Status::failure("ملف البيانات مشغول لدى برنامج آخر، فلم تتم الاستعادة. أغلقي البرنامج الآخر الذي يفتح الملف (أو "
+                           "نسخة ثانية من هذا البرنامج) ثم أعيدي المحاولة" + unchanged);
+  if (error == EACCES || error == EPERM || error == EROFS)
+    return Status::failure("لا يمكن الكتابة في مجلد البيانات، فلم تتم الاستعادة. اجعلي المجلد قابلاً للكتابة ثم أعيدي "
+                           "المحاولة" + unchanged);
+  if (error != 0 || said_by(SQLITE_CANTOPEN) || said_by(SQLITE_IOERR)) {
+    std::cerr << "the restore failed: " << message << "\n";
+    return Status::failure("تعذّر على البرنامج كتابة نسخة العمل المؤقتة بجانب ملف البيانات، فلم تتم الاستعادة. أعيدي "
+                           "تشغيل الجهاز ثم أعيدي المحاولة، وإن تكرر ذلك فتواصلي مع الدعم" + unchanged);
+  }
+  return failed;
+}
 
 // Every table replaced by the rows of `data` (a data object's text), told as progress.
 Status restore_data(CommandContext& ctx, std::string_view data, std::function<void(const char*)> passed) {
@@ -39,7 +69,7 @@ Status restore_data(CommandContext& ctx, std::string_view data, std::function<vo
   // A restore rewrites every page; give the log's space back instead of keeping a log
   // the size of the whole data set. Nothing depends on this succeeding.
   if (restored.ok()) db.exec("PRAGMA wal_checkpoint(TRUNCATE);").ignore("the restore is complete; the log only stays longer");
-  return restored;
+  return restored.ok() ? restored : restore_failure_line(restored);
 }
 
 CommandResult restore_backup(const CallArgs& args, CommandContext& ctx) {
@@ -255,12 +285,14 @@ CommandResult export_auto_backup(const CallArgs& args, CommandContext& ctx) {
 }
 
 // The backup written before an update, from the database itself, beside the rotation and never
-// pruned by it (rejoin_update_backups returns it once an update has started well). Its name.
+// pruned by it (rejoin_update_backups returns it once an update has started well); those of
+// earlier attempts that never started well go once it stands. Its name.
 CommandResult export_update_backup(const CallArgs& args, CommandContext& ctx) {
   Result<AutoBackupTarget> target = auto_backup_target(ctx, kUpdateBackupPrefix);
   if (!target.ok()) return CommandResult::failure(target.message());
   if (Status written = export_into(ctx, target->folder / target->name, false, args.text("exportedAt")); !written.ok())
     return CommandResult::failure(written.message());
+  prune_update_backups(target->folder, target->name);
   return CommandResult::text(target->name);
 }
 

@@ -154,8 +154,9 @@ Status check_file_to_write(std::string_view path, const ChosenFiles& chosen, Com
   if (!chosen.saved(fs::path(path)))
     return Status::failure("the path was not answered by a save dialog of this run: " + echoed(path));
   if (Status own = check_not_database_file(path, ctx); !own.ok()) return own;
+  // Said as the screens show it (after «فشل حفظ النسخة الاحتياطية: », say): why, and where instead.
   if (is_program_file(fs::path(path), ctx))
-    return Status::failure("the program's own files cannot be written: " + echoed(path));
+    return Status::failure(kOwnFilesRefusal + std::string("\u2066") + echoed(path) + "\u2069" + kOwnFilesAdvice);
   return Status::success();
 }
 

@@ -35,6 +35,13 @@ class ChosenFiles {
   std::set<std::filesystem::path> folders_;  // absolute, lexically normal, no trailing separator
 };
 
+// The refusal of a file of the program's own (its data folder, its settings, its help) as a
+// place to save: kOwnFilesRefusal, the path, kOwnFilesAdvice.
+inline constexpr const char* kOwnFilesRefusal = "لا يمكن الحفظ في ";
+inline constexpr const char* kOwnFilesAdvice =
+    ": هذا من ملفات البرنامج نفسه ومجلد بياناته، والحفظ فوقها يُتلف البرنامج. اختاري مكاناً آخر للحفظ، مثل مجلد "
+    "«المستندات» أو ذاكرة USB، أو مجلد النسخ الاحتياطية.";
+
 // The program's own folders: the data folder, the application-data folder, the
 // automatic backup folder and the folders searched for help documents.
 std::vector<std::filesystem::path> program_folders(CommandContext& ctx);

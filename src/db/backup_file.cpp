@@ -3,6 +3,7 @@
 #include "db/binding.hpp"
 #include "db/collections.hpp"
 #include "db/record_columns.hpp"
+#include "db/record_writes.hpp"
 #include "db/flat_row.hpp"
 #include "db/json_scan.hpp"
 #include "db/settings.hpp"
@@ -52,6 +53,7 @@ enum class RowCheck { Plain, NotObject, NotJson, TooDeep, Refused };
 struct Field {
   std::string_view key;
   bool null = false, text = false;
+  std::string_view value{};  // a text's value, decoded
 };
 
 // Judges the rows of one table. Rows of the same keys in the same order share a shape,
@@ -75,7 +77,13 @@ class RowJudge {
       if (column < 0) continue;
       if (facts_.required[static_cast<size_t>(column)] && fields[i].null)
         return "ينقصه العمود «" + facts_.columns[static_cast<size_t>(column)] + "»";
-      if (facts_.columns[static_cast<size_t>(column)] == facts_.key) keyed = fields[i].text;
+      if (facts_.columns[static_cast<size_t>(column)] == facts_.key) {
+        keyed = fields[i].text;
+        // The rule of the write itself (key_text_fault).
+        if (keyed && key_text_fault(fields[i].value) == KeyFault::Empty) return "معرّفه (" + facts_.key + ") فارغ";
+        if (keyed && key_text_fault(fields[i].value) == KeyFault::Nul)
+          return "في معرّفه (" + facts_.key + ") محرف NUL";
+      }
     }
     if (!keyed) return "ليس له معرّف نصّي (" + facts_.key + ")";
     return "";
@@ -139,7 +147,8 @@ RowCheck check_rows(std::string_view text, const std::function<void(const char*)
     fields.clear();
     if (size_t taken = read_flat_row(s.rest(), members, &count); taken > 0) {
       for (size_t i = 0; i < count; ++i)
-        fields.push_back({members[i].key, members[i].value.kind == FlatValue::Null, members[i].value.kind == FlatValue::Text});
+        fields.push_back({members[i].key, members[i].value.kind == FlatValue::Null, members[i].value.kind == FlatValue::Text,
+                          members[i].value.text});
       if (!fields.empty()) *why = judge.judge(fields);
       if (!why->empty()) return RowCheck::Refused;
       each(&members, count, std::string_view());
@@ -150,7 +159,8 @@ RowCheck check_rows(std::string_view text, const std::function<void(const char*)
       if (!json_nesting_error(element).empty()) return RowCheck::TooDeep;
       Json parsed = Json::parse(element);
       for (auto it = parsed.begin(); it != parsed.end(); ++it)
-        fields.push_back({it.key(), it->is_null(), it->is_string()});
+        fields.push_back({it.key(), it->is_null(), it->is_string(),
+                          it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : std::string_view()});
       if (!fields.empty()) *why = judge.judge(fields);
       if (!why->empty()) return RowCheck::Refused;
       each(nullptr, 0, element);
@@ -380,6 +390,16 @@ BackupLook look_over_backup(std::string_view text, const BackupTables& tables,
   if (!data_walked) return refused("كائن البيانات غير مقروء");
   if (look.counts.empty()) return refused("لا يحوي أي جدول من جداول البرنامج");
   if (std::string lockout = logins.lockout(); !lockout.empty()) return refused(lockout);
+  // Judged last, so that a file's own faults are told first. Another program's file, or one a newer version wrote in a form this one does not know.
+  if (!look.app.is_string() || look.app.get_ref<const std::string&>() != kBackupApp)
+    return refused("لا يحمل اسم البرنامج (app: \"" + std::string(kBackupApp) + "\")");
+  if (!look.version.is_null() && !(look.version.is_number() && look.version == kBackupFormatVersion)) {
+    if (look.version.is_number() && look.version > kBackupFormatVersion)
+      return refused("كتبه إصدار أحدث من البرنامج (صيغة الملف رقم " + look.version.dump() +
+                     ")، فحدّثي البرنامج ثم استعيديه");
+    return refused("صيغة الملف (version) غير معروفة");
+  }
+
   look.verdict = BackupVerdict::Backup;
   look.data = *data;
   return look;

@@ -37,6 +37,10 @@ using BackupTables = std::map<std::string, TableFacts, std::less<>>;
 // The facts of every collection's table, read from the database's own description.
 Result<BackupTables> backup_tables(const Connection& db);
 
+// What a backup file says of itself: the program that wrote it and the form of its data.
+inline constexpr const char* kBackupApp = "sorvane-pro";
+inline constexpr int kBackupFormatVersion = 1;
+
 // The texts a refused backup file is told with (what the restore screen shows).
 inline constexpr const char* kBackupNotJson = "تعذر قراءة الملف — تأكد أنه ملف JSON صالح";
 inline constexpr const char* kBackupNotOurs = "الملف ليس نسخة احتياطية صالحة لسورفان برو";
@@ -54,7 +58,8 @@ struct BackupLook {
 
 // Looks the whole text over in one pass: the one judgement of a file that both the restore
 // screen's look-over and the restore go by. A backup is an object whose members are JSON
-// nested no deeper than the rows may be, whose `data` is an object of the program's tables,
+// nested no deeper than the rows may be, whose `app` is kBackupApp and whose `version`, if
+// given, is kBackupFormatVersion, whose `data` is an object of the program's tables,
 // each a list of row objects, with an active owner whose stored PIN the login can check (a
 // digest, or an older file's plain four-digit PIN): a file whose accounts could never log in
 // would lock the salon out, since the first-start screen shows only when there are no users

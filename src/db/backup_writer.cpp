@@ -1,5 +1,7 @@
 #include "db/backup_writer.hpp"
 
+#include "db/backup_file.hpp"
+
 #include "db/collections.hpp"
 #include "db/row_json.hpp"
 #include "util/json_text.hpp"
@@ -32,8 +34,9 @@ Status write_tables(const Connection& db, const BackupExport& how, const std::fu
     piece.clear();
     return passed;
   };
-  piece.append(pretty ? "{\n  \"app\": \"sorvane-pro\",\n  \"version\": 1,\n  \"exported_at\": "
-                      : "{\"app\":\"sorvane-pro\",\"version\":1,\"exported_at\":");
+  const std::string app = std::string("\"") + kBackupApp + "\"", version = std::to_string(kBackupFormatVersion);
+  piece.append(pretty ? "{\n  \"app\": " + app + ",\n  \"version\": " + version + ",\n  \"exported_at\": "
+                      : "{\"app\":" + app + ",\"version\":" + version + ",\"exported_at\":");
   append_json_string(piece, how.exported_at);
   piece.append(pretty ? ",\n  \"data\": {" : ",\"data\":{");
   std::uint64_t done = 0;

@@ -15,12 +15,17 @@
 // `roundHalfUp` (ui/core/money.ts).
 #define SORVANE_HALF_UP(x) "(CAST((" x " + 0.5) AS INTEGER) - ((" x " + 0.5) < CAST((" x " + 0.5) AS INTEGER)))"
 
+// A number column's value as money counts it, the rule of `amountOr0` (ui/core/money.ts): a value
+// that is no number (text such as "12x" that a number column kept as it was given, or none) counts
+// as 0, where SQLite's own arithmetic would read the text's leading digits.
+#define SORVANE_NUMBER(x) "(CASE WHEN typeof(" x ") IN ('integer', 'real') THEN " x " ELSE 0 END)"
+
 // What a visit received, the rule of `visitReceived` (ui/core/visitEarned.ts): the paid SYP, else
 // its final amount, else 0.
-#define SORVANE_RECEIVED(v) "coalesce(" v ".paid_amount_syp, " v ".final_amount, 0)"
+#define SORVANE_RECEIVED(v) SORVANE_NUMBER("coalesce(" v ".paid_amount_syp, " v ".final_amount)")
 
 // A visit's billed total; one that is no number (text an older file holds) counts as 0.
-#define SORVANE_TOTAL(v) "(CASE WHEN typeof(" v ".total_amount) IN ('integer', 'real') THEN " v ".total_amount ELSE 0 END)"
+#define SORVANE_TOTAL(v) SORVANE_NUMBER(v ".total_amount")
 
 // What a service line received, the rule of `lineReceived` (ui/core/visitEarned.ts): the visit's
 // received, whole when its final amount or billed total is 0, else that value x the line's price
@@ -33,15 +38,15 @@
 // What a completed visit brought in, the rule of `visitEarned` (ui/core/visitEarned.ts): what it
 // received plus the store credit spent on it, minus the credit it granted, never below 0.
 #define SORVANE_EARNED(v)                                                                              \
-  "max(0, ((" SORVANE_RECEIVED(v) " + max(coalesce(" v ".credit_used_syp, 0), 0)) - max(coalesce(" v   \
-  ".credit_granted_syp, 0), 0)))"
+  "max(0, ((" SORVANE_RECEIVED(v) " + max(" SORVANE_NUMBER(v ".credit_used_syp") ", 0)) - max("        \
+  SORVANE_NUMBER(v ".credit_granted_syp") ", 0)))"
 
 // What a cash row puts into and takes out of the drawer, the rule of `drawerTotals` and
 // `cashBalance` (ui/core/cashBox.ts): every cash row is the drawer's (a payment by card or
 // transfer writes none, `movesDrawer`), its SYP amount in when its direction is 'in', out when it
 // is 'out', and nothing for any other direction.
-#define SORVANE_DRAWER_IN(r) "(CASE WHEN " r ".direction = 'in' THEN " r ".amount_syp ELSE 0 END)"
-#define SORVANE_DRAWER_OUT(r) "(CASE WHEN " r ".direction = 'out' THEN " r ".amount_syp ELSE 0 END)"
+#define SORVANE_DRAWER_IN(r) "(CASE WHEN " r ".direction = 'in' THEN " SORVANE_NUMBER(r ".amount_syp") " ELSE 0 END)"
+#define SORVANE_DRAWER_OUT(r) "(CASE WHEN " r ".direction = 'out' THEN " SORVANE_NUMBER(r ".amount_syp") " ELSE 0 END)"
 
 // A service row `r` without a barber, which carries no commission: nobody is paid for it, so it
 // costs the salon nothing (the rule of `lineCommissionRate` and the checkout's commissions,

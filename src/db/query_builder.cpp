@@ -443,9 +443,10 @@ Result<BuiltQuery> build_query(QueryKind kind, std::string_view table, const std
     select.append(select.empty() ? "" : ", ").append(Builder::selected(g));
     by.append(by.empty() ? "" : ", ").append(g.sql);
   }
-  // A sum of no rows is 0; sums of integers stay integers.
+  // A sum of no rows is 0; sums of integers stay integers; a value that is no number counts as 0.
   for (const auto& [sql, name] : sums)
-    select.append(select.empty() ? "" : ", ").append("coalesce(sum(" + sql + "), 0) AS \"sum_" + name + "\"");
+    select.append(select.empty() ? "" : ", ")
+        .append("coalesce(sum(" + rule_sql(SORVANE_NUMBER("\x1f"), sql) + "), 0) AS \"sum_" + name + "\"");
   if (count) select.append(select.empty() ? "" : ", ").append("count(*) AS count");
   out.sql = "SELECT " + select + from + where;
   if (!by.empty()) {

@@ -19,10 +19,27 @@ Result<int> run_write(const Connection& db, sqlite3_stmt* stmt) {
 
 std::string_view key_column(std::string_view table) { return table == "application_settings" ? "key" : "id"; }
 
+KeyFault key_text_fault(std::string_view text) {
+  if (text.empty()) return KeyFault::Empty;
+  if (text.find('\0') != std::string_view::npos) return KeyFault::Nul;
+  return KeyFault::None;
+}
+
+Status key_fault_status(std::string_view table, KeyFault fault) {
+  const std::string key(key_column(table));
+  switch (fault) {
+    case KeyFault::None: return Status::success();
+    case KeyFault::Empty: return Status::failure("an inserted record's " + key + " may not be empty");
+    case KeyFault::Nul: return Status::failure("an inserted record's " + key + " may not hold a NUL character");
+  }
+  return Status::success();
+}
+
 Status check_record_key(std::string_view table, const Json& record) {
   const std::string_view key = key_column(table);
   for (auto it = record.begin(); it != record.end(); ++it)
-    if (same_column_name(it.key(), key) && it->is_string()) return Status::success();
+    if (same_column_name(it.key(), key) && it->is_string())
+      return key_fault_status(table, key_text_fault(it->get_ref<const std::string&>()));
   return Status::failure("an inserted record needs its " + std::string(key) + " as a string");
 }
 

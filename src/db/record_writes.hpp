@@ -16,9 +16,17 @@ namespace sorvane {
 // The column that names a row of `table`: "key" for application_settings, else "id".
 std::string_view key_column(std::string_view table);
 
-// Ok when the record carries its key column (any ASCII case) as text; else
-// "an inserted record needs its id as a string".
+// Ok when the record carries its key column (any ASCII case) as text that names a row
+// (key_text_fault); else "an inserted record needs its id as a string", or the fault.
 Status check_record_key(std::string_view table, const Json& record);
+
+// What keeps a key's text from naming a row: empty, or holding a NUL (which the interface and
+// the backup's readers would cut short). None for any other text.
+enum class KeyFault { None, Empty, Nul };
+KeyFault key_text_fault(std::string_view text);
+// The write's refusal for a key's fault: "an inserted record's id may not be empty", or "... hold
+// a NUL character"; ok for None.
+Status key_fault_status(std::string_view table, KeyFault fault);
 
 // What an update that would change the row's id answers.
 inline constexpr const char* kIdChanged = "the record's id differs from the row's id";

@@ -102,9 +102,10 @@ Status insert_flat_row(const Connection& db, const char* table, std::vector<Flat
   order.resize(kept);
   // A row the program could never find again (the rule of check_record_key).
   const std::string_view key = key_column(table);
-  if (std::none_of(order.begin(), order.end(),
-                   [&](const FlatMember* m) { return same_column_name(m->key, key) && m->value.kind == FlatValue::Text; }))
-    return check_record_key(table, Json::object());
+  auto keyed = std::find_if(order.begin(), order.end(),
+                            [&](const FlatMember* m) { return same_column_name(m->key, key) && m->value.kind == FlatValue::Text; });
+  if (keyed == order.end()) return check_record_key(table, Json::object());
+  if (Status named = key_fault_status(table, key_text_fault((*keyed)->value.text)); !named.ok()) return named;
   std::vector<std::string_view> keys;
   keys.reserve(order.size());
   for (const FlatMember* m : order) keys.push_back(m->key);
@@ -400,10 +401,11 @@ Status put_in_place(Connection& live, Connection& staging, const std::string& st
   // The staging file's commit wrote it to the disk; written again here whatever the journal mode
   // made of that, before the name moves.
   if (!synced(staging_path, O_RDONLY))
-    return reopen(Status::failure("the restored database could not be written to the disk: " + std::string(std::strerror(errno))));
+    return reopen(Status::system_failure(errno, "the restored database could not be written to the disk: " +
+                                                    std::string(std::strerror(errno))));
   if (::rename(staging_path.c_str(), target.c_str()) != 0)
-    return reopen(Status::failure("the restored database could not take the place of the old one: " +
-                                  std::string(std::strerror(errno))));
+    return reopen(Status::system_failure(errno, "the restored database could not take the place of the old one: " +
+                                                    std::string(std::strerror(errno))));
   // The new name lasts through a power cut once the folder is written.
   const std::string folder = std::filesystem::path(target).parent_path().string();
   synced(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
@@ -421,7 +423,8 @@ Status restore_through_staging(Connection& db, std::string_view text, const Rest
   if (!path.empty()) {
     remove_staging_files(path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return Status::failure("the restore's staging file " + path + " cannot be made: " + std::strerror(errno));
+    if (fd < 0)
+      return Status::system_failure(errno, "the restore's staging file " + path + " cannot be made: " + std::strerror(errno));
     ::close(fd);
   }
   struct Removed {

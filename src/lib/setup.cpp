@@ -59,6 +59,13 @@ ManagedStates run_setup(const LocationOptions& options) {
   // init_db first, answers why, and the page shows it.
   Status newer = opened.ok() ? refuse_newer_database(opened.value(), app_config().package.version) : Status::success();
   Status ready = !opened.ok() ? opened.status() : newer.ok() ? set_database_modes(opened.value()) : Status::success();
+  // Another program holding a write transaction on the file (readers still get in): said now, as
+  // a file in use, rather than on a screen where nothing could be saved, the first start's among
+  // them when that program made the file.
+  if (ready.ok() && newer.ok()) {
+    ready = opened->exec("BEGIN IMMEDIATE;");
+    if (ready.ok()) ready = opened->exec("ROLLBACK;");
+  }
   ManagedStates states;
   if (!ready.ok()) {
     // SQLite says only "unable to open database file" when it cannot make its files.

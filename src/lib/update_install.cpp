@@ -8,6 +8,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,7 @@ std::string replace_link(const fs::path& root, const std::string& name, const st
 
 constexpr const char* kTrialLink = "trial";
 constexpr const char* kFailedMarker = ".update-failed";
+constexpr const char* kTrialWatch = ".trial-watch";
 
 }  // namespace
 
@@ -207,6 +209,11 @@ std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
       continue;
     }
     if (type != AE_IFREG) return "the package holds a member that is no file, folder or link: " + name;
+    // Judged by the size its header gives before anything is written: a member that would pass
+    // the bound is not first written out up to it.
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxUnpackedBytes - std::min(bytes, kMaxUnpackedBytes))
+      return "the package unpacks to too many bytes";
     mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
     int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return "cannot write " + name + ": " + errno_text();
@@ -442,6 +449,72 @@ std::string put_database_back(const fs::path& db, bool& put_back) {
 void remove_database_copy(const fs::path& db) {
   unlink(database_copy(db).c_str());
   unlink(with_wal(database_copy(db)).c_str());
+}
+
+std::string roll_back_trial(const fs::path& root, const std::string& version, const fs::path& db) {
+  // Whatever the new version did to the file goes: the previous one opens it as it left it.
+  bool put_back = false;
+  std::string failure;
+  if (std::string e = put_database_back(db, put_back); !e.empty())
+    failure = "the database from before the update cannot be put back: " + e;
+  if (std::string e = set_aside_trial(root, version, put_back); !e.empty())
+    failure += (failure.empty() ? "" : "; ") + ("the new version cannot be set aside: " + e);
+  return failure;
+}
+
+std::string begin_trial_watch(const fs::path& root, const std::string& version, const fs::path& db, int& fd) {
+  fd = -1;
+  fs::path file = root / kTrialWatch;
+  int opened = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (opened < 0) return "cannot make the watch file: " + errno_text();
+  if (flock(opened, LOCK_EX | LOCK_NB) != 0) {
+    std::string e = errno == EWOULDBLOCK ? "another process watches a first start" : "cannot lock the watch file: " + errno_text();
+    close(opened);
+    return e;
+  }
+  std::string text = version + "\n" + db.string() + "\n";
+  bool written = ftruncate(opened, 0) == 0 && pwrite(opened, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+                 fsync(opened) == 0;
+  if (!written) {
+    std::string e = "cannot write the watch file: " + errno_text();
+    unlink(file.c_str());
+    close(opened);
+    return e;
+  }
+  sync_folder(root);
+  fd = opened;
+  return "";
+}
+
+void end_trial_watch(const fs::path& root, int fd) {
+  unlink((root / kTrialWatch).c_str());
+  sync_folder(root);
+  if (fd >= 0) close(fd);
+}
+
+std::string finish_cut_off_trial(const fs::path& root) {
+  fs::path file = root / kTrialWatch;
+  int fd = open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return "";
+  // Held: the first start runs now, watched by the process that started it.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return "";
+  }
+  std::string text(4096, '\0');
+  ssize_t n = pread(fd, text.data(), text.size(), 0);
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  size_t line = text.find('\n');
+  std::string version = text.substr(0, line);
+  std::string db = line == std::string::npos ? "" : text.substr(line + 1);
+  if (!db.empty() && db.back() == '\n') db.pop_back();
+  std::string failure;
+  // A watch file that names no trial still staged is what an ended watch left: it goes.
+  if (!version.empty() && !db.empty() && trial_version(root) == version) {
+    failure = roll_back_trial(root, version, db);
+  }
+  end_trial_watch(root, fd);
+  return failure;
 }
 
 std::vector<std::string> set_aside_versions(const fs::path& root) {

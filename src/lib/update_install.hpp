@@ -84,6 +84,26 @@ std::string copy_database_aside(const std::filesystem::path& db);
 std::string put_database_back(const std::filesystem::path& db, bool& put_back);
 // The copy goes once the new version has reached its login screen.
 void remove_database_copy(const std::filesystem::path& db);
+// A failed first start undone: the copy from before it is put back in place of the database
+// and the version is set aside (set_aside_trial), saying whether the data was put back. "" or
+// the reasons.
+std::string roll_back_trial(const std::filesystem::path& root, const std::string& version,
+                            const std::filesystem::path& db);
+
+// The watch over a first start: root/.trial-watch names the version and the database it runs
+// on, and the watching process holds the file locked (flock) until the trial has ended. The
+// file is written before the database is copied aside, so a trial cut off by a power cut, a
+// kill or a logout leaves it behind, unlocked. `fd` is the locked file. "" or the reason.
+std::string begin_trial_watch(const std::filesystem::path& root, const std::string& version,
+                              const std::filesystem::path& db, int& fd);
+// Removes the file, then lets go of it.
+void end_trial_watch(const std::filesystem::path& root, int fd);
+// At a start that is no trial: a first start that was cut off (the trial link and its watch
+// file are still there and nobody watches it) is rolled back as its watcher would have
+// (roll_back_trial), so that this start runs on the data as it was and says so. A trial still
+// watched is left alone. "" (also when there was nothing to do) or the reasons.
+std::string finish_cut_off_trial(const std::filesystem::path& root);
+
 // The versions set aside after a failed first start (versions/<v>.failed), never offered again.
 std::vector<std::string> set_aside_versions(const std::filesystem::path& root);
 

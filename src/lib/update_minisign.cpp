@@ -87,7 +87,7 @@ std::string verify_file_signature(const std::filesystem::path& file, std::string
   bool prehashed = algorithm == "ED";
   if (!prehashed && algorithm != "Ed") return std::string(kFailed) + "unknown signature algorithm";
   if (!std::equal(key.id.begin(), key.id.end(), reinterpret_cast<const unsigned char*>(sig->data() + 2)))
-    return std::string(kFailed) + "signed with another key";
+    return "signature from another key: the package was not signed with this program's key";
   const auto* signature_bytes = reinterpret_cast<const unsigned char*>(sig->data() + 10);
 
   std::ifstream in(file, std::ios::binary);

@@ -38,4 +38,9 @@ std::filesystem::path effective_backup_dir(const std::optional<std::string>& set
 // second (one already there keeps its place). How many joined.
 size_t rejoin_update_backups(const std::filesystem::path& folder);
 
+// Removes every backup written before an update in `folder` but the one named `kept` (the one
+// just written): an attempt that failed leaves its backup, and the next attempt's is newer. How
+// many went.
+size_t prune_update_backups(const std::filesystem::path& folder, const std::string& kept);
+
 }  // namespace sorvane

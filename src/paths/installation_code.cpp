@@ -69,14 +69,13 @@ Result<std::string> installation_code(const fs::path& app_data_dir) {
   unsigned char hash[8];
   crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(machine.data()), machine.size(), id,
                      sizeof id);
-  // 50 bits in ten characters; the alphabet leaves out I, L, O and U.
-  static const char* kAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+  // 50 bits in ten characters.
   unsigned long long bits = 0;
   for (int i = 0; i < 8; ++i) bits = (bits << 8) | hash[i];
   std::string code;
   for (int i = 0; i < 10; ++i) {
     if (i == 5) code.push_back('-');
-    code.push_back(kAlphabet[(bits >> (59 - 5 * i)) & 0x1F]);
+    code.push_back(kInstallationCodeAlphabet[(bits >> (59 - 5 * i)) & 0x1F]);
   }
   return code;
 }

@@ -70,7 +70,10 @@ Plugin updater_plugin() {
                 [&app, root, running] { return request_trial(root, running, app.states().paths->db_path); });
             const char* trial = std::getenv(kTrialVariable);
             if (trial && running == trial) confirm_at_login(app.view(), root, running, [&app] { after_good_update(app); });
-            else show_failed_update(app.window(), app.context().config->product_name, root, running);
+            else {
+              finish_cut_off_trial_at_start(root);
+              show_failed_update(app.window(), app.context().config->product_name, root, running);
+            }
           }};
 }
 
@@ -95,6 +98,20 @@ AppBuilder& AppBuilder::command_handler(const Dispatcher* dispatcher) {
 }
 
 int AppBuilder::run(AppContext context, int argc, char** argv) {
+  // Asked from a terminal: answered there, without a window, a display or the salon's data.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << context.package.package_name << " " << context.package.version << "\n";
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << "usage: " << context.package.package_name << " [--version | --help]\n"
+                << "Starts " << context.config->window.title << ", the salon's program, in its window.\n"
+                << "  --version  prints the version and ends\n"
+                << "  --help     prints this and ends\n";
+      return 0;
+    }
+  }
   // Test automation (WebKitWebDriver) only when the driver asked for it: it passes
   // --automation and sets the inspector server's address.
   bool automation = false;

@@ -54,7 +54,7 @@ uninstall() {
     *) installed=no ;;
   esac
   if [ "$installed" = yes ]; then
-    rm -rf "$root/versions" "$root/current" "$root/.current.new" "$root/trial" "$root/.update-failed"
+    rm -rf "$root/versions" "$root/current" "$root/.current.new" "$root/trial" "$root/.update-failed" "$root/.trial-watch"
     rmdir "$root" 2>/dev/null || echo "install.sh: $root holds other files and stays" >&2
     echo "removed Sorvane Pro from $root"
   else
@@ -95,7 +95,18 @@ ln -s "versions/$version" "$root/.current.new"
 mv -T "$root/.current.new" "$root/current"
 
 mkdir -p "$data/applications" "$data/metainfo" "$HOME/.local/bin"
-sed "s|^Exec=.*|Exec=$program|" "$dest/share/applications/$id.desktop" >"$data/applications/$id.desktop"
+# The menu entry's Exec= line names the program as the desktop entry format asks: a path with a
+# space or another reserved character in double quotes (with ", `, $ and \ escaped there), its
+# backslashes doubled again as the entry's strings are, and % doubled (it starts a field code).
+case "$program" in
+  *[!A-Za-z0-9/._+,:@=-]*)
+    exec_arg=\"$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\&/g')\"
+    exec_arg=$(printf '%s' "$exec_arg" | sed -e 's/\\/\\\\/g') ;;
+  *) exec_arg=$program ;;
+esac
+exec_arg=$(printf '%s' "$exec_arg" | sed -e 's/%/%%/g')
+EXEC_ARG=$exec_arg awk '/^Exec=/ { print "Exec=" ENVIRON["EXEC_ARG"]; next } { print }' \
+  "$dest/share/applications/$id.desktop" >"$data/applications/$id.desktop"
 cp "$dest/share/metainfo/$id.metainfo.xml" "$data/metainfo/"
 for icon in "$dest"/share/icons/hicolor/*/apps/"$id".png "$dest"/share/icons/hicolor/*/apps/"$id".svg; do
   [ -f "$icon" ] || continue

@@ -5,6 +5,7 @@
 #include "lib/update_version.hpp"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,22 +71,58 @@ std::chrono::milliseconds trial_limit() {
   return limit;
 }
 
+// SIGTERM, SIGHUP or SIGINT while a trial runs (a logout, a shutdown): the trial is rolled back
+// before this process ends.
+volatile sig_atomic_t end_signal = 0;
+
+void take_end_signals(bool take) {
+  struct sigaction action {};
+  action.sa_handler = take ? +[](int signal) { end_signal = signal; } : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&set, signal);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// In the trial's process before it runs the new program: it ends with this one, so that a
+// trial whose watcher was killed never runs on unwatched (the next start rolls it back).
+void end_with_watcher(gpointer watcher) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != static_cast<pid_t>(GPOINTER_TO_INT(watcher))) _exit(1);
+}
+
+enum class TrialEnd { Ended, Current, Signalled };
+
 // Waits for the trial to end. While it has not reached its login screen it has `limit`;
-// past that it is asked to end, and ended outright 10 s later.
-int wait_for_trial(GPid pid, const Trial& trial) {
+// past that it is asked to end, and ended outright 10 s later. An end signal meanwhile ends
+// it outright. `status` is its wait status.
+TrialEnd wait_for_trial(GPid pid, const Trial& trial, int& status) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + trial_limit();
   std::optional<Clock::time_point> asked;
-  int status = 0;
+  status = 0;
   for (;;) {
     pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid || (ended < 0 && errno != EINTR)) return status;
+    if (ended == pid || (ended < 0 && errno != EINTR)) return TrialEnd::Ended;
     bool still_trial = trial_version(trial.root) == trial.version;
     if (!still_trial && !asked) {
-      // At its login screen: the new version runs on as current; this process waits for it.
+      // At its login screen: the new version runs on as current; this process waits for it,
+      // and a signal now ends this process alone.
+      take_end_signals(false);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-      return status;
+      return TrialEnd::Current;
+    }
+    if (end_signal) {
+      std::cerr << "the first start of the new version is rolled back: this session ends\n";
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return TrialEnd::Signalled;
     }
     Clock::time_point now = Clock::now();
     if (!asked && now >= deadline) {
@@ -114,11 +151,20 @@ bool trial_requested() { return pending().has_value(); }
 
 int run_requested_trial() {
   const Trial trial = *pending();
+  take_end_signals(true);
   // This process has closed the database: the copy is the data as it was before the update.
-  if (std::string e = copy_database_aside(trial.db); !e.empty()) {
-    std::cerr << "the database cannot be copied before the new version's first start, which is not started: " << e << "\n";
+  // The watch file follows it, so that a start after a power cut or a kill finds both.
+  int watch = -1;
+  std::string e = copy_database_aside(trial.db);
+  if (e.empty()) e = begin_trial_watch(trial.root, trial.version, trial.db, watch);
+  if (!e.empty() || end_signal) {
+    if (!e.empty())
+      std::cerr << "the database cannot be copied before the new version's first start, which is not started: " << e << "\n";
+    remove_database_copy(trial.db);
     if (std::string w = withdraw_trial(trial.root, trial.version); !w.empty())
       std::cerr << "the new version cannot be withdrawn: " << w << "\n";
+    if (watch >= 0) end_trial_watch(trial.root, watch);
+    if (end_signal) return 1;
     start_current_again(trial.root);
     return 1;
   }
@@ -127,27 +173,33 @@ int run_requested_trial() {
   gchar** env = program_environment(trial.version);
   GPid pid = 0;
   GError* error = nullptr;
-  gboolean started = g_spawn_async(nullptr, argv, env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, &error);
+  gboolean started = g_spawn_async(nullptr, argv, env, G_SPAWN_DO_NOT_REAP_CHILD, end_with_watcher,
+                                   GINT_TO_POINTER(static_cast<int>(getpid())), &pid, &error);
   g_strfreev(env);
   int status = 0;
+  TrialEnd end = TrialEnd::Ended;
   if (!started) {
     std::cerr << "the new version cannot be started: " << (error ? error->message : "") << "\n";
     g_clear_error(&error);
   } else {
-    status = wait_for_trial(pid, trial);
+    end = wait_for_trial(pid, trial, status);
   }
-  // Still the trial: it ended (or never began, or hung and was ended) before its login screen.
+  // Still the trial: it ended (or never began, or hung and was ended, or the session ends)
+  // before its login screen.
   if (trial_version(trial.root) == trial.version) {
-    // Whatever the new version did to the file goes: the previous one opens it as it left it.
-    bool put_back = false;
-    if (std::string e = put_database_back(trial.db, put_back); !e.empty())
-      std::cerr << "the database from before the update cannot be put back: " << e << "\n";
-    if (std::string e = set_aside_trial(trial.root, trial.version, put_back); !e.empty())
-      std::cerr << "the new version cannot be set aside: " << e << "\n";
-    start_current_again(trial.root);
+    if (std::string e = roll_back_trial(trial.root, trial.version, trial.db); !e.empty()) std::cerr << e << "\n";
+    end_trial_watch(trial.root, watch);
+    // A session that ends starts nothing (its signal may have ended the trial first): its next
+    // start says what happened.
+    if (end != TrialEnd::Signalled && !end_signal) start_current_again(trial.root);
     return 1;
   }
+  end_trial_watch(trial.root, watch);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+void finish_cut_off_trial_at_start(const fs::path& root) {
+  if (std::string e = finish_cut_off_trial(root); !e.empty()) std::cerr << e << "\n";
 }
 
 namespace {
@@ -170,10 +222,13 @@ void on_login_answer(GObject* view, GAsyncResult* result, gpointer data) {
   bool shown = jsc_value_to_boolean(value);
   g_object_unref(value);
   if (!shown || watch->version.empty()) return;
-  if (std::string e = confirm_trial(watch->root, watch->version); !e.empty())
+  if (std::string e = confirm_trial(watch->root, watch->version); !e.empty()) {
     std::cerr << "the new version cannot be made current: " << e << "\n";
-  else if (watch->confirmed)
-    watch->confirmed();
+  } else {
+    // Current now: it no longer ends with the process that watched its first start.
+    prctl(PR_SET_PDEATHSIG, 0);
+    if (watch->confirmed) watch->confirmed();
+  }
   watch->version.clear();
 }
 

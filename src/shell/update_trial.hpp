@@ -30,6 +30,11 @@ bool trial_requested();
 // is started in this process again. The exit code.
 int run_requested_trial();
 
+// At a start that is no trial, before the database opens: a first start that a power cut, a
+// kill or a logout cut off is rolled back as its watcher would have done (the data put back,
+// the version set aside), so that show_failed_update says so.
+void finish_cut_off_trial_at_start(const std::filesystem::path& root);
+
 // In the trial's own process: once the page has shown its login screen, the version
 // becomes current and `confirmed` runs (the copy of the database goes there).
 void confirm_at_login(WebKitWebView* view, const std::filesystem::path& root, const std::string& version,

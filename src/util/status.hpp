@@ -28,7 +28,11 @@ class [[nodiscard]] Status {
   // A failed system call: the system's text for `error_number`, which is kept so that a
   // caller can tell one failure (a missing file, a name already taken) from the others.
   static Status system_failure(int error_number) {
-    Status s = failure(std::generic_category().message(error_number));
+    return system_failure(error_number, std::generic_category().message(error_number));
+  }
+  // The same with a message of its own (what failed, and the system's text).
+  static Status system_failure(int error_number, std::string message) {
+    Status s = failure(std::move(message));
     s.error_number_ = error_number;
     return s;
   }

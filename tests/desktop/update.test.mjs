@@ -41,6 +41,12 @@ function updateHost() {
         res.write(host.package.subarray(0, 1000));
         return host.stalled.push(res);
       }
+      if (host.mode === "cut" || host.mode === "cut-chunked") {
+        // The connection ends part way, with or without a length.
+        res.writeHead(200, host.mode === "cut" ? { "content-length": host.package.length } : { "content-type": "application/gzip" });
+        res.write(host.package.subarray(0, host.package.length >> 1));
+        return setTimeout(() => res.socket.destroy(), 100);
+      }
       if (host.mode === "tampered-chunked") {
         // No length: the body is sent in chunks.
         res.writeHead(200, { "content-type": "application/gzip" });
@@ -162,6 +168,20 @@ describe("the updater of a user install", () => {
       assert.match(untrusted.error ?? "", /^tls certificate not accepted: /);
       assert.doesNotMatch(untrusted.error, /https?:/, "no address in the message");
       await events();
+      host.mode = "newer";
+      assert.equal((await app.invoke("updater.check")).ok?.version, next);
+
+      // A download cut part way installs nothing and leaves nothing behind: with a length it is
+      // told as the connection's end; without one the stream reads as ended, and the signature,
+      // checked over what came, refuses it.
+      for (const [mode, said] of [["cut", /^network error: /], ["cut-chunked", /^signature verification failed: /]]) {
+        host.mode = mode;
+        const cut = await app.invoke("updater.download_and_install");
+        assert.match(cut.error ?? "", said, mode);
+        assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`, mode);
+        assert.deepEqual(readdirSync(join(installRoot, "versions")), [running], mode);
+        await events();
+      }
       host.mode = "newer";
       assert.equal((await app.invoke("updater.check")).ok?.version, next);
 
@@ -367,3 +387,80 @@ describe("a release that hangs at its first start", () => {
     }
   });
 });
+
+// A first start cut off part way, its file already brought past every step the running version
+// knows: by a kill of the watching process (a crash, a power cut) or by the end of the session.
+for (const [signal, how] of [
+  ["SIGKILL", "is rolled back at the next start"],
+  ["SIGTERM", "is rolled back by the watching process before it ends"],
+]) {
+  describe(`a release whose watched first start is cut off by ${signal}`, () => {
+    const home = makeHome();
+    const host = updateHost();
+    const installRoot = join(home.root, "home", ".local", "opt", "sorvane-pro");
+    const dataFolder = join(home.data, "com.orventa.sorvane-pro");
+
+    before(async () => {
+      const migrating = join(home.root, "migrates-then-waits");
+      writeFileSync(migrating, `#!/bin/sh\nsqlite3 "$XDG_DATA_HOME/com.orventa.sorvane-pro/sorvane_pro.db" \\
+        "PRAGMA user_version = 999; UPDATE application_settings SET value = 'migrated' WHERE key = 'salon_name';"\nexec sleep 600\n`);
+      chmodSync(migrating, 0o755);
+      await installWithUpdate(home, host, migrating);
+    });
+
+    after(async () => {
+      await new Promise((done) => host.server.close(done));
+      home.remove();
+    });
+
+    test(`${how}: the next start is on the data as it was, says so, and the version is set aside`, async () => {
+      const app = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+      let steps;
+      const trialProcesses = () => taggedProcesses(app.tag).filter((p) => p.exe.endsWith("/sleep"));
+      try {
+        assert.ok((await app.invoke("init_db")).ok !== undefined);
+        assert.deepEqual(await app.invoke("set_setting", { key: "salon_name", value: "صالون الياسمين" }), { ok: null });
+        steps = sqlite(home.dbPath, "PRAGMA user_version;");
+        assert.equal((await app.invoke("updater.check")).ok?.version, next);
+        assert.deepEqual(await app.invoke("updater.download_and_install"), { ok: null });
+        await restartFromPage(app);
+        await waitFor(() => trialProcesses().length > 0 && sqlite(home.dbPath, "PRAGMA user_version;") === "999", {
+          what: "the new version part way through its first start",
+          timeout: 60000,
+        });
+        process.kill(app.pid, signal);
+        assert.deepEqual(await app.exited, signal === "SIGKILL" ? { code: null, signal } : { code: 1, signal: null });
+        await waitFor(() => trialProcesses().length === 0, { what: "the trial to end with its watcher" });
+        if (signal === "SIGTERM") {
+          assert.equal(sqlite(home.dbPath, "PRAGMA user_version;"), steps, "put back before the watcher ended");
+          assert.equal(existsSync(join(installRoot, "versions", `${next}.failed`, "VERSION")), true);
+        }
+      } finally {
+        await app.stop();
+      }
+
+      const again = await startProgram(home, { program: join(installRoot, "current", "bin", "sorvane-pro") });
+      try {
+        const line = `تعذّر تشغيل الإصدار الجديد ${next} بعد التحديث، فبقي الإصدار ${running} يعمل كما كان، وأُعيدت بياناتك كما كانت قبل التحديث.`;
+        await waitFor(() => again.output.stderr.includes(line), { what: "the line that the update could not start" });
+        x11("wait", boxTitle, 30000);
+        mkdirSync(resultsDir, { recursive: true });
+        screenPng(join(resultsDir, `update-cut-off-${signal}.png`));
+        assert.deepEqual(await again.invoke("app.version"), { ok: running });
+        assert.equal(sqlite(home.dbPath, "PRAGMA user_version;"), steps);
+        assert.ok((await again.invoke("init_db")).ok !== undefined, "the file is not refused as newer");
+        assert.deepEqual(await again.invoke("get_setting", { key: "salon_name" }), { ok: JSON.stringify("صالون الياسمين") });
+        assert.deepEqual(await again.invoke("set_setting", { key: "salon_name", value: "صالون الياسمين 2" }), { ok: null }, "writes are taken");
+        assert.equal(existsSync(join(dataFolder, "sorvane_pro_before_update.db")), false, "the copy is the database again");
+        assert.equal(readlinkSync(join(installRoot, "current")), `versions/${running}`);
+        assert.equal(existsSync(join(installRoot, "trial")), false);
+        assert.equal(existsSync(join(installRoot, ".trial-watch")), false);
+        assert.equal(existsSync(join(installRoot, "versions", next)), false, "the new version is set aside");
+        assert.deepEqual(await again.invoke("updater.supported"), { ok: { supported: true, kind: "user", version: running, set_aside: [next] } });
+        assert.deepEqual(await again.invoke("updater.check"), { ok: null }, "the failed version is not offered again");
+      } finally {
+        await again.stop();
+      }
+    });
+  });
+}

@@ -344,6 +344,22 @@ TEST_F(AutoBackup, TheBackupBeforeAnUpdateStaysApartUntilAnUpdateHasStartedWell)
   EXPECT_FALSE(fs::exists(folder / "sorvane_pro_backup_1000000001.json"));
 }
 
+TEST_F(AutoBackup, AnUpdateAttemptsBackupReplacesThoseOfAttemptsThatFailed) {
+  // Two attempts that never started well left theirs; other files keep their place.
+  fs::create_directories(folder);
+  touch(folder / "sorvane_pro_before_update_1000000001.json");
+  touch(folder / "sorvane_pro_before_update_1000000002.json");
+  touch(folder / "sorvane_pro_before_update_x.json");
+  touch(folder / "sorvane_pro_backup_1000000003.json");
+  fs::create_directory(folder / "sorvane_pro_before_update_1000000004.json");
+  Reply written = host->call("export_update_backup", {{"exportedAt", "2025-06-30T10:00:00.000Z"}});
+  ASSERT_TRUE(written.ok) << written.error;
+  const std::string newest = written.value.get<std::string>();
+  EXPECT_EQ(names(folder), (std::set<std::string>{newest, "sorvane_pro_before_update_x.json", "sorvane_pro_backup_1000000003.json",
+                                                   "sorvane_pro_before_update_1000000004.json"}));
+  EXPECT_EQ(Json::parse(read(folder / newest))["exported_at"], "2025-06-30T10:00:00.000Z");
+}
+
 TEST_F(AutoBackup, TextThatIsNoJsonObjectIsRefusedAndPrunesNothing) {
   const std::string old1 = "sorvane_pro_backup_1000000000.json", old2 = "sorvane_pro_backup_1000000001.json";
   fs::create_directories(folder);

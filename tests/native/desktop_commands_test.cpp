@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/dispatcher.hpp"
+#include "commands/file_access.hpp"
 #include "commands/external_targets.hpp"
 #include "commands/registry.hpp"
 #include "lib/app_config.hpp"
@@ -254,7 +255,7 @@ TEST(TextFiles, TheProgramsOwnFilesAreNeverWrittenEvenWhenADialogAnsweredThem) {
   const fs::path id_file = app_data(home) / "installation_id";
   ASSERT_TRUE(fs::exists(id_file));
   const std::string id_bytes = read_file(id_file);
-  const std::string own = "the program's own files cannot be written: ";
+  const std::string own = sorvane::kOwnFilesRefusal;
   struct Case {
     fs::path path;
     bool written;
@@ -278,7 +279,7 @@ TEST(TextFiles, TheProgramsOwnFilesAreNeverWrittenEvenWhenADialogAnsweredThem) {
       else args["exportedAt"] = "2025-06-30T10:00:00.000Z";
       auto r = host.call(cmd, args);
       if (c.written) EXPECT_TRUE(r.ok) << cmd << ": " << r.error;
-      else EXPECT_EQ(r.error, own + c.path.string()) << cmd;
+      else EXPECT_EQ(r.error, own + "\u2066" + c.path.string() + "\u2069" + sorvane::kOwnFilesAdvice) << cmd;
     }
   }
   EXPECT_EQ(read_file(id_file), id_bytes);

@@ -167,7 +167,7 @@ TEST_F(NativeBackup, TheLookOverGivesTheRestoreScreenItsFactsAndRefusals) {
       {R"({"version":)" + nested(52500) + R"(,"data":{)" + users + "}}", "not_backup"},
       {R"({"exported_at":{"a":)" + nested(5000) + R"(},"data":{)" + users + "}}", "not_backup"},
       {R"({"notes":)" + nested(5000) + R"(,"data":{)" + users + "}}", "not_backup"},
-      {R"({"app":)" + nested(999) + R"(,"data":{)" + users + "}}", "backup"},
+      {R"({"app":"sorvane-pro","notes":)" + nested(999) + R"(,"data":{)" + users + "}}", "backup"},
       {"{", "not_json"},
       {"", "not_json"},
       {R"({"data":{)" + users + R"(}} trailing)", "not_json"},
@@ -200,7 +200,9 @@ TEST_F(NativeBackup, TheLookOverGivesTheRestoreScreenItsFactsAndRefusals) {
 
 TEST_F(NativeBackup, TheLookOverAndTheRestoreJudgeAFileAlikeAndTheRestoreSaysWhyInArabic) {
   const std::string users = R"("users":[{"id":"u","username":"a","display_name":"a","pin_hash":"1234","created_at":"t"}])";
-  auto with_customer = [&](const std::string& row) { return R"({"data":{)" + users + R"(,"customers":[)" + row + "]}}"; };
+  auto with_customer = [&](const std::string& row) {
+    return R"({"app":"sorvane-pro","data":{)" + users + R"(,"customers":[)" + row + "]}}";
+  };
   const std::string not_ours = "الملف ليس نسخة احتياطية صالحة لسورفان برو: ";
   const std::string row1 = "الجدول customers، الصف 1: ";
   struct Case {

@@ -161,6 +161,11 @@ class OwnerPinReset : public ::testing::Test {
     EXPECT_EQ(status, 0) << out;
     return out;
   }
+  // Any payload signed with this build's private key (the tool's `code` refuses a bad one).
+  std::string signed_payload(const std::string& payload) {
+    return run(shell_quote(SORVANE_RECOVERY_SIGN) + " payload " + shell_quote(SORVANE_TEST_RECOVERY_KEY_FILE) + " " +
+               shell_quote(payload));
+  }
   void add_user(const std::string& id, const std::string& role, int active, const std::string& created) {
     Json user = {{"id", id}, {"username", id}, {"display_name", id}, {"pin_hash", "old-" + id},
                  {"role", role}, {"is_active", active}, {"created_at", created}};
@@ -234,7 +239,7 @@ TEST_F(OwnerPinReset, RefusedCodesChangeNothing) {
   };
   const Case cases[] = {
       {signed_code(kDigest1234, "2025-06-14"), "انتهت صلاحية هذا الكود"},
-      {signed_code(kDigest1234, "soon"), "هذا ليس كود استعادة صالحاً"},
+      {signed_payload("recover|" + installation() + "|" + kDigest1234 + "|soon|"), "هذا ليس كود استعادة صالحاً"},
       {code_for(stranger, "recover|" + installation() + "|" + kDigest1234 + "|2025-06-20|"),
        "كود الاستعادة غير صالح أو مزوّر"},
       {"", "صيغة كود الاستعادة غير صحيحة"},

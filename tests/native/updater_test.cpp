@@ -13,6 +13,8 @@
 #include <archive_entry.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -139,7 +141,7 @@ TEST(UpdateSignature, OnlyThePackageAsTheKeySignedItVerifies) {
   } cases[] = {
       {"prehashed", prehashed, ""},
       {"legacy", legacy, ""},
-      {"another key's", foreign, "signature verification failed: signed with another key"},
+      {"another key's", foreign, "signature from another key: the package was not signed with this program's key"},
       {"only two lines", prehashed.substr(0, prehashed.find("trusted comment")),
        "signature verification failed: the signature file is incomplete"},
       {"cut in the global signature", prehashed.substr(0, prehashed.size() - 20),
@@ -281,6 +283,49 @@ TEST(UpdateInstall, AFailedFirstStartGetsTheDatabaseBackAsItWasBeforeTheUpdate) 
   EXPECT_EQ(sqlite(db, "SELECT v FROM t;"), "before\n");
 }
 
+TEST(UpdateInstall, AFirstStartCutOffIsRolledBackAtTheNextStartUnlessStillWatched) {
+  TempDir dir;
+  fs::path root = install_next(dir.path());
+  fs::path db = dir.path() / "data" / "sorvane_pro.db";
+  fs::create_directories(db.parent_path());
+  sqlite(db, "CREATE TABLE t(v); INSERT INTO t VALUES ('before');");
+  ASSERT_EQ(copy_database_aside(db), "");
+  int watch = -1;
+  ASSERT_EQ(begin_trial_watch(root, "2.5.0", db, watch), "");
+  sqlite(db, "PRAGMA user_version=99; UPDATE t SET v='migrated';");
+
+  // Watched: the trial runs now, and another start leaves it alone.
+  pid_t other = fork();
+  if (other == 0) _exit(finish_cut_off_trial(root).empty() ? 0 : 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(trial_version(root), "2.5.0");
+  EXPECT_EQ(sqlite(db, "SELECT v FROM t;"), "migrated\n");
+
+  // The watcher is gone (its lock with it): the next start puts the data back and sets the version aside.
+  close(watch);
+  ASSERT_EQ(finish_cut_off_trial(root), "");
+  EXPECT_EQ(sqlite(db, "PRAGMA user_version; SELECT v FROM t;"), "0\nbefore\n");
+  EXPECT_FALSE(trial_version(root));
+  EXPECT_FALSE(fs::exists(root / ".trial-watch"));
+  EXPECT_EQ(set_aside_versions(root), std::vector<std::string>{"2.5.0"});
+  std::optional<FailedUpdate> failed = take_failed_update(root);
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->data_put_back);
+
+  // A watch file that names no staged trial (its watcher ended) only goes.
+  TempDir other_dir;
+  fs::path confirmed = install_next(other_dir.path());
+  ASSERT_EQ(begin_trial_watch(confirmed, "2.5.0", db, watch), "");
+  ASSERT_EQ(confirm_trial(confirmed, "2.5.0"), "");
+  close(watch);
+  ASSERT_EQ(finish_cut_off_trial(confirmed), "");
+  EXPECT_FALSE(fs::exists(confirmed / ".trial-watch"));
+  EXPECT_EQ(fs::read_symlink(confirmed / "current"), "versions/2.5.0");
+  EXPECT_FALSE(take_failed_update(confirmed));
+}
+
 TEST(UpdateInstall, ATrialNeverStartedIsWithdrawnAndOfferedAgain) {
   TempDir dir;
   fs::path root = install_next(dir.path());
@@ -366,6 +411,47 @@ TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {
   EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");
 }
 
+// A tar header of `name` (a file of `size` bytes, or a folder), as the format writes it.
+static std::string tar_header(const std::string& name, std::uint64_t size, char type) {
+  std::string h(512, '\0');
+  auto octal = [&](size_t at, size_t width, std::uint64_t value) {
+    std::string digits(width - 1, '0');
+    for (size_t i = digits.size(); i-- > 0 && value; value >>= 3) digits[i] = static_cast<char>('0' + (value & 7));
+    h.replace(at, width - 1, digits);
+  };
+  h.replace(0, name.size(), name);
+  octal(100, 8, type == '5' ? 0755 : 0644);
+  octal(108, 8, 0);
+  octal(116, 8, 0);
+  octal(124, 12, size);
+  octal(136, 12, 0);
+  h[156] = type;
+  h.replace(257, 6, std::string("ustar\0", 6));
+  h.replace(263, 2, "00");
+  h.replace(148, 8, std::string(8, ' '));
+  unsigned sum = 0;
+  for (unsigned char c : h) sum += c;
+  octal(148, 7, sum);
+  return h;
+}
+
+TEST(UpdateInstall, AMemberTooLargeToUnpackIsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  fs::path root = make_user_install(dir.path());
+  // Its header says 3 GiB; what follows is a few bytes and the end of the stream.
+  const std::string top = "sorvane-pro-2.5.0/";
+  std::string tar = tar_header(top, 0, '5') + tar_header(top + "VERSION", 6, '0') + "2.5.0\n" + std::string(506, '\0') +
+                    tar_header(top + "big", std::uint64_t{3} << 30, '0') + std::string(1024, 'x');
+  write_text(dir.path() / "p.tar", tar);
+  int status = 0;
+  run("gzip -n " + shell_quote((dir.path() / "p.tar").string()), &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(install_package(root, dir.path() / "p.tar.gz", "2.5.0", "2.4.0"),
+            "install failed: the package unpacks to too many bytes");
+  EXPECT_FALSE(fs::exists(root / "versions/2.5.0.tmp"));
+  EXPECT_FALSE(trial_version(root));
+}
+
 TEST(UpdateInstall, OnlyAUserInstallUpdatesItself) {
   TempDir dir;
   fs::path root = make_user_install(dir.path());
@@ -409,14 +495,19 @@ TEST(UpdateManifest, ManifestsAndTheirFaults) {
     bool allow_http;
     std::string error;
   } cases[] = {
-      {manifest("http://127.0.0.1/p", sig), false, "json parse error: the package address must be https"},
-      {manifest("file:///etc/passwd", sig), true, "json parse error: the package address must be https"},
+      {manifest("http://127.0.0.1/p", sig), false, "manifest address: the package address must be https"},
+      {manifest("file:///etc/passwd", sig), true, "manifest address: the package address must be https"},
       {"{", false, "json parse error: "},
       {"[]", false, "json parse error: the manifest is not an object"},
-      {R"({"version":"2.5"})", false, "json parse error: no valid \"version\""},
-      {R"({"version":"../2.5.0"})", false, "json parse error: no valid \"version\""},
+      {R"({"version":"2.5"})", false, "manifest version: no version number in \"version\""},
+      {R"({"version":"../2.5.0"})", false, "manifest version: no version number in \"version\""},
+      {R"({"version":"v2.4.1"})", false, "manifest version: no version number in \"version\""},
       {R"({"version":"2.5.0","notes":5})", false, "json parse error: \"notes\" and \"pub_date\" must be texts"},
-      {R"({"version":"2.5.0","platforms":{"windows-x86_64":{}}})", false, "json parse error: no package for linux-x86_64"},
+      {R"({"version":"2.5.0","platforms":{"windows-x86_64":{}}})", false, "manifest platform: no package for linux-x86_64"},
+      {R"({"version":"2.5.0","platforms":{"linux-x86-64":{}}})", false, "manifest platform: no package for linux-x86_64"},
+      // A signature pasted with its line breaks into the JSON text is no JSON.
+      {"{\"version\":\"2.5.0\",\"platforms\":{\"linux-x86_64\":{\"url\":\"https://h/p\",\"signature\":\"untrusted comment: c\nRUQ\"}}}",
+       false, "json parse error: "},
       {R"({"version":"2.5.0","platforms":{"linux-x86_64":{"url":"https://h/p"}}})", false,
        "json parse error: the package needs \"url\" and \"signature\""},
   };

@@ -9,6 +9,7 @@ import {
   formatByteSize,
   rehydratedUpdate,
   runUpdateCheck,
+  TimedOut,
   updateFailureText,
   visibilityCheckDue,
   withTimeout,
@@ -17,34 +18,34 @@ import {
 
 describe("classifyUpdateFailure", () => {
   const cases: [unknown, string][] = [
-    // What the native updater says.
+    // The native updater's failures, by the kind it names first.
     ["network error: Could not connect: Connection refused", "network"],
     ["network error: Error resolving “updates.example”: Name or service not known", "network"],
     ["timed out", "timeout"],
     ["http status 404", "http"],
     ["http status 503", "http"],
     ["json parse error: expected value at line 1", "parse"],
-    ["signature verification failed", "signature"],
-    ["tls certificate is not trusted", "tls"],
+    // A signature pasted with its line breaks makes the manifest no JSON: the reader's reason says so.
+    ["json parse error: syntax error while parsing value - invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"untrusted comment: signature<U+000A>'", "parse"],
+    ['manifest version: no version number in "version"', "version"],
+    ["manifest platform: no package for linux-x86_64", "platform"],
+    ["manifest address: the package address must be https", "address"],
+    ["signature verification failed: the package does not match its signature", "signature"],
+    ["signature from another key: the package was not signed with this program's key", "foreign-key"],
+    ["tls certificate not accepted: Unacceptable TLS certificate", "tls"],
     ["updates are not supported for this installation", "unknown"],
     ["no update to install", "unknown"],
-    // An address in the message does not make it a server's answer.
-    ["network error: connection reset (https://updates.example/latest.json)", "network"],
+    // Words elsewhere in the text never name the kind.
+    ["network error: the signature server is down (https://updates.example/latest.json)", "network"],
     ["json parse error: unexpected end of input in http://updates.example/latest.json", "parse"],
-    ["Failed to fetch https://updates.example/latest.json", "network"],
-    ["unexpected token < in JSON at position 0", "parse"],
-    // The status rule reads whole numbers only.
-    ["HTTP 404", "http"],
-    ["the server answered 429", "http"],
-    ["status of the request: bad", "http"],
-    ["downloaded 4040 bytes", "unknown"],
-    ["connection refused", "unknown"],
-    ["operation timed out", "timeout"],
-    ["update-check timed out after 17000ms", "timeout"],
-    ["انتهت المهلة", "timeout"],
-    ["SSL handshake failed", "tls"],
-    ["minisign: bad key id", "signature"],
+    ["json parse error: no \"signature\" given", "parse"],
+    ["Failed to fetch https://updates.example/latest.json", "unknown"],
+    ["HTTP 404", "unknown"],
+    ["http status of the request: bad", "unknown"],
+    ["operation timed out", "unknown"],
+    ["minisign: bad key id", "unknown"],
     [new Error("http status 500"), "http"],
+    [new TimedOut("update-check timed out after 17000ms"), "timeout"],
     [null, "unknown"],
     [{ code: 7 }, "unknown"],
   ];
@@ -55,6 +56,10 @@ describe("classifyUpdateFailure", () => {
   it("gives each kind its text, and the unknown text to anything else", () => {
     expect(updateFailureText("timeout")).toBe("انتهت مهلة الاتصال بخادم التحديث — أعد المحاولة.");
     expect(updateFailureText("signature")).toBe("تعذر التحقق من توقيع حزمة التحديث.");
+    // Each reason the core knows of a manifest has its own line, none about the signature.
+    const manifestLines = (["parse", "version", "platform", "address"] as const).map(updateFailureText);
+    expect(new Set(manifestLines).size).toBe(4);
+    for (const line of manifestLines) expect(line).not.toContain("توقيع");
     for (const other of ["unknown", "bogus", null, undefined]) {
       expect(updateFailureText(other)).toBe("تعذر فحص التحديثات — أعد المحاولة لاحقاً.");
     }

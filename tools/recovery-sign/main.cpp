@@ -2,14 +2,26 @@
 // time: the maker's own, on the maker's computer, or a build tree's key for tests and
 // development. No key is built into it, and none lies in the sources.
 //
-//   recovery-sign keygen KEY_FILE [--cpp SOURCE]   new key pair; prints the public key
+//   recovery-sign keygen KEY_FILE [--overwrite] [--cpp SOURCE]
+//       new key pair; prints the public key. An existing KEY_FILE is kept unless --overwrite.
 //   recovery-sign public KEY_FILE                  prints the public key
-//   recovery-sign code KEY_FILE INSTALLATION PIN_DIGEST LAST_DAY [NOTE]
+//   recovery-sign code KEY_FILE XXXXX-XXXXX PIN YYYY-MM-DD [NOTE]
+//       a code for the installation XXXXX-XXXXX setting the owner's four-digit PIN (or a PIN
+//       digest) and valid up to and including the day YYYY-MM-DD
 //   recovery-sign payload KEY_FILE TEXT            signs any payload text as it is
 //
 // A key file holds the 32-byte Ed25519 seed as 64 hexadecimal characters.
+#include "paths/installation_code.hpp"
+#include "util/pin_digest.hpp"
+#include "util/text.hpp"
+
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <iostream>
@@ -19,9 +31,9 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: recovery-sign keygen KEY_FILE [--cpp SOURCE]\n"
+  std::cerr << "usage: recovery-sign keygen KEY_FILE [--overwrite] [--cpp SOURCE]\n"
                "       recovery-sign public KEY_FILE\n"
-               "       recovery-sign code KEY_FILE INSTALLATION PIN_DIGEST LAST_DAY [NOTE]\n"
+               "       recovery-sign code KEY_FILE XXXXX-XXXXX PIN YYYY-MM-DD [NOTE]\n"
                "       recovery-sign payload KEY_FILE TEXT\n";
   return 2;
 }
@@ -64,17 +76,29 @@ bool load_key(const char* path, unsigned char (&pk)[crypto_sign_PUBLICKEYBYTES],
   return true;
 }
 
-int keygen(const char* key_file, const char* cpp_file) {
+// Writes the seed to a new file, or over an existing one only when `overwrite`: the key that
+// every shipped copy trusts is never replaced by a slip of the hand.
+int keygen(const char* key_file, bool overwrite, const char* cpp_file) {
   unsigned char seed[crypto_sign_SEEDBYTES], pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
   randombytes_buf(seed, sizeof seed);
   crypto_sign_seed_keypair(pk, sk, seed);
+  sodium_memzero(sk, sizeof sk);
   {
-    mode_t old = umask(077);
-    std::ofstream out(key_file, std::ios::binary | std::ios::trunc);
-    umask(old);
-    out << hex(seed, sizeof seed) << "\n";
-    if (!out) {
-      std::cerr << "cannot write " << key_file << "\n";
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (overwrite ? O_TRUNC : O_EXCL);
+    int fd = open(key_file, flags, 0600);
+    if (fd < 0 && errno == EEXIST) {
+      std::cerr << key_file << " already holds a key: it is kept. Give --overwrite to replace it (codes signed "
+                   "with the old key are then refused by every copy that trusts it)\n";
+      return 1;
+    }
+    std::string text = hex(seed, sizeof seed) + "\n";
+    sodium_memzero(seed, sizeof seed);
+    bool written = fd >= 0 && fchmod(fd, 0600) == 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                   fsync(fd) == 0;
+    sodium_memzero(text.data(), text.size());
+    if (fd >= 0 && close(fd) != 0) written = false;
+    if (!written) {
+      std::cerr << "cannot write " << key_file << ": " << std::strerror(errno) << "\n";
       return 1;
     }
   }
@@ -118,9 +142,14 @@ int main(int argc, char** argv) {
   std::string mode = argv[1];
   if (mode == "keygen") {
     const char* cpp = nullptr;
-    if (argc == 5 && std::string(argv[3]) == "--cpp") cpp = argv[4];
-    else if (argc != 3) return usage();
-    return keygen(argv[2], cpp);
+    bool overwrite = false;
+    for (int i = 3; i < argc; ++i) {
+      std::string option = argv[i];
+      if (option == "--overwrite") overwrite = true;
+      else if (option == "--cpp" && i + 1 < argc) cpp = argv[++i];
+      else return usage();
+    }
+    return keygen(argv[2], overwrite, cpp);
   }
   if (mode == "public" && argc == 3) {
     unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
@@ -129,9 +158,28 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "code" && (argc == 6 || argc == 7)) {
-    std::string payload = std::string("recover|") + argv[3] + "|" + argv[4] + "|" + argv[5] + "|" +
-                          (argc == 7 ? argv[6] : "");
-    return sign(argv[2], payload);
+    std::string installation = argv[3], pin = argv[4], day = argv[5], note = argc == 7 ? argv[6] : "";
+    // What the program would refuse, or would take for something else, is refused here with
+    // what is wrong, before anything is signed.
+    if (!sorvane::is_installation_code(installation)) {
+      std::cerr << "the installation code must be written XXXXX-XXXXX (ten letters and digits, as the owner's "
+                   "screen shows it), not: " << installation << "\n";
+      return 2;
+    }
+    if (!sorvane::is_four_digit_pin(pin) && !sorvane::is_pin_hash(pin)) {
+      std::cerr << "the PIN must be four digits (or a PIN digest: 64 lower-case hexadecimal characters), not: " << pin
+                << "\n";
+      return 2;
+    }
+    if (!sorvane::parse_iso_date(day)) {
+      std::cerr << "the last day must be a calendar day written YYYY-MM-DD (2026-12-31), not: " << day << "\n";
+      return 2;
+    }
+    if (note.find('|') != std::string::npos || !sorvane::is_well_formed_utf8(note)) {
+      std::cerr << "the note may hold neither \"|\" nor bytes that are not UTF-8 text\n";
+      return 2;
+    }
+    return sign(argv[2], "recover|" + installation + "|" + pin + "|" + day + "|" + note);
   }
   if (mode == "payload" && argc == 4) return sign(argv[2], argv[3]);
   return usage();

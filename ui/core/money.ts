@@ -117,6 +117,15 @@ export function isAmount(value: unknown): value is number {
 }
 
 /**
+ * A stored value as money counts it: an amount as it is, anything else (none, or text such as "12x"
+ * that a number column kept) as 0. Its SQL, which the database's sums count by, is `SORVANE_NUMBER`
+ * (src/db/money_rules.hpp).
+ */
+export function amountOr0(value: unknown): number {
+  return isAmount(value) ? value : 0;
+}
+
+/**
  * The largest amount, and SYP value of an amount, that the books take: 10^12. Whole lira up to it
  * add up exactly in binary floating point (and in the database's sums) over more than 9,000 such
  * amounts (2^53 is about 9 x 10^15), where a salon's largest figure is far below it.

@@ -31,7 +31,18 @@ export function updatePending(s: { updateAvailable: { version: string } | null; 
   return s.updateAvailable !== null && s.updateAvailable.version !== s.updateDismissedVersion;
 }
 
-export type UpdateFailureKind = "timeout" | "network" | "tls" | "http" | "parse" | "signature" | "unknown";
+export type UpdateFailureKind =
+  | "timeout"
+  | "network"
+  | "tls"
+  | "http"
+  | "parse"
+  | "version"
+  | "platform"
+  | "address"
+  | "signature"
+  | "foreign-key"
+  | "unknown";
 
 export type UpdateCheckResult =
   | { kind: "available"; info: UpdateInfo; raw: UpdateInfo }
@@ -46,7 +57,11 @@ const failureTexts: Record<UpdateFailureKind, string> = {
   tls: "تعذر التحقق من أمان الاتصال بالخادم.",
   http: "أعاد خادم التحديث استجابة غير متوقعة.",
   parse: "استجابة خادم التحديث غير قابلة للقراءة.",
+  version: "بيان التحديث على الخادم لا يذكر رقم إصدار صالحاً، فلا يمكن تثبيته — أبلغي الدعم بذلك.",
+  platform: "لا توجد على خادم التحديث حزمة لهذا النظام — أبلغي الدعم بذلك.",
+  address: "عنوان حزمة التحديث على الخادم ليس عنواناً آمناً (https)، فلم يُنزَّل شيء — أبلغي الدعم بذلك.",
   signature: "تعذر التحقق من توقيع حزمة التحديث.",
+  "foreign-key": "حزمة التحديث غير موقّعة بمفتاح الشركة، فلم تُثبَّت.",
   unknown: "تعذر فحص التحديثات — أعد المحاولة لاحقاً.",
 };
 
@@ -62,31 +77,40 @@ function messageOf(error: unknown): string {
   return typeof error === "string" ? error : String(error);
 }
 
-const containsAny = (text: string, words: readonly string[]) => words.some((word) => text.includes(word));
-const httpStatusWord = /\b(40\d|41[0-8]|429|50\d|511)\b/;
-
 /**
- * The kind of a failed check or download, by the words of its message. A status number and the
- * network words are judged before the bare words "http" and "status": a message that carries an
- * address ("… for url (https://…)") is not thereby a server's answer.
+ * The native updater names the kind of each failure first, before its first ": " ("http status 404"
+ * and "timed out" are the whole text): the kind is read from that name alone, never from words
+ * found elsewhere in the text.
  */
+const failureCodes: Readonly<Record<string, UpdateFailureKind>> = {
+  "timed out": "timeout",
+  "network error": "network",
+  "tls certificate not accepted": "tls",
+  "json parse error": "parse",
+  "manifest version": "version",
+  "manifest platform": "platform",
+  "manifest address": "address",
+  "signature verification failed": "signature",
+  "signature from another key": "foreign-key",
+};
+
+/** The kind of a failed check or download: the updater's code, or the page's own time-out. */
 export function classifyUpdateFailure(error: unknown): UpdateFailureKind {
+  if (error instanceof TimedOut) return "timeout";
   const message = messageOf(error);
-  const lower = message.toLowerCase();
-  if (containsAny(lower, ["timeout", "timed out", "انتهت المهلة"])) return "timeout";
-  if (containsAny(lower, ["certificate", "ssl", "tls"])) return "tls";
-  if (containsAny(lower, ["signature", "minisign", "توقيع"])) return "signature";
-  if (httpStatusWord.test(message)) return "http";
-  if (containsAny(lower, ["fetch", "network", "econn", "dns", "offline"])) return "network";
-  if (containsAny(lower, ["json", "parse", "unexpected token"])) return "parse";
-  if (containsAny(lower, ["http", "status"])) return "http";
-  return "unknown";
+  if (/^http status \d+$/.test(message)) return "http";
+  const colon = message.indexOf(": ");
+  const code = colon < 0 ? message : message.slice(0, colon);
+  return Object.hasOwn(failureCodes, code) ? failureCodes[code]! : "unknown";
 }
+
+/** A wait of the page's own that ran out (`withTimeout`). */
+export class TimedOut extends Error {}
 
 /** The promise's outcome, or a failure "{label} timed out after {ms}ms" when the timer fires first. */
 export function withTimeout<T>(promise: Promise<T>, ms: number, label: string): Promise<T> {
   return new Promise<T>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${label} timed out after ${ms}ms`)), ms);
+    const timer = setTimeout(() => reject(new TimedOut(`${label} timed out after ${ms}ms`)), ms);
     promise.then(
       (value) => {
         clearTimeout(timer);

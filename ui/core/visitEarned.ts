@@ -4,7 +4,7 @@
 // gives visit by visit. A barber's service line takes its share of what the visit received by the
 // same pair.
 import type { SqlValue } from "./adapter";
-import { exact } from "./money";
+import { amountOr0, exact } from "./money";
 
 export interface VisitMoney {
   paid_amount_syp?: number | null;
@@ -17,8 +17,7 @@ const positive = (value: unknown) => (typeof value === "number" && Number.isFini
 
 /** What the visit received: the paid SYP, else its final amount, else 0. */
 export function visitReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount">): number {
-  const paid = visit.paid_amount_syp ?? visit.final_amount ?? 0;
-  return Number.isFinite(paid) ? paid : 0;
+  return amountOr0(visit.paid_amount_syp ?? visit.final_amount);
 }
 
 /**
@@ -45,6 +44,6 @@ export const visitEarnedSql = (): SqlValue => ["visit_earned"];
  */
 export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & { total_amount?: unknown }, billed: number): number {
   const received = visitReceived(visit);
-  const total = typeof visit.total_amount === "number" && Number.isFinite(visit.total_amount) ? visit.total_amount : 0;
+  const total = amountOr0(visit.total_amount);
   return !visit.final_amount || !total ? received : exact(received).times(billed).dividedBy(total).round();
 }

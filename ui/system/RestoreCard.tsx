@@ -130,11 +130,6 @@ export function RestoreCard({ work }: { work: PageWork }) {
                 }
                 stays="💡 ننصح بحفظ نسخة احتياطية من بياناتك الحالية قبل الاستعادة (زر «حفظ نسخة احتياطية ثم استعادة» يفعل ذلك تلقائياً)، لتتمكن من العودة إليها إن لم تكن النسخة المستعادة كما توقعت."
               />
-              {pending.summary.warnings.map((w) => (
-                <div key={w} role="note" className="rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 font-bold text-amber-800">
-                  {w}
-                </div>
-              ))}
               <Summary summary={pending.summary} />
             </>
           }

@@ -13,8 +13,10 @@ export const restoreTexts = {
   notJson: "تعذر قراءة الملف — تأكد أنه ملف JSON صالح",
   notBackup: "الملف ليس نسخة احتياطية صالحة لسورفان برو",
   unknownDate: "غير معروف",
-  foreignApp: "⚠️ هذا الملف لا يحمل توقيع سورفان برو — تأكّد أنه نسخة احتياطية من هذا البرنامج قبل المتابعة.",
-  newerVersion: "⚠️ هذا الملف صادر عن إصدار أحدث من البرنامج، وقد لا تُستعاد بعض محتوياته كما هي.",
+  /** A file of another program, or of no program named (as the core refuses it). */
+  foreignApp: "الملف ليس نسخة احتياطية صالحة لسورفان برو: لا يحمل اسم البرنامج (app: \"sorvane-pro\")",
+  /** A file a newer version wrote, in a form this one does not know. */
+  newerVersion: "الملف ليس نسخة احتياطية صالحة لسورفان برو: كتبه إصدار أحدث من البرنامج، فحدّثي البرنامج ثم استعيديه",
 } as const;
 
 export const collectionLabels: Record<CollectionName, string> = {
@@ -59,7 +61,6 @@ export interface BackupSummary {
   salonName: string | null;
   /** Every collection the file carries, in the backup's own order, with its row count. */
   counts: { collection: CollectionName; label: string; rows: number }[];
-  warnings: string[];
 }
 
 export type RestoreFileCheck =
@@ -84,17 +85,14 @@ interface FileFacts {
   rows: Partial<Record<CollectionName, number>>;
 }
 
-/** The summary of the warning: the day of the export, the salon, each table's rows, what is odd. */
+/** The summary of the warning: the day of the export, the salon, each table's rows. */
 function summaryOf(facts: FileFacts): BackupSummary {
-  const warnings: string[] = [];
-  if (facts.app !== backupFileApp) warnings.push(restoreTexts.foreignApp);
-  if (typeof facts.version === "number" && facts.version > backupFormatVersion) warnings.push(restoreTexts.newerVersion);
   const exportedAt = facts.exported_at;
   const date = typeof exportedAt === "string" && exportedAt.trim() !== "" ? exportedAt.split("T")[0]! : restoreTexts.unknownDate;
   const counts = allowedCollections
     .filter((name) => facts.rows[name] !== undefined)
     .map((collection) => ({ collection, label: collectionLabels[collection], rows: facts.rows[collection]! }));
-  return { date, salonName: facts.salonName, counts, warnings };
+  return { date, salonName: facts.salonName, counts };
 }
 
 /** Reads the text of a chosen file; answers the backup with its summary, or the line to show. */
@@ -115,6 +113,12 @@ export function checkRestoreFile(text: string): RestoreFileCheck {
     if (!Array.isArray(rows) || !rows.every(isPlainObject)) return refused;
   }
   if (!Array.isArray(data.users) || data.users.length === 0) return refused;
+  // Another program's file, or one a newer version wrote: refused, as the core refuses it.
+  if (parsed.app !== backupFileApp) return { ok: false, error: restoreTexts.foreignApp };
+  if (parsed.version !== undefined && parsed.version !== backupFormatVersion) {
+    const newer = typeof parsed.version === "number" && parsed.version > backupFormatVersion;
+    return newer ? { ok: false, error: restoreTexts.newerVersion } : refused;
+  }
 
   const backup = parsed as unknown as PendingBackup;
   const rows: FileFacts["rows"] = {};

@@ -36,7 +36,7 @@ export function installErrorText(error: unknown): string {
 }
 
 /** What went wrong with a download and installation, as the updater's message tells it. */
-export type InstallFailureKind = "network" | "server" | "signature" | "package" | "disk" | "unknown";
+export type InstallFailureKind = "network" | "server" | "signature" | "foreign-key" | "package" | "disk" | "unknown";
 
 const installFailureLines: Record<Exclude<InstallFailureKind, "unknown">, { line: string; advice: string }> = {
   network: {
@@ -50,6 +50,10 @@ const installFailureLines: Record<Exclude<InstallFailureKind, "unknown">, { line
   signature: {
     line: "تعذّر التحقق من توقيع حزمة التحديث، فلم تُثبَّت.",
     advice: "قد تكون الحزمة تالفة أو غير صادرة عن الشركة. أعد المحاولة لتنزيلها من جديد، وإن تكرر ذلك فتواصل مع الدعم — بياناتك لم تتأثر بشيء.",
+  },
+  "foreign-key": {
+    line: "حزمة التحديث هذه غير موقّعة بمفتاح الشركة، فلم تُثبَّت.",
+    advice: "لا تعيدي تنزيلها: أبلغي الدعم بما حدث ليتحققوا من خادم التحديث — بياناتك لم تتأثر بشيء.",
   },
   package: {
     line: "حزمة التحديث غير صالحة للتثبيت.",
@@ -73,12 +77,15 @@ export function installFailureKind(error: unknown): InstallFailureKind {
   const lower = message.toLowerCase();
   if (lower.startsWith("signature verification failed")) return "signature";
   if (lower.startsWith("install failed:")) return diskWords.some((w) => lower.includes(w)) ? "disk" : "package";
-  const kind = classifyUpdateFailure(message);
+  const kind = classifyUpdateFailure(error);
   if (kind === "timeout" || kind === "tls" || kind === "network") return "network";
-  if (kind === "http" || kind === "parse") return "server";
-  if (kind === "signature") return "signature";
+  if (kind === "http" || kind === "parse" || kind === "version" || kind === "platform" || kind === "address") return "server";
+  if (kind === "signature" || kind === "foreign-key") return kind;
   return "unknown";
 }
+
+/** The advice under a manifest the server got wrong: trying again brings the same manifest. */
+const serverFaultAdvice = "لا فائدة من إعادة المحاولة الآن: أبلغي الدعم بما ظهر — بياناتك لم تتأثر بشيء.";
 
 const unknownFailure = {
   line: "تعذّر إكمال التحديث لسبب غير متوقع.",
@@ -99,5 +106,7 @@ export function checkFailureAdvice(kind: string): string {
   if (kind === "timeout" || kind === "network" || kind === "tls") return installFailureLines.network.advice;
   if (kind === "http" || kind === "parse") return installFailureLines.server.advice;
   if (kind === "signature") return installFailureLines.signature.advice;
+  if (kind === "foreign-key") return installFailureLines["foreign-key"].advice;
+  if (kind === "version" || kind === "platform" || kind === "address") return serverFaultAdvice;
   return unknownFailure.advice;
 }

@@ -58,7 +58,7 @@ test("the recovery dialog refuses bad codes with their reasons and resets the ow
 
   const refused: [string, string][] = [
     [forged(valid), "كود الاستعادة غير صالح أو مزوّر"],
-    [await makeRecoveryCode("OTHER-PLACE", newDigest, "2099-12-31"), "هذا الكود مخصّص لجهاز آخر"],
+    [await makeRecoveryCode("ZZZZZ-ZZZZZ", newDigest, "2099-12-31"), "هذا الكود مخصّص لجهاز آخر"],
     [await makeRecoveryCode(installation, newDigest, "2020-01-31"), "انتهت صلاحية هذا الكود"],
     [`${valid}=`, "فشل فك ترميز التوقيع"],
   ];

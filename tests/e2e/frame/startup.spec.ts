@@ -44,6 +44,8 @@ test("a start-up that fails shows its reason and starts again on retry", async (
   const problem = splash.getByRole("alert");
   await expect(problem).toContainText("تعذّر تشغيل البرنامج");
   await expect(problem).toContainText("disk I/O error");
+  // Read as two sentences, not run together.
+  expect(await problem.evaluate((e) => e.textContent)).toMatch(/^تعذّر تشغيل البرنامج\. disk I\/O error/);
   // Clicking the splash does not hide a start that never finished.
   await splash.click({ position: { x: 5, y: 5 } });
   await expect(problem).toBeVisible();

@@ -74,16 +74,16 @@ test("files that are no full backup are refused and nothing is restored", async 
   await expect(settings.message).toContainText("تعذر قراءة الملف: ");
   expect(await customerRows(devhost.dbPath)).toBe(before);
 
-  // A foreign or newer file is shown with its warnings before the final step.
-  const odd = path.join(devhost.dataHome, "odd.json");
-  writeFileSync(odd, JSON.stringify({ app: "other", version: 2, data: { users: [{ id: "u-x", username: "x", display_name: "x", role: "owner", pin_hash: "1234", created_at: "2026-01-01T08:00:00.000Z" }] } }));
-  await answerNextDialog(page, odd);
-  await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
-  const confirm = restoreConfirmation(page);
-  await expect(confirm.warning.root.getByRole("note")).toHaveCount(2);
-  await expect(confirm.warning.root.getByTestId("restore-date")).toHaveText("غير معروف");
-  await confirm.warning.button("إلغاء").click();
-  await expect(page.getByRole("dialog")).toHaveCount(0);
+  // Another program's file, or a newer version's, is refused like any other that is no backup.
+  for (const head of [{ app: "other", version: 1 }, { app: "sorvane-pro", version: 999 }]) {
+    const odd = path.join(devhost.dataHome, "odd.json");
+    writeFileSync(odd, JSON.stringify({ ...head, data: { users: [{ id: "u-x", username: "x", display_name: "x", role: "owner", pin_hash: "1234", created_at: "2026-01-01T08:00:00.000Z" }] } }));
+    await answerNextDialog(page, odd);
+    await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
+    await settings.expectMessage(refused);
+    await expect(page.getByRole("dialog")).toHaveCount(0);
+  }
+  expect(await customerRows(devhost.dbPath)).toBe(before);
 });
 
 test("a full backup of many rows shows its reads' progress from the native side while it runs", async ({ page, devhost }, testInfo) => {

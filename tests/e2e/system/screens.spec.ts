@@ -35,7 +35,7 @@ for (const theme of ["light", "dark"] as const) {
     await page.locator("main").evaluate((m) => (m.style.overflow = ""));
 
     const file = path.join(devhost.dataHome, "b.json");
-    writeFileSync(file, JSON.stringify({ app: "other", version: 2, data: { users: [{ id: "u", username: "u", display_name: "u", pin_hash: "1234", created_at: "t" }], customers: [{ id: "c", name: "c", created_at: "t" }] } }));
+    writeFileSync(file, JSON.stringify({ app: "sorvane-pro", version: 1, data: { users: [{ id: "u", username: "u", display_name: "u", pin_hash: "1234", created_at: "t" }], customers: [{ id: "c", name: "c", created_at: "t" }] } }));
     await answerNextDialog(page, file);
     await settings.button(settings.card("restore-card"), "⬆️ اختيار ملف للاستعادة").click();
     const restore = restoreConfirmation(page);

@@ -45,7 +45,6 @@ describe("restore file check", () => {
     expect(check.summary).toEqual({
       date: "2026-03-04",
       salonName: "صالون ليلى",
-      warnings: [],
       counts: [
         { collection: "users", label: "المستخدمات", rows: 1 },
         { collection: "customers", label: "الزبونات", rows: 2 },
@@ -55,16 +54,23 @@ describe("restore file check", () => {
     expect(check.backup.data.customers).toEqual([{ id: "c1" }, { id: "c2" }]);
   });
 
-  it.each<[string, Record<string, unknown>, string, string[]]>([
-    ["no export time", { exported_at: undefined }, restoreTexts.unknownDate, []],
-    ["an export time that is not a text", { exported_at: 5 }, restoreTexts.unknownDate, []],
-    ["another program's name", { app: "other-app" }, "2026-03-04", [restoreTexts.foreignApp]],
-    ["no program name", { app: undefined }, "2026-03-04", [restoreTexts.foreignApp]],
-    ["a newer format", { version: 2 }, "2026-03-04", [restoreTexts.newerVersion]],
-    ["both", { app: "x", version: 3 }, "2026-03-04", [restoreTexts.foreignApp, restoreTexts.newerVersion]],
-  ])("accepts a backup with %s, with its date and warnings", (_name, extra, date, warnings) => {
+  it.each<[string, Record<string, unknown>, string]>([
+    ["no export time", { exported_at: undefined }, restoreTexts.unknownDate],
+    ["an export time that is not a text", { exported_at: 5 }, restoreTexts.unknownDate],
+    ["no version (an early backup)", { version: undefined }, "2026-03-04"],
+  ])("accepts a backup with %s, with its date", (_name, extra, date) => {
     const check = checkRestoreFile(backup(extra));
-    expect(check.ok && { date: check.summary.date, warnings: check.summary.warnings }).toEqual({ date, warnings });
+    expect(check.ok && check.summary.date).toEqual(date);
+  });
+
+  it.each<[string, Record<string, unknown>, string]>([
+    ["another program's name", { app: "other-app" }, restoreTexts.foreignApp],
+    ["no program name", { app: undefined }, restoreTexts.foreignApp],
+    ["a newer format", { version: 999 }, restoreTexts.newerVersion],
+    ["both", { app: "x", version: 3 }, restoreTexts.foreignApp],
+    ["a version that is no number", { version: "1" }, restoreTexts.notBackup],
+  ])("refuses a backup with %s, as the core does", (_name, extra, error) => {
+    expect(checkRestoreFile(backup(extra))).toEqual({ ok: false, error });
   });
 
   it("has no salon name when the settings do not carry one", () => {

@@ -1,6 +1,6 @@
 // The update screens' rules: which way a new version is installed, the download's line, error texts.
 import { describe, expect, it } from "vitest";
-import type { UpdateFailureKind, UpdaterSupport } from "../../../ui/core/updates";
+import { TimedOut, type UpdateFailureKind, type UpdaterSupport } from "../../../ui/core/updates";
 import { checkFailureAdvice, downloadFigures, installErrorText, installFailureKind, installFailureText, installRoute } from "../../../ui/system/updateRules";
 
 describe("installRoute", () => {
@@ -40,13 +40,15 @@ describe("a failed download and installation", () => {
       ["network error: Could not connect to 127.0.0.1: Connection refused", "network"],
       ["network error: the connection ended early", "network"],
       ["timed out", "network"],
-      ["update-download timed out after 605000ms", "network"],
+
       ["tls certificate not accepted: Unacceptable TLS certificate", "network"],
       ["http status 404", "server"],
       ["http status 503", "server"],
       ["json parse error: unexpected end of input", "server"],
       ["signature verification failed: the signature does not match the file", "signature"],
       ["signature verification failed: this build has no update key", "signature"],
+      ["signature from another key: the package was not signed with this program's key", "foreign-key"],
+      ["manifest address: the package address must be https", "server"],
       ["install failed: the package holds a link that leaves its folder: sorvane-pro-2.5.0/etc", "package"],
       ["install failed: the package is damaged: truncated gzip input", "package"],
       ["install failed: the package holds version 2.6.0, not 2.5.0", "package"],
@@ -57,6 +59,8 @@ describe("a failed download and installation", () => {
       ["an update is already being installed", "unknown"],
     ];
     for (const [message, kind] of cases) expect(installFailureKind(new Error(message)), message).toBe(kind);
+    // The page's own wait that ran out.
+    expect(installFailureKind(new TimedOut("update-download timed out after 605000ms"))).toBe("network");
   });
 
   it("gives every kind its own Arabic line and advice, never the English reason", () => {
@@ -67,6 +71,11 @@ describe("a failed download and installation", () => {
     for (const t of texts) expect(t.line + t.advice).not.toMatch(/[A-Za-z]/);
     // Only the signature's advice is about the package's origin, only the network's about the connection.
     expect(texts[2]?.advice).not.toContain("الإنترنت");
+    // A package signed by another key is not worth downloading again.
+    const foreign = installFailureText(new Error("signature from another key: x"));
+    expect(foreign.line + foreign.advice).not.toMatch(/[A-Za-z]/);
+    expect(foreign.advice).toContain("لا تعيدي تنزيلها");
+    expect(foreign.advice).not.toMatch(/أعد المحاولة|من جديد/);
     // A failure of no known kind has an Arabic line of its own too.
     for (const unknown of [new Error("an update is already being installed"), "weird", undefined]) {
       const text = installFailureText(unknown);

@@ -46,7 +46,10 @@ export function SplashScreen({ onSkip, salonName, error, onRetry }: SplashScreen
           className="max-w-lg rounded-xl border border-red-300 bg-white/10 px-5 py-3 text-sm"
           onClick={(e) => e.stopPropagation()}
         >
-          <div className="font-bold">تعذّر تشغيل البرنامج</div>
+          {/* Read aloud (and as text) as two sentences: the heading, then why. */}
+          <div className="font-bold">
+            تعذّر تشغيل البرنامج<span className="sr-only">. </span>
+          </div>
           <div dir="auto" className="mt-1 break-words text-white/85">
             {error}
           </div>

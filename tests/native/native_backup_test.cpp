@@ -209,7 +209,7 @@ TEST_F(NativeBackup, TheLookOverAndTheRestoreJudgeAFileAlikeAndTheRestoreSaysWhy
     std::string text, verdict, refusal;
   };
   // A users list, and one user with its role, active flag and stored PIN as JSON.
-  auto users_of = [](const std::string& rows) { return R"({"data":{"users":[)" + rows + "]}}"; };
+  auto users_of = [](const std::string& rows) { return R"({"app":"sorvane-pro","data":{"users":[)" + rows + "]}}"; };
   auto user = [](const std::string& id, const std::string& role, const std::string& active, const std::string& pin) {
     return R"({"id":")" + id + R"(","username":")" + id + R"(","display_name":"a","role":")" + role + R"(","is_active":)" +
            active + R"(,"pin_hash":)" + pin + R"(,"created_at":"t"})";

@@ -26,7 +26,7 @@ class StoredValues : public ::testing::Test {
     return file;
   }
   static constexpr const char* kUser =
-      R"({"id":"u","username":"a","display_name":"a","pin_hash":"x","role":"owner","is_active":1,"created_at":"t"})";
+      R"({"id":"u","username":"a","display_name":"a","pin_hash":"1234","role":"owner","is_active":1,"created_at":"t"})";
 
   TempDir home;
   std::unique_ptr<Devhost> host;

@@ -3,7 +3,7 @@
 // smallest and default sizes (right to left, in Cairo, nothing wider than the window), and the
 // way out: the exit dialog, the automatic backup, and a failed one told before the window goes.
 import assert from "node:assert/strict";
-import { mkdirSync, readdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
@@ -177,11 +177,11 @@ describe("leaving the program", () => {
     const home = makeHome();
     const app = await startProgram(home);
     try {
-      // The backup folder cannot be made: its parent is a file.
-      const blocker = join(home.root, "blocker");
-      writeFileSync(blocker, "");
+      // The backup folder cannot be made: a file lies where it goes.
       await waitFor(async () => (await app.invoke("init_db")).ok === null, { what: "the database" });
-      assert.deepEqual(await app.invoke("set_setting", { key: "backup_dir", value: join(blocker, "Backups") }), { ok: null });
+      const folder = join(home.data, "com.orventa.sorvane-pro", "Backups");
+      rmSync(folder, { recursive: true, force: true });
+      writeFileSync(folder, "");
       await sleep(500);
       x11("close", mainTitle);
       await waitFor(() => exitDialogShown(app), { what: "the exit dialog" });

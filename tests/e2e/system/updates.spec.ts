@@ -211,7 +211,8 @@ test.describe("an update remembered from the last start", () => {
     await expect(dialog.root).toBeHidden();
     await expect(banner.root).toBeHidden();
     await expect(page.getByTestId("update-mark")).toBeHidden();
-    expect(await setting(page, "update_available_cache")).toBe("");
+    // The banner goes at once; the remembered update is forgotten in the setting right after.
+    await expect.poll(() => setting(page, "update_available_cache")).toBe("");
   });
 });
 

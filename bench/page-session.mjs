@@ -258,18 +258,21 @@ function stillWatch() {
       if (state.armed && state.input === null) state.input = now();
     }, { capture: true });
   }
-  // A loading line ("جارٍ تحميل…", "جارٍ حساب…") or a figure still shown as "…".
+  // A loading line ("جارٍ تحميل…", "جارٍ حساب…") or a figure still shown as "…"; the page's whole
+  // text is read once (cheap), its text nodes walked only when it holds a "…", so that the check
+  // costs the measured page little.
   const loading = (root) => {
+    const text = root.textContent;
+    if (/جارٍ (تحميل|حساب)/.test(text)) return true;
+    if (!text.includes("…")) return false;
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const text = node.data.trim();
-      if (text === "…" || text.startsWith("جارٍ تحميل") || text.startsWith("جارٍ حساب")) return true;
-    }
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) if (node.data.trim() === "…") return true;
     return false;
   };
   window.__benchStill = {
     arm() {
       Object.assign(state, { armed: true, input: null, quiet: 0, painted: null });
+      console.timeStamp("bench-armed"); // for bench/page-profile.mjs's trace
     },
     /**
      * Called once a frame with whether the page's content is complete: the span from the input to
@@ -277,6 +280,7 @@ function stillWatch() {
      * followed it complete, with no command in flight and nothing loading; null until then.
      */
     check(complete, pageId) {
+      const at = now();
       const root = document.querySelector(`[data-page-id="${pageId}"]`);
       const quiet = complete && root !== null && state.inFlight === 0 && !loading(root);
       if (!quiet) {
@@ -284,9 +288,10 @@ function stillWatch() {
         return null;
       }
       state.quiet += 1;
-      if (state.quiet === 2) state.painted = now();
+      if (state.quiet === 2) state.painted = at;
       if (state.quiet < 3 || state.input === null) return null;
       state.armed = false;
+      console.timeStamp("bench-still");
       return state.painted - state.input;
     },
     frame,

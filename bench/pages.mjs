@@ -198,10 +198,10 @@ async function measure(page, home) {
     await complete("appointments", typeDay(dayBefore), dayCards, beforeIds);
     try {
       runs["the appointments page on the busiest day"].push(await complete("appointments", typeDay(busiest.date), dayCards, busiestIds));
-      // The board of the busiest day: the board pressed on the day before, then the day typed.
-      await complete("appointments", typeDay(dayBefore), dayCards, beforeIds);
-      await complete("appointments", () => root("appointments").getByRole("button", { name: "🗓️ لوحة زمنية" }).click(), boardOf, { ids: beforeIds, atLeast: 0 });
-      runs["the board of the busiest day"].push(await complete("appointments", typeDay(busiest.date), boardOf, { ids: busiestIds, atLeast: 1 }));
+      // The board of the busiest day: "🗓️ لوحة زمنية" pressed over its list of cards.
+      runs["the board of the busiest day"].push(
+        await complete("appointments", () => root("appointments").getByRole("button", { name: "🗓️ لوحة زمنية" }).click(), boardOf, { ids: busiestIds, atLeast: 1 }),
+      );
       if (round === rounds - 1) console.log(`  the busiest day ${busiest.date}: ${busiest.visits} visits, ${await root("appointments").locator("[data-block], [data-part-of]").count()} blocks on the board`);
       await complete("appointments", () => root("appointments").getByRole("button", { name: "📋 قائمة" }).click(), dayCards, busiestIds);
     } catch (error) {

@@ -13,7 +13,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { dataSet, dbIn, printCommands, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
+import { boardOf, dataSet, dayCards, dbIn, freshArea, printCommands, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -154,21 +154,7 @@ await withLoggedInPage(source, "profile", async (page, home) => {
     await page.getByLabel("اليوم المختار").fill(`${dd}/${mm}/${yy}`);
     await page.getByLabel("اليوم المختار").press("Enter");
   };
-  const boardOf = ({ ids, atLeast }) => {
-    const board = document.querySelector('[data-page-id="appointments"] [data-testid="timeline-board"]');
-    if (!board) return false;
-    const day = new Set(ids);
-    const blocks = [...board.querySelectorAll("[data-block], [data-part-of]")];
-    return blocks.length >= atLeast && blocks.every((b) => day.has(b.dataset.block ?? b.dataset.partOf));
-  };
-  const dayCards = (ids) => {
-    const shown = [...document.querySelectorAll('[data-page-id="appointments"] article[data-appointment]')].map((a) => a.dataset.appointment).sort();
-    return shown.length === ids.length && shown.every((id, i) => id === ids[i]);
-  };
-  const freshStatement = () => {
-    const shown = document.querySelector('[data-page-id="barber_statement"] [data-testid="statement"]');
-    return shown !== null && shown !== window.__benchBefore && shown.querySelector('[data-testid="figure-value"], tbody td') !== null;
-  };
+  const statement = { pageId: "barber_statement", area: "statement" };
   const barber = sqlRow(
     home,
     `select b.name from appointment_services s join appointments a on a.id = s.appointment_id join barbers b on b.id = s.barber_id
@@ -190,9 +176,9 @@ await withLoggedInPage(source, "profile", async (page, home) => {
       await complete("dashboard", () => sidebar("dashboard").click(), () => true);
       await complete("barber_statement", () => sidebar("barber_statement").click(), () => document.querySelector('[data-page-id="barber_statement"] [data-testid="barber-chips"] button') !== null);
       await page.evaluate(() => (window.__benchBefore = document.querySelector('[data-page-id="barber_statement"] [data-testid="statement"]')));
-      await complete("barber_statement", () => bs.getByTestId("barber-chips").getByRole("button", { name: barber, exact: true }).click(), freshStatement);
+      await complete("barber_statement", () => bs.getByTestId("barber-chips").getByRole("button", { name: barber, exact: true }).click(), freshArea, statement);
       await page.evaluate(() => (window.__benchBefore = document.querySelector('[data-page-id="barber_statement"] [data-testid="statement"]')));
-      return around(() => complete("barber_statement", () => bs.getByTestId("period-box").getByRole("button", { name: "كل الوقت", exact: true }).click(), freshStatement));
+      return around(() => complete("barber_statement", () => bs.getByTestId("period-box").getByRole("button", { name: "كل الوقت", exact: true }).click(), freshArea, statement));
     },
   };
 

@@ -334,6 +334,26 @@ export async function untilComplete(page, watch, pageId, act, complete, arg = nu
   return { ms, ...(await watch.stop()) };
 }
 
+// The content checks, run in the page (each stands alone: Playwright sends its text).
+/** A summary or statement other than the one before the click, with its figures or rows. */
+export const freshArea = ({ pageId, area }) => {
+  const shown = document.querySelector(`[data-page-id="${pageId}"] [data-testid="${area}"]`);
+  return shown !== null && shown !== window.__benchBefore && shown.querySelector('[data-testid="figure-value"], tbody td') !== null;
+};
+/** Exactly the visits `ids` as cards. */
+export const dayCards = (ids) => {
+  const shown = [...document.querySelectorAll('[data-page-id="appointments"] article[data-appointment]')].map((a) => a.dataset.appointment).sort();
+  return shown.length === ids.length && shown.every((id, i) => id === ids[i]);
+};
+/** The board, drawing only visits of `ids` (its own blocks and the lines on another barber's), at least `atLeast` of them. */
+export const boardOf = ({ ids, atLeast }) => {
+  const board = document.querySelector('[data-page-id="appointments"] [data-testid="timeline-board"]');
+  if (!board) return false;
+  const day = new Set(ids);
+  const blocks = [...board.querySelectorAll("[data-block], [data-part-of]")];
+  return blocks.length >= atLeast && blocks.every((b) => day.has(b.dataset.block ?? b.dataset.partOf));
+};
+
 /** Best and median of timed runs, and the kB the core answered (the median run's). */
 export function runStats(runs) {
   const sorted = [...runs].sort((a, b) => a.ms - b.ms);

@@ -16,7 +16,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { dataSet, dbIn, printCommands, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
+import { boardOf, dataSet, dayCards, dbIn, freshArea, printCommands, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -47,26 +47,6 @@ const items = [
 
 /** results[item][set] = timed runs */
 const results = Object.fromEntries(items.map((item) => [item, []]));
-
-// The content checks, run in the page (each stands alone: Playwright sends its text).
-/** A summary or statement other than the one before the click, with its figures or rows. */
-const freshArea = ({ pageId, area }) => {
-  const shown = document.querySelector(`[data-page-id="${pageId}"] [data-testid="${area}"]`);
-  return shown !== null && shown !== window.__benchBefore && shown.querySelector('[data-testid="figure-value"], tbody td') !== null;
-};
-/** Exactly the visits `ids` as cards. */
-const dayCards = (ids) => {
-  const shown = [...document.querySelectorAll('[data-page-id="appointments"] article[data-appointment]')].map((a) => a.dataset.appointment).sort();
-  return shown.length === ids.length && shown.every((id, i) => id === ids[i]);
-};
-/** The board, drawing only visits of `ids` (its own blocks and the lines on another barber's), at least `atLeast` of them. */
-const boardOf = ({ ids, atLeast }) => {
-  const board = document.querySelector('[data-page-id="appointments"] [data-testid="timeline-board"]');
-  if (!board) return false;
-  const day = new Set(ids);
-  const blocks = [...board.querySelectorAll("[data-block], [data-part-of]")];
-  return blocks.length >= atLeast && blocks.every((b) => day.has(b.dataset.block ?? b.dataset.partOf));
-};
 
 async function measure(page, home) {
   const customer = sqlRow(

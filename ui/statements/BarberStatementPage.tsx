@@ -1,7 +1,7 @@
 // The barbers' statements: one barber's dues for the period with the working of the figure, her
 // rewards and penalties, services, attendance and advances, and the payout that settles them; or
 // one line per barber with her net due. Printed whole, over as many sheets as it needs.
-import { useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { attendanceStatusLabels, type AttendanceStatus } from "../core/domain";
 import { sumAmounts } from "../core/money";
@@ -24,7 +24,7 @@ import { usePrinting } from "../frame/widgets/usePrinting";
 import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { adjustmentLines, attendanceLines, barberPay, herLines, listedName, netDueLines, wageWorking, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
-import { linesPage as linesPageSize, readBarberRows, readHerLines, readInactive, readListedBarbers } from "./statementReads";
+import { linesPage as linesPageSize, readBarberRows, readHerLines, readInactive, readListedBarbers, sharingSums } from "./statementReads";
 import { Figure, FigureLine, fromToText, ModeButtons, Remainder, Section, StatementPeriodBox, toneClass } from "./StatementParts";
 import { EmptyLine } from "../frame/widgets/EmptyLine";
 
@@ -84,10 +84,12 @@ export function BarberStatementPage() {
   const [range, setRange] = useState<DateRange>(() => statementPresetRange("this", today));
   const [payoutOpen, setPayoutOpen] = useState(false);
   const [version, setVersion] = useState(0);
+  // The list and the statement of one period ask for the same sums at once: read once.
+  const reads = useMemo(() => sharingSums(() => appStore.getState()), []);
   // The active barbers and those made inactive with pay in the period, with every one's totals.
   const listed = useKeyedRead(() => {
     const state = appStore.getState();
-    return readListedBarbers(state, range, state.barbers, state.openAdvances);
+    return readListedBarbers(reads, range, state.barbers, state.openAdvances);
   }, `${range.from}|${range.to}|${version}|${barbers.map((b) => b.id).join(",")}|${openAdvances.length}`);
   const shown = listed.latest?.barbers ?? barbers;
   const barber = shown.find((b) => b.id === chosenId) ?? null;
@@ -106,7 +108,7 @@ export function BarberStatementPage() {
   const load = useKeyedRead<Loaded | null>(async () => {
     if (chosen === null) return null;
     const state = appStore.getState();
-    const [rows, first] = await Promise.all([readBarberRows(state, range, chosen, state.openDebts), linesPage(range, chosen.id, 0)]);
+    const [rows, first] = await Promise.all([readBarberRows(reads, range, chosen, state.openDebts), linesPage(range, chosen.id, 0)]);
     return { barberId: chosen.id, rows, first, inactiveServices: await inactiveOf(rows.debtLines) };
   }, `${chosen?.id ?? ""}|${range.from}|${range.to}|${version}|${openAdvances.length}|${openDebts.length}`);
   const loaded = load.state === "ready" ? load.data : null;

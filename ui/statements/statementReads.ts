@@ -1,7 +1,7 @@
 // The statements' reads: one customer's or one barber's rows of the period (and of all time where
 // the statement shows a standing balance), the totals of the summaries as database sums, and the
 // names of barbers and services no longer active. Every read of the statements goes through here.
-import type { Condition } from "../core/adapter";
+import type { Condition, SumRow } from "../core/adapter";
 import type { CollectionName } from "../core/collections";
 import { settled } from "../core/money";
 import { countAttendance, countsOfStatuses, hasPayInPeriod, visitsOwingHer, type BarberWork, type PayBarber, type PayVisit } from "../core/pay";
@@ -158,10 +158,10 @@ export async function readHerLines(reads: Reads, range: DateRange, barberId: str
 
 /**
  * Her completed work of the period and what her lines received, each line rounded as its own rule
- * rounds it, from the work the database keeps by day; the days she worked when a daily wage needs them.
+ * rounds it, from the range's work by barber as the database keeps it by day; the days she worked
+ * when a daily wage needs them.
  */
-async function readHerWork(reads: WorkReads, range: DateRange, barber: PayBarber, needDays: boolean): Promise<{ work: BarberWork; received: number }> {
-  const groups = await reads.barberWork(range);
+function herWork(groups: readonly SumRow[], barber: PayBarber, needDays: boolean): { work: BarberWork; received: number } {
   const row = groups.find((g) => g.barber_id === barber.id) ?? {};
   return {
     work: { count: Number(row.count ?? 0), revenue: settled(row.sum_price_at_time), commission: settled(row.sum_commission_amount), workDays: needDays ? Number(row.days ?? 0) : 0 },
@@ -195,21 +195,29 @@ async function adjustmentTotals(reads: Reads, range: DateRange): Promise<PayAdju
   }) as PayAdjustmentRow);
 }
 
-/** The period's rewards or penalties (hers, or everyone's totals), and what was paid in it by barber. */
+/** Her rewards and penalties as her statement lists them (the columns it uses). */
+const adjustmentColumns = ["id", "barber_id", "kind", "amount", "reason", "date", "ref_type"] as const;
+
+/**
+ * The period's rewards or penalties (hers, or everyone's totals), and what was paid in it by barber
+ * (to every barber: her statement and the barbers' list of one period ask for the same sum).
+ */
 async function readPeriodPay(reads: Reads, range: DateRange, barberId: string | null) {
-  const hers = <C extends CollectionName>(column = "barber_id"): Condition<C>[] =>
-    barberId === null ? [] : ([[column, "=", barberId]] as Condition<C>[]);
   const [payAdjustments, payments] = await Promise.all([
     barberId === null
       ? adjustmentTotals(reads, range)
-      : reads.selectRows("pay_adjustments", { where: [...hers<"pay_adjustments">(), ...dated<"pay_adjustments">(range)] }),
+      : (reads.selectRows("pay_adjustments", {
+          columns: [...adjustmentColumns],
+          where: [["barber_id", "=", barberId], ...dated<"pay_adjustments">(range)],
+        }) as Promise<PayAdjustmentRow[]>),
     reads.sumRows("cash_transactions", {
-      where: [["type", "=", "barber_payment"], ...hers<"cash_transactions">("ref_id"), ...dated<"cash_transactions">(range)],
+      where: [["type", "=", "barber_payment"], ...dated<"cash_transactions">(range)],
       group: ["ref_id"],
       sum: ["amount_syp"],
     }),
   ]);
-  return { payAdjustments, paid: new Map(payments.map((p) => [String(p.ref_id ?? ""), Number(p.sum_amount_syp ?? 0)])) };
+  const paid = payments.filter((p) => barberId === null || p.ref_id === barberId);
+  return { payAdjustments, paid: new Map(paid.map((p) => [String(p.ref_id ?? ""), Number(p.sum_amount_syp ?? 0)])) };
 }
 
 /**
@@ -219,16 +227,16 @@ async function readPeriodPay(reads: Reads, range: DateRange, barberId: string | 
  * what was paid to her in the period. Her lines themselves come a page at a time (readHerLines).
  */
 export async function readBarberRows(reads: WorkReads, range: DateRange, barber: PayBarber, debts: readonly DebtRow[]): Promise<BarberPeriodRows> {
-  const attendance = await reads.selectRows("attendance", { where: [["barber_id", "=", barber.id], ...dated<"attendance">(range)] });
-  const needDays = barber.pay_model === "daily" && !countAttendance(attendance, barber.id, range.from, range.to).any;
-  const [work, debtLines, period, advances, spans] = await Promise.all([
-    readHerWork(reads, range, barber, needDays),
+  const [attendance, groups, debtLines, period, advances, spans] = await Promise.all([
+    reads.selectRows("attendance", { where: [["barber_id", "=", barber.id], ...dated<"attendance">(range)] }),
+    reads.barberWork(range),
     readLinesOfVisits(reads, range, barber.id, visitsOwingHer(debts, barber.id)),
     readPeriodPay(reads, range, barber.id),
     reads.selectRows("advances", { where: [["barber_id", "=", barber.id]] }),
     readWageSpans(reads, [barber]),
   ]);
-  return { ...work, debtLines, ...period, attendance, advances, span: spans.get(barber.id) ?? { from: "", to: null } };
+  const needDays = barber.pay_model === "daily" && !countAttendance(attendance, barber.id, range.from, range.to).any;
+  return { ...herWork(groups, barber, needDays), debtLines, ...period, attendance, advances, span: spans.get(barber.id) ?? { from: "", to: null } };
 }
 
 /**
@@ -242,12 +250,26 @@ export async function readBarberTotals(
   barbers: readonly PayBarber[],
   openAdvances: readonly AdvanceRow[],
 ): Promise<BarberPeriodTotals> {
-  const [period, days, work, spans] = await Promise.all([
+  return totalsOf(reads, await rangeTotals(reads, range), barbers, openAdvances);
+}
+
+/** What the summary of every barber's dues sums over the range, whoever the barbers are. */
+async function rangeTotals(reads: WorkReads, range: DateRange) {
+  const [period, days, work] = await Promise.all([
     readPeriodPay(reads, range, null),
     reads.sumRows("attendance", { where: dated<"attendance">(range), group: ["barber_id", "status"], count: true }),
     reads.barberWork(range),
-    readWageSpans(reads, barbers),
   ]);
+  return { period, days, work };
+}
+
+async function totalsOf(
+  reads: WorkReads,
+  { period, days, work }: Awaited<ReturnType<typeof rangeTotals>>,
+  barbers: readonly PayBarber[],
+  openAdvances: readonly AdvanceRow[],
+): Promise<BarberPeriodTotals> {
+  const spans = await readWageSpans(reads, barbers);
   const attendance = new Map(
     barbers.map((b) => [b.id, countsOfStatuses(days.filter((g) => g.barber_id === b.id).map((g) => ({ status: String(g.status ?? ""), count: Number(g.count ?? 0) })))]),
   );
@@ -275,10 +297,37 @@ export async function readListedBarbers(
   openAdvances: readonly AdvanceRow[],
 ): Promise<ListedBarbers> {
   const known = new Set(active.map((b) => b.id));
-  const inactive = (await reads.selectRows("barbers", { where: [["is_active", "=", false]] })).filter((b) => !known.has(b.id)).map(normalizeBarber);
-  const totals = await readBarberTotals(reads, range, [...active, ...inactive], openAdvances);
+  // The range's sums are read with the barbers made inactive: they do not depend on who is listed.
+  const [stopped, sums] = await Promise.all([reads.selectRows("barbers", { where: [["is_active", "=", false]] }), rangeTotals(reads, range)]);
+  const inactive = stopped.filter((b) => !known.has(b.id)).map(normalizeBarber);
+  const totals = await totalsOf(reads, sums, [...active, ...inactive], openAdvances);
   const withPay = inactive.filter((b) => hasPayInPeriod(payOfTotals(b, range, totals)));
   return { barbers: [...active, ...withPay], totals };
+}
+
+/**
+ * `reads` answering a sum asked again while it is on its way with that one read: a barber's
+ * statement and the barbers' list of its period ask for the range's work and payouts at once, and
+ * the database would sum them twice. Nothing is kept once answered. `source` gives the reads at
+ * each call (the store's).
+ */
+export function sharingSums(source: () => WorkReads): WorkReads {
+  const onTheWay = new Map<string, Promise<SumRow[]>>();
+  const shared = (key: string, read: () => Promise<SumRow[]>) => {
+    const pending = onTheWay.get(key);
+    if (pending) return pending;
+    const answer = read().finally(() => onTheWay.delete(key));
+    onTheWay.set(key, answer);
+    return answer;
+  };
+  return {
+    selectRows: (collection, query) => source().selectRows(collection, query),
+    sumRows: (collection, query) => shared(`sum_rows ${collection} ${JSON.stringify(query)}`, () => source().sumRows(collection, query)),
+    barberWork: (range) => shared(`barber_work ${range.from} ${range.to}`, () => source().barberWork(range)),
+    visitGroups: (range) => source().visitGroups(range),
+    serviceSums: (range) => source().serviceSums(range),
+    customerSums: (range) => source().customerSums(range),
+  };
 }
 
 /** Barbers and services by id, for those the store no longer holds as active (their names stay in the lines). */

@@ -10,7 +10,7 @@ import { barberServiceLines, computeBarberPay, countAttendance, completedWork, w
 import type { Reads, WorkReads } from "../../../ui/core/periodRows";
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, PayAdjustmentRow, RowOf } from "../../../ui/core/records";
 import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLineRows } from "../../../ui/statements/barberFigures";
-import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines } from "../../../ui/statements/statementReads";
+import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines, sharingSums } from "../../../ui/statements/statementReads";
 import { appointmentPaidValue } from "../../../ui/core/domain";
 import { visitLines } from "../../../ui/statements/customerFigures";
 import { useDevhost } from "../fixtures/devhost";
@@ -323,6 +323,30 @@ describe("one barber's statement from her sums and pages of her lines", () => {
       expect(rows.length).toBeGreaterThan(0);
       expect(rows.every((r) => !("barber_id" in r) || r.barber_id === "b1")).toBe(true);
     }
+  });
+});
+
+describe("the sums a barber's statement and the barbers' list ask for at once", () => {
+  it("are read once while on their way, and anew once answered (a payout between is never missed)", async () => {
+    const asked: string[] = [];
+    let answer = 1;
+    const reads = {
+      barberWork: async (range: { from: string }) => (asked.push(`work ${range.from}`), [{ count: answer }]),
+      sumRows: async (collection: string) => (asked.push(`sum ${collection}`), [{ count: answer }]),
+      selectRows: async (collection: string) => (asked.push(`select ${collection}`), []),
+    } as unknown as WorkReads;
+    const shared = sharingSums(() => reads);
+    const sum = () => shared.sumRows("cash_transactions", { where: [["type", "=", "barber_payment"]], group: ["ref_id"], sum: ["amount_syp"] });
+    const [w1, w2, w3, s1, s2, s3] = await Promise.all([
+      shared.barberWork(allTime), shared.barberWork(allTime), shared.barberWork(march),
+      sum(), sum(), shared.sumRows("cash_transactions", { where: [["type", "=", "expense_payment"]], group: ["ref_id"], sum: ["amount_syp"] }),
+      shared.selectRows("advances", {}), shared.selectRows("advances", {}),
+    ]);
+    expect([w1, w2, w3, s1, s2, s3].map((rows) => rows[0]?.count)).toEqual([1, 1, 1, 1, 1, 1]);
+    expect(asked.sort()).toEqual([`work ${allTime.from}`, `work ${march.from}`, "select advances", "select advances", "sum cash_transactions", "sum cash_transactions"].sort());
+    answer = 2;
+    expect((await shared.barberWork(allTime))[0]?.count).toBe(2);
+    expect((await sum())[0]?.count).toBe(2);
   });
 });
 

@@ -224,6 +224,111 @@ export async function toDayBefore(page, home) {
   );
 }
 
+/**
+ * The page's side of `untilComplete`, put in before any of the page's scripts (and before the fake
+ * clock of `page.clock`, so that it keeps the browser's own frames and time): the commands to the
+ * core in flight (counted at the bridge object's `invoke`), the moment of the first input event
+ * after `arm` (the click's press, a key, a typed or chosen value) and, frame by frame, whether the
+ * page holds still.
+ */
+function stillWatch() {
+  const now = performance.now.bind(performance);
+  const frame = window.requestAnimationFrame.bind(window);
+  const state = { inFlight: 0, armed: false, input: null, quiet: 0, painted: null };
+  Object.defineProperty(window, "__SORVANE_SHELL__", {
+    configurable: true,
+    get: () => state.shell,
+    set(shell) {
+      state.shell = {
+        ...shell,
+        invoke(cmd, args) {
+          state.inFlight += 1;
+          const settle = () => {
+            state.inFlight -= 1;
+          };
+          const answer = shell.invoke(cmd, args);
+          answer.then(settle, settle);
+          return answer;
+        },
+      };
+    },
+  });
+  for (const type of ["pointerdown", "mousedown", "keydown", "beforeinput", "input", "change"]) {
+    window.addEventListener(type, () => {
+      if (state.armed && state.input === null) state.input = now();
+    }, { capture: true });
+  }
+  // A loading line ("جارٍ تحميل…", "جارٍ حساب…") or a figure still shown as "…".
+  const loading = (root) => {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.data.trim();
+      if (text === "…" || text.startsWith("جارٍ تحميل") || text.startsWith("جارٍ حساب")) return true;
+    }
+    return false;
+  };
+  window.__benchStill = {
+    arm() {
+      Object.assign(state, { armed: true, input: null, quiet: 0, painted: null });
+    },
+    /**
+     * Called once a frame with whether the page's content is complete: the span from the input to
+     * the frame after the first one found complete and quiet (its paint done), once two frames have
+     * followed it complete, with no command in flight and nothing loading; null until then.
+     */
+    check(complete, pageId) {
+      const root = document.querySelector(`[data-page-id="${pageId}"]`);
+      const quiet = complete && root !== null && state.inFlight === 0 && !loading(root);
+      if (!quiet) {
+        state.quiet = 0;
+        return null;
+      }
+      state.quiet += 1;
+      if (state.quiet === 2) state.painted = now();
+      if (state.quiet < 3 || state.input === null) return null;
+      state.armed = false;
+      return state.painted - state.input;
+    },
+    frame,
+  };
+}
+
+/**
+ * Readies a browser context for `untilComplete`; to be called before `page.clock` is set, so that
+ * the page's time and frames stay the browser's.
+ */
+export async function watchStillness(context) {
+  await context.addInitScript({ content: `(${stillWatch.toString()})();` });
+}
+
+/**
+ * Waits until nothing on the page moves (the entry animations of a page or a dialog ended; endless
+ * ones aside): a click made earlier is held by Playwright until its target stops moving.
+ */
+export async function untilNothingMoves(page) {
+  await page.waitForFunction(() =>
+    document.getAnimations().every((a) => a.playState !== "running" || a.effect?.getComputedTiming().iterations === Infinity),
+  );
+}
+
+/**
+ * Times what a person waits for: from the input event of `act` (the press of a click, a typed or
+ * chosen value), made once nothing moves, until the page `pageId` holds still with its content
+ * complete: `complete(arg)` true in the page, no command to the core in flight and no loading line,
+ * over two animation frames (the time is taken at the first of them, the complete frame painted).
+ * Gives { ms, bytes, commands }.
+ */
+export async function untilComplete(page, watch, pageId, act, complete, arg = null) {
+  await untilNothingMoves(page);
+  await page.evaluate(() => window.__benchStill.arm());
+  // The check, with the item's own test of its content put in: Playwright sends a function's text.
+  const check = new Function("a", `return window.__benchStill.check((${complete.toString()})(a.arg), a.pageId);`);
+  watch.start();
+  await act();
+  const ms = await (await page.waitForFunction(check, { arg, pageId }, { polling: "raf" })).jsonValue();
+  return { ms, ...(await watch.stop()) };
+}
+
 /** Best and median of timed runs, and the kB the core answered (the median run's). */
 export function runStats(runs) {
   const sorted = [...runs].sort((a, b) => a.ms - b.ms);
@@ -247,7 +352,9 @@ export async function withLoggedInPage(source, name, body, { today } = {}) {
     child = started.child;
     const url = started.url;
     browser = await chromium.launch(chromiumLaunch);
-    const page = await (await browser.newContext(contextOptions)).newPage();
+    const context = await browser.newContext(contextOptions);
+    await watchStillness(context);
+    const page = await context.newPage();
     page.setDefaultTimeout(300_000);
     if (today) await page.clock.setFixedTime(new Date(`${today}T12:00:00`));
     const t0 = performance.now();

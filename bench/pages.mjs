@@ -2,10 +2,11 @@
 // Times every page and its heavy modes on several data sets made by bench/generate, in one run, in
 // Debian's Chromium over the devhost's HTTP mode (the real core and the built interface), each set
 // on a copy of its folder with the core's and the page's clock on the data set's last day. Each is
-// timed from the click (or the typed date) until its figures or rows are on screen, with the kB
-// the core answered on the way. Prints, per page, best and median on every set, the kB and commands
-// of the median run on the last set, and the last set's best over the first's and over the second's;
-// asserts nothing about time.
+// timed as a person waits for it: from the click (or the typed date), made once nothing moves,
+// until the page holds still with its figures or rows complete, with the kB the core answered.
+// Prints, per page, best and median on every set, the kB and commands of the median run on the
+// last set, and the last set's best over the first's and over the second's; asserts nothing about
+// time.
 //
 //     node bench/pages.mjs [DATA_FOLDER ...] [--day YYYY-MM-DD]
 //         (default bench/out/salon-small, salon-1y, salon-5y, salon-10y, those there; 2025-11-30)
@@ -15,7 +16,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { dataSet, dbIn, printCommands, timed, toDayBefore, watchCommands, untilShown as shownAfter, untilStill, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, dbIn, printCommands, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -37,12 +38,35 @@ const items = [
   "financial statements, all time, debts",
   "the barber statement page",
   "the activity log",
+  "the activity log filtered by one type",
+  "the advances page",
   "the appointments page on the busiest day",
+  "the board of the busiest day",
   "the period report from 2015 (all time)",
 ];
 
 /** results[item][set] = timed runs */
 const results = Object.fromEntries(items.map((item) => [item, []]));
+
+// The content checks, run in the page (each stands alone: Playwright sends its text).
+/** A summary or statement other than the one before the click, with its figures or rows. */
+const freshArea = ({ pageId, area }) => {
+  const shown = document.querySelector(`[data-page-id="${pageId}"] [data-testid="${area}"]`);
+  return shown !== null && shown !== window.__benchBefore && shown.querySelector('[data-testid="figure-value"], tbody td') !== null;
+};
+/** Exactly the visits `ids` as cards. */
+const dayCards = (ids) => {
+  const shown = [...document.querySelectorAll('[data-page-id="appointments"] article[data-appointment]')].map((a) => a.dataset.appointment).sort();
+  return shown.length === ids.length && shown.every((id, i) => id === ids[i]);
+};
+/** The board, drawing only visits of `ids` (its own blocks and the lines on another barber's), at least `atLeast` of them. */
+const boardOf = ({ ids, atLeast }) => {
+  const board = document.querySelector('[data-page-id="appointments"] [data-testid="timeline-board"]');
+  if (!board) return false;
+  const day = new Set(ids);
+  const blocks = [...board.querySelectorAll("[data-block], [data-part-of]")];
+  return blocks.length >= atLeast && blocks.every((b) => day.has(b.dataset.block ?? b.dataset.partOf));
+};
 
 async function measure(page, home) {
   const customer = sqlRow(
@@ -56,38 +80,46 @@ async function measure(page, home) {
      where a.status = 'completed' and b.is_active = 1 group by b.id order by count(*) desc, b.id limit 1`,
   );
   const busiest = sqlRow(home, "select date, count(*) as visits from appointments group by date order by 2 desc, 1 limit 1");
+  const dayIds = (date) => execFileSync("sqlite3", ["-readonly", dbIn(home), `select id from appointments where date = '${date}' order by id`]).toString().split("\n").filter((id) => id !== "");
+  const busiestIds = dayIds(busiest.date);
+  const [y, m, d] = busiest.date.split("-").map(Number);
+  const dayBefore = new Date(Date.UTC(y, m - 1, d - 1)).toISOString().slice(0, 10);
+  const beforeIds = dayIds(dayBefore);
+  const logType = sqlRow(home, "select entity_type as type from activity_log group by entity_type order by count(*) desc, 1 limit 1").type;
 
   const watch = watchCommands(page);
   const runs = Object.fromEntries(items.map((item) => [item, []]));
   const sidebar = (id) => page.getByTestId("sidebar").locator(`button[data-page="${id}"]`);
   const root = (id) => page.locator(`[data-page-id="${id}"]`);
-  const toHome = async () => {
-    await sidebar("dashboard").click();
-    await root("dashboard").waitFor();
-  };
+  const complete = (pageId, act, check, arg) => untilComplete(page, watch, pageId, act, check, arg);
+  const toHome = () => complete("dashboard", () => sidebar("dashboard").click(), () => true);
   const preset = (r, label) => r.getByTestId("period-box").getByRole("button", { name: label, exact: true }).click();
   const mode = (r, label) => r.getByTestId("modes").getByRole("button", { name: label, exact: true }).click();
-  const untilShown = (pageId, area, click) => shownAfter(page, watch, pageId, area, click);
-  const [y, m, d] = busiest.date.split("-");
+  /** A summary or statement shown anew after `act`. */
+  const untilShown = async (pageId, area, act) => {
+    await page.evaluate(({ pageId, area }) => {
+      window.__benchBefore = document.querySelector(`[data-page-id="${pageId}"] [data-testid="${area}"]`);
+    }, { pageId, area });
+    return complete(pageId, act, freshArea, { pageId, area });
+  };
   const dayField = page.getByLabel("اليوم المختار");
+  const typeDay = (date) => async () => {
+    const [yy, mm, dd] = date.split("-");
+    await dayField.fill(`${dd}/${mm}/${yy}`);
+    await dayField.press("Enter");
+  };
 
   for (let round = 0; round < rounds; round++) {
     await toHome();
     runs["the debts page"].push(
-      await timed(watch, async () => {
-        await sidebar("debts").click();
-        await page.waitForFunction(() => document.querySelector('[data-page-id="debts"] [data-testid="owed-list"] li, [data-page-id="debts"] [data-testid="owed-header"]') !== null &&
-          document.querySelector('[data-page-id="debts"] [data-testid="owed-list"] li') !== null);
-      }),
+      await complete("debts", () => sidebar("debts").click(), () => document.querySelector('[data-page-id="debts"] [data-testid="owed-list"] li') !== null),
     );
 
     await toHome();
     const bs = root("barber_statement");
     runs["the barber statement page"].push(
-      await timed(watch, async () => {
-        await sidebar("barber_statement").click();
-        await bs.getByTestId("barber-chips").getByRole("button").first().waitFor();
-      }),
+      await complete("barber_statement", () => sidebar("barber_statement").click(),
+        () => document.querySelector('[data-page-id="barber_statement"] [data-testid="barber-chips"] button') !== null),
     );
     const barberChip = bs.getByTestId("barber-chips").getByRole("button", { name: barber.name, exact: true });
     await untilShown("barber_statement", "statement", () => barberChip.click());
@@ -97,8 +129,6 @@ async function measure(page, home) {
     await toHome();
     const cs = root("customer_statement");
     await untilShown("customer_statement", "summary", () => sidebar("customer_statement").click());
-    // The preset's click would wait for the page's fade-in first.
-    await untilStill(page, "customer_statement");
     runs["the customers' summary, all time"].push(await untilShown("customer_statement", "summary", () => preset(cs, "كل الوقت")));
     await mode(cs, "👤 كشف فردي");
     await cs.getByPlaceholder("ابحث عن زبونة بالاسم أو الهاتف...").fill(customer.phone || customer.name);
@@ -108,34 +138,21 @@ async function measure(page, home) {
 
     await toHome();
     const hr = root("hr_reports");
-    await sidebar("hr_reports").click();
-    await hr.locator('[data-testid="aggregate"]').waitFor();
-    await untilStill(page, "hr_reports");
+    await complete("hr_reports", () => sidebar("hr_reports").click(), () => document.querySelector('[data-page-id="hr_reports"] [data-testid="aggregate"]') !== null);
     runs["the HR report, all time"].push(
-      await timed(watch, async () => {
-        await hr.getByTestId("period-picker").getByRole("button", { name: "كل الفترات", exact: true }).click();
-        await page.waitForFunction(() => document.querySelector('[data-page-id="hr_reports"] [data-testid="aggregate"] h3')?.textContent === "ملخص الحضور والانضباط ");
-      }),
+      await complete("hr_reports", () => hr.getByTestId("period-picker").getByRole("button", { name: "كل الفترات", exact: true }).click(),
+        () => document.querySelector('[data-page-id="hr_reports"] [data-testid="aggregate"] h3')?.textContent === "ملخص الحضور والانضباط "),
     );
 
     await toHome();
     const reports = root("reports");
-    runs["the reports page (this month)"].push(
-      await timed(watch, async () => {
-        await sidebar("reports").click();
-        await reports.locator('[data-testid="payables-table"]').waitFor();
-      }),
-    );
-    await reports.getByRole("button", { name: "مخصص", exact: true }).click();
-    await reports.locator('[data-testid="payables-table"]').waitFor();
+    const payables = () => document.querySelector('[data-page-id="reports"] [data-testid="payables-table"]') !== null;
+    runs["the reports page (this month)"].push(await complete("reports", () => sidebar("reports").click(), payables));
+    await complete("reports", () => reports.getByRole("button", { name: "مخصص", exact: true }).click(), payables);
     runs["the period report from 2015 (all time)"].push(
-      await timed(watch, async () => {
-        await reports.getByLabel("من", { exact: true }).fill("01/01/2015");
-        await page.waitForFunction(
-          () => /2015/.test(document.querySelector('[data-page-id="reports"] [data-testid="period-line"]')?.textContent ?? "") &&
-            document.querySelector('[data-page-id="reports"] [data-testid="payables-table"]') !== null,
-        );
-      }),
+      await complete("reports", () => reports.getByLabel("من", { exact: true }).fill("01/01/2015"),
+        () => /2015/.test(document.querySelector('[data-page-id="reports"] [data-testid="period-line"]')?.textContent ?? "") &&
+          document.querySelector('[data-page-id="reports"] [data-testid="payables-table"]') !== null),
     );
     if (round === rounds - 1) {
       const line = await reports.getByTestId("period-line").innerText();
@@ -145,49 +162,48 @@ async function measure(page, home) {
 
     await toHome();
     const fs = root("financial_statements");
-    await sidebar("financial_statements").click();
-    await fs.locator('[data-testid="details"]').waitFor();
-    await fs.getByTestId("period-picker").getByRole("button", { name: "كل الفترات", exact: true }).click();
-    await fs.locator('[data-testid="details"]').waitFor();
+    const details = () => document.querySelector('[data-page-id="financial_statements"] [data-testid="details"]') !== null;
+    await complete("financial_statements", () => sidebar("financial_statements").click(), details);
+    await complete("financial_statements", () => fs.getByTestId("period-picker").getByRole("button", { name: "كل الفترات", exact: true }).click(), details);
     runs["financial statements, all time, debts"].push(
-      await timed(watch, async () => {
-        await fs.getByTestId("sections").getByRole("button", { name: "ديون الزبونات" }).click();
-        await page.waitForFunction(() => {
-          const pressed = document.querySelector('[data-page-id="financial_statements"] [data-testid="sections"] [aria-pressed="true"]');
-          return pressed?.textContent?.includes("ديون الزبونات") && document.querySelector('[data-page-id="financial_statements"] [data-testid="details"]');
-        });
+      await complete("financial_statements", () => fs.getByTestId("sections").getByRole("button", { name: "ديون الزبونات" }).click(), () => {
+        const pressed = document.querySelector('[data-page-id="financial_statements"] [data-testid="sections"] [aria-pressed="true"]');
+        return (pressed?.textContent?.includes("ديون الزبونات") ?? false) && document.querySelector('[data-page-id="financial_statements"] [data-testid="details"]') !== null;
       }),
     );
 
     await toHome();
     runs["the activity log"].push(
-      await timed(watch, async () => {
-        await sidebar("activity").click();
-        await page.waitForFunction(
-          () =>
-            document.querySelector('[data-page-id="activity"] [data-testid="activity-rows"] li') !== null &&
-            !/…/.test(document.querySelector('[data-page-id="activity"] [data-testid="activity-count"]')?.textContent ?? "…") &&
-            (document.querySelector('[data-page-id="activity"] [data-testid="activity-filter"]')?.querySelectorAll("option").length ?? 0) > 1,
-        );
-      }),
+      await complete("activity", () => sidebar("activity").click(), () =>
+        document.querySelector('[data-page-id="activity"] [data-testid="activity-rows"] li') !== null &&
+        !/…/.test(document.querySelector('[data-page-id="activity"] [data-testid="activity-count"]')?.textContent ?? "…") &&
+        (document.querySelector('[data-page-id="activity"] [data-testid="activity-filter"]')?.querySelectorAll("option").length ?? 0) > 1),
+    );
+    runs["the activity log filtered by one type"].push(
+      await complete("activity", () => root("activity").getByTestId("activity-filter").selectOption(logType), (type) => {
+        const rows = [...document.querySelectorAll('[data-page-id="activity"] [data-testid="activity-rows"] li')];
+        return rows.length > 0 && rows.every((li) => li.dataset.activity === type) &&
+          !/…/.test(document.querySelector('[data-page-id="activity"] [data-testid="activity-count"]')?.textContent ?? "…");
+      }, logType),
     );
 
-    await sidebar("appointments").click();
-    await root("appointments").waitFor();
-    // The clock starts once the day before is drawn, so that only the typed day is timed.
-    await toDayBefore(page, home);
+    await toHome();
+    runs["the advances page"].push(
+      await complete("advances", () => sidebar("advances").click(), () =>
+        document.querySelector('[data-page-id="advances"] article[data-advance]') !== null),
+    );
+
+    // The day before is drawn first, so that only the typed day is timed.
+    await complete("appointments", () => sidebar("appointments").click(), () => document.querySelector('[data-page-id="appointments"]') !== null);
+    await complete("appointments", typeDay(dayBefore), dayCards, beforeIds);
     try {
-      runs["the appointments page on the busiest day"].push(
-        await timed(watch, async () => {
-          await dayField.fill(`${d}/${m}/${y}`);
-          await dayField.press("Enter");
-          await page.waitForFunction(
-            (n) => document.querySelectorAll('[data-page-id="appointments"] article[data-appointment]').length === n,
-            Number(busiest.visits),
-            { timeout: 60_000 },
-          );
-        }),
-      );
+      runs["the appointments page on the busiest day"].push(await complete("appointments", typeDay(busiest.date), dayCards, busiestIds));
+      // The board of the busiest day: the board pressed on the day before, then the day typed.
+      await complete("appointments", typeDay(dayBefore), dayCards, beforeIds);
+      await complete("appointments", () => root("appointments").getByRole("button", { name: "🗓️ لوحة زمنية" }).click(), boardOf, { ids: beforeIds, atLeast: 0 });
+      runs["the board of the busiest day"].push(await complete("appointments", typeDay(busiest.date), boardOf, { ids: busiestIds, atLeast: 1 }));
+      if (round === rounds - 1) console.log(`  the busiest day ${busiest.date}: ${busiest.visits} visits, ${await root("appointments").locator("[data-block], [data-part-of]").count()} blocks on the board`);
+      await complete("appointments", () => root("appointments").getByRole("button", { name: "📋 قائمة" }).click(), dayCards, busiestIds);
     } catch (error) {
       // A run that never showed the day is told and left out, so the other pages' figures stand.
       const shown = await page.locator('[data-page-id="appointments"] article[data-appointment]').count();

@@ -165,6 +165,8 @@ const MigrationStep kMigrationSteps[] = {
     // days between stay unpaid after she comes back. Barbers without one were never reactivated
     // since it was kept.
     {StepKind::AddColumn, "barbers", "inactive_spans", "TEXT"},
+    // A range of years summed from the kept tables in the order of their groups, not sorted.
+    {StepKind::Statement, nullptr, nullptr, kKeptIndexesStep},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

@@ -27,7 +27,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "41\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -114,6 +114,15 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "SEARCH barber_work_days USING PRIMARY KEY (date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, sum(visits) FROM visit_days WHERE date >= 'a' AND date <= 'b' GROUP BY 1, 2",
        "SEARCH visit_days USING PRIMARY KEY (date>? AND date<?)"},
+      // Those of a range of years: each group's days in one pass of its index, no sort of every day.
+      {"SELECT barber_id, sum(services) FROM barber_work_days WHERE +date >= 'a' AND +date <= 'b' GROUP BY barber_id",
+       "SCAN barber_work_days USING COVERING INDEX idx_barber_work_days_barber"},
+      {"SELECT is_walk_in, barber_id, actual_barber_id, sum(visits) FROM visit_days WHERE +date >= 'a' AND +date <= 'b' "
+       "GROUP BY is_walk_in, barber_id, actual_barber_id",
+       "SCAN visit_days USING COVERING INDEX idx_visit_days_groups"},
+      {"SELECT barber_id, service_id, sum(services) FROM service_months WHERE +month >= 'a' AND +month < 'b' "
+       "GROUP BY barber_id, service_id",
+       "SCAN service_months USING COVERING INDEX idx_service_months_groups"},
       {"SELECT sum(cash_in), sum(cash_out) FROM drawer_days WHERE date >= 'a' AND date <= 'b'",
        "SEARCH drawer_days USING PRIMARY KEY (date>? AND date<?)"},
       // A type's cash rows of a range of days, not that type's rows of all time.
@@ -168,7 +177,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "41\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

@@ -167,6 +167,9 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::AddColumn, "barbers", "inactive_spans", "TEXT"},
     // A range of years summed from the kept tables in the order of their groups, not sorted.
     {StepKind::Statement, nullptr, nullptr, kKeptIndexesStep},
+    // The debts of a range newest first a page at a time (the financial statements of all time),
+    // without sorting every debt for each page.
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_debts_date ON debts(date)"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

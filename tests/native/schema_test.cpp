@@ -27,7 +27,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "41\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "42\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -125,6 +125,9 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "SCAN service_months USING COVERING INDEX idx_service_months_groups"},
       {"SELECT sum(cash_in), sum(cash_out) FROM drawer_days WHERE date >= 'a' AND date <= 'b'",
        "SEARCH drawer_days USING PRIMARY KEY (date>? AND date<?)"},
+      // A page of the debts of a range, newest first, not every debt sorted.
+      {"SELECT * FROM debts WHERE date >= 'a' AND date <= 'b' ORDER BY date DESC, rowid DESC LIMIT 200",
+       "SEARCH debts USING INDEX idx_debts_date (date>? AND date<?)"},
       // A type's cash rows of a range of days, not that type's rows of all time.
       {"SELECT ref_id, sum(amount_syp) FROM cash_transactions WHERE type = 'barber_payment' AND date >= 'a' AND date <= 'b' GROUP BY 1",
        "USING INDEX idx_cash_transactions_type_date (type=? AND date>? AND date<?)"},
@@ -177,7 +180,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "41\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "42\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

@@ -7,12 +7,17 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { AddButton, CancelButton, EmptyBox, FormMessage, PageHeader, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
+import { MoreButton } from "../frame/widgets/MoreButton";
+import { useShownRows } from "../frame/widgets/useShownRows";
 import { AdvanceFormDialog } from "./AdvanceFormDialog";
 import { ConfirmDialog } from "./MoneyParts";
 import { readAdvances } from "./moneyReads";
 import { advancesShown } from "./moneyRules";
 
 type Form = { open: false } | { open: true; advance?: AdvanceRow };
+
+/** The cards drawn at first and at each «عرض المزيد»: about a year's advances; ten years' would make the page slow to open. */
+export const advancesPage = 40;
 
 const returnWays: [AdvanceReturn, string][] = [
   ["drawer", "دفعتها نقداً — تدخل الدرج"],
@@ -60,6 +65,7 @@ export function AdvancesPage() {
   const read = useKeyedRead(() => readAdvances(appStore.getState().adapter), String(version));
   const { list, remaining } = advancesShown(read.latest?.advances ?? []);
   const installments = read.latest?.installments ?? [];
+  const { shown, more } = useShownRows(list, "first", advancesPage);
   const [form, setForm] = useState<Form>({ open: false });
   const [settling, setSettling] = useState<AdvanceRow | null>(null);
   const [collecting, setCollecting] = useState<AdvanceInstallmentRow | null>(null);
@@ -77,7 +83,7 @@ export function AdvancesPage() {
         <EmptyBox icon="💵" text="لا توجد سلف مسجلة" />
       ) : (
         <div className="grid gap-3 lg:grid-cols-2">
-          {list.map((a) => {
+          {shown.map((a) => {
             const settled = a.remaining <= 0;
             const own = installments.filter((i) => i.advance_id === a.id);
             const amount = formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency);
@@ -132,6 +138,7 @@ export function AdvancesPage() {
           })}
         </div>
       )}
+      {shown.length < list.length && <MoreButton onClick={more} />}
       {form.open && <AdvanceFormDialog advance={form.advance} onClose={() => setForm({ open: false })} onSaved={reload} />}
       {settling && (
         <CollectDialog

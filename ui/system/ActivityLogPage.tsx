@@ -17,8 +17,9 @@ export function ActivityLogPage() {
   const [result, setResult] = useState<string | null>(null);
   const filterId = useId();
   const reload = () => setVersion((v) => v + 1);
-  const view = useKeyedRead(() => readActivity(appStore.getState(), type, shownRows), `${type}|${version}`);
   const types = useKeyedRead(() => readActivityTypes(appStore.getState(), shownRows), String(version));
+  // A type's count comes with the types of the same log, when they are read already.
+  const view = useKeyedRead(() => readActivity(appStore.getState(), type, shownRows, types.value?.counts.get(type) ?? null), `${type}|${version}`);
   const rows = view.latest?.rows ?? [];
   const count = view.latest ? (view.latest.count ?? types.latest?.total ?? null) : null;
 

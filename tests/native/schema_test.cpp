@@ -130,7 +130,11 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "SEARCH debts USING INDEX idx_debts_date (date>? AND date<?)"},
       // A type's cash rows of a range of days, not that type's rows of all time.
       {"SELECT ref_id, sum(amount_syp) FROM cash_transactions WHERE type = 'barber_payment' AND date >= 'a' AND date <= 'b' GROUP BY 1",
-       "USING INDEX idx_cash_transactions_type_date (type=? AND date>? AND date<?)"},
+       "USING COVERING INDEX idx_cash_transactions_type_date_ref (type=? AND date>? AND date<?)"},
+      // A period's collections of its visits' debts, from the indexes alone.
+      {"SELECT sum(amount_syp) FROM cash_transactions WHERE type = 'debt_collection' AND date >= 'a' AND date <= 'b' "
+       "AND ref_id IN (SELECT id FROM debts WHERE appointment_id IS NOT NULL)",
+       "SEARCH debts USING COVERING INDEX idx_debts_appointment_id (appointment_id>?)"},
       {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments WHERE customer_id = 'c' "
        "AND status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
        "USING COVERING INDEX idx_appointments_customer_visits"},

@@ -152,26 +152,24 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
                  visit("o2", "2023-02-15", "completed", "80", "60") + row("so2", "o2", "'b1'", "80", "8") +
                  visit("o3", "2025-03-07", "completed", "90", "90") + row("so3", "o3", "'b1'", "90", "9"));
   const char* const pieces[][2] = {{"2021-06-30", "2022-12-31"}, {"2023-01-01", "2024-06-30"}, {"2024-07-01", "2025-03-05"}};
+  auto key_of = [](const Json& group) {
+    std::string key;
+    for (const char* k : {"is_walk_in", "barber_id", "actual_barber_id", "service_id"})
+      if (group.contains(k)) key += group[k].dump() + "|";
+    return key;
+  };
   for (const char* command : {"barber_work_sums", "visit_sums", "service_sums"}) {
     SCOPED_TRACE(command);
     std::map<std::string, std::map<std::string, double>> summed;
     for (const auto& [from, to] : pieces)
-      for (const Json& group : host->read(command, {{"from", from}, {"to", to}})) {
-        std::string key;
-        for (const char* k : {"is_walk_in", "barber_id", "actual_barber_id", "service_id"})
-          if (group.contains(k)) key += group[k].dump() + "|";
+      for (const Json& group : host->read(command, {{"from", from}, {"to", to}}))
         for (const auto& [name, value] : group.items())
-          if (name == "count" || name == "days" || name.rfind("sum_", 0) == 0) summed[key][name] += value.get<double>();
-      }
+          if (name == "count" || name == "days" || name.rfind("sum_", 0) == 0) summed[key_of(group)][name] += value.get<double>();
     Json whole = host->read(command, {{"from", "2021-06-30"}, {"to", "2025-03-05"}});
     ASSERT_EQ(whole.size(), summed.size()) << whole.dump();
-    for (const Json& group : whole) {
-      std::string key;
-      for (const char* k : {"is_walk_in", "barber_id", "actual_barber_id", "service_id"})
-        if (group.contains(k)) key += group[k].dump() + "|";
+    for (const Json& group : whole)
       for (const auto& [name, value] : group.items())
-        if (summed[key].count(name)) EXPECT_EQ(value.get<double>(), summed[key][name]) << key << name;
-    }
+        if (summed[key_of(group)].count(name)) EXPECT_EQ(value.get<double>(), summed[key_of(group)][name]) << key_of(group) << name;
   }
 
   // A restore brings its own rows; the days are theirs, and later writes are followed again.

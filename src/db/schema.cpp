@@ -177,6 +177,9 @@ const MigrationStep kMigrationSteps[] = {
      "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date_ref ON cash_transactions(type, date, ref_id, amount_syp);"
      "DROP INDEX IF EXISTS idx_debts_appointment;"
      "CREATE INDEX IF NOT EXISTS idx_debts_appointment_id ON debts(appointment_id, id)"},
+    // The rewards the collections of a period paid, by barber, from the index alone.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_kind_ref_date ON pay_adjustments(kind, ref_type, date, barber_id, amount)"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

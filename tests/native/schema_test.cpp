@@ -27,7 +27,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "42\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "43\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -135,6 +135,9 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
       {"SELECT sum(amount_syp) FROM cash_transactions WHERE type = 'debt_collection' AND date >= 'a' AND date <= 'b' "
        "AND ref_id IN (SELECT id FROM debts WHERE appointment_id IS NOT NULL)",
        "SEARCH debts USING COVERING INDEX idx_debts_appointment_id (appointment_id>?)"},
+      {"SELECT barber_id, sum(amount) FROM pay_adjustments WHERE kind = 'reward' AND ref_type = 'debt' AND date >= 'a' "
+       "AND date <= 'b' GROUP BY barber_id",
+       "USING COVERING INDEX idx_pay_adjustments_kind_ref_date (kind=? AND ref_type=? AND date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments WHERE customer_id = 'c' "
        "AND status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
        "USING COVERING INDEX idx_appointments_customer_visits"},
@@ -184,7 +187,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "42\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "43\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

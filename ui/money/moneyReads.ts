@@ -47,13 +47,15 @@ export interface AdvancesView {
   installments: AdvanceInstallmentRow[];
 }
 
-/** Every advance (they are few: a handful a month) with its installments in due order. */
+/** Every advance (they are few: a handful a month) with its installments in due order, read side by side. */
 export async function readAdvances(adapter: DataAdapter): Promise<AdvancesView> {
-  const advances = await adapter.selectRows("advances", { order: [["date", "desc"], ["created_at", "desc"]] });
-  const installments = advances.length === 0 ? [] : await adapter.selectRows("advance_installments", {
-    where: [["advance_id", "in", advances.map((a) => a.id)]],
-    order: [["due_date", "asc"], ["created_at", "asc"]],
-  });
+  const [advances, installments] = await Promise.all([
+    adapter.selectRows("advances", { order: [["date", "desc"], ["created_at", "desc"]] }),
+    adapter.selectRows("advance_installments", {
+      where: [["advance_id", "in", { collection: "advances" }]],
+      order: [["due_date", "asc"], ["created_at", "asc"]],
+    }),
+  ]);
   return { advances, installments };
 }
 

@@ -121,7 +121,12 @@ test("advances: years of them draw the newest forty and the rest on «عرض ا�
       created_at: `${month}T09:00:00.000Z`,
     };
   });
-  await openAs(page, devhost, { rows: { barbers, advances } });
+  // The oldest, beyond the first page, is paid back in two installments, one of them collected.
+  const installments = [
+    { id: "inst-1", advance_id: "adv-0", amount: 500, due_date: "2022-01-17", paid: 1, paid_date: "2022-01-17", created_at: "2022-01-10T09:00:00.000Z" },
+    { id: "inst-2", advance_id: "adv-0", amount: 500, due_date: "2022-01-24", paid: 0, created_at: "2022-01-10T09:00:00.000Z" },
+  ];
+  await openAs(page, devhost, { rows: { barbers, advances, advance_installments: installments } });
   await openPage(page, "advances");
   const screen = new AdvancesScreen(page);
   const cards = screen.root.locator("article[data-advance]");
@@ -132,5 +137,6 @@ test("advances: years of them draw the newest forty and the rest on «عرض ا�
   await screen.root.getByRole("button", { name: "عرض المزيد" }).click();
   await expect(cards).toHaveCount(45);
   await expect(cards.last()).toContainText("سلفة 0");
+  await expect(cards.last().locator("[data-installment]")).toHaveText([/✓ قسط ٥٠٠ ل.س — 2022-01-17/, /○ قسط ٥٠٠ ل.س — 2022-01-24/]);
   await expect(screen.root.getByRole("button", { name: "عرض المزيد" })).toHaveCount(0);
 });

@@ -6,18 +6,18 @@ import { usePrinting } from "./usePrinting";
 export const rowsPage = 200;
 
 /**
- * The rows to draw of `rows`: its first (or, with `keep` "last", its last) `page` (`rowsPage`
- * unless told), and a page more at each `more()`; all of them while printing. A list of another
- * length starts again at one page.
+ * The rows to draw of `rows`: its first (or, with `keep` "last", its last) `rowsPage`, and
+ * `rowsPage` more at each `more()`; all of them while printing. A list of another length starts
+ * again at one page.
  */
-export function useShownRows<T>(rows: readonly T[], keep: "first" | "last" = "first", page = rowsPage): { shown: readonly T[]; more: () => void } {
+export function useShownRows<T>(rows: readonly T[], keep: "first" | "last" = "first"): { shown: readonly T[]; more: () => void } {
   const printing = usePrinting();
-  const [pager, setPager] = useState({ of: rows.length, count: page });
+  const [pager, setPager] = useState({ of: rows.length, count: rowsPage });
   let count = pager.count;
   if (pager.of !== rows.length) {
-    count = page;
+    count = rowsPage;
     setPager({ of: rows.length, count });
   }
   const shown = printing || rows.length <= count ? rows : keep === "first" ? rows.slice(0, count) : rows.slice(rows.length - count);
-  return { shown, more: () => setPager((p) => ({ ...p, count: p.count + page })) };
+  return { shown, more: () => setPager((p) => ({ ...p, count: p.count + rowsPage })) };
 }

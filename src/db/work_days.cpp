@@ -504,17 +504,21 @@ Result<bool> kept_as_made(const Connection& db) {
   return rc == SQLITE_DONE;
 }
 
+// Drops whatever the file holds under `name`, of any kind.
+Status dropped_if_there(const Connection& db, const Schema& schema, const char* name) {
+  auto found = schema.objects.find(name);
+  if (found == schema.objects.end()) return Status::success();
+  const std::string& kind = found->second.type;
+  if (kind != "table" && kind != "view" && kind != "index" && kind != "trigger")
+    return Status::failure("unknown kind of schema object: " + kind);
+  return db.exec(("DROP " + kind + " " + name).c_str());
+}
+
 // Drops whatever the file holds under `name` that is not what `type` and `sql` make, and makes
 // that: true when it was made (and is empty), false when it stood as it should.
 Result<bool> made_as(const Connection& db, const Schema& schema, const char* name, const char* type, const std::string& sql) {
   if (holds(schema, name, type, sql)) return false;
-  auto found = schema.objects.find(name);
-  if (found != schema.objects.end()) {
-    const std::string& kind = found->second.type;
-    if (kind != "table" && kind != "view" && kind != "index" && kind != "trigger")
-      return Status::failure("unknown kind of schema object: " + kind);
-    if (Status dropped = db.exec(("DROP " + kind + " " + name).c_str()); !dropped.ok()) return dropped;
-  }
+  if (Status dropped = dropped_if_there(db, schema, name); !dropped.ok()) return dropped;
   if (Status made = db.exec(sql.c_str()); !made.ok()) return made;
   return true;
 }
@@ -529,6 +533,10 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
   if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
   Result<Schema> schema = stored_schema(db);
   if (!schema.ok()) return schema.status();
+  // The indexes are made after the fill, in one pass each, rather than kept row by row through it
+  // (whatever stood under their names goes).
+  for (const KeptIndex& index : kKeptIndexes)
+    if (Status dropped = dropped_if_there(db, schema.value(), index.name); !dropped.ok()) return dropped;
   for (const KeptTable& table : kKept) {
     // A table that is not as this version makes it (gone, or made otherwise) is made again.
     Result<bool> made = made_as(db, schema.value(), table.name, "table", create_table_text(table));
@@ -537,11 +545,8 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
       if (Status emptied = db.exec((std::string("DELETE FROM ") + table.name).c_str()); !emptied.ok()) return emptied;
     if (Status filled = db.exec(table.fill); !filled.ok()) return filled;
   }
-  // A table made again lost its indexes with it; one made otherwise by hand is made as ours.
-  Result<Schema> made = stored_schema(db);
-  if (!made.ok()) return made.status();
   for (const KeptIndex& index : kKeptIndexes)
-    if (Result<bool> kept = made_as(db, made.value(), index.name, "index", index.sql); !kept.ok()) return kept.status();
+    if (Status made = db.exec(index.sql); !made.ok()) return made;
   for (const KeptTrigger& trigger : kKeptTriggers)
     if (Status kept = db.exec(create_trigger_text(trigger).c_str()); !kept.ok()) return kept;
   return made_as(db, schema.value(), kRulesMark, "view", mark_text()).status();

@@ -165,6 +165,21 @@ const MigrationStep kMigrationSteps[] = {
     // days between stay unpaid after she comes back. Barbers without one were never reactivated
     // since it was kept.
     {StepKind::AddColumn, "barbers", "inactive_spans", "TEXT"},
+    // A range of years summed from the kept tables in the order of their groups, not sorted.
+    {StepKind::Statement, nullptr, nullptr, kKeptIndexesStep},
+    // The debts of a range newest first a page at a time (the financial statements of all time),
+    // without sorting every debt for each page.
+    {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_debts_date ON debts(date)"},
+    // A period's collections of visits' debts from the indexes alone: the cash rows of a type and
+    // range with what they refer to and bring, and the debts of visits by id.
+    {StepKind::Statement, nullptr, nullptr,
+     "DROP INDEX IF EXISTS idx_cash_transactions_type_date;"
+     "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date_ref ON cash_transactions(type, date, ref_id, amount_syp);"
+     "DROP INDEX IF EXISTS idx_debts_appointment;"
+     "CREATE INDEX IF NOT EXISTS idx_debts_appointment_id ON debts(appointment_id, id)"},
+    // The rewards the collections of a period paid, by barber, from the index alone.
+    {StepKind::Statement, nullptr, nullptr,
+     "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_kind_ref_date ON pay_adjustments(kind, ref_type, date, barber_id, amount)"},
 };
 
 Result<bool> column_present(const Connection& db, const char* table, const char* column) {

@@ -331,6 +331,29 @@ constexpr KeptTable kKept[] = {
      "SELECT 1 FROM appointments WHERE status = 'completed'"},
 };
 
+// The indexes of the kept tables that read a long range in the order of its groups: a range of
+// years summed by the table's own order (by day) first sorts every day's groups, the bulk of its
+// time; by these it is one pass. They keep nothing of their own, so they are no part of the rules'
+// fingerprint; a table made again gets them again.
+#define SORVANE_VISIT_DAYS_GROUPS_INDEX \
+  "idx_visit_days_groups ON visit_days(is_walk_in, barber_id, actual_barber_id, date, visits, earned)"
+#define SORVANE_BARBER_WORK_DAYS_INDEX \
+  "idx_barber_work_days_barber ON barber_work_days(barber_id, date, services, price, commission, received)"
+#define SORVANE_SERVICE_MONTHS_GROUPS_INDEX \
+  "idx_service_months_groups ON service_months(barber_id, service_id, month, services, price, commission, received)"
+
+// Each kept index by name, and its SQL as sqlite_master keeps it.
+struct KeptIndex {
+  const char* name;
+  const char* sql;
+};
+
+constexpr KeptIndex kKeptIndexes[] = {
+    {"idx_visit_days_groups", "CREATE INDEX " SORVANE_VISIT_DAYS_GROUPS_INDEX},
+    {"idx_barber_work_days_barber", "CREATE INDEX " SORVANE_BARBER_WORK_DAYS_INDEX},
+    {"idx_service_months_groups", "CREATE INDEX " SORVANE_SERVICE_MONTHS_GROUPS_INDEX},
+};
+
 // One trigger the kept rules are kept by: its name and what CREATE TRIGGER gives after it.
 struct KeptTrigger {
   const char* name;
@@ -389,6 +412,10 @@ const char* const kMonthsStep =
     "CREATE INDEX idx_appointment_services_barber_work "
     "ON appointment_services(barber_id, appointment_id, price_at_time, commission_amount, service_id);"
     SORVANE_KEPT_TABLES_TO_MAKE_AGAIN;
+
+const char* const kKeptIndexesStep = "CREATE INDEX IF NOT EXISTS " SORVANE_VISIT_DAYS_GROUPS_INDEX ";"
+                                     "CREATE INDEX IF NOT EXISTS " SORVANE_BARBER_WORK_DAYS_INDEX ";"
+                                     "CREATE INDEX IF NOT EXISTS " SORVANE_SERVICE_MONTHS_GROUPS_INDEX ";";
 
 // The kept tables are made again once, with the rule's triggers, after the steps by the check
 // (`keep_work_days_by_these_rules`).
@@ -456,6 +483,8 @@ Result<bool> kept_as_made(const Connection& db) {
   if (!holds(schema.value(), kRulesMark, "view", mark_text())) return false;
   for (const KeptTable& table : kKept)
     if (!holds(schema.value(), table.name, "table", create_table_text(table))) return false;
+  for (const KeptIndex& index : kKeptIndexes)
+    if (!holds(schema.value(), index.name, "index", index.sql)) return false;
   std::vector<std::string> ours;
   for (const std::string& name : schema->triggers)
     if (std::any_of(std::begin(kKeptTriggers), std::end(kKeptTriggers), [&](const KeptTrigger& t) { return name == t.name; }))
@@ -475,17 +504,21 @@ Result<bool> kept_as_made(const Connection& db) {
   return rc == SQLITE_DONE;
 }
 
+// Drops whatever the file holds under `name`, of any kind.
+Status dropped_if_there(const Connection& db, const Schema& schema, const char* name) {
+  auto found = schema.objects.find(name);
+  if (found == schema.objects.end()) return Status::success();
+  const std::string& kind = found->second.type;
+  if (kind != "table" && kind != "view" && kind != "index" && kind != "trigger")
+    return Status::failure("unknown kind of schema object: " + kind);
+  return db.exec(("DROP " + kind + " " + name).c_str());
+}
+
 // Drops whatever the file holds under `name` that is not what `type` and `sql` make, and makes
 // that: true when it was made (and is empty), false when it stood as it should.
 Result<bool> made_as(const Connection& db, const Schema& schema, const char* name, const char* type, const std::string& sql) {
   if (holds(schema, name, type, sql)) return false;
-  auto found = schema.objects.find(name);
-  if (found != schema.objects.end()) {
-    const std::string& kind = found->second.type;
-    if (kind != "table" && kind != "view" && kind != "index" && kind != "trigger")
-      return Status::failure("unknown kind of schema object: " + kind);
-    if (Status dropped = db.exec(("DROP " + kind + " " + name).c_str()); !dropped.ok()) return dropped;
-  }
+  if (Status dropped = dropped_if_there(db, schema, name); !dropped.ok()) return dropped;
   if (Status made = db.exec(sql.c_str()); !made.ok()) return made;
   return true;
 }
@@ -500,6 +533,10 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
   if (Status taken_off = db.exec(SORVANE_NO_BARBER_COMMISSION_TAKEN_OFF); !taken_off.ok()) return taken_off;
   Result<Schema> schema = stored_schema(db);
   if (!schema.ok()) return schema.status();
+  // The indexes are made after the fill, in one pass each, rather than kept row by row through it
+  // (whatever stood under their names goes).
+  for (const KeptIndex& index : kKeptIndexes)
+    if (Status dropped = dropped_if_there(db, schema.value(), index.name); !dropped.ok()) return dropped;
   for (const KeptTable& table : kKept) {
     // A table that is not as this version makes it (gone, or made otherwise) is made again.
     Result<bool> made = made_as(db, schema.value(), table.name, "table", create_table_text(table));
@@ -508,6 +545,8 @@ Status with_work_days_made_again(const Connection& db, const std::function<Statu
       if (Status emptied = db.exec((std::string("DELETE FROM ") + table.name).c_str()); !emptied.ok()) return emptied;
     if (Status filled = db.exec(table.fill); !filled.ok()) return filled;
   }
+  for (const KeptIndex& index : kKeptIndexes)
+    if (Status made = db.exec(index.sql); !made.ok()) return made;
   for (const KeptTrigger& trigger : kKeptTriggers)
     if (Status kept = db.exec(create_trigger_text(trigger).c_str()); !kept.ok()) return kept;
   return made_as(db, schema.value(), kRulesMark, "view", mark_text()).status();
@@ -596,6 +635,19 @@ Result<std::string> month_range_rows(const Connection& db, const char* sql, cons
   return rows_of(db, sql, {&from, &to, &split.from_month, &split.past_month, &split.rows_before, &split.rows_after});
 }
 
+// A range of more days than this is summed by the kept days' indexes in the order of their groups
+// (one pass over every day kept), a shorter one by its days and then sorted by group: on ten years
+// the first reads all of them in about the time the second takes for two and a half years.
+constexpr int kDaysWorthReadingByGroup = 2 * 366;
+
+// Whether from..to holds more days than are worth sorting by group (ends that are not dates: no).
+bool summed_by_group(const std::string& from, const std::string& to) {
+  int fy, fm, fd, ty, tm, td;
+  if (!parse_date(from, fy, fm, fd) || !parse_date(to, ty, tm, td)) return false;
+  auto day_number = [](int y, int m, int d) { return y * 372 + (m - 1) * 31 + (d - 1); };
+  return day_number(ty, tm, td) - day_number(fy, fm, fd) > kDaysWorthReadingByGroup;
+}
+
 }  // namespace
 
 // The completed visits' service rows of the days `dated` picks (over `a`), as service_months holds them.
@@ -604,15 +656,30 @@ Result<std::string> month_range_rows(const Connection& db, const char* sql, cons
   "coalesce(s.commission_amount, 0), " SORVANE_LINE_RECEIVED("a", "s.price_at_time") " FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id " \
   "WHERE a.status = 'completed' AND " dated
 
+// The service rows of the whole months ?3..?4 as service_months keeps them, `month` the column
+// they are cut by; a long range sums them by barber and service first, in the order of its index.
+#define SORVANE_SERVICE_SUMS_OF(months)                                                               \
+  "SELECT nullif(barber_id, '') AS barber_id, nullif(service_id, '') AS service_id, sum(services) AS count, " \
+  "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount, sum(received) AS sum_received FROM (" \
+  months                                                                                              \
+  " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?1 AND a.date < ?5")                               \
+  " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?6 AND a.date <= ?2") ") "                         \
+  "GROUP BY 1, 2 HAVING sum(services) > 0 ORDER BY 1, 2"
+
 Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to) {
+  if (summed_by_group(from, to))
+    return month_range_rows(
+        db,
+        SORVANE_SERVICE_SUMS_OF(
+            "SELECT barber_id, service_id, sum(services) AS services, sum(price) AS price, sum(commission) AS commission, "
+            "sum(received) AS received FROM service_months "
+            "WHERE ?3 < ?4 AND +month >= ?3 AND +month < ?4 GROUP BY service_months.barber_id, service_months.service_id"),
+        from, to, 1);
   return month_range_rows(
       db,
-      "SELECT nullif(barber_id, '') AS barber_id, nullif(service_id, '') AS service_id, sum(services) AS count, "
-      "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount, sum(received) AS sum_received FROM ("
-      "SELECT barber_id, service_id, services, price, commission, received FROM service_months WHERE ?3 < ?4 AND month >= ?3 AND month < ?4 "
-      "UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?1 AND a.date < ?5")
-      " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?6 AND a.date <= ?2") ") "
-      "GROUP BY 1, 2 HAVING sum(services) > 0 ORDER BY 1, 2",
+      SORVANE_SERVICE_SUMS_OF(
+          "SELECT barber_id, service_id, services, price, commission, received FROM service_months "
+          "WHERE ?3 < ?4 AND month >= ?3 AND month < ?4"),
       from, to, 1);
 }
 
@@ -637,21 +704,32 @@ Result<std::string> customer_sums_of(const Connection& db, const std::string& fr
       from, to, kCustomerMonthsWorthReading);
 }
 
+// The completed visits of the days ?1..?2 by walk-in flag and barbers, `date` what they are cut
+// by: "+date" for a long range, whose days are not picked by date but read whole in the order of
+// the groups' index.
+#define SORVANE_VISIT_GROUPS_OF(date)                                                                 \
+  "SELECT is_walk_in, nullif(barber_id, '') AS barber_id, nullif(actual_barber_id, '') AS actual_barber_id, " \
+  "sum(visits) AS count, sum(earned) AS sum_earned FROM visit_days "                                  \
+  "WHERE " date " >= ?1 AND " date " <= ?2 AND visits > 0 "
+
 Result<std::string> visit_groups_of(const Connection& db, const std::string& from, const std::string& to) {
-  return range_rows(db,
-                    "SELECT is_walk_in, nullif(barber_id, '') AS barber_id, nullif(actual_barber_id, '') AS actual_barber_id, "
-                    "sum(visits) AS count, sum(earned) AS sum_earned FROM visit_days "
-                    "WHERE date >= ?1 AND date <= ?2 AND visits > 0 GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
-                    from, to);
+  if (summed_by_group(from, to))
+    return range_rows(db,
+                      SORVANE_VISIT_GROUPS_OF("+date") "GROUP BY visit_days.is_walk_in, visit_days.barber_id, "
+                      "visit_days.actual_barber_id ORDER BY 1, 2, 3",
+                      from, to);
+  return range_rows(db, SORVANE_VISIT_GROUPS_OF("date") "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3", from, to);
 }
 
+// Each barber's work of the days ?1..?2, cut by `date` as the visits above.
+#define SORVANE_BARBER_WORK_OF(date)                                                                  \
+  "SELECT barber_id, sum(services) AS count, sum(price) AS sum_price_at_time, "                        \
+  "sum(commission) AS sum_commission_amount, sum(received) AS sum_received, count(*) AS days "         \
+  "FROM barber_work_days WHERE " date " >= ?1 AND " date " <= ?2 AND services > 0 "                  \
+  "GROUP BY barber_id ORDER BY barber_id"
+
 Result<std::string> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {
-  return range_rows(db,
-                    "SELECT barber_id, sum(services) AS count, sum(price) AS sum_price_at_time, "
-                    "sum(commission) AS sum_commission_amount, sum(received) AS sum_received, count(*) AS days "
-                    "FROM barber_work_days WHERE date >= ?1 AND date <= ?2 AND services > 0 "
-                    "GROUP BY barber_id ORDER BY barber_id",
-                    from, to);
+  return range_rows(db, summed_by_group(from, to) ? SORVANE_BARBER_WORK_OF("+date") : SORVANE_BARBER_WORK_OF("date"), from, to);
 }
 
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to) {

@@ -40,6 +40,10 @@ extern const char* const kMonthsStep;
 // rules, as for any file whose kept tables an earlier version made.
 extern const char* const kKeptRulesStep;
 
+// The migration step that makes the kept tables' indexes by which a long range is summed in the
+// order of its groups (a table made again gets them again with it).
+extern const char* const kKeptIndexesStep;
+
 // Runs `body` (inside the caller's transaction) with the kept rules' triggers off, then makes each
 // kept table again (as this version makes it, where the file holds it otherwise or not at all) and
 // fills it from the rows, makes the triggers as this version makes them, in their order, and marks

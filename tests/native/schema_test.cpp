@@ -27,7 +27,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   auto db = db_path_for(home.path());
 
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "43\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
   EXPECT_EQ(sqlite(db, "SELECT id, name, visit_count, total_paid FROM customers"), "walk_in|زبون غير دائم|0|0.0\n");
@@ -114,11 +114,30 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
        "SEARCH barber_work_days USING PRIMARY KEY (date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, sum(visits) FROM visit_days WHERE date >= 'a' AND date <= 'b' GROUP BY 1, 2",
        "SEARCH visit_days USING PRIMARY KEY (date>? AND date<?)"},
+      // Those of a range of years: each group's days in one pass of its index, no sort of every day.
+      {"SELECT barber_id, sum(services) FROM barber_work_days WHERE +date >= 'a' AND +date <= 'b' GROUP BY barber_id",
+       "SCAN barber_work_days USING COVERING INDEX idx_barber_work_days_barber"},
+      {"SELECT is_walk_in, barber_id, actual_barber_id, sum(visits) FROM visit_days WHERE +date >= 'a' AND +date <= 'b' "
+       "GROUP BY is_walk_in, barber_id, actual_barber_id",
+       "SCAN visit_days USING COVERING INDEX idx_visit_days_groups"},
+      {"SELECT barber_id, service_id, sum(services) FROM service_months WHERE +month >= 'a' AND +month < 'b' "
+       "GROUP BY barber_id, service_id",
+       "SCAN service_months USING COVERING INDEX idx_service_months_groups"},
       {"SELECT sum(cash_in), sum(cash_out) FROM drawer_days WHERE date >= 'a' AND date <= 'b'",
        "SEARCH drawer_days USING PRIMARY KEY (date>? AND date<?)"},
+      // A page of the debts of a range, newest first, not every debt sorted.
+      {"SELECT * FROM debts WHERE date >= 'a' AND date <= 'b' ORDER BY date DESC, rowid DESC LIMIT 200",
+       "SEARCH debts USING INDEX idx_debts_date (date>? AND date<?)"},
       // A type's cash rows of a range of days, not that type's rows of all time.
       {"SELECT ref_id, sum(amount_syp) FROM cash_transactions WHERE type = 'barber_payment' AND date >= 'a' AND date <= 'b' GROUP BY 1",
-       "USING INDEX idx_cash_transactions_type_date (type=? AND date>? AND date<?)"},
+       "USING COVERING INDEX idx_cash_transactions_type_date_ref (type=? AND date>? AND date<?)"},
+      // A period's collections of its visits' debts, from the indexes alone.
+      {"SELECT sum(amount_syp) FROM cash_transactions WHERE type = 'debt_collection' AND date >= 'a' AND date <= 'b' "
+       "AND ref_id IN (SELECT id FROM debts WHERE appointment_id IS NOT NULL)",
+       "SEARCH debts USING COVERING INDEX idx_debts_appointment_id (appointment_id>?)"},
+      {"SELECT barber_id, sum(amount) FROM pay_adjustments WHERE kind = 'reward' AND ref_type = 'debt' AND date >= 'a' "
+       "AND date <= 'b' GROUP BY barber_id",
+       "USING COVERING INDEX idx_pay_adjustments_kind_ref_date (kind=? AND ref_type=? AND date>? AND date<?)"},
       {"SELECT is_walk_in, barber_id, actual_barber_id, sum(paid_amount_syp), count(*) FROM appointments WHERE customer_id = 'c' "
        "AND status = 'completed' AND date >= 'a' AND date <= 'b' AND paid_amount_syp IS NOT NULL GROUP BY 1, 2, 3",
        "USING COVERING INDEX idx_appointments_customer_visits"},
@@ -168,7 +187,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "38\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "43\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }
 

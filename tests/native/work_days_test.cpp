@@ -3,6 +3,8 @@
 // restore and a wipe: always what the rows say.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "db/connection.hpp"
 #include "db/schema.hpp"
 #include "db/work_days.hpp"
@@ -143,6 +145,32 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
     {"barber_id": "b1", "count": 2, "sum_price_at_time": 1500.0, "sum_commission_amount": 150.0, "sum_received": 1400.0, "days": 2},
     {"barber_id": "b2", "count": 1, "sum_price_at_time": 200.0, "sum_commission_amount": 0.0, "sum_received": 200.0, "days": 1}])"));
   EXPECT_EQ(host->read("barber_work_sums", {{"from", "2025-04-01"}, {"to", "2025-04-30"}}), Json::array());
+
+  // A range of years is summed by group, not day by day: the same figures as its days summed
+  // piece by piece, its ends cutting days and months off.
+  sqlite(db, visit("o1", "2021-06-30", "completed", "300", "300") + row("so1", "o1", "'b2'", "300", "30") +
+                 visit("o2", "2023-02-15", "completed", "80", "60") + row("so2", "o2", "'b1'", "80", "8") +
+                 visit("o3", "2025-03-07", "completed", "90", "90") + row("so3", "o3", "'b1'", "90", "9"));
+  const char* const pieces[][2] = {{"2021-06-30", "2022-12-31"}, {"2023-01-01", "2024-06-30"}, {"2024-07-01", "2025-03-05"}};
+  auto key_of = [](const Json& group) {
+    std::string key;
+    for (const char* k : {"is_walk_in", "barber_id", "actual_barber_id", "service_id"})
+      if (group.contains(k)) key += group[k].dump() + "|";
+    return key;
+  };
+  for (const char* command : {"barber_work_sums", "visit_sums", "service_sums"}) {
+    SCOPED_TRACE(command);
+    std::map<std::string, std::map<std::string, double>> summed;
+    for (const auto& [from, to] : pieces)
+      for (const Json& group : host->read(command, {{"from", from}, {"to", to}}))
+        for (const auto& [name, value] : group.items())
+          if (name == "count" || name == "days" || name.rfind("sum_", 0) == 0) summed[key_of(group)][name] += value.get<double>();
+    Json whole = host->read(command, {{"from", "2021-06-30"}, {"to", "2025-03-05"}});
+    ASSERT_EQ(whole.size(), summed.size()) << whole.dump();
+    for (const Json& group : whole)
+      for (const auto& [name, value] : group.items())
+        if (summed[key_of(group)].count(name)) EXPECT_EQ(value.get<double>(), summed[key_of(group)][name]) << key_of(group) << name;
+  }
 
   // A restore brings its own rows; the days are theirs, and later writes are followed again.
   const std::string data = R"({"appointments": [
@@ -378,8 +406,9 @@ std::string kept_rows(const std::filesystem::path& db) {
   return out;
 }
 std::string kept_schema(const std::filesystem::path& db) {
-  return sqlite(db, "SELECT type, name, sql FROM sqlite_master WHERE name = 'kept_tables_rules' OR name IN "
-                    "('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months') ORDER BY name") +
+  return sqlite(db, "SELECT type, name, sql FROM sqlite_master WHERE name = 'kept_tables_rules' OR tbl_name IN "
+                    "('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months') AND type <> 'trigger' "
+                    "ORDER BY name") +
          sqlite(db, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid");
 }
 
@@ -428,6 +457,9 @@ TEST_F(WorkDays, AKeptTableOrTriggerDamagedByHandIsMadeAgainWhenOpened) {
       {"customer_months dropped", "DROP TABLE customer_months;"},
       {"barber_work_days made a view", "DROP TABLE barber_work_days; CREATE VIEW barber_work_days AS SELECT 1 AS barber_id;"},
       {"visit_days given another column", "DROP TABLE visit_days; CREATE TABLE visit_days (date TEXT, visits INTEGER);"},
+      {"visit_days' groups index dropped", "DROP INDEX idx_visit_days_groups;"},
+      {"service_months' groups index made on other columns",
+       "DROP INDEX idx_service_months_groups; CREATE INDEX idx_service_months_groups ON service_months(month);"},
       {"the mark made a table, of this version's fingerprint",
        "DROP VIEW kept_tables_rules; CREATE TABLE kept_tables_rules (fingerprint TEXT); INSERT INTO kept_tables_rules VALUES ('" +
            sorvane::kept_rules_fingerprint() + "');"},

@@ -152,7 +152,10 @@ export async function readWageSpans(reads: Reads, barbers: readonly PayBarber[])
  */
 /** `barbers`: the store's active barbers (those made inactive are read here). */
 export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarber[], range: DateRange): Promise<PeriodSums> {
-  const [visits, services, expenses, debtDiff, payables, attendance, collections, rewards, work] = await Promise.all([
+  // The barbers counted and their wages' days need none of the sums: read beside them.
+  const paid = withInactiveBarbers(reads, barbers).then(async (counted) => ({ counted, spans: await readWageSpans(reads, counted) }));
+  const [{ counted, spans }, visits, services, expenses, debtDiff, payables, attendance, collections, rewards, work] = await Promise.all([
+    paid,
     readVisitGroups(reads, range),
     reads.serviceSums(range),
     reads.sumRows("expenses", { where: dated(range), group: ["category_id"], sum: ["amount_syp"], count: true }),
@@ -174,8 +177,6 @@ export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarb
     }),
     reads.barberWork(range),
   ]);
-  const counted = await withInactiveBarbers(reads, barbers);
-  const spans = await readWageSpans(reads, counted);
   const attendanceOf = new Map<string, AttendanceCounts>();
   for (const barber of counted)
     attendanceOf.set(barber.id, countsOfStatuses(attendance.filter((g) => g.barber_id === barber.id).map((g) => ({ status: textOrNull(g.status), count: num(g.count) }))));

@@ -7,12 +7,17 @@ import { appStore, useAppStore } from "../frame/appStore";
 import { AddButton, CancelButton, EmptyBox, FormMessage, PageHeader, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { ModalShell } from "../frame/widgets/ModalShell";
+import { MoreButton } from "../frame/widgets/MoreButton";
+import { usePagedRows } from "../frame/widgets/usePagedRows";
 import { AdvanceFormDialog } from "./AdvanceFormDialog";
 import { ConfirmDialog } from "./MoneyParts";
-import { readAdvances } from "./moneyReads";
-import { advancesShown } from "./moneyRules";
+import { readAdvanceCards, readAdvances, type AdvanceCard } from "./moneyReads";
 
 type Form = { open: false } | { open: true; advance?: AdvanceRow };
+
+/** The cards read and drawn at first and at each «عرض المزيد»: about a year's advances; ten years' would make the page slow to open. */
+export const advancesPage = 40;
+const noCards: AdvanceCard[] = [];
 
 const returnWays: [AdvanceReturn, string][] = [
   ["drawer", "دفعتها نقداً — تدخل الدرج"],
@@ -57,9 +62,9 @@ export function AdvancesPage() {
   const barbers = useAppStore((s) => s.barbers);
   const [version, setVersion] = useState(0);
   const reload = () => setVersion((v) => v + 1);
-  const read = useKeyedRead(() => readAdvances(appStore.getState().adapter), String(version));
-  const { list, remaining } = advancesShown(read.latest?.advances ?? []);
-  const installments = read.latest?.installments ?? [];
+  const read = useKeyedRead(() => readAdvances(appStore.getState().adapter, advancesPage), String(version));
+  const cards = usePagedRows(read.latest?.first ?? noCards, read.latest?.count ?? 0, (offset, limit) => readAdvanceCards(appStore.getState().adapter, offset, limit), advancesPage);
+  const remaining = read.latest?.remaining ?? 0;
   const [form, setForm] = useState<Form>({ open: false });
   const [settling, setSettling] = useState<AdvanceRow | null>(null);
   const [collecting, setCollecting] = useState<AdvanceInstallmentRow | null>(null);
@@ -72,14 +77,13 @@ export function AdvancesPage() {
         <span className="text-sm font-bold text-red-600" data-testid="advances-total">إجمالي المتبقي: {formatMoney(remaining)}</span>
         <AddButton label="+ تسجيل سلفة" onClick={() => setForm({ open: true })} />
       </PageHeader>
-      {read.failed && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة السلف — حاولي مجدداً</p>}
-      {read.latest && list.length === 0 ? (
+      {(read.failed || cards.failed) && <p role="alert" className="mb-3 text-sm text-red-600">تعذّرت قراءة السلف — حاولي مجدداً</p>}
+      {read.latest && read.latest.count === 0 ? (
         <EmptyBox icon="💵" text="لا توجد سلف مسجلة" />
       ) : (
         <div className="grid gap-3 lg:grid-cols-2">
-          {list.map((a) => {
+          {cards.rows.map(({ advance: a, installments: own }) => {
             const settled = a.remaining <= 0;
-            const own = installments.filter((i) => i.advance_id === a.id);
             const amount = formatMoneyWithOriginal(a.amount_syp, a.amount, a.currency);
             return (
               <article key={a.id} data-advance={nameOf(a.barber_id) ?? "صانعة"} className={`rounded-2xl border p-4 shadow-sm ${settled ? "border-emerald-400 bg-slate-50" : "border-slate-200 bg-white"}`}>
@@ -132,6 +136,7 @@ export function AdvancesPage() {
           })}
         </div>
       )}
+      {cards.left > 0 && !cards.busy && <MoreButton onClick={cards.more} />}
       {form.open && <AdvanceFormDialog advance={form.advance} onClose={() => setForm({ open: false })} onSaved={reload} />}
       {settling && (
         <CollectDialog

@@ -5,6 +5,7 @@
 import type { DataAdapter } from "../core/adapter";
 import { drawerBalance, type DrawerDay, type DrawerTotals } from "../core/cashBox";
 import { closedDayChange, outsideDrawer, type ClosedDayChange, type OutsideDrawerLine } from "../core/closing";
+import { settled } from "../core/money";
 import { localDayBounds } from "../core/time";
 import type { AdvanceInstallmentRow, AdvanceRow, CashTransactionRow, DailyClosingRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { readDayDrawer, readDrawerTotals } from "../core/drawerReads";
@@ -42,19 +43,39 @@ export async function countCategoryUse(adapter: DataAdapter, categoryId: string)
   return row?.count ?? 0;
 }
 
-export interface AdvancesView {
-  advances: AdvanceRow[];
+/** An advance with its installments in due order. */
+export interface AdvanceCard {
+  advance: AdvanceRow;
   installments: AdvanceInstallmentRow[];
 }
 
-/** Every advance (they are few: a handful a month) with its installments in due order. */
-export async function readAdvances(adapter: DataAdapter): Promise<AdvancesView> {
-  const advances = await adapter.selectRows("advances", { order: [["date", "desc"], ["created_at", "desc"]] });
+export interface AdvancesView {
+  /** The newest advances, a page of them. */
+  first: AdvanceCard[];
+  /** The advances of all time. */
+  count: number;
+  /** What they all still owe: `remaining` over those not paid back. */
+  remaining: number;
+}
+
+/** `limit` advances from `offset`, newest first (the latest recorded first on a date), with their installments. */
+export async function readAdvanceCards(adapter: DataAdapter, offset: number, limit: number): Promise<AdvanceCard[]> {
+  const advances = await adapter.selectRows("advances", { order: [["date", "desc"], ["created_at", "desc"]], offset, limit });
   const installments = advances.length === 0 ? [] : await adapter.selectRows("advance_installments", {
     where: [["advance_id", "in", advances.map((a) => a.id)]],
     order: [["due_date", "asc"], ["created_at", "asc"]],
   });
-  return { advances, installments };
+  return advances.map((advance) => ({ advance, installments: installments.filter((i) => i.advance_id === advance.id) }));
+}
+
+/** The first `limit` advances with their installments, how many there are and what they still owe, summed by the database. */
+export async function readAdvances(adapter: DataAdapter, limit: number): Promise<AdvancesView> {
+  const [first, [counted], [owed]] = await Promise.all([
+    readAdvanceCards(adapter, 0, limit),
+    adapter.sumRows("advances", { count: true }),
+    adapter.sumRows("advances", { where: [["remaining", ">", 0]], sum: ["remaining"] }),
+  ]);
+  return { first, count: Number(counted?.count ?? 0), remaining: settled(owed?.sum_remaining) };
 }
 
 export interface ClosingDayView {

@@ -5,7 +5,7 @@
 import type { DrawerLine } from "../core/cashBox";
 import type { ClosedDayChange, OutsideDrawerLine } from "../core/closing";
 import { cashTypeDirection, cashTypeLabels, isCashType, paymentMethodLabels, type CashType } from "../core/domain";
-import { baseCurrency, exact, sumAmounts, sypValue } from "../core/money";
+import { baseCurrency, exact, sypValue } from "../core/money";
 import type { AdvanceRow } from "../core/records";
 import { advanceRepaid } from "../core/store/plans/advancePlan";
 import type { CashEntry } from "../core/store/plans/cashPlan";
@@ -194,12 +194,6 @@ export function checkAdvance(v: AdvanceValues, rate: number | null): Checked<{
       reason: reason === "" ? null : reason, deduction_type: v.deduction, installments_count: count, method: v.method,
     },
   };
-}
-
-/** Advances newest date first; the total still to be repaid over those not settled. */
-export function advancesShown(rows: readonly AdvanceRow[]): { list: AdvanceRow[]; remaining: number } {
-  const list = [...rows].sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : b.created_at.localeCompare(a.created_at)));
-  return { list, remaining: sumAmounts(list.filter((a) => a.remaining > 0).map((a) => a.remaining)) };
 }
 
 /** The closing's live difference, shown only while the count is above 0. */

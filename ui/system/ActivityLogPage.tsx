@@ -17,7 +17,10 @@ export function ActivityLogPage() {
   const [result, setResult] = useState<string | null>(null);
   const filterId = useId();
   const reload = () => setVersion((v) => v + 1);
-  const view = useKeyedRead(() => readActivity(appStore.getState(), type, shownRows), `${type}|${version}`);
+  // The rows are asked for first, so that they are drawn while the core counts the types. A type's
+  // count comes with the types of the same log, when they are read already (the read runs after
+  // this render, `types` in place by then).
+  const view = useKeyedRead(() => readActivity(appStore.getState(), type, shownRows, types.value?.counts.get(type) ?? null), `${type}|${version}`);
   const types = useKeyedRead(() => readActivityTypes(appStore.getState(), shownRows), String(version));
   const rows = view.latest?.rows ?? [];
   const count = view.latest ? (view.latest.count ?? types.latest?.total ?? null) : null;

@@ -13,19 +13,25 @@ export interface ActivityView {
 
 const ofType = (type: string): Condition<"activity_log">[] => (type === "" ? [] : [["entity_type", "=", type]]);
 
-export async function readActivity(reads: Reads, type: string, limit: number): Promise<ActivityView> {
+/**
+ * The newest `limit` rows of a type and how many it has: `known` when the types' read of the same
+ * log counted them already (counting a type of ten years walks its whole index), else counted here.
+ */
+export async function readActivity(reads: Reads, type: string, limit: number, known: number | null = null): Promise<ActivityView> {
   const where = ofType(type);
   const [rows, counted] = await Promise.all([
     reads.selectRows("activity_log", { where, order: [["created_at", "desc"]], limit }),
-    type === "" ? null : reads.sumRows("activity_log", { where, count: true }),
+    type === "" || known !== null ? null : reads.sumRows("activity_log", { where, count: true }),
   ]);
-  return { rows, count: counted === null ? null : (counted[0]?.count ?? 0) };
+  return { rows, count: type === "" ? null : (known ?? counted?.[0]?.count ?? 0) };
 }
 
 export interface ActivityTypes {
   types: string[];
   /** The rows of every type. */
   total: number;
+  /** The rows of each type. */
+  counts: Map<string, number>;
 }
 
 /**
@@ -48,7 +54,11 @@ export async function readActivityTypes(reads: Reads, newestCount: number): Prom
     }),
   );
   latest.sort((a, b) => (a.at < b.at ? 1 : a.at > b.at ? -1 : 0));
-  return { types: [...seen, ...latest.map((l) => l.type)], total: groups.reduce((n, g) => n + Number(g.count ?? 0), 0) };
+  return {
+    types: [...seen, ...latest.map((l) => l.type)],
+    total: groups.reduce((n, g) => n + Number(g.count ?? 0), 0),
+    counts: new Map(groups.map((g) => [String(g.entity_type ?? ""), Number(g.count ?? 0)])),
+  };
 }
 
 /** How many rows are older than the cut-off, and how many there are in all. */

@@ -101,3 +101,42 @@ test("advances: installments collected once, a count outside 2-12 refused, the r
   await expect(screen.total).toHaveText("إجمالي المتبقي: ٠ ل.س");
   expect(await sqlite(devhost.dbPath, "select count(*) from advance_installments where paid = 1")).toBe("3");
 });
+
+test("advances: years of them draw the newest forty and the rest on «عرض المزيد», the total over all", async ({ page, devhost }) => {
+  // 45 advances, one a month, newest first by date; the three oldest still open (one beyond the first page).
+  const advances = Array.from({ length: 45 }, (_, i) => {
+    const month = new Date(Date.UTC(2022, i, 10)).toISOString().slice(0, 10);
+    return {
+      id: `adv-${i}`,
+      barber_id: "b1",
+      amount: 1000 + i,
+      currency: "SYP",
+      exchange_rate: 1,
+      amount_syp: 1000 + i,
+      date: month,
+      reason: `سلفة ${i}`,
+      deduction_type: "full",
+      installments_count: 1,
+      remaining: i < 3 ? 500 : 0,
+      created_at: `${month}T09:00:00.000Z`,
+    };
+  });
+  // The oldest, beyond the first page, is paid back in two installments, one of them collected.
+  const installments = [
+    { id: "inst-1", advance_id: "adv-0", amount: 500, due_date: "2022-01-17", paid: 1, paid_date: "2022-01-17", created_at: "2022-01-10T09:00:00.000Z" },
+    { id: "inst-2", advance_id: "adv-0", amount: 500, due_date: "2022-01-24", paid: 0, created_at: "2022-01-10T09:00:00.000Z" },
+  ];
+  await openAs(page, devhost, { rows: { barbers, advances, advance_installments: installments } });
+  await openPage(page, "advances");
+  const screen = new AdvancesScreen(page);
+  const cards = screen.root.locator("article[data-advance]");
+  await expect(cards).toHaveCount(40);
+  await expect(cards.first()).toContainText("سلفة 44");
+  await expect(cards.last()).toContainText("سلفة 5");
+  await expect(screen.total).toHaveText("إجمالي المتبقي: ١٬٥٠٠ ل.س");
+  await screen.root.getByRole("button", { name: "عرض المزيد" }).click();
+  await expect(cards).toHaveCount(45);
+  await expect(cards.last()).toContainText("سلفة 0");
+  await expect(cards.last().locator("[data-installment]")).toHaveText([/✓ قسط ٥٠٠ ل.س — 2022-01-17/, /○ قسط ٥٠٠ ل.س — 2022-01-24/]);
+  await expect(screen.root.getByRole("button", { name: "عرض المزيد" })).toHaveCount(0);
+});

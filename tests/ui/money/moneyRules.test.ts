@@ -2,10 +2,9 @@
 // forms' lines in order, the wizard's steps, the conversion line and the closing's live difference.
 import { describe, expect, it } from "vitest";
 import {
-  advancesShown, checkAdvance, checkCashEntry, checkExpense, conversionLine, editRate, liveDifference, openingSteps,
+  checkAdvance, checkCashEntry, checkExpense, conversionLine, editRate, liveDifference, openingSteps,
   type AdvanceValues, type CashEntryValues, type OpeningItem,
 } from "../../../ui/money/moneyRules";
-import type { AdvanceRow } from "../../../ui/core/records";
 import { formatMoney } from "../../../ui/frame/widgets/formatMoney";
 
 const entry = (extra: Partial<CashEntryValues> = {}): CashEntryValues => ({
@@ -115,12 +114,6 @@ describe("the advance form", () => {
 
   it("a full deduction ignores the count and saves 1; an emptied reason is cleared", () => {
     expect(checkAdvance(v({ deduction: "full", count: "99" }), 1)).toMatchObject({ ok: true, value: { deduction_type: "full", installments_count: 1, reason: null } });
-  });
-
-  it("lists the newest first and totals only what is still owed", () => {
-    const a = (id: string, date: string, remaining: number) => ({ id, date, remaining, created_at: "t" }) as AdvanceRow;
-    const shown = advancesShown([a("x", "2025-01-01", 500), a("y", "2025-03-01", 0), a("z", "2025-02-01", 250)]);
-    expect([shown.list.map((r) => r.id), shown.remaining]).toEqual([["y", "z", "x"], 750]);
   });
 });
 

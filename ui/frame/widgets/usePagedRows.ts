@@ -29,18 +29,24 @@ interface State<T> {
   failed: boolean;
 }
 
-const fresh = <T>(first: readonly T[]): State<T> => ({ first, read: first, shown: rowsPage, busy: false, failed: false });
+const fresh = <T>(first: readonly T[], page: number): State<T> => ({ first, read: first, shown: page, busy: false, failed: false });
 
 /**
- * `first` is the list's first page and `count` the rows of the whole list; `read(offset, limit)`
- * reads further rows in the same order. Another `first` starts again from it.
+ * `first` is the list's first page (of `page` rows, `rowsPage` unless told) and `count` the rows of
+ * the whole list; `read(offset, limit)` reads further rows in the same order. Another `first`
+ * starts again from it.
  */
-export function usePagedRows<T>(first: readonly T[], count: number, read: (offset: number, limit: number) => Promise<T[]>): PagedRows<T> {
+export function usePagedRows<T>(
+  first: readonly T[],
+  count: number,
+  read: (offset: number, limit: number) => Promise<T[]>,
+  page = rowsPage,
+): PagedRows<T> {
   const printing = usePrinting();
-  const [state, setState] = useState<State<T>>(() => fresh(first));
+  const [state, setState] = useState<State<T>>(() => fresh(first, page));
   let current = state;
   if (state.first !== first) {
-    current = fresh(first);
+    current = fresh(first, page);
     setState(current);
   }
 
@@ -83,7 +89,7 @@ export function usePagedRows<T>(first: readonly T[], count: number, read: (offse
     left: Math.max(0, count - rows.length),
     busy: current.busy,
     failed: current.failed,
-    more: () => readUpTo(current.shown + rowsPage, current.shown + rowsPage, null),
+    more: () => readUpTo(current.shown + page, current.shown + page, null),
     printWhole: (print) => readUpTo(count, current.shown, print),
   };
 }

@@ -65,14 +65,14 @@ TEST(RestoreFailure, AFullDiskSaysToFreeSomeSpace) {
   TempDir home;
   const fs::path folder = home.path() / "com.orventa.sorvane-pro";
   fs::create_directories(folder);
-  TmpfsMount disk(folder, "size=1m");
+  TmpfsMount disk(folder, "size=2m");
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is refused here";
   Devhost host(home.path());
   ASSERT_TRUE(host.call("init_db").ok);
   const fs::path db = db_path_for(home.path());
   ASSERT_TRUE(host.call("set_setting", {{"key", "salon_name"}, {"value", "صالون ريم"}}).ok);
   const std::string before = dump(db);
-  Reply r = host.call("restore_backup", {{"json", data_object(8000)}});
+  Reply r = host.call("restore_backup", {{"json", data_object(16000)}});
   EXPECT_EQ(r.error, "لا توجد مساحة كافية على القرص لإتمام الاستعادة. أفرغي بعض المساحة (احذفي أو انقلي ملفات لا تلزمك) ثم "
                      "أعيدي المحاولة" + kUnchanged);
   EXPECT_EQ(dump(db), before);

@@ -80,10 +80,22 @@ std::string schema_of(const std::filesystem::path& db) {
 
 }  // namespace
 
-// A file left at any earlier step (its rows a visit and a cash row) is brought up to exactly the
-// schema of a new file: the same tables, indexes, kept tables, triggers and mark, made by the same SQL.
+// A file left at any earlier step, holding a completed visit (1,000 billed, 600 paid) with a cut
+// of 700 by b1 and a line of 300 with no barber, and a cash row of 5, is brought up to exactly the
+// schema of a new file: the same tables, indexes, kept tables, triggers and mark, made by the same
+// SQL; and its kept tables are filled by this version's rules, to the very rows a new file's
+// triggers keep for the same rows (what the lines received, the barberless line at no commission).
 TEST(EarliestFile, AFileBroughtUpFromEachEarlierStepHasANewFilesSchema) {
   TempDir folder;
+  const char* rows =
+      "INSERT INTO appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, total_amount, "
+      "final_amount, paid_amount_syp, created_at) VALUES ('a1', 'c1', 'b1', '2025-03-01', '10:00', 30, 'completed', 1000, "
+      "1000, 600, 't');"
+      "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, "
+      "commission_amount, created_at) VALUES ('s1', 'a1', 'cut', 'b1', 700, 10, 70, 't'), "
+      "('s2', 'a1', 'dye', NULL, 300, 10, 30, 't');"
+      "INSERT INTO cash_transactions (id, type, direction, amount_syp, date, created_at) "
+      "VALUES ('c1', 'other', 'in', 5, '2025-03-01', 't')";
   auto up_from = [&](size_t step) {
     const std::filesystem::path path = folder.path() / ("at-" + std::to_string(step) + ".db");
     auto opened = sorvane::open_plain(path);
@@ -92,15 +104,27 @@ TEST(EarliestFile, AFileBroughtUpFromEachEarlierStepHasANewFilesSchema) {
     const sorvane::Connection& db = opened.value();
     db.exec("PRAGMA synchronous=OFF").ignore("only quicker");
     sorvane::Status done = sorvane::run_migrations(db, sorvane::migration_steps().first(step));
-    if (done.ok() && step > 0)
-      done = db.exec("INSERT INTO appointments (id, customer_id, date, start_time, duration_minutes, status, created_at) "
-                     "VALUES ('a1', 'walk_in', '2025-03-01', '10:00', 30, 'completed', 't');"
-                     "INSERT INTO cash_transactions (id, type, amount_syp, date, created_at) VALUES ('c1', 'other', 5, '2025-03-01', 't')");
+    // A new file keeps the rows by its triggers; an older one had them before it was brought up.
+    if (done.ok() && step > 0) done = db.exec(rows);
     if (done.ok()) done = sorvane::init_schema(db);
+    if (done.ok() && step == 0) done = db.exec(rows);
     EXPECT_TRUE(done.ok()) << step << ": " << done.message();
     return path;
   };
-  const std::string made_new = schema_of(up_from(0));
-  ASSERT_NE(made_new.find("trigger|drawer_days_added"), std::string::npos);
-  for (size_t step = 1; step <= sorvane::migration_steps().size(); ++step) EXPECT_EQ(schema_of(up_from(step)), made_new) << step;
+  auto kept_of = [](const std::filesystem::path& db) {
+    std::string kept;
+    for (const char* table : {"barber_work_days", "visit_days", "drawer_days", "service_months", "customer_months"})
+      kept += table + std::string(":\n") + sqlite(db, std::string("SELECT * FROM ") + table + " ORDER BY 1, 2, 3");
+    return kept;
+  };
+  const std::filesystem::path made_new = up_from(0);
+  const std::string new_schema = schema_of(made_new), new_kept = kept_of(made_new);
+  ASSERT_NE(new_schema.find("trigger|drawer_days_added"), std::string::npos);
+  ASSERT_NE(new_kept.find("2025-03|b1|cut|1|700.0|70.0|420.0"), std::string::npos) << new_kept;
+  ASSERT_NE(new_kept.find("2025-03||dye|1|300.0|0.0|180.0"), std::string::npos) << new_kept;
+  for (size_t step = 1; step <= sorvane::migration_steps().size(); ++step) {
+    const std::filesystem::path brought_up = up_from(step);
+    EXPECT_EQ(schema_of(brought_up), new_schema) << step;
+    EXPECT_EQ(kept_of(brought_up), new_kept) << step;
+  }
 }

@@ -124,11 +124,6 @@ export function withTimeout<T>(promise: Promise<T>, ms: number, label: string): 
   });
 }
 
-export type DownloadEvent =
-  | { event: "Started"; content_length: number | null }
-  | { event: "Progress"; chunk_length: number }
-  | { event: "Finished" };
-
 export interface UpdaterSupport {
   supported: boolean;
   kind: "user" | "portable" | "other";

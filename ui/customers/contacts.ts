@@ -31,8 +31,6 @@ export interface DuplicateResult {
   dupCount: number;
 }
 
-export type ContactSourceKind = "vcard" | "csv" | "text";
-
 /** What duplicates are judged against: the stored customers' names and phones. */
 export interface KnownCustomer {
   name?: string | null;

@@ -2,6 +2,7 @@
 // come from, the preview to tick, and what the insert added.
 import type { ReactNode } from "react";
 import { PhoneText } from "../frame/widgets/PhoneText";
+import { SelectAllBox } from "./SelectAllBox";
 import { droppedText, type ContactsImport } from "./useContactsImport";
 
 const pastePlaceholder = "ريم الأحمد 0944123456\nهدى سالم +963 933 111 222\nأم سامر";
@@ -88,17 +89,9 @@ export function PreviewStep({ flow: { busy, preview }, onClose }: { flow: Contac
       </div>
       {preview.dropped > 0 && <p className="text-xs text-amber-700">{droppedText(preview.dropped)}</p>}
       <div className="max-h-[45vh] overflow-y-auto rounded-lg border border-slate-200">
-        <label className="sticky top-0 flex items-center gap-2 border-b border-slate-200 bg-slate-50 px-3 py-2 font-bold">
-          <input
-            type="checkbox"
-            checked={allTicked}
-            ref={(el) => {
-              if (el) el.indeterminate = counts.ticked > 0 && !allTicked;
-            }}
-            onChange={preview.toggleAll}
-          />
+        <SelectAllBox all={allTicked} some={counts.ticked > 0} onToggle={preview.toggleAll}>
           تحديد الكل <span className="font-normal text-slate-500">({counts.newRows} جديد)</span>
-        </label>
+        </SelectAllBox>
         <ul aria-label="المعاينة">
           {preview.rows.map((row, i) => {
             const duplicate = row.status === "duplicate";

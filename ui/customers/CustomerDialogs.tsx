@@ -8,6 +8,7 @@ import { customerDeletionReasons, DialogActions, fieldClass, keepsEnter, refusal
 import { ModalShell } from "../frame/widgets/ModalShell";
 import { errorMessageText } from "./importRules";
 import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
+import { SelectAllBox } from "./SelectAllBox";
 
 const deleteWord = "حذف";
 
@@ -299,17 +300,9 @@ export function CustomDeleteDialog({
         <input {...keepsEnter} className={`${fieldClass} ${searchFieldClass(search)}`} placeholder="بحث بالاسم أو رقم الهاتف..." value={search} onChange={(e) => setSearch(e.target.value)} />
         {shown.length > 0 ? (
           <div className="max-h-[45vh] overflow-y-auto rounded-lg border border-slate-200">
-            <label className="sticky top-0 flex items-center gap-2 border-b border-slate-200 bg-slate-50 px-3 py-2 font-bold">
-              <input
-                type="checkbox"
-                checked={allShown}
-                ref={(el) => {
-                  if (el) el.indeterminate = shownChosen > 0 && !allShown;
-                }}
-                onChange={toggleShown}
-              />
+            <SelectAllBox all={allShown} some={shownChosen > 0} onToggle={toggleShown}>
               تحديد كل النتائج الظاهرة ({shown.length})
-            </label>
+            </SelectAllBox>
             <ul aria-label="الزبونات غير المرتبطات">
               {shown.map((c) => (
                 <li key={c.id} className="border-b border-slate-100 [content-visibility:auto]">

@@ -356,7 +356,7 @@ class Demo:
     # ------------------------------------------------------------ visits
 
     def build_visits(self):
-        self.credit = {}  # customer id -> store credit balance (SYP)
+        self.credit = {}  # customer id -> ([(day, minute of the checkout, SYP granted)], SYP spent)
         sources = ["phone"] * 5 + ["whatsapp"] * 4 + ["walk_in"] * 2 + ["web"]
         for day in self.days() + [TAKEN + dt.timedelta(days=1), TAKEN + dt.timedelta(days=2)]:
             visits = []
@@ -451,7 +451,9 @@ class Demo:
         if rng.random() < 0.1:
             discount = min(total, rng.choice([50, 100, 150, 200]))
         final = max(0, total - discount)
-        balance = self.credit.get(customer["id"], 0) if customer["id"] != WALK_IN else 0
+        # A visit that started earlier may end later: only credit granted at an earlier checkout is hers to spend.
+        grants, spent = self.credit.get(customer["id"], ([], 0)) if customer["id"] != WALK_IN else ([], 0)
+        balance = sum(a for when, a in grants if when < (day, minute)) - spent
         used = min(balance, final) if balance > 0 and rng.random() < 0.7 else 0
         due = final - used
         grant = 0
@@ -520,7 +522,7 @@ class Demo:
                                                   separators=(",", ":"))
             self.add("debts", row)
         if customer["id"] != WALK_IN:
-            self.credit[customer["id"]] = balance - used + grant
+            self.credit[customer["id"]] = (grants + [((day, minute), grant)] if grant else grants, spent + used)
         customer["visit_count"] += 1
         customer["total_paid"] = float(customer["total_paid"] + effective)
         customer["last_visit"] = day.isoformat()
@@ -788,7 +790,8 @@ class Demo:
             assert customer["visit_count"] == visits and customer["total_paid"] == paid, customer["name"]
             assert customer.get("last_visit") == last
         balance = {}
-        for a in sorted((a for a in appts if a["status"] == "completed"), key=lambda a: (a["date"], a["start_time"])):
+        paid_at = {a: min(p["created_at"] for p in ps) for a, ps in pays.items()}
+        for a in sorted((a for a in appts if a["status"] == "completed"), key=lambda a: paid_at[a["id"]]):
             b = balance.get(a["customer_id"], 0) + a.get("credit_granted_syp", 0) - a.get("credit_used_syp", 0)
             assert b >= 0, "credit used before it was granted"
             balance[a["customer_id"]] = b

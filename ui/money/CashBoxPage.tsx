@@ -6,11 +6,11 @@ import type { CashTransactionRow } from "../core/records";
 import { appStore } from "../frame/appStore";
 import { formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { CashEntryDialog } from "./CashEntryDialog";
-import { ConfirmDialog, FigureCard } from "./MoneyParts";
+import { ConfirmDialog } from "./MoneyParts";
 import { cashPageSize, readCashBox } from "./moneyReads";
 import { cashEmptyText, cashFilterTypes } from "./moneyRules";
 import { OpeningBalancesDialog } from "./OpeningBalancesDialog";
-import { AddButton, PageHeader, ToggleChip, useKeyedRead } from "../frame/kit";
+import { AddButton, FigureTile, PageHeader, ToggleChip, useKeyedRead } from "../frame/kit";
 import { MoreButton } from "../frame/widgets/MoreButton";
 
 const label = (type: string) => (isCashType(type) ? cashTypeLabels[type] : type);
@@ -40,9 +40,9 @@ export function CashBoxPage() {
         </p>
       </div>
       <div className="mb-4 grid gap-3 sm:grid-cols-3">
-        <FigureCard testId="cash-balance" label="الرصيد الحالي" value={totals ? formatMoney(totals.balance) : "…"} tone={totals && totals.balance < 0 ? "red" : "green"} />
-        <FigureCard testId="cash-in" label="إجمالي الوارد" value={totals ? formatMoney(totals.in) : "…"} tone="green" />
-        <FigureCard testId="cash-out" label="إجمالي الصادر" value={totals ? formatMoney(totals.out) : "…"} tone="red" />
+        <FigureTile testId="cash-balance" label="الرصيد الحالي" value={totals ? formatMoney(totals.balance) : "…"} tone={totals && totals.balance < 0 ? "bad" : "good"} />
+        <FigureTile testId="cash-in" label="إجمالي الوارد" value={totals ? formatMoney(totals.in) : "…"} tone="good" />
+        <FigureTile testId="cash-out" label="إجمالي الصادر" value={totals ? formatMoney(totals.out) : "…"} tone="bad" />
       </div>
       <div className="no-print mb-4 flex flex-wrap gap-2" data-testid="cash-filters">
         <ToggleChip chosen={filter === null} onClick={() => { setFilter(null); setLimit(cashPageSize); }}>

@@ -1,5 +1,5 @@
-// Small pieces the money pages share: a confirmation dialog whose button writes, a figure card, and
-// the currencies of the salon as a choice.
+// Small pieces the money pages share: a confirmation dialog whose button writes and the currencies
+// of the salon as a choice.
 import type { ReactNode } from "react";
 import { useAppStore } from "../frame/appStore";
 import { AmountCurrencyField, CancelButton, failureReason, fieldClass, FormMessage, parseTypedNumber, refusalLinesAt, refusalReason, SaveButton, saveFailedText, useSave, type CurrencyOption, type RefusalLines } from "../frame/kit";
@@ -45,18 +45,6 @@ export function ConfirmDialog({ title, children, confirmLabel, onConfirm, onClos
         </div>
       </div>
     </ModalShell>
-  );
-}
-
-export function FigureCard({ label, value, tone, testId }: { label: string; value: string; tone: "green" | "red" | "slate"; testId?: string }) {
-  const colour = tone === "green" ? "text-emerald-600" : tone === "red" ? "text-red-600" : "text-slate-800";
-  return (
-    <div className="rounded-2xl border border-slate-200 bg-white p-4 shadow-sm" data-testid={testId}>
-      <div className="text-sm text-slate-500">{label}</div>
-      <div className={`mt-1 text-xl font-bold ${colour}`} dir="rtl">
-        {value}
-      </div>
-    </div>
   );
 }
 

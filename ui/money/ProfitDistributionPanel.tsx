@@ -7,7 +7,7 @@ import { readNetProfit, readOverlappingPayouts } from "../core/store/partnerActi
 import { distributionBlock, paidAgainstShares, paidDeleted, partnerShares, pendingShares, stoppedShares, type PartnerShare } from "../core/store/plans/partnerPlan";
 import { isRefusal } from "../core/store/refusals";
 import { appStore, useAppStore } from "../frame/appStore";
-import { FormMessage, refusalLinesAt, SaveButton, useKeyedRead, useSave } from "../frame/kit";
+import { FormMessage, refusalLinesAt, SaveButton, signTone, toneClass, useKeyedRead, useSave } from "../frame/kit";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { DateField } from "../frame/widgets/DateInput";
 import { FailedLine } from "../frame/widgets/ReadLines";
@@ -40,7 +40,6 @@ export function ProfitDistributionPanel() {
   const stopped = stoppedShares(partners, payouts, period, netProfit);
   const deleted = paidDeleted(partners, payouts, period, netProfit);
   const changedLine = paidChangedLine(paidAgainstShares([...shares, ...stopped, ...deleted]));
-  const tone = netProfit > 0 ? "text-emerald-600" : netProfit < 0 ? "text-red-600" : "text-slate-500";
 
   const distribute = () =>
     save.run(async () => {
@@ -69,7 +68,7 @@ export function ProfitDistributionPanel() {
       </div>
       {load.state === "loading" && <p className="text-sm text-slate-500">جارٍ حساب صافي الربح...</p>}
       {load.state === "failed" && <FailedLine onRetry={load.reload} />}
-      <p className={`text-lg font-bold ${tone}`} data-testid="net-profit">
+      <p className={`text-lg font-bold ${toneClass(signTone(netProfit))}`} data-testid="net-profit">
         {netProfitLine(netProfit)}
       </p>
       <p className="mb-3 text-xs text-slate-500">مطابق تماماً لرقم تقرير الأرباح (نفس الدالة المشتركة)</p>

@@ -5,7 +5,7 @@ import { owedFigures } from "../core/debtFigures";
 import { periodWord, type DateRange, type PeriodKey } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { ToggleChip, useKeyedRead } from "../frame/kit";
+import { FigureTile, PeriodPicker, ToggleChip, useKeyedRead } from "../frame/kit";
 import { paidBadge } from "../frame/widgets/Badge";
 import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal, formatOwedMoney } from "../frame/widgets/formatMoney";
 import { displayDate as day } from "../frame/widgets/PaperHeader";
@@ -13,7 +13,7 @@ import { printDocument } from "../frame/widgets/printDocument";
 import { usePagedRows, type PagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage } from "../frame/widgets/useShownRows";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow, Tile } from "./ReportKit";
+import { PrintHeader, usePeriodChoice, ReportTitleRow } from "./ReportKit";
 import { ReportTable } from "../frame/widgets/ReportTable";
 import type { AdvanceRow, DebtRow, ExpenseRow, PayableRow } from "../core/records";
 import { noCategory } from "./reportFigures";
@@ -62,7 +62,7 @@ export function FinancialStatementsPage() {
   const { salonName, clock } = useAppStore((s) => ({ salonName: s.salonName, clock: s.clock }));
   const today = toLocalIsoDate(clock.now());
   const [section, setSection] = useState<SectionKey>("expenses");
-  const { picker, period, range } = usePeriodChoice(today, today);
+  const { picker, period, range } = usePeriodChoice(today, today, true);
   const load = useKeyedRead(() => readSection(section, range), `${section}|${range.from}|${range.to}`);
   const current = financialSections.find((s) => s.key === section) ?? financialSections[0];
   const title = `${salonName} — كشف ${current?.title ?? ""}`;
@@ -81,10 +81,7 @@ export function FinancialStatementsPage() {
           </ToggleChip>
         ))}
       </div>
-      <PeriodPicker
-        {...picker}
-        offerAll
-      />
+      <PeriodPicker {...picker} />
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل الكشف..." />}
       {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && load.data.section === section && (
@@ -122,8 +119,8 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
     return (
       <>
         <div className="mb-6 grid grid-cols-2 gap-3">
-          <Tile label={`إجمالي المصروفات ${word}`} value={formatMoney(st.total)} icon="💸" />
-          <Tile label="عدد العمليات" value={displayNumber(st.count)} icon="🔢" />
+          <FigureTile label={`إجمالي المصروفات ${word}`} value={formatMoney(st.total)} icon="💸" />
+          <FigureTile label="عدد العمليات" value={displayNumber(st.count)} icon="🔢" />
         </div>
         <ReportTable
           testId="groups"
@@ -156,8 +153,8 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
     return (
       <>
         <div className="mb-6 grid grid-cols-2 gap-3">
-          <Tile label={`سلف مُنحت ${word}`} value={formatMoney(st.total)} icon="💵" />
-          <Tile label="الرصيد القائم (لم يُخصم بعد) — كل الفترات" value={formatMoney(st.balance)} icon="⏳" />
+          <FigureTile label={`سلف مُنحت ${word}`} value={formatMoney(st.total)} icon="💵" />
+          <FigureTile label="الرصيد القائم (لم يُخصم بعد) — كل الفترات" value={formatMoney(st.balance)} icon="⏳" />
         </div>
         <ReportTable
           testId="groups"
@@ -190,9 +187,9 @@ function Section({ loaded, period, debtRows }: { loaded: Loaded; period: PeriodK
   return (
     <>
       <div className="mb-6 grid grid-cols-3 gap-3">
-        <Tile label={debts ? "إجمالي الديون (تاريخياً)" : "إجمالي الالتزامات (تاريخياً)"} value={formatMoney(st.total)} icon={debts ? "🧾" : "📤"} />
-        <Tile label={debts ? "المحصّل" : "المدفوع"} value={formatMoney(st.paid)} icon="✅" />
-        <Tile label="الرصيد القائم" value={formatMoney(st.open)} icon="⏳" note={foreignNote(st.foreign, "منها قائم بالعملات الأصلية: ")} />
+        <FigureTile label={debts ? "إجمالي الديون (تاريخياً)" : "إجمالي الالتزامات (تاريخياً)"} value={formatMoney(st.total)} icon={debts ? "🧾" : "📤"} />
+        <FigureTile label={debts ? "المحصّل" : "المدفوع"} value={formatMoney(st.paid)} icon="✅" tone={debts ? "good" : "neutral"} />
+        <FigureTile label="الرصيد القائم" value={formatMoney(st.open)} icon="⏳" tone={debts ? "warn" : "neutral"} note={foreignNote(st.foreign, "منها قائم بالعملات الأصلية: ")} />
       </div>
       <ReportTable
         testId="groups"

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { PeriodKey } from "../core/period";
 import { toLocalIsoDate } from "../core/time";
-import { fieldClass, ToggleChip, useKeyedRead } from "../frame/kit";
+import { fieldClass, PeriodPicker, ToggleChip, useKeyedRead } from "../frame/kit";
 import { appStore, useAppStore } from "../frame/appStore";
 import { Badge } from "../frame/widgets/Badge";
 import { displayDigits, displayNumber, formatMoney } from "../frame/widgets/formatMoney";
@@ -11,7 +11,7 @@ import { displayDate as day } from "../frame/widgets/PaperHeader";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
 import { chosenBarber, hrAggregate, hrRowsOf, statusColours, statusLabel, type HrTotals } from "./hrFigures";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow } from "./ReportKit";
+import { PrintHeader, usePeriodChoice, ReportTitleRow } from "./ReportKit";
 import { ReportTable } from "../frame/widgets/ReportTable";
 import { readHrRows, readHrTotals } from "./reportReads";
 
@@ -23,7 +23,7 @@ export function HrReportsPage() {
   const { salonName, clock, barbers } = useAppStore((s) => ({ salonName: s.salonName, clock: s.clock, barbers: s.barbers }));
   const today = toLocalIsoDate(clock.now());
   const [mode, setMode] = useState<Mode>("aggregate");
-  const { picker, period, range } = usePeriodChoice(today, today);
+  const { picker, period, range } = usePeriodChoice(today, today, true);
   const [chosenId, setChosenId] = useState("");
   const barber = chosenBarber(barbers, chosenId);
   // The aggregate reads the period's sums by barber; one barber's records are read for her alone.
@@ -50,10 +50,7 @@ export function HrReportsPage() {
         {modeButton("aggregate", "📊 تجميعي — كل الصانعات")}
         {modeButton("individual", "👤 فردي — صانعة واحد")}
       </div>
-      <PeriodPicker
-        {...picker}
-        offerAll
-      />
+      <PeriodPicker {...picker} />
       {mode === "individual" && (
         <div className="no-print mb-4">
           <select

@@ -5,12 +5,12 @@ import { exact } from "../core/money";
 import { computePeriodProfit } from "../core/profit";
 import { formatDateLabel, toLocalIsoDate } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { useKeyedRead } from "../frame/kit";
+import { FigureTile, PeriodPicker, signTone, useKeyedRead } from "../frame/kit";
 import { paidBadge } from "../frame/widgets/Badge";
 import { displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
 import { printDocument } from "../frame/widgets/printDocument";
 import { FailedLine, LoadingLine } from "../frame/widgets/ReadLines";
-import { PeriodPicker, PrintHeader, usePeriodChoice, ReportTitleRow, signed, Tile } from "./ReportKit";
+import { PrintHeader, usePeriodChoice, ReportTitleRow, signed } from "./ReportKit";
 import { ReportTable } from "../frame/widgets/ReportTable";
 import { barberPerformance, barberTotals, expensesByCategory, netLabel, payablesOfPeriod, topServices } from "./reportFigures";
 import { readPeriodReport } from "./reportReads";
@@ -31,7 +31,7 @@ export function ReportsPage() {
     salonName: s.salonName,
     clock: s.clock,
   }));
-  const { picker, period, range } = usePeriodChoice(toLocalIsoDate(clock.now()), selectedDate);
+  const { picker, period, range } = usePeriodChoice(toLocalIsoDate(clock.now()), selectedDate, false);
   const load = useKeyedRead(() => readPeriodReport(appStore.getState(), appStore.getState().barbers, range), `${range.from}|${range.to}`);
 
   const sortedCategories = useMemo(
@@ -46,10 +46,7 @@ export function ReportsPage() {
         printLabel="🖨️ طباعة التقرير"
         onPrint={() => printDocument(`${salonName} — تقرير الإيرادات والأرباح`)}
       />
-      <PeriodPicker
-        {...picker}
-        offerAll={false}
-      />
+      <PeriodPicker {...picker} />
       {load.state === "loading" && <LoadingLine text="جارٍ تحميل التقرير..." />}
       {load.state === "failed" && <FailedLine onRetry={load.reload} />}
       {load.state === "ready" && (
@@ -105,27 +102,27 @@ function Report({
         </p>
       )}
       <div className="mb-6 grid grid-cols-2 gap-3 lg:grid-cols-5">
-        <Tile label="الإيرادات" value={formatMoney(profit.revenue)} icon="💰" />
+        <FigureTile label="الإيرادات" value={formatMoney(profit.revenue)} icon="💰" />
         {profit.walkInCount > 0 && (
           <>
-            <Tile label="إيراد الحجوزات المسبقة" value={formatMoney(profit.bookedRevenue)} icon="📅" />
-            <Tile label={`إيراد الزبونة المباشرة (${displayNumber(profit.walkInCount)})`} value={formatMoney(profit.walkInRevenue)} icon="⚡" />
+            <FigureTile label="إيراد الحجوزات المسبقة" value={formatMoney(profit.bookedRevenue)} icon="📅" />
+            <FigureTile label={`إيراد الزبونة المباشرة (${displayNumber(profit.walkInCount)})`} value={formatMoney(profit.walkInRevenue)} icon="⚡" />
           </>
         )}
-        {collected && <Tile label={collectionsLabel} value={formatMoney(profit.debtCollections)} icon="📥" />}
-        <Tile label="المصروفات" value={formatMoney(profit.totalExpenses)} icon="💸" />
-        <Tile label="عمولات الصانعات" value={formatMoney(profit.commissions)} icon="💇" />
-        {collected && <Tile label={rewardsLabel} value={formatMoney(profit.collectionRewards)} icon="🎁" />}
-        {profit.baseWages > 0 && <Tile label="الأجور الثابتة" value={formatMoney(profit.baseWages)} icon="🧾" />}
+        {collected && <FigureTile label={collectionsLabel} value={formatMoney(profit.debtCollections)} icon="📥" />}
+        <FigureTile label="المصروفات" value={formatMoney(profit.totalExpenses)} icon="💸" />
+        <FigureTile label="عمولات الصانعات" value={formatMoney(profit.commissions)} icon="💇" />
+        {collected && <FigureTile label={rewardsLabel} value={formatMoney(profit.collectionRewards)} icon="🎁" />}
+        {profit.baseWages > 0 && <FigureTile label="الأجور الثابتة" value={formatMoney(profit.baseWages)} icon="🧾" />}
         {profit.exchangeDiff !== 0 && (
-          <Tile
+          <FigureTile
             label="فروقات أسعار الصرف"
             value={signed(profit.exchangeDiff, formatMoney(profit.exchangeDiff))}
             icon="💱"
-            tone={profit.exchangeDiff > 0 ? "green" : "red"}
+            tone={signTone(profit.exchangeDiff)}
           />
         )}
-        <Tile label={netLabel(net)} value={formatMoney(net)} icon={net >= 0 ? "📈" : "📉"} tone={net > 0 ? "green" : net < 0 ? "red" : "pink"} />
+        <FigureTile label={netLabel(net)} value={formatMoney(net)} icon={net >= 0 ? "📈" : "📉"} tone={signTone(net)} />
       </div>
 
       <ReportTable

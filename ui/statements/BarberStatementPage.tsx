@@ -13,7 +13,7 @@ import { maxRowsPerRead } from "../core/readParts";
 import type { Barber } from "../core/store";
 import { daysInRange, localToday, weekdayNames } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { ToggleChip, useKeyedRead } from "../frame/kit";
+import { FigureTile, PeriodPicker, toneClass, ToggleChip, useKeyedRead, type FigureTone } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
 import { displayDigits, displayNumber, formatMoney, formatMoneyWithOriginal } from "../frame/widgets/formatMoney";
@@ -25,7 +25,7 @@ import { useNavFocus } from "../frame/widgets/useNavFocus";
 import { adjustmentLines, attendanceLines, barberPay, herLines, listedName, netDueLines, wageWorking, type BarberPeriodRows, type BarberPeriodTotals, type HerLineRows } from "./barberFigures";
 import { BarberPayoutDialog } from "./BarberPayoutDialog";
 import { linesPage as linesPageSize, readBarberRows, readHerLines, readInactive, readListedBarbers, sharingSums } from "./statementReads";
-import { Figure, FigureLine, fromToText, ModeButtons, Remainder, Section, StatementPeriodBox, toneClass } from "./StatementParts";
+import { FigureLine, fromToText, ModeButtons, Remainder, Section, statementPeriod } from "./StatementParts";
 import { EmptyLine } from "../frame/widgets/EmptyLine";
 
 type Mode = "individual" | "summary";
@@ -129,7 +129,7 @@ export function BarberStatementPage() {
         <PageTitle page="barber_statement" />
       </div>
       <ModeButtons modes={modes} mode={mode} onMode={setMode} />
-      <StatementPeriodBox range={range} onRange={setRange} today={today} note="تُحتسب المستحقات والعمولات ضمن هذه الفترة فقط." />
+      <PeriodPicker {...statementPeriod(range, setRange, today)} note="تُحتسب المستحقات والعمولات ضمن هذه الفترة فقط." />
 
       {mode === "individual" && (
         <div className="no-print mb-4 flex flex-wrap items-center gap-2" data-testid="barber-chips">
@@ -191,8 +191,8 @@ export function BarberStatementPage() {
   );
 }
 
-function dueTone(n: number) {
-  return n >= 0 ? "green" : "orange";
+function dueTone(n: number): FigureTone {
+  return n >= 0 ? "good" : "warn";
 }
 
 interface LinePages {
@@ -292,10 +292,10 @@ function BarberStatement({
     <div className="statement-print-area" data-testid="statement">
       <PaperHeader lines={[`${salonName} — كشف حساب الصانعة`, listedName(barber), fromToText(range)]} />
       <div className="mb-4 grid grid-cols-2 gap-3 lg:grid-cols-4">
-        <Figure label={pay.duesLabel} value={m(pay.dues)} />
-        <Figure label="قيمة الخدمات المنجزة" value={m(pay.totalRevenue)} />
-        <Figure label="سلف متبقية (لكل الوقت)" value={m(pay.remainingAdvances)} />
-        <Figure label="صافي المستحق" value={m(pay.netDue)} tone={dueTone(pay.netDue)} />
+        <FigureTile testId="figure" label={pay.duesLabel} value={m(pay.dues)} />
+        <FigureTile testId="figure" label="قيمة الخدمات المنجزة" value={m(pay.totalRevenue)} />
+        <FigureTile testId="figure" label="سلف متبقية (لكل الوقت)" value={m(pay.remainingAdvances)} />
+        <FigureTile testId="figure" label="صافي المستحق" value={m(pay.netDue)} tone={dueTone(pay.netDue)} />
       </div>
       <div className="mb-4 rounded-xl bg-white p-4 text-sm shadow-sm ring-1 ring-slate-200" data-testid="settled">
         <div>
@@ -308,14 +308,14 @@ function BarberStatement({
       <DuesWorking pay={pay} barber={barber} range={range} />
       {adjustments.length > 0 && (
         <Section title="المكافآت والعقوبات ضمن الفترة" testId="adjustments">
-          {pay.totalRewards > 0 && <FigureLine label="إجمالي المكافآت" value={`+${m(pay.totalRewards)}`} tone="green" />}
-          {pay.totalPenalties > 0 && <FigureLine label="إجمالي العقوبات" value={`−${m(pay.totalPenalties)}`} tone="red" />}
-          {pay.advanceDeductions > 0 && <FigureLine label="سلف سُدّدت من المستحقات" value={`−${m(pay.advanceDeductions)}`} tone="red" />}
+          {pay.totalRewards > 0 && <FigureLine label="إجمالي المكافآت" value={`+${m(pay.totalRewards)}`} tone="good" />}
+          {pay.totalPenalties > 0 && <FigureLine label="إجمالي العقوبات" value={`−${m(pay.totalPenalties)}`} tone="bad" />}
+          {pay.advanceDeductions > 0 && <FigureLine label="سلف سُدّدت من المستحقات" value={`−${m(pay.advanceDeductions)}`} tone="bad" />}
           <div className="long-list">
             {adjustments.map((a) => {
               const reward = a.kind === "reward";
               const label = `${displayDate(a.date)} · ${a.reason ? a.reason : reward ? "مكافأة" : "عقوبة"}${a.ref_type === "debt" ? " (مشتقّة من تسديد دين)" : ""}`;
-              return <FigureLine key={a.id} label={label} value={`${reward ? "+" : "−"}${m(a.amount)}`} tone={reward ? "green" : "red"} />;
+              return <FigureLine key={a.id} label={label} value={`${reward ? "+" : "−"}${m(a.amount)}`} tone={reward ? "good" : "bad"} />;
             })}
           </div>
         </Section>
@@ -421,7 +421,7 @@ function DuesWorking({ pay, barber, range }: { pay: BarberPay; barber: Barber; r
             <>
               <FigureLine label="أيام حضور / متأخر" value={`${displayNumber(pay.presentDays)} يوم`} />
               <FigureLine label="إجازة مدفوعة" value={`${displayNumber(pay.paidLeaveDays)} يوم`} />
-              <FigureLine label="أيام غير مدفوعة (غياب / إجازة غير مدفوعة)" value={`${displayNumber(pay.unpaidDays)} يوم`} tone="red" />
+              <FigureLine label="أيام غير مدفوعة (غياب / إجازة غير مدفوعة)" value={`${displayNumber(pay.unpaidDays)} يوم`} tone="bad" />
             </>
           ) : (
             <p className="py-1.5 text-xs text-slate-500">لا يوجد دوام مسجّل ضمن الفترة — تُقدَّر الأيام من التواريخ التي لها خدمات مكتملة.</p>
@@ -436,7 +436,7 @@ function DuesWorking({ pay, barber, range }: { pay: BarberPay; barber: Barber; r
           <FigureLine label="عدد الأسابيع ضمن الفترة" value={`${displayNumber(pay.wageWeeks)} أسبوع`} />
           {span}
           <FigureLine label={working} value={m(pay.grossWage)} />
-          {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="red" />}
+          {pay.weeklyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.weeklyDeduction)}`} tone="bad" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
       )}
@@ -446,7 +446,7 @@ function DuesWorking({ pay, barber, range }: { pay: BarberPay; barber: Barber; r
           <FigureLine label="عدد الأشهر ضمن الفترة" value={`${displayNumber(pay.wageMonths)} شهر`} />
           {span}
           <FigureLine label={working} value={m(pay.grossWage)} />
-          {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="red" />}
+          {pay.monthlyDeduction > 0 && <FigureLine label={`خصم أيام غير مدفوعة (${displayNumber(pay.unpaidDays)} يوم)`} value={`−${m(pay.monthlyDeduction)}`} tone="bad" />}
           <FigureLine label="الأجر الأساسي" value={m(pay.baseDues)} bold />
         </>
       )}

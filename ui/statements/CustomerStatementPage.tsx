@@ -9,7 +9,7 @@ import { walkInCustomerId } from "../core/domain";
 import { matchesNameOrPhone } from "../core/phones";
 import { localToday } from "../core/time";
 import { appStore, useAppStore } from "../frame/appStore";
-import { ToggleChip, useKeyedRead } from "../frame/kit";
+import { FigureTile, PeriodPicker, ToggleChip, useKeyedRead } from "../frame/kit";
 import { PageTitle } from "../frame/pages/PageTitle";
 import { paidBadge } from "../frame/widgets/Badge";
 import { DataTable, MoreRowsBar } from "../frame/widgets/DataTable";
@@ -22,7 +22,7 @@ import { usePagedRows } from "../frame/widgets/usePagedRows";
 import { rowsPage, useShownRows } from "../frame/widgets/useShownRows";
 import { creditFigures, customerSummary, debtFigures, visitLines, type CustomerSummary, type VisitLine } from "./customerFigures";
 import { readCustomerRows, readCustomerTotals, readCustomerVisits, readInactive, type CustomerRows, type CustomerVisits } from "./statementReads";
-import { Figure, fromToText, ModeButtons, Section, StatementPeriodBox } from "./StatementParts";
+import { fromToText, ModeButtons, Section, statementPeriod } from "./StatementParts";
 import { EmptyLine } from "../frame/widgets/EmptyLine";
 import { PhoneText, searchFieldClass } from "../frame/widgets/PhoneText";
 
@@ -75,7 +75,7 @@ export function CustomerStatementPage() {
         <PageTitle page="customer_statement" />
       </div>
       <ModeButtons modes={modes} mode={mode} onMode={setMode} />
-      <StatementPeriodBox range={range} onRange={setRange} today={today} note="تُحتسب الزيارات والإيرادات المكتملة ضمن هذه الفترة فقط." />
+      <PeriodPicker {...statementPeriod(range, setRange, today)} note="تُحتسب الزيارات والإيرادات المكتملة ضمن هذه الفترة فقط." />
 
       {mode === "individual" && (
         <div className="no-print mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200">
@@ -150,9 +150,9 @@ function Summary({ summary, range, salonName, onOpen }: { summary: CustomerSumma
       <div className="printable-report" data-testid="summary">
         <PaperHeader lines={[`${salonName} — كشف حساب الزبونات`, fromToText(range)]} />
         <div className="mb-4 grid grid-cols-1 gap-3 sm:grid-cols-3">
-          <Figure label="إجمالي إيرادات الفترة" value={m(summary.total)} note={`${displayNumber(summary.visits)} زيارة مكتملة`} />
-          <Figure label="زبونات دائمات (مسجّلون)" value={m(summary.registered)} tone="green" note={`${displayNumber(summary.registeredShare)}% · ${displayNumber(summary.registeredVisits)} زيارة`} />
-          <Figure label="زبونات غير دائمات" value={m(summary.casual)} tone="orange" note={`${displayNumber(summary.casualShare)}% · ${displayNumber(summary.casualVisits)} زيارة`} />
+          <FigureTile testId="figure" label="إجمالي إيرادات الفترة" value={m(summary.total)} note={`${displayNumber(summary.visits)} زيارة مكتملة`} />
+          <FigureTile testId="figure" label="زبونات دائمات (مسجّلون)" value={m(summary.registered)} tone="good" note={`${displayNumber(summary.registeredShare)}% · ${displayNumber(summary.registeredVisits)} زيارة`} />
+          <FigureTile testId="figure" label="زبونات غير دائمات" value={m(summary.casual)} tone="warn" note={`${displayNumber(summary.casualShare)}% · ${displayNumber(summary.casualVisits)} زيارة`} />
         </div>
         {summary.total > 0 && (
           <div className="mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200" data-testid="share-bar">
@@ -254,10 +254,10 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
         </button>
       </div>
       <div className="mb-4 grid grid-cols-2 gap-3 lg:grid-cols-4">
-        <Figure label="إيراد الفترة" value={m(rows.completed.revenue)} />
-        <Figure label="زيارات الفترة" value={displayNumber(rows.completed.count)} />
-        <Figure label="إجمالي الزيارات (كلي)" value={displayNumber(customer.visit_count ?? 0)} />
-        <Figure label="آخر زيارة" value={customer.last_visit ? day(customer.last_visit) : "—"} />
+        <FigureTile testId="figure" label="إيراد الفترة" value={m(rows.completed.revenue)} />
+        <FigureTile testId="figure" label="زيارات الفترة" value={displayNumber(rows.completed.count)} />
+        <FigureTile testId="figure" label="إجمالي الزيارات (كلي)" value={displayNumber(customer.visit_count ?? 0)} />
+        <FigureTile testId="figure" label="آخر زيارة" value={customer.last_visit ? day(customer.last_visit) : "—"} />
       </div>
       <div className="mb-4 flex flex-wrap gap-x-6 gap-y-1 rounded-xl bg-white p-3 text-sm shadow-sm ring-1 ring-slate-200" data-testid="info-line">
         {customer.phone && (
@@ -275,9 +275,9 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
         ) : (
           <>
             <div className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-3">
-              <Figure label="إجمالي الممنوح (تاريخياً)" value={m(credit.summary.granted)} />
-              <Figure label="إجمالي المستهلَك" value={m(credit.summary.used)} />
-              <Figure label="الرصيد المتاح الآن" value={m(credit.summary.balance)} tone="green" />
+              <FigureTile testId="figure" label="إجمالي الممنوح (تاريخياً)" value={m(credit.summary.granted)} />
+              <FigureTile testId="figure" label="إجمالي المستهلَك" value={m(credit.summary.used)} />
+              <FigureTile testId="figure" label="الرصيد المتاح الآن" value={m(credit.summary.balance)} tone="good" />
             </div>
             <DataTable
               columns={["التاريخ", "ممنوح (أمانة)", "مستهلَك"]}
@@ -319,12 +319,13 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
         ) : (
           <>
             <div className="mb-3 grid grid-cols-1 gap-3 sm:grid-cols-3">
-              <Figure label="إجمالي الديون (تاريخياً)" value={m(debts.total)} />
-              <Figure label="المسدد منها" value={m(debts.paid)} tone="green" />
-              <Figure
+              <FigureTile testId="figure" label="إجمالي الديون (تاريخياً)" value={m(debts.total)} />
+              <FigureTile testId="figure" label="المسدد منها" value={m(debts.paid)} tone="good" />
+              <FigureTile
+                testId="figure"
                 label="الرصيد القائم (المستحق الآن)"
                 value={m(debts.open)}
-                tone="orange"
+                tone="warn"
                 note={debts.foreign.length ? `منها بالعملات الأصلية: ${debts.foreign.join(" + ")}` : undefined}
               />
             </div>

@@ -1,12 +1,11 @@
-// What the two statement pages share on screen: the mode buttons, the period box with its presets
-// and dates, the figure cards and the cards around a section.
+// What the two statement pages share on screen: the mode buttons, the period's presets on the kit's
+// picker, a barber's remainder, the cards around a section and the lines of figures in them.
 import type { ReactNode } from "react";
 import { settlementOf } from "../core/pay";
 import { statementPresetRange, statementPresets, type DateRange, type StatementPreset } from "../core/period";
-import { DateInput } from "../frame/widgets/DateInput";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { rangeText } from "../frame/widgets/PaperHeader";
-import { ToggleChip } from "../frame/kit";
+import { toneClass, ToggleChip, type FigureTone, type PeriodPickerProps } from "../frame/kit";
 
 export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: readonly (readonly [M, string])[]; mode: M; onMode: (m: M) => void }) {
   return (
@@ -20,49 +19,24 @@ export function ModeButtons<M extends string>({ modes, mode, onMode }: { modes: 
   );
 }
 
-export function StatementPeriodBox({ range, onRange, today, note }: { range: DateRange; onRange: (r: DateRange) => void; today: string; note: string }) {
-  const active = (preset: StatementPreset) => {
-    const r = statementPresetRange(preset, today);
-    return r.from === range.from && r.to === range.to;
+/**
+ * The statements' period on the kit's picker: this month, last month or all time (pressed while the
+ * typed days are its range), and the first and last day typed.
+ */
+export function statementPeriod(range: DateRange, onRange: (range: DateRange) => void, today: string): PeriodPickerProps<StatementPreset> {
+  const same = (r: DateRange) => r.from === range.from && r.to === range.to;
+  return {
+    testId: "period-box",
+    choices: statementPresets,
+    chosen: statementPresets.find(([key]) => same(statementPresetRange(key, today)))?.[0] ?? null,
+    onChoose: (key) => onRange(statementPresetRange(key, today)),
+    dates: { range, onRange, labels: ["من تاريخ", "إلى تاريخ"] },
   };
-  return (
-    <div className="no-print mb-4 rounded-xl bg-white p-3 shadow-sm ring-1 ring-slate-200" data-testid="period-box">
-      <div className="flex flex-wrap items-end gap-2">
-        {statementPresets.map(([key, label]) => (
-          <ToggleChip key={key} look="period" chosen={active(key)} onClick={() => onRange(statementPresetRange(key, today))}>
-            {label}
-          </ToggleChip>
-        ))}
-        <label className="flex flex-col gap-1 text-sm font-bold text-slate-700">
-          من تاريخ
-          <DateInput value={range.from} onChange={(from) => onRange({ ...range, from })} hint={false} aria-label="من تاريخ" />
-        </label>
-        <label className="flex flex-col gap-1 text-sm font-bold text-slate-700">
-          إلى تاريخ
-          <DateInput value={range.to} onChange={(to) => onRange({ ...range, to })} hint={false} aria-label="إلى تاريخ" />
-        </label>
-      </div>
-      <p className="mt-2 text-xs text-slate-500">{note}</p>
-    </div>
-  );
 }
 
 /** "من {from} إلى {to}", dates in words. */
 export function fromToText(range: DateRange): string {
   return rangeText(range, false);
-}
-
-export type FigureTone = "plain" | "green" | "orange" | "red";
-
-const toneText: Record<FigureTone, string> = {
-  plain: "text-slate-800",
-  green: "text-green-700",
-  orange: "text-orange-600",
-  red: "text-red-600",
-};
-
-export function toneClass(tone: FigureTone): string {
-  return toneText[tone];
 }
 
 /**
@@ -73,26 +47,12 @@ export function toneClass(tone: FigureTone): string {
 export function Remainder({ outstanding, testId, settledMark = true }: { outstanding: number | null; testId: string; settledMark?: boolean }) {
   if (outstanding === null) return <b data-testid={testId}>…</b>;
   const { state, amount } = settlementOf(outstanding);
-  const tone: FigureTone = state === "due" ? "orange" : state === "owes" ? "red" : "green";
+  const tone: FigureTone = state === "due" ? "warn" : state === "owes" ? "bad" : "good";
   return (
     <b className={toneClass(tone)} data-testid={testId} data-state={state}>
       {state === "owes" ? `عليها للصالون ${formatMoney(amount)}` : formatMoney(amount)}
       {state === "settled" && settledMark && " ✓ مسدّد"}
     </b>
-  );
-}
-
-export function Figure({ label, value, tone = "plain", note }: { label: string; value: string; tone?: FigureTone; note?: ReactNode }) {
-  return (
-    <div className="rounded-xl bg-white p-4 shadow-sm ring-1 ring-slate-200" data-testid="figure">
-      <div className="text-sm font-bold text-slate-600" data-testid="figure-label">
-        {label}
-      </div>
-      <div className={`mt-1 text-lg font-bold ${toneText[tone]}`} data-testid="figure-value">
-        {value}
-      </div>
-      {note && <div className="mt-1 text-xs text-slate-500">{note}</div>}
-    </div>
   );
 }
 
@@ -107,9 +67,9 @@ export function Section({ title, note, children, testId }: { title: string; note
 }
 
 /** A label and its figure on one line of a card. */
-export function FigureLine({ label, value, tone = "plain", bold = false }: { label: string; value: string; tone?: FigureTone; bold?: boolean }) {
+export function FigureLine({ label, value, tone = "neutral", bold = false }: { label: string; value: string; tone?: FigureTone; bold?: boolean }) {
   return (
-    <div className={`flex items-center justify-between gap-3 border-b border-slate-100 py-1.5 text-sm ${bold ? "font-bold" : ""} ${toneText[tone]}`}>
+    <div className={`flex items-center justify-between gap-3 border-b border-slate-100 py-1.5 text-sm ${bold ? "font-bold" : ""} ${toneClass(tone)}`}>
       <span>{label}</span>
       <span dir="rtl">{value}</span>
     </div>

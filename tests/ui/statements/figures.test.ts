@@ -1,10 +1,11 @@
 // The statements' figures on small salons worked by hand: a barber's net and outstanding due under
 // each case of pay, the summary's net dues, the payout form's conversions and refusals, a
-// customer's split of revenue, store credit and debts, and the period presets.
+// customer's split of revenue, store credit and debts, and the period presets with the one pressed.
 import { describe, expect, it } from "vitest";
 import { completedWork, countAttendance, wageSpan, type PayBarber } from "../../../ui/core/pay";
 import { statementPresetRange } from "../../../ui/core/period";
 import type { DateRange } from "../../../ui/core/period";
+import { statementPeriod } from "../../../ui/statements/StatementParts";
 import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, CustomerRow, DebtRow, PayAdjustmentRow } from "../../../ui/core/records";
 import {
   attendanceLines,
@@ -254,5 +255,15 @@ describe("the statements' periods", () => {
   ];
   it.each(cases)("%s", (_name, preset, today, expected) => {
     expect(statementPresetRange(preset, today)).toEqual(expected);
+  });
+
+  it.each([
+    ["the first of the month is this month", { from: "2025-03-01", to: "2025-03-01" }, "this"],
+    ["the whole of February is last month", { from: "2025-02-01", to: "2025-02-28" }, "last"],
+    ["from 2000 is all time", { from: "2000-01-01", to: "2025-03-01" }, "all"],
+    ["a typed range short of a month by a day is none", { from: "2025-02-01", to: "2025-02-27" }, null],
+    ["the same first day to another last day is none", { from: "2025-03-01", to: "2025-03-02" }, null],
+  ] as const)("the button pressed for the typed days: %s", (_name, range, pressed) => {
+    expect(statementPeriod(range, () => {}, "2025-03-01").chosen).toBe(pressed);
   });
 });

@@ -20,6 +20,13 @@
 // - Page pieces: `PageHeader` (the page's title with its buttons), `AddButton`, `EmptyBox`, the
 //   labelled `TextField` and `SelectField`, `CardButton`, and `ToggleChip` (a toggle button in one
 //   of `toggleLooks`, or a screen's own look).
+// - Figures: `FigureTile` is a figure on a tile of a report, a statement or the cash box (a label,
+//   an icon beside it where given, the figure, a line under it), in one of the `FigureTone`s by what
+//   the figure means (neutral, good, bad, warn); `toneClass(tone)` colours a figure drawn outside a
+//   tile the same way, and `signTone(amount)` is the tone of a net or a difference.
+// - Periods: `PeriodPicker` is the period of every report and statement: its buttons (one pressed,
+//   or none), the first and last day typed where the page shows them, and a note that sets it in a
+//   card.
 // - Reads: `useKeyedRead(read, key)` reads again whenever the key (the read's inputs) changes or on
 //   `reload`, drops a late answer, and never hands out one key's answer under another.
 //   `useChangeCount(value)` keys a read on a value kept by identity (the store's rows, the adapter).
@@ -33,6 +40,7 @@
 export { AmountCurrencyField, NumberField, fieldClass, narrowField, type CurrencyOption } from "./NumberField";
 export { CancelButton, DialogActions, type DialogActionsProps } from "./DialogActions";
 export { formPart, keepsEnter, mainAction, saveOnEnter } from "./enterSaves";
+export { FigureTile, signTone, toneClass, type FigureTileProps, type FigureTone } from "./FigureTile";
 export { FormMessage, SaveButton } from "./FormMessage";
 export {
   AddButton,
@@ -44,6 +52,7 @@ export {
   type SelectFieldProps,
   type TextFieldProps,
 } from "./PageParts";
+export { PeriodPicker, type PeriodDates, type PeriodPickerProps } from "./PeriodPicker";
 export { ToggleChip, toggleLooks, type ToggleChipProps, type ToggleLook } from "./ToggleChip";
 export { TypedWordDialog } from "./TypedWordDialog";
 export { missingRateText, rateFor, type RateRow } from "./rates";

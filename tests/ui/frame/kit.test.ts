@@ -106,7 +106,6 @@ describe("refusal lines", () => {
     ["a payout takes the money pages' lines", "payout", new BusinessRefusal("DERIVED_CASH_ROW_PROTECTED"), "سطر مشتقّ — يُدار من شاشة مصدره"],
     ["a place that keeps to its own lines", "users", new BusinessRefusal("ACCESS_DENIED"), null],
     ["a code no table names", "money", new Error("RATE_MISSING"), null],
-    ["a failure of the core whose words are a code's", "debt", new Error("ACCESS_DENIED:3"), null],
   ])("%s", (_case, place, error, line) => {
     expect(refusalLine(error, refusalLinesAt[place])).toBe(line);
   });

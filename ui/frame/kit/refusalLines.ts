@@ -227,17 +227,28 @@ export const refusalLinesAt = Object.fromEntries(refusalPlaces.map((place) => [p
   readonly [P in RefusalPlace]: RefusalLines & OwnLines<P>;
 };
 
-/**
- * The code of the refusal behind a failure: a store refusal's own; null for any other failure,
- * whatever its message says (a failure of the core is told by its own words, never read as a code).
- */
-export function refusalCode(error: unknown): RefusalCode | null {
-  return error instanceof BusinessRefusal ? error.code : null;
+const knownCodes: ReadonlySet<string> = new Set(refusalCodes);
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : typeof error === "string" ? error : "";
 }
 
-/** What a store refusal carries: its detail. */
+/**
+ * The code of the refusal behind a failure: a store refusal's own, or the code a failure's message
+ * begins with (before any ":"), as a refusal rebuilt from its text carries it; else null.
+ */
+export function refusalCode(error: unknown): RefusalCode | null {
+  if (error instanceof BusinessRefusal) return error.code;
+  const head = messageOf(error).split(":", 1)[0] ?? "";
+  return knownCodes.has(head) ? (head as RefusalCode) : null;
+}
+
+/** What a refusal carries: a store refusal's detail, or the amount after the ":" of its message. */
 function carried(error: unknown): object | undefined {
-  return error instanceof BusinessRefusal ? error.detail : undefined;
+  if (error instanceof BusinessRefusal) return error.detail;
+  const message = messageOf(error);
+  const amount = Number(message.split(":")[1]);
+  return message.includes(":") && Number.isFinite(amount) ? { amount } : undefined;
 }
 
 /**

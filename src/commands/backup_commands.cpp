@@ -32,13 +32,13 @@ namespace {
 
 // What the restore screen says of a restore that failed for want of room, of a file another
 // program holds, or of a staging file that could not be made or put in place, by its cause (the
-// errno kept, or SQLite's own text of its code): what happened and what to do. The restore had
-// not changed the data then. Any other failure (the file's own faults) keeps its words.
+// errno or the SQLite code the failure keeps): what happened and what to do. The restore had not
+// changed the data then. Any other failure (the file's own faults) keeps its words.
 Status restore_failure_line(const Status& failed) {
   const std::string& message = failed.message();
   const int error = failed.error_number();
   const std::string unchanged = "؛ بياناتك الحالية كما هي.";
-  auto said_by = [&](int code) { return message.ends_with(sqlite3_errstr(code)); };
+  auto said_by = [&](int code) { return failed.sqlite_code() == code; };
   if (error == ENOSPC || error == EDQUOT || said_by(SQLITE_FULL))
     return Status::failure("لا توجد مساحة كافية على القرص لإتمام الاستعادة. أفرغي بعض المساحة (احذفي أو انقلي ملفات لا "
                            "تلزمك) ثم أعيدي المحاولة" + unchanged);

@@ -1,6 +1,7 @@
-// The command boundary: the table of the program's 36 commands with their argument
-// keys and kinds, argument extraction, CommandResult, and dispatch to the registered
-// bodies. Transports (the desktop bridge, the devhost) call `dispatch`.
+// The command boundary: the table of every command of the program with its argument
+// keys and kinds (`command_table`; the shell's own `<part>.<command>` commands and the
+// devhost's test commands are not in it), argument extraction, CommandResult, and dispatch
+// to the registered bodies. Transports (the desktop bridge, the devhost) call `dispatch`.
 #pragma once
 
 #include "db/connection.hpp"

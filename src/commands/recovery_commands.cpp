@@ -46,7 +46,7 @@ Status reset_with_code(const Connection& db, const std::string& digest, const st
   if (!owner.ok()) return failed(owner.status());
   int rc = sqlite3_step(owner->get());
   if (rc == SQLITE_DONE) return failed(Status::failure("لا يوجد مستخدم مدير لتعيين رقم السر له"));
-  if (rc != SQLITE_ROW) return failed(Status::failure(db.error()));
+  if (rc != SQLITE_ROW) return failed(db.last_failure());
   auto text_of = [&](int column) {
     const unsigned char* text = sqlite3_column_text(owner->get(), column);
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();

@@ -287,7 +287,7 @@ Result<BackupTables> backup_tables(const Connection& db) {
       facts.required.push_back(sqlite3_column_int(stmt->get(), 1) != 0 && sqlite3_column_int(stmt->get(), 2) == 0);
       if (sqlite3_column_int(stmt->get(), 3) == 1) facts.key = facts.columns.back();
     }
-    if (rc != SQLITE_DONE) return Status::failure(db.error());
+    if (rc != SQLITE_DONE) return db.last_failure();
     tables.emplace(table, std::move(facts));
   }
   return tables;

@@ -18,7 +18,7 @@ Result<std::uint64_t> count_rows(const Connection& db) {
   for (const char* table : kCollections) {
     Result<Statement> stmt = db.prepare(std::string("SELECT count(*) FROM ") + table);
     if (!stmt.ok()) return stmt.status();
-    if (sqlite3_step(stmt->get()) != SQLITE_ROW) return Status::failure(db.error());
+    if (sqlite3_step(stmt->get()) != SQLITE_ROW) return db.last_failure();
     total += static_cast<std::uint64_t>(sqlite3_column_int64(stmt->get(), 0));
   }
   return total;
@@ -65,7 +65,7 @@ Status write_tables(const Connection& db, const BackupExport& how, const std::fu
       if (piece.size() >= kPieceSize)
         if (Status passed = pass_on(); !passed.ok()) return passed;
     }
-    if (rc != SQLITE_DONE) return Status::failure(db.error());
+    if (rc != SQLITE_DONE) return db.last_failure();
     if (pretty && !first_row) piece.append("\n    ");
     piece.push_back(']');
   }

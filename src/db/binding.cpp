@@ -9,7 +9,7 @@ namespace {
 Status bound(sqlite3_stmt* stmt, int rc) {
   if (rc == SQLITE_OK) return Status::success();
   sqlite3* db = sqlite3_db_handle(stmt);
-  return Status::failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  return Status::sqlite_failure(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 int bind_json_code(sqlite3_stmt* stmt, int index, const Json& value) {
@@ -55,7 +55,7 @@ Status execute(const Connection& db, sqlite3_stmt* stmt) {
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
-  return rc == SQLITE_DONE ? Status::success() : Status::failure(db.error());
+  return rc == SQLITE_DONE ? Status::success() : db.last_failure();
 }
 
 }  // namespace sorvane

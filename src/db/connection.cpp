@@ -11,8 +11,9 @@ Result<Statement> Connection::prepare(std::string_view sql) const {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
+    Status failed = Status::sqlite_failure(rc, error());
     sqlite3_finalize(stmt);
-    return Status::failure(error());
+    return failed;
   }
   if (!stmt) return Status::failure("not an SQL statement");
   return Statement(stmt);
@@ -25,13 +26,13 @@ Status Connection::exec(const char* sql) const {
   if (rc == SQLITE_OK) return Status::success();
   std::string text = message ? message : error();
   sqlite3_free(message);
-  return Status::failure(std::move(text));
+  return Status::sqlite_failure(rc, std::move(text));
 }
 
 Status Connection::rolled_back(const Status& failure) const {
   if (sqlite3_get_autocommit(db_)) return failure;
   if (Status rollback = exec("ROLLBACK"); !rollback.ok())
-    return Status::failure(failure.message() + " (the rollback failed too: " + rollback.message() + ")");
+    return failure.told(failure.message() + " (the rollback failed too: " + rollback.message() + ")");
   return failure;
 }
 
@@ -47,7 +48,7 @@ Result<Connection> open_plain(const std::filesystem::path& path) {
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
-    return Status::failure(std::move(message));
+    return Status::sqlite_failure(rc, std::move(message));
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);

@@ -64,6 +64,10 @@ class Connection {
 
   // The library's message for the last failure on this connection.
   std::string error() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+  // The last failure on this connection as a status: the library's message and its code.
+  Status last_failure() const {
+    return Status::sqlite_failure(db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM, error());
+  }
 
   // Prepares `sql`: the statement, or the library's message ("not an SQL statement"
   // for text that holds none).

@@ -7,10 +7,10 @@ namespace sorvane {
 
 Status copy_pages(sqlite3* dest, sqlite3* source) {
   sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
-  if (!backup) return Status::failure(sqlite3_errmsg(dest));
+  if (!backup) return Status::sqlite_failure(sqlite3_extended_errcode(dest), sqlite3_errmsg(dest));
   int rc = sqlite3_backup_step(backup, -1);
   sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) return Status::failure(sqlite3_errmsg(dest));
+  if (rc != SQLITE_DONE) return Status::sqlite_failure(sqlite3_extended_errcode(dest), sqlite3_errmsg(dest));
   return Status::success();
 }
 

@@ -1,8 +1,10 @@
 // The money rules the database works out itself, each written once in SQL beside its TypeScript
-// rule (ui/core): the triggers of the kept tables (db/work_days.cpp) and the query builder's named
-// values (db/query_builder.cpp) are built from these and from nothing else. A change here reaches
-// every existing file: the kept tables carry the fingerprint of the rules they were made by, and
-// a file whose fingerprint differs has them made again when it is opened.
+// rule (ui/core): the triggers and fills of the kept tables (db/work_days.cpp) take every money
+// rule they use from here (beside them they only count rows and add up the price and commission
+// the rows hold), and so do the query builder's rounding, sums and named values
+// (db/query_builder.cpp). A change here reaches every existing file: the builder's at the next
+// read; the kept tables carry the fingerprint of the SQL they were made by, and a file whose
+// fingerprint differs has them made again when it is opened.
 //
 // Each rule is a macro over a string literal naming the visit (`v`: a table, OLD or NEW) so that
 // the triggers stay literal text; `rule_sql` gives the same text at run time.

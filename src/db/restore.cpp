@@ -129,7 +129,7 @@ Status insert_flat_row(const Connection& db, const char* table, std::vector<Flat
         rc = sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
         break;
     }
-    if (rc != SQLITE_OK) return Status::failure(db.error());
+    if (rc != SQLITE_OK) return db.last_failure();
     ++index;
   }
   return run_insert(db, stmt);
@@ -269,7 +269,7 @@ Status replace_tables(const Connection& db, std::string_view text, const Restore
 Status copy_pragma(const Connection& from, const Connection& to, const char* name) {
   Result<Statement> stmt = from.prepare(std::string("PRAGMA ") + name);
   if (!stmt.ok()) return stmt.status();
-  if (sqlite3_step(stmt->get()) != SQLITE_ROW) return Status::failure(from.error());
+  if (sqlite3_step(stmt->get()) != SQLITE_ROW) return from.last_failure();
   return to.exec((std::string("PRAGMA ") + name + "=" + std::to_string(sqlite3_column_int64(stmt->get(), 0))).c_str());
 }
 
@@ -304,10 +304,10 @@ Status copy_rows(const Connection& from, const Connection& to, const std::string
   while ((rc = sqlite3_step(read->get())) == SQLITE_ROW) {
     for (int i = 0; i < columns; ++i)
       if (sqlite3_bind_value(write->get(), i + 1, sqlite3_column_value(read->get(), i)) != SQLITE_OK)
-        return Status::failure(to.error());
+        return to.last_failure();
     if (Status inserted = run_insert(to, write->get()); !inserted.ok()) return inserted;
   }
-  return rc == SQLITE_DONE ? Status::success() : Status::failure(from.error());
+  return rc == SQLITE_DONE ? Status::success() : from.last_failure();
 }
 
 // Makes the staging database the live one's twin without its rows: the same page size, header
@@ -345,7 +345,7 @@ Status make_twin(const Connection& live, const Connection& staging, const Restor
                                       [&](const char* t) { return name == t && !(options.keep_users && name == "users"); });
     if (type == "table" && !restored && !is_kept_table(name)) copied.push_back(name);
   }
-  if (rc != SQLITE_DONE) return staging.rolled_back(Status::failure(live.error()));
+  if (rc != SQLITE_DONE) return staging.rolled_back(live.last_failure());
   for (const std::string& table : copied)
     if (Status rows = copy_rows(live, staging, table); !rows.ok()) return staging.rolled_back(rows);
   for (const char* name : {"user_version", "application_id"})
@@ -387,9 +387,9 @@ Status put_in_place(Connection& live, Connection& staging, const std::string& st
   auto reopen = [&](Status outcome) {
     Result<Connection> opened = open_database(target);
     if (!opened.ok())
-      return Status::failure(outcome.ok() ? "the restored database could not be opened: " + opened.message()
-                                          : outcome.message() + " (and the database could not be opened again: " +
-                                                opened.message() + ")");
+      return outcome.ok() ? opened.status().told("the restored database could not be opened: " + opened.message())
+                          : outcome.told(outcome.message() + " (and the database could not be opened again: " +
+                                         opened.message() + ")");
     live = std::move(opened).value();
     return outcome;
   };
@@ -474,7 +474,7 @@ Status with_foreign_keys_off(const Connection& db, const std::function<Status()>
   // Outside a transaction this pragma only sets a flag of the connection; should it fail
   // all the same, the next writes would go unchecked, which the answer must say.
   if (Status on = db.exec("PRAGMA foreign_keys=ON;"); !on.ok() && outcome.ok())
-    return Status::failure("foreign keys could not be turned on again: " + on.message());
+    return on.told("foreign keys could not be turned on again: " + on.message());
   return outcome;
 }
 

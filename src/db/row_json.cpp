@@ -121,7 +121,7 @@ Status collect_rows(const Connection& db, sqlite3_stmt* stmt, std::string& out, 
       advise_huge_pages(out);
     }
   }
-  if (rc != SQLITE_DONE) return Status::failure(db.error());
+  if (rc != SQLITE_DONE) return db.last_failure();
   out.push_back(']');
   if (rows_written) *rows_written = rows;
   return Status::success();

@@ -12,7 +12,7 @@ Result<std::optional<std::string>> read_setting(const Connection& db, std::strin
   if (Status bound = bind_text(stmt.get(), 1, key); !bound.ok()) return bound;
   int rc = sqlite3_step(stmt.get());
   if (rc == SQLITE_DONE) return std::optional<std::string>();
-  if (rc != SQLITE_ROW) return Status::failure(db.error());
+  if (rc != SQLITE_ROW) return db.last_failure();
   if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return std::optional<std::string>();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   return std::optional<std::string>(

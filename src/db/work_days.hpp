@@ -1,12 +1,17 @@
-// Each barber's completed work by day, kept as the rows are written: for every barber and date,
-// her service rows of that day's completed visits counted, with their price, commission and what
-// the lines received summed; and the completed visits of each day by walk-in flag and barbers,
-// counted with what they brought in. The tables are the database's own (triggers keep them),
-// never written by the interface and never carried in a backup: a restore or a wipe makes them
-// again from the rows. The drawer is kept by day too: what each day's cash rows put in and took
-// out. A range's work, visits and drawer are a sum over its days, whatever the rows behind them. The rules they are kept by are those of db/money_rules.hpp; the file marks the
-// fingerprint of the rules its tables were made by (the view kept_tables_rules), and a file made
-// by other rules has them made again when it is opened.
+// The tables the database keeps from the rows as they are written, five of them: by day, each
+// barber's service rows of the completed visits (barber_work_days: counted, with their price,
+// commission and what the lines received summed), the completed visits by walk-in flag and
+// barbers (visit_days: counted, with what they brought in) and the drawer (drawer_days: what the
+// cash rows put in and took out); by month, the service rows by barber and service
+// (service_months) and each customer's completed visits (customer_months). Two triggers beside
+// theirs keep a service row without a barber at no commission. The tables are the database's own,
+// never written by the interface and never carried in a backup: a restore, the demo load or a
+// wipe makes them again from the rows. A range's work, visits and drawer are a sum over its days,
+// its services and customers over its whole months and the days beside them. The money rules they
+// use are those of db/money_rules.hpp (beside them they only count rows and add up the price and
+// commission the rows hold); the file marks the fingerprint of the SQL its tables and triggers
+// were made by (the view kept_tables_rules), and a file whose mark, tables, triggers or indexes
+// differ, or whose kept table was emptied, has them made again when it is opened.
 #pragma once
 
 #include "db/connection.hpp"

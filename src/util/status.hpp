@@ -1,6 +1,9 @@
-// The core's one result shape: a Status is ok or carries a message; a Result<T> is a
-// value or a failed Status. Both must be looked at; a result dropped on purpose goes
-// through ignore() with the reason beside it.
+// The core's result shape: a Status is ok or carries a message; a Result<T> is a value or a
+// failed Status. Both must be looked at; a result dropped on purpose goes through ignore() with
+// the reason beside it. A failure's cause is told by what it keeps beside its message (the errno
+// of a system call, the code of an SQLite call), never by its words. Not every function answers one
+// yet: some older ones answer "" for success or else a message (from_error turns that into a
+// Status), and the command boundary answers a CommandResult (commands/dispatcher.hpp).
 #pragma once
 
 #include <optional>
@@ -37,16 +40,34 @@ class [[nodiscard]] Status {
     return s;
   }
 
+  // A failed SQLite call: its message, and its result code (primary or extended), kept so that a
+  // caller can tell a full disk or a file another connection holds from the other failures.
+  static Status sqlite_failure(int result_code, std::string message) {
+    Status s = failure(std::move(message));
+    s.sqlite_code_ = result_code & 0xff;
+    return s;
+  }
+
   bool ok() const { return !failed_; }
   const std::string& message() const { return message_; }
   // errno of a failure made by system_failure, else 0.
   int error_number() const { return error_number_; }
+  // The primary result code (SQLITE_FULL, SQLITE_BUSY, ...) of a failure made by sqlite_failure,
+  // else 0.
+  int sqlite_code() const { return sqlite_code_; }
+  // The same failure told in other words: its errno and SQLite code kept.
+  Status told(std::string message) const {
+    Status s = *this;
+    if (failed_) s.message_ = message.empty() ? std::string("unknown error") : std::move(message);
+    return s;
+  }
   // Drops the result on purpose; `why` says why at the call site.
   void ignore(const char* why) const { (void)why; }
 
  private:
   bool failed_ = false;
   int error_number_ = 0;
+  int sqlite_code_ = 0;
   std::string message_;
 };
 

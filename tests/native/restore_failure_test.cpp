@@ -78,3 +78,15 @@ TEST(RestoreFailure, AFullDiskSaysToFreeSomeSpace) {
   EXPECT_EQ(dump(db), before);
   EXPECT_FALSE(fs::exists(db.string() + "-restoring"));
 }
+
+TEST(RestoreFailure, AFaultOfTheFileKeepsItsOwnWordsWhateverTheyAre) {
+  TempDir home;
+  Devhost host(home.path());
+  ASSERT_TRUE(host.call("init_db").ok);
+  const fs::path db = db_path_for(home.path());
+  const std::string before = dump(db);
+  // A member whose name reads like the database's own words for a full disk.
+  Reply r = host.call("restore_backup", {{"json", R"({"database or disk is full": []})"}});
+  EXPECT_EQ(r.error, "the backup holds a member that is none of the program's tables: database or disk is full");
+  EXPECT_EQ(dump(db), before);
+}

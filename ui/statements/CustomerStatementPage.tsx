@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { statementPresetRange, type DateRange } from "../core/period";
 import type { CustomerRow, DebtRow } from "../core/records";
-import { hasRecordedRate } from "../core/debtFigures";
+import { hasRecordedRate, isOpen } from "../core/debtFigures";
 import { walkInCustomerId } from "../core/domain";
 import { matchesNameOrPhone } from "../core/phones";
 import { localToday } from "../core/time";
@@ -336,7 +336,7 @@ function CustomerStatement({ customer, data, range, salonName }: { customer: Cus
                 l.label,
                 formatOwedMoney(hasRecordedRate(l.debt), l.debt.amount_syp, l.debt.amount, l.debt.currency),
                 formatOwedMoney(hasRecordedRate(l.debt), l.paidSyp, l.debt.paid_amount ?? 0, l.debt.currency),
-                <span className={l.debt.status === "open" ? "text-orange-600" : ""}>{formatOwedMoney(hasRecordedRate(l.debt), l.restSyp, l.rest, l.debt.currency)}</span>,
+                <span className={isOpen(l.debt) ? "text-orange-600" : ""}>{formatOwedMoney(hasRecordedRate(l.debt), l.restSyp, l.rest, l.debt.currency)}</span>,
                 paidBadge(l.debt.status),
               ])}
             />

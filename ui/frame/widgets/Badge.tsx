@@ -1,4 +1,5 @@
 // A small coloured label beside a row (a debt's or a payable's state, a leave's kind).
+import { isSettled } from "../../core/debtFigures";
 
 const badgeClass: Record<string, string> = {
   green: "bg-green-100 text-green-700",
@@ -14,6 +15,7 @@ export function Badge({ text, colour }: { text: string; colour: keyof typeof bad
   return <span className={`rounded-full px-2 py-0.5 text-xs font-bold ${badgeClass[colour]}`}>{text}</span>;
 }
 
+/** A debt's or a payable's state: settled, else open. */
 export function paidBadge(status: string) {
-  return status === "paid" ? <Badge text="مسدد" colour="green" /> : <Badge text="مفتوح" colour="yellow" />;
+  return isSettled({ status }) ? <Badge text="مسدد" colour="green" /> : <Badge text="مفتوح" colour="yellow" />;
 }

@@ -2,6 +2,7 @@
 // exactly two for any other currency, the currency's symbol after the number. The same locale gives
 // the digits of every other figure on paper (dates, times, durations, counts) and on a screen's line
 // that shows money, so that a line holds one digit set.
+import { isOpen } from "../../core/debtFigures";
 import { formatDuration } from "../../core/time";
 
 /** The salon's display locale: its digits, grouping and decimal signs. */
@@ -86,7 +87,7 @@ export interface BalanceRow {
 export function openForeignBalances(rows: readonly BalanceRow[]): string[] {
   const totals = new Map<string, number>();
   for (const row of rows) {
-    if (row.status !== "open" || !row.currency || row.currency === "SYP") continue;
+    if (!isOpen(row) || !row.currency || row.currency === "SYP") continue;
     const remainder = (row.amount ?? 0) - (row.paid_amount ?? 0);
     if (!(remainder > 0)) continue;
     totals.set(row.currency, (totals.get(row.currency) ?? 0) + remainder);

@@ -15,9 +15,9 @@
 // of every number), read back as a number. The interface takes figures at the decimal they were
 // typed with and multiplies them exactly (ui/core/money.ts); the database multiplies in binary,
 // where 11.25 x 2.8 is 31.499999999999996. A figure of the books (whole lira up to the largest
-// amount of 10^12, foreign amounts in cents, rates and percentages of a few decimals) or a product
-// of two has at most 15 digits up to 10^12 with two decimals or 10^9 with five, and is read back as
-// exactly the interface's value; a longer one no binary number holds either.
+// amount of 10^12, foreign amounts in cents, rates and percentages of a few decimals), or a product
+// of two, fits in 15 digits (up to 10^12 with two decimals, up to 10^9 with five) and is read back
+// as exactly the interface's value; a longer one no binary number holds in the first place.
 #define SORVANE_DECIMAL(x) "CAST(printf('%.15g', " x ") AS REAL)"
 
 // A number rounded to a whole number at its decimal value, halves toward positive infinity:

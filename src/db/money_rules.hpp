@@ -21,10 +21,12 @@
 #define SORVANE_DECIMAL(x) "CAST(printf('%.15g', " x ") AS REAL)"
 
 // A number rounded to a whole number at its decimal value, halves toward positive infinity:
-// floor(x + 0.5), the rule of `roundHalfUp` (ui/core/money.ts). No value stays no value.
+// floor(x + 0.5), the rule of `roundHalfUp` (ui/core/money.ts). No value stays no value. The
+// subqueries name the value so that it is worked out once.
 #define SORVANE_HALF_UP(x)                                                                            \
-  "(CASE WHEN " x " IS NULL THEN NULL ELSE (CAST((" SORVANE_DECIMAL(x) " + 0.5) AS INTEGER) - (("     \
-  SORVANE_DECIMAL(x) " + 0.5) < CAST((" SORVANE_DECIMAL(x) " + 0.5) AS INTEGER))) END)"
+  "(SELECT CASE WHEN sorvane_value IS NULL THEN NULL ELSE CAST(sorvane_up AS INTEGER) - (sorvane_up < " \
+  "CAST(sorvane_up AS INTEGER)) END FROM (SELECT sorvane_value, " SORVANE_DECIMAL("sorvane_value")     \
+  " + 0.5 AS sorvane_up FROM (SELECT " x " AS sorvane_value)))"
 
 // a x b / d rounded half up, as `exact(a).times(b).dividedBy(d).round()` (ui/core/money.ts): a
 // share of whole lira, such as a service line's part of what its visit received. Its fraction may
@@ -32,15 +34,17 @@
 // just under a half is the half in binary. So whole a and b over a whole d above 0 are divided in
 // whole numbers, floor((2ab + d) / 2d), exact while 2ab + 2d fits in 64 bits (an integer that
 // overflows becomes a REAL in SQLite, which the test of its type sees); other figures are rounded
-// at their decimal value.
-#define SORVANE_ROUND_SHARE_TWICE(a, b, d) \
-  "(2 * CAST(" a " AS INTEGER) * CAST(" b " AS INTEGER) + CAST(" d " AS INTEGER))"
+// at their decimal value. The subquery names the figures so that each is worked out once.
+// 2ab + d of the share's floor((2ab + d) / 2d), in whole numbers.
+#define SORVANE_SHARE_NUMERATOR                                                                       \
+  "(2 * CAST(sorvane_a AS INTEGER) * CAST(sorvane_b AS INTEGER) + CAST(sorvane_d AS INTEGER))"
 #define SORVANE_ROUND_SHARE(a, b, d)                                                                  \
-  "(CASE WHEN " a " = CAST(" a " AS INTEGER) AND " b " = CAST(" b " AS INTEGER) AND " d " = CAST(" d   \
-  " AS INTEGER) AND CAST(" d " AS INTEGER) > 0 AND typeof(2 * CAST(" a " AS INTEGER) * CAST(" b        \
-  " AS INTEGER) + 2 * CAST(" d " AS INTEGER)) = 'integer' THEN " SORVANE_ROUND_SHARE_TWICE(a, b, d)     \
-  " / (2 * CAST(" d " AS INTEGER)) - (" SORVANE_ROUND_SHARE_TWICE(a, b, d) " % (2 * CAST(" d            \
-  " AS INTEGER)) < 0) ELSE " SORVANE_HALF_UP("((" a " * " b ") * 1.0 / " d ")") " END)"
+  "(SELECT CASE WHEN sorvane_a = CAST(sorvane_a AS INTEGER) AND sorvane_b = CAST(sorvane_b AS INTEGER) " \
+  "AND sorvane_d = CAST(sorvane_d AS INTEGER) AND sorvane_d > 0 AND typeof(2 * CAST(sorvane_a AS INTEGER) " \
+  "* CAST(sorvane_b AS INTEGER) + 2 * CAST(sorvane_d AS INTEGER)) = 'integer' THEN "                  \
+  SORVANE_SHARE_NUMERATOR " / (2 * CAST(sorvane_d AS INTEGER)) - (" SORVANE_SHARE_NUMERATOR        \
+  " % (2 * CAST(sorvane_d AS INTEGER)) < 0) ELSE " SORVANE_HALF_UP("((sorvane_a * sorvane_b) * 1.0 / sorvane_d)") \
+  " END FROM (SELECT " a " AS sorvane_a, " b " AS sorvane_b, " d " AS sorvane_d))"
 
 // A number column's value as money counts it, the rule of `amountOr0` (ui/core/money.ts): a value
 // that is no number (text such as "12x" that a number column kept as it was given, or none) counts

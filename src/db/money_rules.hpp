@@ -13,9 +13,40 @@
 #include <string>
 #include <string_view>
 
-// A number rounded to a whole number, halves toward positive infinity: floor(x + 0.5), the rule of
-// `roundHalfUp` (ui/core/money.ts).
-#define SORVANE_HALF_UP(x) "(CAST((" x " + 0.5) AS INTEGER) - ((" x " + 0.5) < CAST((" x " + 0.5) AS INTEGER)))"
+// A number at its decimal value: its 15 significant digits (the most that a binary double keeps
+// of every number), read back as a number. The interface takes figures at the decimal they were
+// typed with and multiplies them exactly (ui/core/money.ts); the database multiplies in binary,
+// where 11.25 x 2.8 is 31.499999999999996. A figure of the books (whole lira up to the largest
+// amount of 10^12, foreign amounts in cents, rates and percentages of a few decimals), or a product
+// of two, fits in 15 digits (up to 10^12 with two decimals, up to 10^9 with five) and is read back
+// as exactly the interface's value; a longer one no binary number holds in the first place.
+#define SORVANE_DECIMAL(x) "CAST(printf('%.15g', " x ") AS REAL)"
+
+// A number rounded to a whole number at its decimal value, halves toward positive infinity:
+// floor(x + 0.5), the rule of `roundHalfUp` (ui/core/money.ts). No value stays no value. The
+// subqueries name the value so that it is worked out once.
+#define SORVANE_HALF_UP(x)                                                                            \
+  "(SELECT CASE WHEN sorvane_value IS NULL THEN NULL ELSE CAST(sorvane_up AS INTEGER) - (sorvane_up < " \
+  "CAST(sorvane_up AS INTEGER)) END FROM (SELECT sorvane_value, " SORVANE_DECIMAL("sorvane_value")     \
+  " + 0.5 AS sorvane_up FROM (SELECT " x " AS sorvane_value)))"
+
+// a x b / d rounded half up, as `exact(a).times(b).dividedBy(d).round()` (ui/core/money.ts): a
+// share of whole lira, such as a service line's part of what its visit received. Its fraction may
+// be any (a third, 0.49799...), which no count of decimal digits settles, and a large visit's share
+// just under a half is the half in binary. So whole a and b over a whole d above 0 are divided in
+// whole numbers, floor((2ab + d) / 2d), exact while 2ab + 2d fits in 64 bits (an integer that
+// overflows becomes a REAL in SQLite, which the test of its type sees); other figures are rounded
+// at their decimal value. The subquery names the figures so that each is worked out once.
+// 2ab + d of the share's floor((2ab + d) / 2d), in whole numbers.
+#define SORVANE_SHARE_NUMERATOR                                                                       \
+  "(2 * CAST(sorvane_a AS INTEGER) * CAST(sorvane_b AS INTEGER) + CAST(sorvane_d AS INTEGER))"
+#define SORVANE_ROUND_SHARE(a, b, d)                                                                  \
+  "(SELECT CASE WHEN sorvane_a = CAST(sorvane_a AS INTEGER) AND sorvane_b = CAST(sorvane_b AS INTEGER) " \
+  "AND sorvane_d = CAST(sorvane_d AS INTEGER) AND sorvane_d > 0 AND typeof(2 * CAST(sorvane_a AS INTEGER) " \
+  "* CAST(sorvane_b AS INTEGER) + 2 * CAST(sorvane_d AS INTEGER)) = 'integer' THEN "                  \
+  SORVANE_SHARE_NUMERATOR " / (2 * CAST(sorvane_d AS INTEGER)) - (" SORVANE_SHARE_NUMERATOR        \
+  " % (2 * CAST(sorvane_d AS INTEGER)) < 0) ELSE " SORVANE_HALF_UP("((sorvane_a * sorvane_b) * 1.0 / sorvane_d)") \
+  " END FROM (SELECT " a " AS sorvane_a, " b " AS sorvane_b, " d " AS sorvane_d))"
 
 // A number column's value as money counts it, the rule of `amountOr0` (ui/core/money.ts): a value
 // that is no number (text such as "12x" that a number column kept as it was given, or none) counts
@@ -34,8 +65,8 @@
 // `p` / the total, rounded half up.
 #define SORVANE_LINE_RECEIVED(v, p)                                                                   \
   "(CASE WHEN coalesce(" v ".final_amount, 0) = 0 THEN " SORVANE_RECEIVED(v) " WHEN " SORVANE_TOTAL(v) \
-  " = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_HALF_UP(                                           \
-      "((" SORVANE_RECEIVED(v) " * coalesce(" p ", 0)) * 1.0 / " SORVANE_TOTAL(v) ")") " END)"
+  " = 0 THEN " SORVANE_RECEIVED(v) " ELSE " SORVANE_ROUND_SHARE(SORVANE_RECEIVED(v), "coalesce(" p ", 0)", \
+      SORVANE_TOTAL(v)) " END)"
 
 // What a completed visit brought in, the rule of `visitEarned` (ui/core/visitEarned.ts): what it
 // received plus the store credit spent on it, minus the credit it granted, never below 0.

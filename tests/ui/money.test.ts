@@ -1,6 +1,8 @@
 // The one money module: exact decimal products and ratios, rounded halves upward.
 import { describe, expect, it } from "vitest";
 import { Exact, exact, paymentSyp, percentOf, roundHalfUp, roundProduct, sypValue, unitsToSettle } from "../../ui/core/money";
+import { lineReceived } from "../../ui/core/visitEarned";
+import roundingCases from "../fixtures/rounding-cases.json";
 
 describe("rounding halves upward at the typed decimal value", () => {
   it.each([
@@ -29,6 +31,20 @@ describe("rounding halves upward at the typed decimal value", () => {
     // A share of 53.5 (107 x 200 / 400) rounds up, not to the even neighbour.
     expect(exact(107).times(200).dividedBy(400).round()).toBe(54);
     expect(percentOf(10001, 60)).toBe(6001);
+  });
+});
+
+describe("the table of roundings the database holds to the same whole numbers", () => {
+  // The native tests run the database's SQL over the same rows (tests/native/rounding_test.cpp).
+  const rules: Record<string, (a: number, b: number, c: number) => number> = {
+    value: (value) => roundHalfUp(value),
+    product: (amount, rate) => roundProduct(amount, rate),
+    percent: (amount, percent) => percentOf(amount, percent),
+    share: (received, price, total) => lineReceived({ paid_amount_syp: received, final_amount: received, total_amount: total }, price),
+  };
+
+  it.each(roundingCases.cases)("$case", ({ kind, of: [a = NaN, b = NaN, c = NaN], rounded }) => {
+    expect(rules[kind]?.(a, b, c)).toBe(rounded);
   });
 });
 

@@ -12,6 +12,7 @@ import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, Pay
 import { barberPay, herLines, netDueLines, type BarberPeriodTotals, type HerLineRows } from "../../../ui/statements/barberFigures";
 import { readBarberRows, readBarberTotals, readCustomerRows, readCustomerVisits, readHerLines, sharingSums } from "../../../ui/statements/statementReads";
 import { appointmentPaidValue } from "../../../ui/core/domain";
+import { roundHalfUp } from "../../../ui/core/money";
 import { visitLines } from "../../../ui/statements/customerFigures";
 import { useDevhost } from "../fixtures/devhost";
 
@@ -64,8 +65,8 @@ const holds = (row: Row, [column, op, value]: [string, string, unknown?], list?:
 };
 
 /**
- * A value worked out per row as SQLite works it out: NULL in, NULL out; "round" halves up; a rule by
- * name as the core gave it for the row's visit (`ruled`).
+ * A value worked out per row as SQLite works it out: NULL in, NULL out; "round" halves up at the
+ * value's 15 significant digits; a rule by name as the core gave it for the row's visit (`ruled`).
  */
 function valueOf(row: Row, v: SqlValue, ruled: Map<string, Map<unknown, number>>): number | null {
   if (typeof v === "string") return (row[v] ?? null) as number | null;
@@ -87,7 +88,7 @@ function valueOf(row: Row, v: SqlValue, ruled: Map<string, Map<unknown, number>>
     case "/": return x / y!;
     case "max": return Math.max(x, y!);
     case "min": return Math.min(x, y!);
-    case "round": return Math.floor(x + 0.5);
+    case "round": return roundHalfUp(Number(x.toPrecision(15)));
   }
   throw new Error(`operation ${op}`);
 }

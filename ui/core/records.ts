@@ -413,6 +413,16 @@ export type RowOf<C extends CollectionName> = CollectionRows[C];
  */
 export type RecordOf<C extends CollectionName> = { [K in keyof RowOf<C>]?: RowOf<C>[K] | null };
 
+/**
+ * Some columns of a collection's row as a rule reads them: each may be missing or null, and a list
+ * is only read. Naming a column the row does not have fails the type check, so a renamed column
+ * cannot be read as missing.
+ */
+export type RowPart<C extends CollectionName, K extends keyof RowOf<C>> = { [P in K]?: Readonly<RowOf<C>[P]> | null };
+
+/** `RowPart` of columns a rule reads whatever they hold (an older file may hold a text in a number's column). */
+export type RowValues<C extends CollectionName, K extends keyof RowOf<C>> = { [P in K]?: unknown };
+
 /** A row exactly as the data file holds it (flags 1/0, lists as text): what the full backup carries. */
 export type StoredRow = Record<string, JsonValue>;
 

@@ -16,13 +16,7 @@ Status check_collection(std::string_view name) {
 }
 
 std::string column_definition(const ColumnFacts& column) {
-  std::string sql = std::string(column.name) + " " + column.type;
-  if (column.primary_key) sql += " PRIMARY KEY";
-  if (column.not_null) sql += " NOT NULL";
-  if (column.unique) sql += " UNIQUE";
-  if (column.default_sql) sql += std::string(" DEFAULT ") + column.default_sql;
-  if (column.references) sql += std::string(" REFERENCES ") + column.references;
-  return sql;
+  return std::string(column.name) + " " + column.definition;
 }
 
 std::string create_table_sql(const TableColumns& table) {

@@ -12,7 +12,7 @@ namespace {
 
 // The first step makes every table of the column table (db/collections.hpp) with all its columns,
 // in the table's order, then these indexes. Files made before a column was added get it from its
-// add-column step below, with the same type, default and NOT NULL (a test holds the two equal).
+// add-column step below, which names the column only and takes its definition from the same table.
 const char* const kSchemaBatch[] = {
     "CREATE INDEX IF NOT EXISTS idx_appointments_date ON appointments(date)",
     "CREATE INDEX IF NOT EXISTS idx_appointments_barber ON appointments(barber_id)",
@@ -44,42 +44,42 @@ const char* const kSchemaBatch[] = {
 // new number. Never reorder or remove a step: add new ones at the end.
 const MigrationStep kMigrationSteps[] = {
     {StepKind::Batch, nullptr, nullptr, nullptr},  // the tables and the indexes above
-    {StepKind::AddColumn, "daily_closings", "total_expenses", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "daily_closings", "cash_expected", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "daily_closings", "cash_actual", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "daily_closings", "difference", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "debts", "amount", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "debts", "currency", "TEXT NOT NULL DEFAULT 'SYP'"},
-    {StepKind::AddColumn, "debts", "exchange_rate", "REAL NOT NULL DEFAULT 1"},
-    {StepKind::AddColumn, "debts", "exchange_diff_syp", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "payables", "amount", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "payables", "currency", "TEXT NOT NULL DEFAULT 'SYP'"},
-    {StepKind::AddColumn, "payables", "exchange_rate", "REAL NOT NULL DEFAULT 1"},
-    {StepKind::AddColumn, "payables", "exchange_diff_syp", "REAL NOT NULL DEFAULT 0"},
+    add_column("daily_closings", "total_expenses"),
+    add_column("daily_closings", "cash_expected"),
+    add_column("daily_closings", "cash_actual"),
+    add_column("daily_closings", "difference"),
+    add_column("debts", "amount"),
+    add_column("debts", "currency"),
+    add_column("debts", "exchange_rate"),
+    add_column("debts", "exchange_diff_syp"),
+    add_column("payables", "amount"),
+    add_column("payables", "currency"),
+    add_column("payables", "exchange_rate"),
+    add_column("payables", "exchange_diff_syp"),
     {StepKind::Statement, nullptr, nullptr, "UPDATE debts SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0"},
     {StepKind::Statement, nullptr, nullptr, "UPDATE payables SET amount = amount_syp, currency = 'SYP', exchange_rate = 1 WHERE amount = 0 AND amount_syp > 0"},
-    {StepKind::AddColumn, "barbers", "pay_model", "TEXT NOT NULL DEFAULT 'commission'"},
-    {StepKind::AddColumn, "barbers", "fixed_wage", "REAL NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "barbers", "annual_leave_days", "REAL NOT NULL DEFAULT 14"},
-    {StepKind::AddColumn, "barbers", "week_start_day", "INTEGER NOT NULL DEFAULT 6"},
-    {StepKind::AddColumn, "appointments", "paid_amount_syp", "INTEGER"},
-    {StepKind::AddColumn, "appointments", "forgiven_amount_syp", "INTEGER"},
-    {StepKind::AddColumn, "appointments", "is_walk_in", "INTEGER NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "debts", "barber_shares", "TEXT"},
-    {StepKind::AddColumn, "customers", "is_vip", "INTEGER NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "customers", "email", "TEXT"},
-    {StepKind::AddColumn, "customers", "birthday", "TEXT"},
-    {StepKind::AddColumn, "customers", "is_archived", "INTEGER NOT NULL DEFAULT 0"},
-    {StepKind::AddColumn, "customers", "archive_reason", "TEXT"},
-    {StepKind::AddColumn, "customers", "archived_at", "TEXT"},
-    {StepKind::AddColumn, "packages", "orig_amount", "REAL"},
-    {StepKind::AddColumn, "packages", "exchange_rate", "REAL NOT NULL DEFAULT 1"},
-    {StepKind::AddColumn, "pay_adjustments", "ref_type", "TEXT"},
-    {StepKind::AddColumn, "pay_adjustments", "ref_id", "TEXT"},
+    add_column("barbers", "pay_model"),
+    add_column("barbers", "fixed_wage"),
+    add_column("barbers", "annual_leave_days"),
+    add_column("barbers", "week_start_day"),
+    add_column("appointments", "paid_amount_syp"),
+    add_column("appointments", "forgiven_amount_syp"),
+    add_column("appointments", "is_walk_in"),
+    add_column("debts", "barber_shares"),
+    add_column("customers", "is_vip"),
+    add_column("customers", "email"),
+    add_column("customers", "birthday"),
+    add_column("customers", "is_archived"),
+    add_column("customers", "archive_reason"),
+    add_column("customers", "archived_at"),
+    add_column("packages", "orig_amount"),
+    add_column("packages", "exchange_rate"),
+    add_column("pay_adjustments", "ref_type"),
+    add_column("pay_adjustments", "ref_id"),
     {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_pay_adjustments_ref ON pay_adjustments(ref_type, ref_id)"},
-    {StepKind::AddColumn, "users", "allowed_pages", "TEXT"},
-    {StepKind::AddColumn, "appointments", "credit_granted_syp", "INTEGER"},
-    {StepKind::AddColumn, "appointments", "credit_used_syp", "INTEGER"},
+    add_column("users", "allowed_pages"),
+    add_column("appointments", "credit_granted_syp"),
+    add_column("appointments", "credit_used_syp"),
     // The columns the interface reads ranges, pages and totals by.
     {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_appointments_customer ON appointments(customer_id)"},
     {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_appointment_services_barber ON appointment_services(barber_id)"},
@@ -99,7 +99,7 @@ const MigrationStep kMigrationSteps[] = {
      "ON appointment_services(barber_id, appointment_id, price_at_time, commission_amount)"},
     // An advance paid by card or transfer keeps its method and leaves the drawer untouched;
     // advances recorded before were all paid in cash.
-    {StepKind::AddColumn, "advances", "method", "TEXT NOT NULL DEFAULT 'cash'"},
+    add_column("advances", "method"),
     // The period's totals from the indexes alone: the completed visits of a range with what their
     // value is summed from, and the service rows' sums by barber and service (of all time, less
     // those of the visits a long range leaves out; dropped again when those sums came to be kept by
@@ -148,7 +148,7 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr, "CREATE INDEX IF NOT EXISTS idx_cash_transactions_type_date ON cash_transactions(type, date)"},
     // The day a barber was made inactive: her fixed wage is due up to it. Barbers made inactive
     // before keep none, and count up to their last day of work or attendance.
-    {StepKind::AddColumn, "barbers", "deactivated_on", "TEXT"},
+    add_column("barbers", "deactivated_on"),
     // No commission on a service row without a barber (the kept tables are made again by this
     // version's rules, a billed total that is text counting as 0, by the fingerprint check after
     // the steps).
@@ -160,11 +160,11 @@ const MigrationStep kMigrationSteps[] = {
     {StepKind::Statement, nullptr, nullptr, kMonthsStep},
     // The rule a closing's expected cash was worked out by, written with every closing: a closing
     // of this version is judged against the drawer whatever its figures; one written before has 0.
-    {StepKind::AddColumn, "daily_closings", "expected_rule", "INTEGER NOT NULL DEFAULT 0"},
+    add_column("daily_closings", "expected_rule"),
     // Each time a barber was made inactive and active again (a JSON list of the two days): the
     // days between stay unpaid after she comes back. Barbers without one were never reactivated
     // since it was kept.
-    {StepKind::AddColumn, "barbers", "inactive_spans", "TEXT"},
+    add_column("barbers", "inactive_spans"),
     // A range of years summed from the kept tables in the order of their groups, not sorted.
     {StepKind::Statement, nullptr, nullptr, kKeptIndexesStep},
     // The debts of a range newest first a page at a time (the financial statements of all time),

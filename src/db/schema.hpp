@@ -2,6 +2,7 @@
 // older file up to date (counted in PRAGMA user_version), all applied by init_db.
 #pragma once
 
+#include "db/collections.hpp"
 #include "db/connection.hpp"
 #include "util/status.hpp"
 
@@ -22,6 +23,12 @@ struct MigrationStep {
   const char* column;
   const char* sql;  // the column's definition, or the statement
 };
+
+// The step that adds table.column to a file made before it, as the column table defines it: a
+// column the table does not hold stops the build at the step.
+consteval MigrationStep add_column(const char* table, const char* column) {
+  return {StepKind::AddColumn, table, column, column_definition(table, column)};
+}
 
 // The program's steps, in order; a file at user_version N has had the first N.
 std::span<const MigrationStep> migration_steps();

@@ -23,7 +23,7 @@ import type { AdvanceRow, AppointmentRow, AppointmentServiceRow, AttendanceRow, 
 const HER = "b1";
 
 function visit(id: string, date: string, extra: Partial<AppointmentRow> = {}): AppointmentRow {
-  return { id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status: "completed", created_at: "t", ...extra };
+  return { id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status: "completed", is_walk_in: false, created_at: "t", ...extra };
 }
 
 function line(id: string, visitId: string, price: number, commission: number, barber = HER): AppointmentServiceRow {

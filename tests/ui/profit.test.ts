@@ -6,7 +6,7 @@ import { computePeriodProfit as profitOfSums, sumPeriodRows, type PeriodProfitIn
 import type { AppointmentRow, AppointmentServiceRow, AttendanceRow, DebtRow, ExpenseRow, PayableRow } from "../../ui/core/records";
 
 function visit(id: string, status: string, money: Partial<AppointmentRow>): AppointmentRow {
-  return { id, customer_id: "c1", date: "2025-03-05", start_time: "10:00", duration_minutes: 30, status, created_at: "t", ...money };
+  return { id, customer_id: "c1", date: "2025-03-05", start_time: "10:00", duration_minutes: 30, status, is_walk_in: false, created_at: "t", ...money };
 }
 
 function line(appointmentId: string, barberId: string, commission: number): AppointmentServiceRow {

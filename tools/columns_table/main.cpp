@@ -1,7 +1,9 @@
-// columns-table COLUMNS_JSON OUT_CPP: writes the schema's one table (ui/core/columns.json) as C++
-// data for db/collections.hpp: each collection with its columns in the file's order, and each
-// column's kind, SQL type, NOT NULL, default and keys. A table that is not of that shape stops the
-// build with the column at fault.
+// columns-table COLUMNS_JSON OUT_INC: writes the schema's one table (ui/core/columns.json) as
+// constant C++ data that db/collections.hpp includes: each collection with its columns in the file's
+// order, and each column's kind and its definition in SQL (its type, then PRIMARY KEY, NOT NULL,
+// UNIQUE, DEFAULT and REFERENCES as the table gives them), the very text a new file's CREATE TABLE
+// and an older file's ADD COLUMN use. A table that is not of that shape stops the build with the
+// column at fault.
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -25,20 +27,32 @@ bool plain_name(const std::string& s) {
   return true;
 }
 
-// A C++ literal of a text without quotes or backslashes (the only ones the table holds).
-std::string literal(const Json& facts, const char* key, const std::string& where) {
-  if (!facts.contains(key)) return "nullptr";
+// A text fact without quotes, backslashes or line breaks (the only ones the table holds), or empty
+// when the column has none.
+std::string text(const Json& facts, const char* key, const std::string& where) {
+  if (!facts.contains(key)) return "";
   if (!facts[key].is_string()) throw std::runtime_error(where + ": " + key + " is not a text");
   std::string text = facts[key].get<std::string>();
   if (text.find_first_of("\"\\\n") != std::string::npos)
     throw std::runtime_error(where + ": " + key + " holds a quote, a backslash or a line break");
-  return "\"" + text + "\"";
+  return text;
 }
 
-std::string flag(const Json& facts, const char* key, const std::string& where) {
-  if (!facts.contains(key)) return "false";
+bool flag(const Json& facts, const char* key, const std::string& where) {
+  if (!facts.contains(key)) return false;
   if (!facts[key].is_boolean()) throw std::runtime_error(where + ": " + key + " is not true or false");
-  return facts[key].get<bool>() ? "true" : "false";
+  return facts[key].get<bool>();
+}
+
+// "REAL NOT NULL DEFAULT 0": what follows the column's name where it is made.
+std::string definition(const Json& facts, const std::string& where) {
+  std::string sql = text(facts, "type", where);
+  if (flag(facts, "primaryKey", where)) sql += " PRIMARY KEY";
+  if (flag(facts, "notNull", where)) sql += " NOT NULL";
+  if (flag(facts, "unique", where)) sql += " UNIQUE";
+  if (std::string dflt = text(facts, "default", where); !dflt.empty()) sql += " DEFAULT " + dflt;
+  if (std::string ref = text(facts, "references", where); !ref.empty()) sql += " REFERENCES " + ref;
+  return sql;
 }
 
 std::string generate(const Json& table) {
@@ -47,7 +61,7 @@ std::string generate(const Json& table) {
   for (const auto& [collection, columns] : table.items()) {
     if (!plain_name(collection)) throw std::runtime_error("collection name " + collection);
     if (!columns.is_object() || columns.empty()) throw std::runtime_error(collection + " has no columns");
-    arrays << "const ColumnFacts k_" << collection << "[] = {\n";
+    arrays << "inline constexpr ColumnFacts k_" << collection << "[] = {\n";
     for (const auto& [column, facts] : columns.items()) {
       const std::string where = collection + "." + column;
       if (!plain_name(column)) throw std::runtime_error(where + ": not a plain column name");
@@ -58,10 +72,8 @@ std::string generate(const Json& table) {
         throw std::runtime_error(where + ": kind must be one of text, integer, real, flag, list");
       if (!facts.contains("type") || !facts["type"].is_string() || !kTypes.count(facts["type"].get<std::string>()))
         throw std::runtime_error(where + ": type must be TEXT, INTEGER or REAL");
-      arrays << "    {\"" << column << "\", " << literal(facts, "kind", where) << ", " << literal(facts, "type", where)
-             << ", " << flag(facts, "notNull", where) << ", " << literal(facts, "default", where) << ", "
-             << flag(facts, "primaryKey", where) << ", " << flag(facts, "unique", where) << ", "
-             << literal(facts, "references", where) << "},\n";
+      arrays << "    {\"" << column << "\", \"" << text(facts, "kind", where) << "\", \"" << definition(facts, where)
+             << "\"},\n";
     }
     arrays << "};\n";
     tables << "    {\"" << collection << "\", k_" << collection << "},\n";
@@ -69,13 +81,11 @@ std::string generate(const Json& table) {
   }
   std::ostringstream out;
   out << "// Generated from ui/core/columns.json by tools/columns_table: edit the table, not this file.\n"
-         "#include \"db/collections.hpp\"\n\nnamespace sorvane {\nnamespace {\n\n"
-      << arrays.str() << "\nconst TableColumns kTableList[] = {\n" << tables.str()
-      << "};\n\nconst char* const kCollectionNames[] = {\n" << names.str()
-      << "};\n\n}  // namespace\n\n"
-         "const std::span<const TableColumns> kTables(kTableList);\n"
-         "const std::span<const char* const> kCollections(kCollectionNames);\n\n"
-         "}  // namespace sorvane\n";
+         "// Included by db/collections.hpp, after the shapes it fills.\n\n"
+         "namespace sorvane::column_table {\n\n"
+      << arrays.str() << "\ninline constexpr TableColumns kTableList[] = {\n" << tables.str()
+      << "};\n\ninline constexpr const char* kCollectionNames[] = {\n" << names.str()
+      << "};\n\n}  // namespace sorvane::column_table\n";
   return out.str();
 }
 
@@ -83,7 +93,7 @@ std::string generate(const Json& table) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: columns-table COLUMNS_JSON OUT_CPP\n";
+    std::cerr << "usage: columns-table COLUMNS_JSON OUT_INC\n";
     return 2;
   }
   try {

@@ -2,7 +2,7 @@
 // and earns its barber, and whether a barber is free at a time.
 import { openAppointmentStatuses } from "./domain";
 import { exact, percentOf } from "./money";
-import type { AppointmentRow, ServiceRow } from "./records";
+import type { AppointmentRow, BarberRow, RowPart, ServiceRow } from "./records";
 import { barberDefaults } from "./payModels";
 import { timeToMinutes } from "./time";
 
@@ -14,11 +14,7 @@ export interface ServiceLine {
   price?: number | null;
 }
 
-export interface BarberRates {
-  id: string;
-  commission_rate?: number | null;
-  break_minutes?: number | null;
-}
+export type BarberRates = Pick<BarberRow, "id"> & RowPart<"barbers", "commission_rate" | "break_minutes">;
 
 /** Minutes a service occupies: its own duration, 30 when it has none or is not active. */
 export const defaultServiceMinutes = 30;

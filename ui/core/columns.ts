@@ -5,6 +5,7 @@
 // parses text. Records are encoded on the way back.
 import type { CollectionName } from "./collections";
 import table from "./columns.json";
+import type { CollectionRows } from "./records";
 
 /** text, integer and real travel as they are; flag is 1/0 stored, a boolean above; list is JSON text stored. */
 export type ColumnKind = "text" | "integer" | "real" | "flag" | "list";
@@ -28,6 +29,47 @@ export const columnKinds = Object.fromEntries(
     Object.fromEntries(Object.entries(columns).map(([name, facts]) => [name, facts.kind])),
   ]),
 ) as Record<CollectionName, Record<string, ColumnKind>>;
+
+/** A column of a collection, by the name its row type gives it. */
+export type ColumnOf<C extends CollectionName> = keyof CollectionRows[C] & string;
+
+/**
+ * The value a column's DEFAULT gives a row the data file fills in, as the interface reads it back:
+ * a quoted text its text, a number its number, a flag true or false, a list its list. A column
+ * without a default, or with one that is not a plain text or number, is a fault of the table.
+ */
+export function defaultValue(facts: ColumnFacts, where: string): unknown {
+  const sql = facts.default;
+  if (sql === undefined) throw new Error(`${where} has no default`);
+  let value: string | number;
+  if (/^'(?:[^']|'')*'$/.test(sql)) value = sql.slice(1, -1).replaceAll("''", "'");
+  else if (/^-?\d+(?:\.\d+)?$/.test(sql)) value = Number(sql);
+  else throw new Error(`${where}: the default ${sql} is not a plain text or number`);
+  if (facts.kind === "flag") return value === 1;
+  if (facts.kind === "list") return decodeList(value);
+  return value;
+}
+
+/** The default of a column of the table (`defaultValue`). */
+export function columnDefault<C extends CollectionName>(collection: C, column: ColumnOf<C>): unknown {
+  const facts: ColumnFacts | undefined = columnFacts[collection][column];
+  if (!facts) throw new Error(`${collection}.${column} is not in the table`);
+  return defaultValue(facts, `${collection}.${column}`);
+}
+
+/** A text column's default (`columnDefault`). */
+export function textDefault<C extends CollectionName>(collection: C, column: ColumnOf<C>): string {
+  const value = columnDefault(collection, column);
+  if (typeof value !== "string") throw new Error(`${collection}.${column}: the default is not a text`);
+  return value;
+}
+
+/** A number column's default (`columnDefault`). */
+export function numberDefault<C extends CollectionName>(collection: C, column: ColumnOf<C>): number {
+  const value = columnDefault(collection, column);
+  if (typeof value !== "number") throw new Error(`${collection}.${column}: the default is not a number`);
+  return value;
+}
 
 interface Special {
   flags: readonly string[];

@@ -8,17 +8,11 @@
 // Pure; money only through ui/core/money.ts.
 import { baseCurrency, exact, sumAmounts } from "./money";
 import { parseJsonArray } from "./domain";
-import type { BarberShare, JsonValue } from "./records";
+import type { BarberShare, JsonValue, RowPart } from "./records";
 
 /** The money fields a debt's or payable's row may carry. */
-export interface OwedRow {
-  amount?: number | null;
-  amount_syp?: number | null;
-  paid_amount?: number | null;
-  currency?: string | null;
-  exchange_rate?: number | null;
-  status?: string | null;
-}
+type OwedColumns = "amount" | "amount_syp" | "paid_amount" | "currency" | "exchange_rate" | "status";
+export type OwedRow = RowPart<"debts", OwedColumns> & RowPart<"payables", OwedColumns>;
 
 export type OwedKind = "debt" | "payable";
 

@@ -11,35 +11,39 @@ import type {
   AppointmentRow,
   AppointmentServiceRow,
   AttendanceRow,
+  BarberRow,
   CustomerRow,
   DebtRow,
   PayAdjustmentRow,
+  RowPart,
   ServiceRow,
 } from "./records";
 import { addDays, countMonths, dayNumber, daysInRange, localDayOf, weekStartOf, weekdayOf } from "./time";
 
 export { countMonths, weekStartOf };
 
-/** The barber as pay needs her (the store's normalised row fits). */
-export interface PayBarber {
-  id: string;
-  pay_model?: string | null;
-  fixed_wage?: number | null;
-  commission_rate?: number | null;
-  week_start_day?: number | null;
-  work_days?: readonly number[] | null;
-  start_time?: string | null;
-  end_time?: string | null;
-  break_minutes?: number | null;
-  /** Her start: the day she was added (the local day of it). */
-  created_at?: string | null;
-  /** False once she is made inactive (absent: active). */
-  is_active?: boolean | null;
-  /** The local day she was made inactive. */
-  deactivated_on?: string | null;
-  /** Each time she was made inactive and active again, oldest first (`InactiveSpan`). */
-  inactive_spans?: readonly InactiveSpan[] | null;
-}
+/**
+ * The barber as pay needs her (the store's normalised row fits): her start is the day she was added
+ * (`created_at`, its local day); `is_active` is false once she is made inactive (absent: active),
+ * `deactivated_on` the local day she was; `inactive_spans` each time she was made inactive and
+ * active again, oldest first (`InactiveSpan`).
+ */
+export type PayBarber = Pick<BarberRow, "id"> &
+  RowPart<
+    "barbers",
+    | "pay_model"
+    | "fixed_wage"
+    | "commission_rate"
+    | "week_start_day"
+    | "work_days"
+    | "start_time"
+    | "end_time"
+    | "break_minutes"
+    | "created_at"
+    | "is_active"
+    | "deactivated_on"
+    | "inactive_spans"
+  >;
 
 /**
  * One time she was made inactive and active again: `off` the local day she was made inactive (her

@@ -1,7 +1,8 @@
 // The rows of each collection as the interface sees them: decoded by the adapter from the column
 // table (`columns.json`), so flags are booleans and JSON-text lists are lists (null when the stored
 // text is missing or unreadable). Numbers and texts are as stored. Each row type names the table's
-// columns (the type check) with a type of each column's kind (tests/ui/types/recordKinds.test.ts).
+// columns (the type check) with a type of each column's kind, always there and never null where the
+// table says NOT NULL, and null allowed where it does not (tests/ui/types/recordKinds.test.ts).
 import type { CollectionName } from "./collections";
 
 export type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
@@ -33,11 +34,11 @@ export interface BarberRow {
   phone?: string | null;
   specialty?: string | null;
   commission_rate: number;
-  commission_type?: string;
-  pay_model?: string;
-  fixed_wage?: number;
-  week_start_day?: number;
-  annual_leave_days?: number;
+  commission_type: string;
+  pay_model: string;
+  fixed_wage: number;
+  week_start_day: number;
+  annual_leave_days: number;
   work_days?: number[] | null;
   start_time?: string | null;
   end_time?: string | null;
@@ -82,10 +83,10 @@ export interface CustomerRow {
   whatsapp?: string | null;
   preferred_barber_id?: string | null;
   notes?: string | null;
-  is_vip?: Flag;
+  is_vip: Flag;
   email?: string | null;
   birthday?: string | null;
-  is_archived?: Flag;
+  is_archived: Flag;
   archive_reason?: string | null;
   archived_at?: string | null;
   visit_count: number;
@@ -110,7 +111,7 @@ export interface AppointmentRow {
   total_amount?: number | null;
   discount?: number | null;
   final_amount?: number | null;
-  is_walk_in?: Flag;
+  is_walk_in: Flag;
   paid_amount_syp?: number | null;
   forgiven_amount_syp?: number | null;
   credit_granted_syp?: number | null;
@@ -171,12 +172,12 @@ export interface DailyClosingRow {
   completed_count: number;
   cancelled_count: number;
   barber_dues: number;
-  total_expenses?: number;
-  cash_expected?: number;
-  cash_actual?: number;
-  difference?: number;
+  total_expenses: number;
+  cash_expected: number;
+  cash_actual: number;
+  difference: number;
   /** The rule the expected cash was worked out by (`drawerExpectedRule`); 0 on a closing written before the mark. */
-  expected_rule?: number;
+  expected_rule: number;
   notes?: string | null;
   closed_by?: string | null;
   created_at: string;
@@ -227,7 +228,7 @@ export interface AdvanceRow {
   notes?: string | null;
   created_at: string;
   /** How it was paid out: only one in cash leaves the drawer. Older rows are cash. */
-  method?: string | null;
+  method: string;
 }
 
 export interface AdvanceInstallmentRow {
@@ -411,6 +412,16 @@ export type RowOf<C extends CollectionName> = CollectionRows[C];
  * so an insert takes the column default and an update leaves the column as it was; null clears it.
  */
 export type RecordOf<C extends CollectionName> = { [K in keyof RowOf<C>]?: RowOf<C>[K] | null };
+
+/**
+ * Some columns of a collection's row as a rule reads them: each may be missing or null, and a list
+ * is only read. Naming a column the row does not have fails the type check, so a renamed column
+ * cannot be read as missing.
+ */
+export type RowPart<C extends CollectionName, K extends keyof RowOf<C>> = { [P in K]?: Readonly<RowOf<C>[P]> | null };
+
+/** `RowPart` of columns a rule reads whatever they hold (an older file may hold a text in a number's column). */
+export type RowValues<C extends CollectionName, K extends keyof RowOf<C>> = { [P in K]?: unknown };
 
 /** A row exactly as the data file holds it (flags 1/0, lists as text): what the full backup carries. */
 export type StoredRow = Record<string, JsonValue>;

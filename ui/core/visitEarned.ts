@@ -5,13 +5,10 @@
 // same pair.
 import type { SqlValue } from "./adapter";
 import { amountOr0, exact } from "./money";
+import type { RowPart, RowValues } from "./records";
 
-export interface VisitMoney {
-  paid_amount_syp?: number | null;
-  final_amount?: number | null;
-  credit_used_syp?: unknown;
-  credit_granted_syp?: unknown;
-}
+export type VisitMoney = RowPart<"appointments", "paid_amount_syp" | "final_amount"> &
+  RowValues<"appointments", "credit_used_syp" | "credit_granted_syp">;
 
 const positive = (value: unknown) => (typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0);
 
@@ -42,7 +39,7 @@ export const visitEarnedSql = (): SqlValue => ["visit_earned"];
  * x the service's billed / the visit's total, rounded. Its SQL, which the database keeps each
  * barber's lines' received by day with, is `SORVANE_LINE_RECEIVED` (src/db/money_rules.hpp).
  */
-export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & { total_amount?: unknown }, billed: number): number {
+export function lineReceived(visit: Pick<VisitMoney, "paid_amount_syp" | "final_amount"> & RowValues<"appointments", "total_amount">, billed: number): number {
   const received = visitReceived(visit);
   const total = amountOr0(visit.total_amount);
   return !visit.final_amount || !total ? received : exact(received).times(billed).dividedBy(total).round();

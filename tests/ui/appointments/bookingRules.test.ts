@@ -40,7 +40,7 @@ describe("spreadPackagePrice", () => {
 
 describe("findClash", () => {
   const visit = (id: string, barber: string | null, start: string, status = "booked"): AppointmentRow => ({
-    id, customer_id: "c", barber_id: barber, date: "2025-03-01", start_time: start, duration_minutes: 60, status, created_at: "t",
+    id, customer_id: "c", barber_id: barber, date: "2025-03-01", start_time: start, duration_minutes: 60, status, is_walk_in: false, created_at: "t",
   });
   // v1: b1's, with a service of b2; v2: nobody's main, a row of b3; v3: b1's but cancelled.
   const day = busyVisits(

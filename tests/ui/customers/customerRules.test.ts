@@ -22,6 +22,8 @@ import { contactFromFileEntry, fileNameOf, importPreview, importRecords, preview
 const row = (id: string, extra: Partial<CustomerRow> = {}): CustomerRow => ({
   id,
   name: id,
+  is_vip: false,
+  is_archived: false,
   visit_count: 0,
   total_paid: 0,
   created_at: "2026-01-01T00:00:00.000Z",

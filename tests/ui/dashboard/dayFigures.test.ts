@@ -11,7 +11,7 @@ import { rateAboveZeroText, readNewRate } from "../../../ui/money/moneyRules";
 const date = "2025-03-12";
 const at = "2025-03-12T08:00:00.000Z";
 const visit = (id: string, status: string, extra: Partial<AppointmentRow> = {}): AppointmentRow => ({
-  id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status, created_at: at, ...extra,
+  id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status, is_walk_in: false, created_at: at, ...extra,
 });
 const payment = (id: string, visitId: string, amount: number, method: string): PaymentRow => ({
   id, appointment_id: visitId, amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, method, created_at: at,
@@ -44,15 +44,15 @@ const day: DayFiguresInput = {
   // Up to the day: 20000 in and 4000 out over the salon's history.
   cash: { day: { in: 6000, out: 200 }, upToDay: { in: 20000, out: 4000 }, ownClosing: [] },
   customers: [
-    { id: "walk_in", created_at: at },
-    { id: "c1", created_at: "2025-03-12T06:00:00.000Z" },
+    { id: "walk_in", created_at: at, is_archived: false },
+    { id: "c1", created_at: "2025-03-12T06:00:00.000Z", is_archived: false },
     // 01:30 in Damascus, still the 11th in UTC.
-    { id: "c2", created_at: "2025-03-11T22:30:00.000Z" },
+    { id: "c2", created_at: "2025-03-11T22:30:00.000Z", is_archived: false },
     { id: "c3", created_at: at, is_archived: true },
     // 00:30 on the 13th in Damascus.
-    { id: "c4", created_at: "2025-03-12T21:30:00.000Z" },
-    { id: "c5", created_at: "not a time" },
-    { id: "c6", created_at: "" },
+    { id: "c4", created_at: "2025-03-12T21:30:00.000Z", is_archived: false },
+    { id: "c5", created_at: "not a time", is_archived: false },
+    { id: "c6", created_at: "", is_archived: false },
   ],
 };
 

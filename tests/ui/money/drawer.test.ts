@@ -91,9 +91,9 @@ describe("what changed on a closed day", () => {
     // A closing of an earlier version, without the mark: 0 expected, 0 counted, 0 difference from
     // a file older than the column (or the day's cash less its expenses). The drawer's 6,000 is no
     // change; only a row written later is told.
-    ["a closing that stored no expected cash", 6000, {}, null, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0 }],
-    ["a closing that stored none, then a later withdrawal", 5500, { cash: [row("owner_withdrawal", "out", 500, day)] }, { difference: 0, added: [["owner_withdrawal", "out", 500]], changed: 0 }, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0 }],
-    ["an earlier version's closing by another rule", 6000, {}, null, { created_at: closedAt, cash_expected: 4200, cash_actual: 4200, difference: 0 }],
+    ["a closing that stored no expected cash", 6000, {}, null, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0, expected_rule: 0 }],
+    ["a closing that stored none, then a later withdrawal", 5500, { cash: [row("owner_withdrawal", "out", 500, day)] }, { difference: 0, added: [["owner_withdrawal", "out", 500]], changed: 0 }, { created_at: closedAt, cash_expected: 0, cash_actual: 0, difference: 0, expected_rule: 0 }],
+    ["an earlier version's closing by another rule", 6000, {}, null, { created_at: closedAt, cash_expected: 4200, cash_actual: 4200, difference: 0, expected_rule: 0 }],
     // An empty drawer counted at 5,000 did store its expected 0.
     ["a closing of an empty drawer", 2000, {}, { difference: 2000, added: [], changed: 2000 }, { created_at: closedAt, cash_expected: 0, cash_actual: 5000, difference: 5000, expected_rule: drawerExpectedRule }],
     // A day closed at 0 counted against 0 expected, 2,000 in the drawer now.

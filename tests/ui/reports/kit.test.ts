@@ -36,7 +36,7 @@ describe("periods", () => {
 });
 
 function visit(id: string, extra: Partial<AppointmentRow>): AppointmentRow {
-  return { id, customer_id: "c", date: "2025-03-05", start_time: "10:00", duration_minutes: 30, status: "completed", created_at: "t", ...extra };
+  return { id, customer_id: "c", date: "2025-03-05", start_time: "10:00", duration_minutes: 30, status: "completed", is_walk_in: false, created_at: "t", ...extra };
 }
 function line(id: string, appointment: string, barber: string, service: string, price: number, commission: number): AppointmentServiceRow {
   return { id, appointment_id: appointment, service_id: service, barber_id: barber, price_at_time: price, commission_rate: 0, commission_amount: commission, created_at: "t" };

@@ -24,7 +24,7 @@ import { creditFigures, customerSummary, debtFigures, visitLines } from "../../.
 const march = { from: "2025-03-01", to: "2025-03-31" };
 
 const visit = (id: string, date: string, extra: Partial<AppointmentRow> = {}): AppointmentRow => ({
-  id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status: "completed", created_at: "t", ...extra,
+  id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status: "completed", is_walk_in: false, created_at: "t", ...extra,
 });
 const service = (id: string, visitId: string, barber: string, price: number, commission: number): AppointmentServiceRow => ({
   id, appointment_id: visitId, service_id: "s1", barber_id: barber, price_at_time: price, commission_rate: 40, commission_amount: commission, created_at: "t",
@@ -180,7 +180,7 @@ describe("the payout form", () => {
   });
 });
 
-const customer = (id: string, name: string): CustomerRow => ({ id, name, visit_count: 0, total_paid: 0, created_at: "t" });
+const customer = (id: string, name: string): CustomerRow => ({ id, name, is_vip: false, is_archived: false, visit_count: 0, total_paid: 0, created_at: "t" });
 
 describe("a customer's statement", () => {
   it("splits the period's revenue between registered and casual customers", () => {

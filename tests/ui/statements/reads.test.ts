@@ -190,7 +190,7 @@ const rana: PayBarber & { name: string } = { id: "b3", name: "رنا", pay_model
 const barbers = [hiba, lama, rana];
 
 const visit = (id: string, date: string, status = "completed", paid: number | null = null): AppointmentRow => ({
-  id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status, total_amount: 30000, final_amount: 30000, paid_amount_syp: paid, created_at: "t",
+  id, customer_id: "c1", date, start_time: "10:00", duration_minutes: 30, status, total_amount: 30000, final_amount: 30000, paid_amount_syp: paid, is_walk_in: false, created_at: "t",
 });
 const service = (id: string, visitId: string, barber: string, price: number, commission: number): AppointmentServiceRow => ({
   id, appointment_id: visitId, service_id: "s1", barber_id: barber, price_at_time: price, commission_rate: 10, commission_amount: commission, created_at: "t",

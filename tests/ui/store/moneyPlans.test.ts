@@ -72,7 +72,7 @@ describe("advances", () => {
   const form = (extra: Partial<AdvanceForm> = {}): AdvanceForm => ({
     barber_id: "b1", amount: 90000, currency: "SYP", exchange_rate: 1, date: "2025-03-01", deduction_type: "installments", installments_count: 3, ...extra,
   });
-  const advance: AdvanceRow = { id: "a1", barber_id: "b1", amount: 90000, currency: "SYP", exchange_rate: 1, amount_syp: 90000, date: "2025-03-01", deduction_type: "installments", installments_count: 3, remaining: 60000, created_at: "t" };
+  const advance: AdvanceRow = { id: "a1", barber_id: "b1", amount: 90000, currency: "SYP", exchange_rate: 1, amount_syp: 90000, date: "2025-03-01", deduction_type: "installments", installments_count: 3, remaining: 60000, method: "cash", created_at: "t" };
   const inst = (id: string, amount: number, paid: boolean): AdvanceInstallmentRow => ({ id, advance_id: "a1", amount, due_date: "d", paid, created_at: "t" });
   const installments = [inst("i1", 30000, true), inst("i2", 30000, false), inst("i3", 30000, false)];
 

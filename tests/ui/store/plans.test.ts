@@ -26,14 +26,14 @@ function stamp(): Stamp {
 
 const visit: AppointmentRow = {
   id: "v1", customer_id: "c1", date: "2025-03-01", start_time: "10:00", duration_minutes: 75, status: "in_progress",
-  total_amount: 0, discount: 0, final_amount: 0, created_at: "t",
+  is_walk_in: false, total_amount: 0, discount: 0, final_amount: 0, created_at: "t",
 };
 // A cut of 600 at 40 % (240) by b1 and a colour of 400 at 50 % (200) by b2.
 const lines: AppointmentServiceRow[] = [
   { id: "l1", appointment_id: "v1", service_id: "cut", barber_id: "b1", price_at_time: 600, commission_rate: 40, commission_amount: 240, created_at: "t" },
   { id: "l2", appointment_id: "v1", service_id: "colour", barber_id: "b2", price_at_time: 400, commission_rate: 50, commission_amount: 200, created_at: "t" },
 ];
-const customer: CustomerRow = { id: "c1", name: "سلمى", visit_count: 2, total_paid: 3000, last_visit: "2025-02-10", created_at: "t" };
+const customer: CustomerRow = { id: "c1", name: "سلمى", is_vip: false, is_archived: false, visit_count: 2, total_paid: 3000, last_visit: "2025-02-10", created_at: "t" };
 
 function cashRow(id: string, type: string, refId: string, amount: number): CashTransactionRow {
   return { id, type, direction: "in", amount, currency: "SYP", exchange_rate: 1, amount_syp: amount, ref_type: type === "service_revenue" ? "appointment" : "debt", ref_id: refId, date: "2025-03-01", created_at: "t" };
@@ -275,7 +275,7 @@ describe("planCloseDay", () => {
   });
 
   it("closes a day again in place: the old closing row goes, its cash row is rewritten or removed", () => {
-    const old: DailyClosingRow = { id: "k0", date: "2025-03-01", total_revenue: 0, total_cash: 0, total_other: 0, appointments_count: 0, completed_count: 0, cancelled_count: 0, barber_dues: 0, created_at: "t" };
+    const old: DailyClosingRow = { id: "k0", date: "2025-03-01", total_revenue: 0, total_cash: 0, total_other: 0, appointments_count: 0, completed_count: 0, cancelled_count: 0, barber_dues: 0, total_expenses: 0, cash_expected: 0, cash_actual: 0, difference: 0, expected_rule: 0, created_at: "t" };
     const oldCash = cashRow("c0", "closing", "2025-03-01", 30);
     // The drawer's totals hold the old closing row's 30 in; the expected cash leaves it out.
     const again = { ...base, closings: [old], closingCash: [oldCash], drawer: { in: 630, out: 100 } };

@@ -19,7 +19,7 @@ const cat: Catalogue = {
   barbers: [{ id: "b1", commission_rate: 40 }, { id: "b2", commission_rate: 50 }],
 };
 const visit: AppointmentRow = {
-  id: "v1", customer_id: "c1", barber_id: "b1", date: "2025-03-01", start_time: "10:00", duration_minutes: 60, status: "booked", created_at: "t",
+  id: "v1", customer_id: "c1", barber_id: "b1", date: "2025-03-01", start_time: "10:00", duration_minutes: 60, status: "booked", is_walk_in: false, created_at: "t",
 };
 const row = (id: string, service_id: string, barber_id: string | null, price: number, rate: number): AppointmentServiceRow => ({
   id, appointment_id: "v1", service_id, barber_id, price_at_time: price, commission_rate: rate, commission_amount: (price * rate) / 100, created_at: "t",

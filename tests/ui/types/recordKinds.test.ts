@@ -1,11 +1,12 @@
-// The row types of ui/core/records.ts against the kinds of ui/core/columns.json, column by column:
-// a flag is a boolean, a list an array or object, a text a string, an integer or real a number (null
-// and an absent key aside). The type check holds the two to the same names; this holds each name to
-// its kind, which a JSON import cannot show the type check.
+// The row types of ui/core/records.ts against ui/core/columns.json, column by column: a flag is a
+// boolean, a list an array or object, a text a string, an integer or real a number; and a column
+// that is NOT NULL (or the key) is always there and never null in its row, where any other may be
+// null. The type check holds the two to the same names; this holds each name to its kind and its
+// null, which a JSON import cannot show the type check.
 import { fileURLToPath } from "node:url";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
-import { columnKinds, type ColumnKind } from "../../../ui/core/columns";
+import { columnFacts, type ColumnKind } from "../../../ui/core/columns";
 
 const recordsFile = fileURLToPath(new URL("../../../ui/core/records.ts", import.meta.url));
 
@@ -33,8 +34,25 @@ function shapeOf(checker: ts.TypeChecker, type: ts.Type): string {
   return shapes.size === 1 ? [...shapes][0]! : `mixed (${checker.typeToString(solid)})`;
 }
 
-/** collection -> column -> shape, read by the compiler from records.ts's CollectionRows. */
-function recordShapes(): Record<string, Record<string, string>> {
+/** A column's type in its row: its shape, and whether the row may hold null there or leave it out. */
+interface ColumnType {
+  shape: string;
+  nullable: boolean;
+  optional: boolean;
+}
+
+function typeOf(checker: ts.TypeChecker, column: ts.Symbol, at: ts.Node): ColumnType {
+  const type = checker.getTypeOfSymbolAtLocation(column, at);
+  const members = type.isUnion() ? type.types : [type];
+  return {
+    shape: shapeOf(checker, type),
+    nullable: members.some((t) => (t.flags & ts.TypeFlags.Null) !== 0),
+    optional: (column.flags & ts.SymbolFlags.Optional) !== 0,
+  };
+}
+
+/** collection -> column -> its type, read by the compiler from records.ts's CollectionRows. */
+function recordTypes(): Record<string, Record<string, ColumnType>> {
   const program = ts.createProgram([recordsFile], {
     strict: true,
     noEmit: true,
@@ -51,24 +69,40 @@ function recordShapes(): Record<string, Record<string, string>> {
     (s): s is ts.InterfaceDeclaration => ts.isInterfaceDeclaration(s) && s.name.text === "CollectionRows",
   );
   if (!rows) throw new Error("records.ts declares no CollectionRows");
-  const shapes: Record<string, Record<string, string>> = {};
+  const types: Record<string, Record<string, ColumnType>> = {};
   for (const collection of checker.getDeclaredTypeOfSymbol(checker.getSymbolAtLocation(rows.name)!).getProperties()) {
     const row = checker.getTypeOfSymbolAtLocation(collection, rows);
-    shapes[collection.name] = Object.fromEntries(
-      row.getProperties().map((column) => [column.name, shapeOf(checker, checker.getTypeOfSymbolAtLocation(column, rows))]),
-    );
+    types[collection.name] = Object.fromEntries(row.getProperties().map((column) => [column.name, typeOf(checker, column, rows)]));
   }
-  return shapes;
+  return types;
 }
 
 describe("records.ts and the column table", () => {
+  const types = recordTypes();
+
   it("give every column a type of its kind", () => {
-    const shapes = recordShapes();
     const disagreements: string[] = [];
-    for (const [collection, columns] of Object.entries(columnKinds)) {
-      for (const [column, kind] of Object.entries(columns)) {
-        const shape = shapes[collection]?.[column];
+    for (const [collection, columns] of Object.entries(columnFacts)) {
+      for (const [column, { kind }] of Object.entries(columns)) {
+        const shape = types[collection]?.[column]?.shape;
         if (shape !== expectedShape[kind]) disagreements.push(`${collection}.${column}: ${kind} in the table, ${shape} in records.ts`);
+      }
+    }
+    expect(disagreements).toEqual([]);
+  });
+
+  it("agree on which columns may be null", () => {
+    const disagreements: string[] = [];
+    for (const [collection, columns] of Object.entries(columnFacts)) {
+      for (const [column, facts] of Object.entries(columns)) {
+        const type = types[collection]?.[column];
+        if (!type) continue;
+        const where = `${collection}.${column}`;
+        if (facts.notNull || facts.primaryKey) {
+          if (type.nullable || type.optional) disagreements.push(`${where}: NOT NULL in the table, ${type.optional ? "optional" : "null"} in records.ts`);
+        } else if (!type.nullable) {
+          disagreements.push(`${where}: may be null in the table, never null in records.ts`);
+        }
       }
     }
     expect(disagreements).toEqual([]);

@@ -58,7 +58,15 @@ const seedServices: ReadonlyArray<[name: string, category: string, price: number
 const seedExpenseCategories = ["إيجار", "كهرباء وماء", "مواد ومستلزمات", "صيانة", "رواتب وأجور", "تسويق", "أخرى"];
 
 function walkInRecord(ctx: StoreContext): CustomerRow {
-  return { id: walkInCustomerId, name: walkInCustomerName, visit_count: 0, total_paid: 0, created_at: nowIso(ctx.clock) };
+  return {
+    id: walkInCustomerId,
+    name: walkInCustomerName,
+    is_vip: false,
+    is_archived: false,
+    visit_count: 0,
+    total_paid: 0,
+    created_at: nowIso(ctx.clock),
+  };
 }
 
 /** A read whose failure is written to the console; the step that needed it is skipped. */

@@ -34,7 +34,15 @@ function trimmedOrAbsent(value: unknown): string | undefined {
 }
 
 export function planAddCustomer(form: CustomerForm, stamp: Stamp): { row: CustomerRow; writes: Write[] } {
-  const row: CustomerRow = { ...withLatinPhoneDigits(form), id: stamp.newId(), visit_count: 0, total_paid: 0, created_at: stamp.now };
+  const row: CustomerRow = {
+    ...withLatinPhoneDigits(form),
+    id: stamp.newId(),
+    is_vip: form.is_vip === true,
+    is_archived: false,
+    visit_count: 0,
+    total_paid: 0,
+    created_at: stamp.now,
+  };
   return { row, writes: [{ op: "insert", collection: "customers", record: row }] };
 }
 

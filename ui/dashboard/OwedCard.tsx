@@ -6,7 +6,7 @@ import type { NavFocus } from "../core/store";
 import { formatMoney } from "../frame/widgets/formatMoney";
 import { CardHead, dashboardCard, Lead } from "./DashboardParts";
 
-export interface OwedRow {
+export interface OwedLine {
   key: string;
   page: PageId;
   focus: NavFocus;
@@ -18,7 +18,7 @@ export function OwedCard({ name, title, link, rows, may, rowTone, amountTone, to
   name: "debts" | "payables";
   title: string;
   link: ReactNode;
-  rows: OwedRow[];
+  rows: OwedLine[];
   may: (page: PageId) => boolean;
   rowTone: string;
   amountTone: string;

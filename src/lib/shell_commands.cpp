@@ -11,6 +11,8 @@
 namespace sorvane {
 namespace {
 
+// A refusal of an argument begins "invalid args `key` for command `name`", the dispatcher's form: the
+// page tells the updater's refusal of its time-out option by that name and asks again without it.
 std::string bad_arg(std::string_view name, const char* key, const char* expected) {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(name) + "`: expected " + expected;
 }

@@ -28,6 +28,10 @@ constexpr const char* kProgramInVersion = "bin/sorvane-pro";
 
 std::string errno_text() { return std::strerror(errno); }
 
+InstallFailure package_fault(std::string reason) { return {std::move(reason), false}; }
+// What could not be done on this computer, with the system's reason.
+InstallFailure disk_fault(const std::string& what) { return {what + ": " + errno_text(), true}; }
+
 // The components of a member name, "." dropped; empty for a name that may not be unpacked
 // (absolute, "..", empty).
 std::vector<std::string> member_parts(const std::string& name) {
@@ -97,18 +101,19 @@ bool passes_through_link(const fs::path& dest, const std::vector<std::string>& p
 
 // Makes the folders of `parts` below `dest` (all but the last when `leaf_is_file`),
 // refusing any that exists as something else than a folder (a link among them).
-std::string make_folders(const fs::path& dest, const std::vector<std::string>& parts, size_t count) {
+InstallFailure make_folders(const fs::path& dest, const std::vector<std::string>& parts, size_t count) {
   fs::path at = dest;
   for (size_t i = 0; i < count; ++i) {
     at /= parts[i];
     struct stat st;
     if (lstat(at.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return "a member goes through something that is not a folder: " + parts[i];
+      if (!S_ISDIR(st.st_mode))
+        return package_fault("a member goes through something that is not a folder: " + parts[i]);
       continue;
     }
-    if (mkdir(at.c_str(), 0755) != 0) return "cannot make a folder: " + errno_text();
+    if (mkdir(at.c_str(), 0755) != 0) return disk_fault("cannot make a folder");
   }
-  return "";
+  return {};
 }
 
 struct ArchiveCloser {
@@ -138,6 +143,8 @@ constexpr const char* kFailedMarker = ".update-failed";
 constexpr const char* kTrialWatch = ".trial-watch";
 
 }  // namespace
+
+std::string InstallFailure::message() const { return std::string(disk ? kDiskFailed : kInstallFailed) + reason; }
 
 const char* install_kind_name(InstallKind kind) {
   switch (kind) {
@@ -169,13 +176,13 @@ InstallLayout detect_install(const fs::path& exe, bool portable) {
   return {InstallKind::User, root};
 }
 
-std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
+InstallFailure unpack_package(const fs::path& archive_path, const fs::path& dest) {
   std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
   archive_read_support_filter_gzip(reader.get());
   archive_read_support_format_tar(reader.get());
   if (archive_read_open_filename(reader.get(), archive_path.c_str(), 1 << 16) != ARCHIVE_OK)
-    return std::string("the package cannot be read: ") + archive_error_string(reader.get());
-  if (mkdir(dest.c_str(), 0755) != 0) return "cannot make the version folder: " + errno_text();
+    return package_fault(std::string("the package cannot be read: ") + archive_error_string(reader.get()));
+  if (mkdir(dest.c_str(), 0755) != 0) return disk_fault("cannot make the version folder");
   std::uint64_t bytes = 0, members = 0;
   // Every link, judged again once the whole tree stands: a link made later can change
   // where an earlier one leads.
@@ -183,53 +190,54 @@ std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
   archive_entry* entry = nullptr;
   int status;
   while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-    if (++members > kMaxPackageMembers) return "the package has too many members";
+    if (++members > kMaxPackageMembers) return package_fault("the package has too many members");
     const char* raw_name = archive_entry_pathname(entry);
     std::string name = raw_name ? raw_name : "";
     std::vector<std::string> parts = member_parts(name);
     if (parts.empty()) {
       if (!name.empty() && name[0] != '/' && name.find("..") == std::string::npos) continue;  // "./"
-      return "the package holds a member outside its folder: " + name;
+      return package_fault("the package holds a member outside its folder: " + name);
     }
-    if (archive_entry_hardlink(entry)) return "the package holds a hard link: " + name;
+    if (archive_entry_hardlink(entry)) return package_fault("the package holds a hard link: " + name);
     mode_t type = archive_entry_filetype(entry);
     fs::path target = dest;
     for (const std::string& part : parts) target /= part;
     if (type == AE_IFDIR) {
-      if (std::string e = make_folders(dest, parts, parts.size()); !e.empty()) return e;
+      if (InstallFailure e = make_folders(dest, parts, parts.size())) return e;
       continue;
     }
-    if (std::string e = make_folders(dest, parts, parts.size() - 1); !e.empty()) return e;
+    if (InstallFailure e = make_folders(dest, parts, parts.size() - 1)) return e;
     if (type == AE_IFLNK) {
       const char* link = archive_entry_symlink(entry);
       std::string to = link ? link : "";
-      if (!link_stays_inside(parts, to)) return "the package holds a link that leaves its folder: " + name;
-      if (symlink(to.c_str(), target.c_str()) != 0) return "cannot make a link: " + errno_text();
+      if (!link_stays_inside(parts, to))
+        return package_fault("the package holds a link that leaves its folder: " + name);
+      if (symlink(to.c_str(), target.c_str()) != 0) return disk_fault("cannot make a link");
       links.emplace_back(std::move(parts), std::move(to));
       continue;
     }
-    if (type != AE_IFREG) return "the package holds a member that is no file, folder or link: " + name;
+    if (type != AE_IFREG) return package_fault("the package holds a member that is no file, folder or link: " + name);
     // Judged by the size its header gives before anything is written: a member that would pass
     // the bound is not first written out up to it.
     if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
         static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxUnpackedBytes - std::min(bytes, kMaxUnpackedBytes))
-      return "the package unpacks to too many bytes";
+      return package_fault("the package unpacks to too many bytes");
     mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
     int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return "cannot write " + name + ": " + errno_text();
+    if (fd < 0) return disk_fault("cannot write " + name);
     const void* block;
     size_t size;
     la_int64_t offset;
     int r;
-    std::string failure;
+    InstallFailure failure;
     while ((r = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
       bytes += size;
       if (bytes > kMaxUnpackedBytes) {
-        failure = "the package unpacks to too many bytes";
+        failure = package_fault("the package unpacks to too many bytes");
         break;
       }
       if (lseek(fd, offset, SEEK_SET) < 0) {
-        failure = "cannot write " + name + ": " + errno_text();
+        failure = disk_fault("cannot write " + name);
         break;
       }
       const char* p = static_cast<const char*>(block);
@@ -237,27 +245,28 @@ std::string unpack_package(const fs::path& archive_path, const fs::path& dest) {
         ssize_t n = write(fd, p, size);
         if (n < 0) {
           if (errno == EINTR) continue;
-          failure = "cannot write " + name + ": " + errno_text();
+          failure = disk_fault("cannot write " + name);
           break;
         }
         p += n;
         size -= static_cast<size_t>(n);
       }
-      if (!failure.empty()) break;
+      if (failure) break;
     }
-    if (failure.empty() && r != ARCHIVE_EOF)
-      failure = std::string("the package is damaged: ") + archive_error_string(reader.get());
-    if (close(fd) != 0 && failure.empty()) failure = "cannot write " + name + ": " + errno_text();
-    if (!failure.empty()) return failure;
+    if (!failure && r != ARCHIVE_EOF)
+      failure = package_fault(std::string("the package is damaged: ") + archive_error_string(reader.get()));
+    if (close(fd) != 0 && !failure) failure = disk_fault("cannot write " + name);
+    if (failure) return failure;
   }
-  if (status != ARCHIVE_EOF) return std::string("the package is damaged: ") + archive_error_string(reader.get());
+  if (status != ARCHIVE_EOF)
+    return package_fault(std::string("the package is damaged: ") + archive_error_string(reader.get()));
   for (const auto& [parts, to] : links)
     if (passes_through_link(dest, parts, to)) {
       std::string name;
       for (const std::string& part : parts) name += (name.empty() ? "" : "/") + part;
-      return "the package holds a link that goes through another link: " + name;
+      return package_fault("the package holds a link that goes through another link: " + name);
     }
-  return "";
+  return {};
 }
 
 std::string switch_current(const fs::path& root, const std::string& version) {
@@ -266,19 +275,19 @@ std::string switch_current(const fs::path& root, const std::string& version) {
 
 std::string install_package(const fs::path& root, const fs::path& package, const std::string& version,
                             const std::string& running) {
-  const std::string failed = "install failed: ";
-  if (!is_version_number(version)) return failed + "the version is not a version number";
-  if (!is_newer_version(version, running)) return failed + "the package is not newer than the running version";
+  if (!is_version_number(version)) return package_fault("the version is not a version number").message();
+  if (!is_newer_version(version, running))
+    return package_fault("the package is not newer than the running version").message();
   fs::path versions = root / "versions";
   fs::path unpacked = versions / (version + ".tmp");
   std::error_code ec;
   fs::remove_all(unpacked, ec);  // what an interrupted install left
-  auto fail = [&](const std::string& why) {
+  auto fail = [&](const InstallFailure& why) {
     std::error_code ignored;
     fs::remove_all(unpacked, ignored);
-    return failed + why;
+    return why.message();
   };
-  if (std::string e = unpack_package(package, unpacked); !e.empty()) return fail(e);
+  if (InstallFailure e = unpack_package(package, unpacked)) return fail(e);
   // The version folder is the package's one top folder.
   fs::path folder;
   int entries = 0;
@@ -287,31 +296,33 @@ std::string install_package(const fs::path& root, const fs::path& package, const
     folder = item.path();
   }
   if (ec || entries != 1 || !fs::is_directory(fs::symlink_status(folder)))
-    return fail("the package must hold one top folder");
+    return fail(package_fault("the package must hold one top folder"));
   Result<std::string> version_file = read_file_bytes(folder / "VERSION");
-  if (!version_file.ok()) return fail("the package has no VERSION file");
+  if (!version_file.ok()) return fail(package_fault("the package has no VERSION file"));
   std::string stated = std::move(version_file).value();
   while (!stated.empty() && (stated.back() == '\n' || stated.back() == '\r' || stated.back() == ' '))
     stated.pop_back();
-  if (stated != version) return fail("the package holds version " + stated.substr(0, 64) + ", not " + version);
+  if (stated != version)
+    return fail(package_fault("the package holds version " + stated.substr(0, 64) + ", not " + version));
   fs::path program = folder / kProgramInVersion;
   if (!fs::is_regular_file(fs::symlink_status(program)) || access(program.c_str(), X_OK) != 0)
-    return fail("the package holds no program");
+    return fail(package_fault("the package holds no program"));
   // A folder of this version from an earlier install (never the running one, which is
   // older) is set aside until the new one is in place, so that `current` never dangles.
   fs::path final_dir = versions / version, replaced = versions / (version + ".replaced");
   fs::remove_all(replaced, ec);
   bool had_one = fs::exists(fs::symlink_status(final_dir));
   if (had_one && rename(final_dir.c_str(), replaced.c_str()) != 0)
-    return fail("cannot set the earlier copy aside: " + errno_text());
+    return fail(disk_fault("cannot set the earlier copy aside"));
   if (rename(folder.c_str(), final_dir.c_str()) != 0) {
-    std::string e = "cannot move the new version in place: " + errno_text();
+    InstallFailure e = disk_fault("cannot move the new version in place");
     if (had_one) rename(replaced.c_str(), final_dir.c_str());
     return fail(e);
   }
   fs::remove_all(unpacked, ec);
   fs::remove_all(replaced, ec);
-  if (std::string e = stage_trial(root, version); !e.empty()) return failed + e;
+  // The trial link is made on this disk alone: its failure is the disk's.
+  if (std::string e = stage_trial(root, version); !e.empty()) return InstallFailure{e, true}.message();
   return "";
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvane {
@@ -35,16 +36,30 @@ std::filesystem::path current_program(const std::filesystem::path& root);
 inline constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t{2} << 30;
 inline constexpr std::uint64_t kMaxPackageMembers = 100000;
 
+// The kind an install's failure begins with: the package's own fault (damaged, unsafe, not the
+// version offered), or this computer's (a file, folder or link that could not be made, written or
+// moved: a full or read-only disk). The page tells the two apart by this name alone.
+inline constexpr std::string_view kInstallFailed = "install failed: ";
+inline constexpr std::string_view kDiskFailed = "disk error: ";
+
+// Why an install stopped, and whether it was the disk's doing; no reason is no failure.
+struct InstallFailure {
+  std::string reason;
+  bool disk = false;
+  explicit operator bool() const { return !reason.empty(); }
+  // The reason after its kind.
+  std::string message() const;
+};
+
 // Unpacks the .tar.gz `archive` into the new folder `dest`. Refuses absolute names, "..",
 // links that leave the folder, hard links and anything but files, folders and links.
-// "" or the reason.
-std::string unpack_package(const std::filesystem::path& archive, const std::filesystem::path& dest);
+InstallFailure unpack_package(const std::filesystem::path& archive, const std::filesystem::path& dest);
 
 // Unpacks the verified `package` into root/versions/<version>.tmp, checks that its VERSION
 // is `version` and newer than `running`, moves it to root/versions/<version> and makes it
 // the trial (stage_trial). `current` stays on the running version until the new one has
 // started and reached its login screen (confirm_trial); the previous version stays.
-// "" or "install failed: " and the reason.
+// "" or the reason after its kind (kInstallFailed or kDiskFailed).
 std::string install_package(const std::filesystem::path& root, const std::filesystem::path& package,
                             const std::string& version, const std::string& running);
 

@@ -25,6 +25,9 @@ constexpr gsize kChunkBytes = 64 * 1024;
 
 bool is_https(const std::string& url) { return url.rfind("https://", 0) == 0; }
 
+// The download could not be written to this computer's disk.
+std::string not_stored() { return std::string(kDiskFailed) + "the package cannot be stored"; }
+
 }  // namespace
 
 // One GET on the main loop: headers, then the body chunk by chunk, within a time-out that
@@ -221,7 +224,7 @@ void NativeUpdater::download_and_install(std::optional<std::uint64_t> timeout_ms
   std::shared_ptr<FILE> file(std::fopen(package.c_str(), "wbe"), [](FILE* f) {
     if (f) std::fclose(f);
   });
-  if (!file) return reply(CommandResult::failure("install failed: the package cannot be stored"));
+  if (!file) return reply(CommandResult::failure(not_stored()));
   installing_ = true;
   std::string url = manifest.url;
   Fetch::start(
@@ -231,14 +234,14 @@ void NativeUpdater::download_and_install(std::optional<std::uint64_t> timeout_ms
         return std::string();
       },
       [progress, file](const char* data, size_t size) {
-        if (std::fwrite(data, 1, size, file.get()) != size) return std::string("install failed: the package cannot be stored");
+        if (std::fwrite(data, 1, size, file.get()) != size) return not_stored();
         progress(Json{{"event", "Progress"}, {"chunk_length", size}});
         return std::string();
       },
       [this, alive = alive_, file, package, manifest, progress, reply](const std::string& error) mutable {
         bool stored = std::fflush(file.get()) == 0;
         if (!*alive) return;
-        std::string failure = error.empty() && !stored ? "install failed: the package cannot be stored" : error;
+        std::string failure = error.empty() && !stored ? not_stored() : error;
         if (!failure.empty()) {
           std::error_code ec;
           fs::remove(package, ec);

@@ -612,6 +612,9 @@ TEST(ShellCommands, OnlyTheServedNamesAnswer) {
       {"App.name", "shell command App.name not allowed"},
   };
   for (const Case& c : refused) EXPECT_EQ(host.call(c.name).error, c.error) << c.name;
+  // The page asks again without the time-out option when refused by this name.
+  EXPECT_EQ(host.call("updater.download_and_install", {{"timeout", "soon"}}).error,
+            "invalid args `timeout` for command `updater.download_and_install`: expected a whole number");
   EXPECT_EQ(host.call("opener.open", {{"url", "ftp://x.y"}}).error,
             "opener.open: the address is outside the allowed scope: ftp://x.y");
   EXPECT_TRUE(host.call("opener.open", {{"url", "https://orventa.example"}}).ok);

@@ -411,6 +411,31 @@ TEST(UpdateInstall, BadPackagesLeaveCurrentUntouched) {
   EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0");
 }
 
+TEST(UpdateInstall, AFailureNamesWhetherTheDiskOrThePackageStoppedIt) {
+  const std::string top = "sorvane-pro-2.5.0/";
+  std::vector<Member> device = version_members("2.5.0");
+  device.push_back({top + "cannot write: no space", AE_IFCHR, ""});
+  struct Case {
+    const char* what;
+    std::vector<Member> members;
+    bool trial_taken;  // a folder stands where the trial's link goes
+    std::string error;
+  } cases[] = {
+      {"the trial cannot be linked", version_members("2.5.0"), true,
+       "disk error: cannot switch to the new version: Is a directory"},
+      {"a member named like a disk's failure", device, false,
+       "install failed: the package holds a member that is no file, folder or link: " + top + "cannot write: no space"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path root = make_user_install(dir.path());
+    if (c.trial_taken) fs::create_directories(root / "trial/kept");
+    write_package(dir.path() / "p.tar.gz", c.members);
+    EXPECT_EQ(install_package(root, dir.path() / "p.tar.gz", "2.5.0", "2.4.0"), c.error) << c.what;
+    EXPECT_EQ(fs::read_symlink(root / "current"), "versions/2.4.0") << c.what;
+  }
+}
+
 // A tar header of `name` (a file of `size` bytes, or a folder), as the format writes it.
 static std::string tar_header(const std::string& name, std::uint64_t size, char type) {
   std::string h(512, '\0');

@@ -168,11 +168,15 @@ describe("downloadAndInstallUpdate", () => {
   });
 
   it("retries without the option only when the updater refused it", async () => {
-    const refused = installer([{ events: [], error: "invalid args: timeout" }, { events: [] }]);
+    const refused = installer([
+      { events: [], error: "invalid args `timeout` for command `updater.download_and_install`: expected a whole number" },
+      { events: [] },
+    ]);
     await downloadAndInstallUpdate(refused.updater, () => {});
     expect(refused.timeouts).toEqual([600_000, undefined]);
 
-    for (const error of ["timed out", "signature verification failed"]) {
+    // A failure whose words name a time-out is still no refusal of the option.
+    for (const error of ["timed out", "signature verification failed", "network error: no answer within the server's timeout"]) {
       const failing = installer([{ events: [], error }, { events: [] }]);
       await expect(downloadAndInstallUpdate(failing.updater, () => {})).rejects.toThrow(error);
       expect(failing.timeouts).toEqual([600_000]);

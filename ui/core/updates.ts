@@ -94,13 +94,18 @@ const failureCodes: Readonly<Record<string, UpdateFailureKind>> = {
   "signature from another key": "foreign-key",
 };
 
+/** The name a failure's message begins with, before its first ": " (the whole text without one). */
+export function failureCode(error: unknown): string {
+  const message = messageOf(error);
+  const colon = message.indexOf(": ");
+  return colon < 0 ? message : message.slice(0, colon);
+}
+
 /** The kind of a failed check or download: the updater's code, or the page's own time-out. */
 export function classifyUpdateFailure(error: unknown): UpdateFailureKind {
   if (error instanceof TimedOut) return "timeout";
-  const message = messageOf(error);
-  if (/^http status \d+$/.test(message)) return "http";
-  const colon = message.indexOf(": ");
-  const code = colon < 0 ? message : message.slice(0, colon);
+  if (/^http status \d+$/.test(messageOf(error))) return "http";
+  const code = failureCode(error);
   return Object.hasOwn(failureCodes, code) ? failureCodes[code]! : "unknown";
 }
 
@@ -221,6 +226,9 @@ export async function runUpdateCheck(updater: Updater): Promise<UpdateCheckResul
   return { kind: "available", info: { ...found }, raw: found };
 }
 
+/** The shell's refusal of the time-out option, as its argument refusals begin. */
+const refusedTimeoutOption = "invalid args `timeout` for command `updater.download_and_install`";
+
 /**
  * Downloads and installs the update the last check found. `onProgress` gets the bytes received and
  * the total (null while the size is not known). Throws on failure.
@@ -248,9 +256,8 @@ export async function downloadAndInstallUpdate(
   try {
     await withTimeout(updater.downloadAndInstall(onEvent, updateDownloadTimeout), updateDownloadTimeout + 5000, "update-download");
   } catch (error) {
-    const message = messageOf(error);
-    // "timeout" without "timed out": the updater refused the option, the wait did not run out.
-    if (!(message.toLowerCase().includes("timeout") && !message.includes("timed out"))) throw error;
+    // Only a shell that refused the option is asked again without it; a wait that ran out is not.
+    if (failureCode(error) !== refusedTimeoutOption) throw error;
     await withTimeout(updater.downloadAndInstall(onEvent), updateDownloadTimeout, "update-download");
   }
 }

@@ -1,6 +1,6 @@
 // What the update screens decide without drawing: how this installation gets a new version, the
 // download's progress line, and the text of a failure.
-import { classifyUpdateFailure, downloadPercent, formatByteSize, type UpdaterSupport } from "../core/updates";
+import { classifyUpdateFailure, downloadPercent, failureCode, formatByteSize, type UpdaterSupport } from "../core/updates";
 
 /** "self": it updates itself; "portable": the folder is replaced by hand; "manual": installed by hand; "preview": a browser. */
 export type InstallRoute = "self" | "portable" | "manual" | "preview";
@@ -65,18 +65,19 @@ const installFailureLines: Record<Exclude<InstallFailureKind, "unknown">, { line
   },
 };
 
-/** The updater's own words for a file it could not write or move: the disk, not the package. */
-const diskWords = ["cannot be stored", "cannot write", "cannot make", "cannot move", "cannot switch", "cannot set", "no space"];
+/**
+ * The installation's own kinds: a package that may not be installed, or a file this computer could
+ * not write, move or link.
+ */
+const installCodes: Readonly<Record<string, InstallFailureKind>> = { "install failed": "package", "disk error": "disk" };
 
 /**
- * The kind of a failed download and installation. The updater names the kind first
- * ("signature verification failed: …", "install failed: …", "http status 404", "network error: …").
+ * The kind of a failed download and installation, by the name the updater gives it first
+ * ("disk error: …", "install failed: …", "http status 404", "network error: …"), never by the words after it.
  */
 export function installFailureKind(error: unknown): InstallFailureKind {
-  const message = error instanceof Error ? error.message : typeof error === "string" ? error : "";
-  const lower = message.toLowerCase();
-  if (lower.startsWith("signature verification failed")) return "signature";
-  if (lower.startsWith("install failed:")) return diskWords.some((w) => lower.includes(w)) ? "disk" : "package";
+  const code = failureCode(error);
+  if (Object.hasOwn(installCodes, code)) return installCodes[code]!;
   const kind = classifyUpdateFailure(error);
   if (kind === "timeout" || kind === "tls" || kind === "network") return "network";
   if (kind === "http" || kind === "parse" || kind === "version" || kind === "platform" || kind === "address") return "server";

@@ -52,10 +52,10 @@ describe("a failed download and installation", () => {
       ["install failed: the package holds a link that leaves its folder: sorvane-pro-2.5.0/etc", "package"],
       ["install failed: the package is damaged: truncated gzip input", "package"],
       ["install failed: the package holds version 2.6.0, not 2.5.0", "package"],
-      ["install failed: the package cannot be stored", "disk"],
-      ["install failed: cannot write sorvane-pro-2.5.0/bin/sorvane-pro: No space left on device", "disk"],
-      ["install failed: cannot make the version folder: Permission denied", "disk"],
-      ["install failed: cannot switch to the new version: Read-only file system", "disk"],
+      ["disk error: the package cannot be stored", "disk"],
+      ["disk error: cannot write sorvane-pro-2.5.0/bin/sorvane-pro: No space left on device", "disk"],
+      ["disk error: cannot make the version folder: Permission denied", "disk"],
+      ["disk error: cannot switch to the new version: Read-only file system", "disk"],
       ["an update is already being installed", "unknown"],
     ];
     for (const [message, kind] of cases) expect(installFailureKind(new Error(message)), message).toBe(kind);
@@ -64,7 +64,7 @@ describe("a failed download and installation", () => {
   });
 
   it("gives every kind its own Arabic line and advice, never the English reason", () => {
-    const kinds = ["network error: x", "http status 500", "signature verification failed: x", "install failed: the package is damaged", "install failed: the package cannot be stored"];
+    const kinds = ["network error: x", "http status 500", "signature verification failed: x", "install failed: the package is damaged", "disk error: the package cannot be stored"];
     const texts = kinds.map((m) => installFailureText(new Error(m)));
     expect(new Set(texts.map((t) => t.line)).size).toBe(kinds.length);
     expect(new Set(texts.map((t) => t.advice)).size).toBe(kinds.length);
@@ -82,6 +82,21 @@ describe("a failed download and installation", () => {
       expect(text.line + text.advice).not.toMatch(/[A-Za-z]/);
       expect(texts.map((t) => t.line)).not.toContain(text.line);
     }
+  });
+
+  it("tells the disk from the package by the kind the updater names, never by the words after it", () => {
+    const disk = "تعذّر حفظ التحديث على هذا الجهاز.";
+    const badPackage = "حزمة التحديث غير صالحة للتثبيت.";
+    const cases: [string, string][] = [
+      // Files of the package that the disk could not take, named as a package's refusals read.
+      ["disk error: cannot write sorvane-pro-2.5.0/share/the package is damaged.html: Read-only file system", disk],
+      ["disk error: cannot make a link: Input/output error", disk],
+      // Members whose names read like the disk's failures.
+      ["install failed: the package holds a member that is no file, folder or link: sorvane-pro-2.5.0/cannot write: no space", badPackage],
+      ["install failed: the package holds a hard link: sorvane-pro-2.5.0/cannot move", badPackage],
+      ["install failed: the package holds version cannot set, not 2.5.0", badPackage],
+    ];
+    for (const [message, line] of cases) expect(installFailureText(new Error(message)).line, message).toBe(line);
   });
 
   it("advises on a failed check by its kind: the connection only for the connection's failures", () => {

@@ -189,7 +189,7 @@ Result<bool> column_present(const Connection& db, const char* table, const char*
   if (Status bound = bind_text(stmt.get(), 1, table); !bound.ok()) return bound;
   if (Status bound = bind_text(stmt.get(), 2, column); !bound.ok()) return bound;
   int rc = sqlite3_step(stmt.get());
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Status::failure(db.error());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db.last_failure();
   return rc == SQLITE_ROW;
 }
 
@@ -220,7 +220,7 @@ Result<int> user_version(const Connection& db) {
   Result<Statement> prepared = db.prepare("PRAGMA user_version");
   if (!prepared.ok()) return prepared.status();
   const Statement& stmt = prepared.value();
-  if (sqlite3_step(stmt.get()) != SQLITE_ROW) return Status::failure(db.error());
+  if (sqlite3_step(stmt.get()) != SQLITE_ROW) return db.last_failure();
   return sqlite3_column_int(stmt.get(), 0);
 }
 

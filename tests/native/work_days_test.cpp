@@ -146,8 +146,8 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
     {"barber_id": "b2", "count": 1, "sum_price_at_time": 200.0, "sum_commission_amount": 0.0, "sum_received": 200.0, "days": 1}])"));
   EXPECT_EQ(host->read("barber_work_sums", {{"from", "2025-04-01"}, {"to", "2025-04-30"}}), Json::array());
 
-  // A range of years is summed by group, not day by day: the same figures as its days summed
-  // piece by piece, its ends cutting days and months off.
+  // A range of years is summed from its whole months and years: the same figures as its days
+  // summed piece by piece, its ends cutting days and months off.
   sqlite(db, visit("o1", "2021-06-30", "completed", "300", "300") + row("so1", "o1", "'b2'", "300", "30") +
                  visit("o2", "2023-02-15", "completed", "80", "60") + row("so2", "o2", "'b1'", "80", "8") +
                  visit("o3", "2025-03-07", "completed", "90", "90") + row("so3", "o3", "'b1'", "90", "9"));
@@ -396,7 +396,8 @@ TEST_F(WorkDays, TheDrawerByDayIsFilledByItsStepInAFileOfThePreviousVersionAndKe
 
 namespace {
 
-const char* const kKeptTableNames[] = {"barber_work_days", "visit_days", "drawer_days", "service_months", "customer_months"};
+const char* const kKeptTableNames[] = {"barber_work_days", "visit_days",         "drawer_days",  "service_months",
+                                       "customer_months",  "barber_work_months", "visit_months", "service_years"};
 
 // Every kept table's rows, and the kept rules' part of the schema (tables, triggers in the order
 // they were made, the mark).
@@ -407,7 +408,8 @@ std::string kept_rows(const std::filesystem::path& db) {
 }
 std::string kept_schema(const std::filesystem::path& db) {
   return sqlite(db, "SELECT type, name, sql FROM sqlite_master WHERE name = 'kept_tables_rules' OR tbl_name IN "
-                    "('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months') AND type <> 'trigger' "
+                    "('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months', 'barber_work_months', "
+                    "'visit_months', 'service_years') AND type <> 'trigger' "
                     "ORDER BY name") +
          sqlite(db, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid");
 }
@@ -453,6 +455,11 @@ TEST_F(WorkDays, AKeptTableOrTriggerDamagedByHandIsMadeAgainWhenOpened) {
       {"no_barber_commission_added made again after the others, so that it fires first",
        "DROP TRIGGER no_barber_commission_added; " + no_barber_trigger + ";"},
       {"service_months emptied", "DELETE FROM service_months;"},
+      {"visit_months emptied", "DELETE FROM visit_months;"},
+      {"service_years_changed dropped", "DROP TRIGGER service_years_changed;"},
+      {"barber_work_months given another key",
+       "DROP TABLE barber_work_months; CREATE TABLE barber_work_months (month TEXT, barber_id TEXT, days INTEGER, "
+       "services INTEGER, price REAL, commission REAL, received REAL, PRIMARY KEY (barber_id, month)) WITHOUT ROWID;"},
       {"drawer_days dropped", "DROP TABLE drawer_days;"},
       {"customer_months dropped", "DROP TABLE customer_months;"},
       {"barber_work_days made a view", "DROP TABLE barber_work_days; CREATE VIEW barber_work_days AS SELECT 1 AS barber_id;"},

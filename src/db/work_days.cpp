@@ -294,6 +294,63 @@ namespace {
   {"customer_months_deleted", "AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
   "BEGIN " SORVANE_CUSTOMER_VISIT("OLD", "-1") SORVANE_CUSTOMER_MONTH_EMPTIED("OLD") "END"},
 
+// What was collected of the debts left at checkouts, by the day collected: the cash rows of type
+// debt_collection that repay a debt made at a checkout (it names its visit), counted with their SYP
+// amounts (SORVANE_NUMBER: a stored value that is no number counts 0). A cash row and its debt may
+// come in either order, so both keep it: a cash row counts from the moment its debt is there, and a
+// debt brings (or, deleted or no longer a visit's, takes off) the cash rows already written for it.
+#define SORVANE_REPAYS_VISIT_DEBT(r)                                                                  \
+  r ".type = 'debt_collection' AND " r ".ref_type = 'debt' AND EXISTS (SELECT 1 FROM debts d WHERE d.id = " r \
+  ".ref_id AND d.appointment_id IS NOT NULL)"
+
+#define SORVANE_COLLECTION_DAYS_ADD_UP                                                                \
+  "ON CONFLICT (date) DO UPDATE SET collections = collections + excluded.collections, "              \
+  "collected = collected + excluded.collected; "
+
+// One cash row (`r`) added to (`sign` 1) or taken off (-1) its day where it collects a visit's debt.
+#define SORVANE_COLLECTION_ROW(r, sign)                                                               \
+  "INSERT INTO debt_collection_days (date, collections, collected) SELECT " r ".date, " sign ", "     \
+  sign " * " SORVANE_NUMBER(r ".amount_syp") " WHERE " SORVANE_REPAYS_VISIT_DEBT(r) " "                \
+  SORVANE_COLLECTION_DAYS_ADD_UP                                                                      \
+  "DELETE FROM debt_collection_days WHERE date = " r ".date AND collections <= 0; "
+
+// A debt's cash rows (`debt` OLD or NEW) added to or taken off their days where it is a visit's.
+#define SORVANE_COLLECTIONS_OF_DEBT(debt, sign)                                                       \
+  "INSERT INTO debt_collection_days (date, collections, collected) SELECT c.date, " sign " * count(*), " \
+  sign " * sum(" SORVANE_NUMBER("c.amount_syp") ") FROM cash_transactions c WHERE " debt             \
+  ".appointment_id IS NOT NULL AND c.ref_type = 'debt' AND c.ref_id = " debt ".id AND c.type = 'debt_collection' " \
+  "GROUP BY c.date " SORVANE_COLLECTION_DAYS_ADD_UP                                                   \
+  "DELETE FROM debt_collection_days WHERE collections <= 0 AND date IN (SELECT date FROM cash_transactions " \
+  "WHERE ref_type = 'debt' AND ref_id = " debt ".id AND type = 'debt_collection'); "
+
+#define SORVANE_DEBT_COLLECTION_DAYS_COLUMNS                                                          \
+  "(date TEXT NOT NULL PRIMARY KEY, collections INTEGER NOT NULL, collected REAL NOT NULL) WITHOUT ROWID"
+
+#define SORVANE_DEBT_COLLECTION_DAYS_FILL                                                             \
+  "INSERT INTO debt_collection_days (date, collections, collected) SELECT c.date, count(*), "         \
+  "sum(" SORVANE_NUMBER("c.amount_syp") ") FROM cash_transactions c WHERE " SORVANE_REPAYS_VISIT_DEBT("c") \
+  " GROUP BY c.date;"
+
+// A collection's day, type, debt or amount changed; a debt that names a visit or no longer, or
+// another id.
+#define SORVANE_DEBT_COLLECTION_DAYS_TRIGGERS                                                         \
+  {"debt_collection_days_row_added", "AFTER INSERT ON cash_transactions WHEN NEW.type = 'debt_collection' " \
+  "BEGIN " SORVANE_COLLECTION_ROW("NEW", "1") "END"},                                                \
+  {"debt_collection_days_row_changed", "AFTER UPDATE OF date, type, ref_type, ref_id, amount_syp ON cash_transactions " \
+  "WHEN (OLD.type IS 'debt_collection' OR NEW.type IS 'debt_collection') AND (OLD.date IS NOT NEW.date " \
+  "OR OLD.type IS NOT NEW.type OR OLD.ref_type IS NOT NEW.ref_type OR OLD.ref_id IS NOT NEW.ref_id "  \
+  "OR OLD.amount_syp IS NOT NEW.amount_syp) "                                                         \
+  "BEGIN " SORVANE_COLLECTION_ROW("OLD", "-1") SORVANE_COLLECTION_ROW("NEW", "1") "END"},              \
+  {"debt_collection_days_row_deleted", "AFTER DELETE ON cash_transactions WHEN OLD.type = 'debt_collection' " \
+  "BEGIN " SORVANE_COLLECTION_ROW("OLD", "-1") "END"},                                               \
+  {"debt_collection_days_debt_added", "AFTER INSERT ON debts WHEN NEW.appointment_id IS NOT NULL "    \
+  "BEGIN " SORVANE_COLLECTIONS_OF_DEBT("NEW", "1") "END"},                                           \
+  {"debt_collection_days_debt_changed", "AFTER UPDATE OF id, appointment_id ON debts "                 \
+  "WHEN OLD.id IS NOT NEW.id OR (OLD.appointment_id IS NULL) <> (NEW.appointment_id IS NULL) "        \
+  "BEGIN " SORVANE_COLLECTIONS_OF_DEBT("OLD", "-1") SORVANE_COLLECTIONS_OF_DEBT("NEW", "1") "END"},   \
+  {"debt_collection_days_debt_deleted", "AFTER DELETE ON debts WHEN OLD.appointment_id IS NOT NULL "  \
+  "BEGIN " SORVANE_COLLECTIONS_OF_DEBT("OLD", "-1") "END"},
+
 // The kept days and months summed again by month and by year, so that a range of years reads a few
 // thousand rows rather than every day of them: each barber's work by month (with the days she
 // worked), the visits' groups by month and the service rows by year. Each is kept from its kept
@@ -421,6 +478,8 @@ constexpr KeptTable kKept[] = {
      "SELECT 1 FROM barber_work_days WHERE services > 0"},
     {"visit_months", SORVANE_VISIT_MONTHS_COLUMNS, SORVANE_VISIT_MONTHS_FILL, "SELECT 1 FROM visit_days WHERE visits > 0"},
     {"service_years", SORVANE_SERVICE_YEARS_COLUMNS, SORVANE_SERVICE_YEARS_FILL, "SELECT 1 FROM service_months"},
+    {"debt_collection_days", SORVANE_DEBT_COLLECTION_DAYS_COLUMNS, SORVANE_DEBT_COLLECTION_DAYS_FILL,
+     "SELECT 1 FROM cash_transactions c WHERE " SORVANE_REPAYS_VISIT_DEBT("c")},
 };
 
 // The indexes of the kept tables that read a long range in the order of its groups: a range of
@@ -457,7 +516,8 @@ struct KeptTrigger {
 // commission taken off as a change of that row.
 constexpr KeptTrigger kKeptTriggers[] = {
     SORVANE_NO_BARBER_TRIGGERS SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS
-    SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS SORVANE_ROLLUPS_TRIGGERS};
+    SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS SORVANE_ROLLUPS_TRIGGERS
+    SORVANE_DEBT_COLLECTION_DAYS_TRIGGERS};
 
 std::string create_table_text(const KeptTable& table) { return std::string("CREATE TABLE ") + table.name + " " + table.columns; }
 
@@ -837,6 +897,13 @@ Result<std::string> barber_work_of(const Connection& db, const std::string& from
       " UNION ALL " SORVANE_BARBER_WORK_OF("barber_work_days", "1", "date", "?6 AND date <= ?2") ") "
       "GROUP BY barber_id ORDER BY barber_id",
       from, to, 1);
+}
+
+Result<std::string> debt_collections_of(const Connection& db, const std::string& from, const std::string& to) {
+  return range_rows(db,
+                    "SELECT coalesce(sum(collected), 0) AS sum_amount_syp, coalesce(sum(collections), 0) AS count "
+                    "FROM debt_collection_days WHERE date >= ?1 AND date <= ?2",
+                    from, to);
 }
 
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to) {

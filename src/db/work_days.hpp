@@ -81,6 +81,11 @@ Result<std::string> visit_groups_of(const Connection& db, const std::string& fro
 // [{in, out}] (0 each for days without a row).
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to);
 
+// What was collected in the days from..to of the debts left at checkouts (the cash rows of type
+// debt_collection of a debt that names its visit), as the JSON text of [{sum_amount_syp, count}]
+// (0 each for days without one).
+Result<std::string> debt_collections_of(const Connection& db, const std::string& from, const std::string& to);
+
 // The service rows of the completed visits of the days from..to by barber and service, as the JSON
 // text of [{barber_id, service_id, count, sum_price_at_time, sum_commission_amount, sum_received}] (null where
 // none): the whole months from what is kept by month, the days beside them from the rows.

@@ -4,7 +4,10 @@
 // counted with what they brought in. The tables are the database's own (triggers keep them),
 // never written by the interface and never carried in a backup: a restore or a wipe makes them
 // again from the rows. The drawer is kept by day too: what each day's cash rows put in and took
-// out. A range's work, visits and drawer are a sum over its days, whatever the rows behind them. The rules they are kept by are those of db/money_rules.hpp; the file marks the
+// out, and so is what was collected of the debts left at checkouts. The days are summed again by
+// month (each barber's work, the visits' groups) and the service rows' months by year, so that a
+// range of years reads its whole months or years and only its other days. A range's work, visits
+// and drawer are a sum over its days, whatever the rows behind them. The rules they are kept by are those of db/money_rules.hpp; the file marks the
 // fingerprint of the rules its tables were made by (the view kept_tables_rules), and a file made
 // by other rules has them made again when it is opened.
 #pragma once
@@ -82,17 +85,19 @@ Result<std::string> visit_groups_of(const Connection& db, const std::string& fro
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to);
 
 // What was collected in the days from..to of the debts left at checkouts (the cash rows of type
-// debt_collection of a debt that names its visit), as the JSON text of [{sum_amount_syp, count}]
+// debt_collection that repay a debt, ref_type 'debt', that names its visit), as the JSON text of [{sum_amount_syp, count}]
 // (0 each for days without one).
 Result<std::string> debt_collections_of(const Connection& db, const std::string& from, const std::string& to);
 
 // The service rows of the completed visits of the days from..to by barber and service, as the JSON
 // text of [{barber_id, service_id, count, sum_price_at_time, sum_commission_amount, sum_received}] (null where
-// none): the whole months from what is kept by month, the days beside them from the rows.
+// none): the whole years from what is kept by year, the other whole months from what is kept by
+// month, the days beside them from the rows.
 Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to);
 
 // Each customer's completed visits of the days from..to, as the JSON text of
-// [{customer_id, count, sum_earned}], read as the service rows' sums are.
+// [{customer_id, count, sum_earned}]: the whole months from what is kept by month, the days beside
+// them from the rows.
 Result<std::string> customer_sums_of(const Connection& db, const std::string& from, const std::string& to);
 
 }  // namespace sorvane

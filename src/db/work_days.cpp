@@ -314,14 +314,15 @@ namespace {
   SORVANE_COLLECTION_DAYS_ADD_UP                                                                      \
   "DELETE FROM debt_collection_days WHERE date = " r ".date AND collections <= 0; "
 
-// A debt's cash rows (`debt` OLD or NEW) added to or taken off their days where it is a visit's.
+// A debt's cash rows (`debt` OLD or NEW) added to or taken off their days where it is a visit's,
+// found by their debt (the index of all collections by day would read every one of them).
 #define SORVANE_COLLECTIONS_OF_DEBT(debt, sign)                                                       \
   "INSERT INTO debt_collection_days (date, collections, collected) SELECT c.date, " sign " * count(*), " \
   sign " * sum(" SORVANE_NUMBER("c.amount_syp") ") FROM cash_transactions c WHERE " debt             \
-  ".appointment_id IS NOT NULL AND c.ref_type = 'debt' AND c.ref_id = " debt ".id AND c.type = 'debt_collection' " \
+  ".appointment_id IS NOT NULL AND c.ref_type = 'debt' AND c.ref_id = " debt ".id AND +c.type = 'debt_collection' " \
   "GROUP BY c.date " SORVANE_COLLECTION_DAYS_ADD_UP                                                   \
   "DELETE FROM debt_collection_days WHERE collections <= 0 AND date IN (SELECT date FROM cash_transactions " \
-  "WHERE ref_type = 'debt' AND ref_id = " debt ".id AND type = 'debt_collection'); "
+  "WHERE ref_type = 'debt' AND ref_id = " debt ".id AND +type = 'debt_collection'); "
 
 #define SORVANE_DEBT_COLLECTION_DAYS_COLUMNS                                                          \
   "(date TEXT NOT NULL PRIMARY KEY, collections INTEGER NOT NULL, collected REAL NOT NULL) WITHOUT ROWID"

@@ -356,14 +356,20 @@ namespace {
 // thousand rows rather than every day of them: each barber's work by month (with the days she
 // worked), the visits' groups by month and the service rows by year. Each is kept from its kept
 // table by triggers on that table, so it follows every change the rows' triggers make there: a row
-// added adds to its group, one taken off adds its negation, a changed one both, and a group left
-// without a day, visit or row goes.
+// added adds to its group, one taken off adds its negation, one whose sums changed adds the
+// difference (one write: a checkout changes its day's rows several times), one moved to another
+// group both, and a group left without a day, visit or row goes.
 #define SORVANE_YEAR(m) "substr(" m ", 1, 4)"
 
-#define SORVANE_ROLLUP_TRIGGERS(name, source, add, emptied)                                           \
+// `same`: OLD and NEW are of one group; `change`: the difference of NEW over OLD added to it;
+// `counted`: NEW still counts, so its group cannot have been left empty.
+#define SORVANE_ROLLUP_TRIGGERS(name, source, add, same, change, counted, emptied)                    \
   {name "_added", "AFTER INSERT ON " source " BEGIN " add("NEW", "1") emptied("NEW") "END"},          \
-  {name "_changed", "AFTER UPDATE ON " source " BEGIN " add("OLD", "-1") emptied("OLD") add("NEW", "1") \
+  {name "_changed", "AFTER UPDATE ON " source " WHEN " same " AND " counted " BEGIN " change "END"},  \
+  {name "_emptied", "AFTER UPDATE ON " source " WHEN " same " AND NOT " counted " BEGIN " change      \
   emptied("NEW") "END"},                                                                              \
+  {name "_moved", "AFTER UPDATE ON " source " WHEN NOT (" same ") BEGIN " add("OLD", "-1") emptied("OLD") \
+  add("NEW", "1") emptied("NEW") "END"},                                                              \
   {name "_deleted", "AFTER DELETE ON " source " BEGIN " add("OLD", "-1") emptied("OLD") "END"},
 
 // A barber's day of work (`d`, a row of barber_work_days) added to (`sign` 1) or taken off (-1) her month.
@@ -371,9 +377,24 @@ namespace {
   "INSERT INTO barber_work_months (month, barber_id, days, services, price, commission, received) SELECT " \
   SORVANE_MONTH(d ".date") ", " d ".barber_id, " sign ", " sign " * " d ".services, " sign " * " d      \
   ".price, " sign " * " d ".commission, " sign " * " d ".received WHERE " d ".services > 0 "           \
+  SORVANE_WORK_MONTH_ADD_UP
+
+#define SORVANE_WORK_MONTH_ADD_UP                                                                     \
   "ON CONFLICT (month, barber_id) DO UPDATE SET days = days + excluded.days, "                        \
   "services = services + excluded.services, price = price + excluded.price, "                         \
   "commission = commission + excluded.commission, received = received + excluded.received; "
+
+// What a day (`d`) brings to its month of `x`: all of it while it has a service, else nothing.
+#define SORVANE_WORK_KEPT(d, x) "(CASE WHEN " d ".services > 0 THEN " d "." x " ELSE 0 END)"
+#define SORVANE_WORK_CHANGE(x) SORVANE_WORK_KEPT("NEW", x) " - " SORVANE_WORK_KEPT("OLD", x)
+
+#define SORVANE_WORK_MONTH_SAME "OLD.barber_id IS NEW.barber_id AND " SORVANE_MONTH("OLD.date") " IS " SORVANE_MONTH("NEW.date")
+
+#define SORVANE_WORK_MONTH_CHANGED                                                                    \
+  "INSERT INTO barber_work_months (month, barber_id, days, services, price, commission, received) SELECT " \
+  SORVANE_MONTH("NEW.date") ", NEW.barber_id, (NEW.services > 0) - (OLD.services > 0), "              \
+  SORVANE_WORK_CHANGE("services") ", " SORVANE_WORK_CHANGE("price") ", " SORVANE_WORK_CHANGE("commission") ", " \
+  SORVANE_WORK_CHANGE("received") " WHERE NEW.services > 0 OR OLD.services > 0 " SORVANE_WORK_MONTH_ADD_UP
 
 #define SORVANE_WORK_MONTH_EMPTIED(d)                                                                 \
   "DELETE FROM barber_work_months WHERE month = " SORVANE_MONTH(d ".date") " AND barber_id = " d       \
@@ -393,9 +414,24 @@ namespace {
 #define SORVANE_VISIT_MONTH_ADD(d, sign)                                                              \
   "INSERT INTO visit_months (month, is_walk_in, barber_id, actual_barber_id, visits, earned) SELECT "  \
   SORVANE_MONTH(d ".date") ", " d ".is_walk_in, " d ".barber_id, " d ".actual_barber_id, " sign " * " d \
-  ".visits, " sign " * " d ".earned WHERE " d ".visits > 0 "                                           \
+  ".visits, " sign " * " d ".earned WHERE " d ".visits > 0 " SORVANE_VISIT_MONTH_ADD_UP
+
+#define SORVANE_VISIT_MONTH_ADD_UP                                                                    \
   "ON CONFLICT (month, is_walk_in, barber_id, actual_barber_id) DO UPDATE SET visits = visits + excluded.visits, " \
   "earned = earned + excluded.earned; "
+
+#define SORVANE_VISIT_KEPT(d, x) "(CASE WHEN " d ".visits > 0 THEN " d "." x " ELSE 0 END)"
+
+#define SORVANE_VISIT_MONTH_SAME                                                                      \
+  "OLD.is_walk_in IS NEW.is_walk_in AND OLD.barber_id IS NEW.barber_id AND OLD.actual_barber_id IS "  \
+  "NEW.actual_barber_id AND " SORVANE_MONTH("OLD.date") " IS " SORVANE_MONTH("NEW.date")
+
+#define SORVANE_VISIT_MONTH_CHANGED                                                                   \
+  "INSERT INTO visit_months (month, is_walk_in, barber_id, actual_barber_id, visits, earned) SELECT "  \
+  SORVANE_MONTH("NEW.date") ", NEW.is_walk_in, NEW.barber_id, NEW.actual_barber_id, "                 \
+  SORVANE_VISIT_KEPT("NEW", "visits") " - " SORVANE_VISIT_KEPT("OLD", "visits") ", "                 \
+  SORVANE_VISIT_KEPT("NEW", "earned") " - " SORVANE_VISIT_KEPT("OLD", "earned")                      \
+  " WHERE NEW.visits > 0 OR OLD.visits > 0 " SORVANE_VISIT_MONTH_ADD_UP
 
 #define SORVANE_VISIT_MONTH_EMPTIED(d)                                                                \
   "DELETE FROM visit_months WHERE month = " SORVANE_MONTH(d ".date") " AND is_walk_in = " d           \
@@ -415,10 +451,22 @@ namespace {
 #define SORVANE_SERVICE_YEAR_ADD(m, sign)                                                             \
   "INSERT INTO service_years (year, barber_id, service_id, services, price, commission, received) SELECT " \
   SORVANE_YEAR(m ".month") ", " m ".barber_id, " m ".service_id, " sign " * " m ".services, " sign      \
-  " * " m ".price, " sign " * " m ".commission, " sign " * " m ".received WHERE 1 "                     \
+  " * " m ".price, " sign " * " m ".commission, " sign " * " m ".received WHERE 1 " SORVANE_SERVICE_YEAR_ADD_UP
+
+#define SORVANE_SERVICE_YEAR_ADD_UP                                                                   \
   "ON CONFLICT (year, barber_id, service_id) DO UPDATE SET services = services + excluded.services, "  \
   "price = price + excluded.price, commission = commission + excluded.commission, "                  \
   "received = received + excluded.received; "
+
+#define SORVANE_SERVICE_YEAR_SAME                                                                     \
+  "OLD.barber_id IS NEW.barber_id AND OLD.service_id IS NEW.service_id AND " SORVANE_YEAR("OLD.month") \
+  " IS " SORVANE_YEAR("NEW.month")
+
+#define SORVANE_SERVICE_YEAR_CHANGED                                                                  \
+  "INSERT INTO service_years (year, barber_id, service_id, services, price, commission, received) SELECT " \
+  SORVANE_YEAR("NEW.month") ", NEW.barber_id, NEW.service_id, NEW.services - OLD.services, "          \
+  "NEW.price - OLD.price, NEW.commission - OLD.commission, NEW.received - OLD.received WHERE 1 "      \
+  SORVANE_SERVICE_YEAR_ADD_UP
 
 #define SORVANE_SERVICE_YEAR_EMPTIED(m)                                                               \
   "DELETE FROM service_years WHERE year = " SORVANE_YEAR(m ".month") " AND barber_id = " m           \
@@ -435,9 +483,12 @@ namespace {
   "FROM service_months GROUP BY 1, 2, 3;"
 
 #define SORVANE_ROLLUPS_TRIGGERS                                                                      \
-  SORVANE_ROLLUP_TRIGGERS("barber_work_months", "barber_work_days", SORVANE_WORK_MONTH_ADD, SORVANE_WORK_MONTH_EMPTIED) \
-  SORVANE_ROLLUP_TRIGGERS("visit_months", "visit_days", SORVANE_VISIT_MONTH_ADD, SORVANE_VISIT_MONTH_EMPTIED) \
-  SORVANE_ROLLUP_TRIGGERS("service_years", "service_months", SORVANE_SERVICE_YEAR_ADD, SORVANE_SERVICE_YEAR_EMPTIED)
+  SORVANE_ROLLUP_TRIGGERS("barber_work_months", "barber_work_days", SORVANE_WORK_MONTH_ADD, SORVANE_WORK_MONTH_SAME, \
+                          SORVANE_WORK_MONTH_CHANGED, "NEW.services > 0", SORVANE_WORK_MONTH_EMPTIED)                     \
+  SORVANE_ROLLUP_TRIGGERS("visit_months", "visit_days", SORVANE_VISIT_MONTH_ADD, SORVANE_VISIT_MONTH_SAME, \
+                          SORVANE_VISIT_MONTH_CHANGED, "NEW.visits > 0", SORVANE_VISIT_MONTH_EMPTIED)                   \
+  SORVANE_ROLLUP_TRIGGERS("service_years", "service_months", SORVANE_SERVICE_YEAR_ADD, SORVANE_SERVICE_YEAR_SAME, \
+                          SORVANE_SERVICE_YEAR_CHANGED, "NEW.services > 0", SORVANE_SERVICE_YEAR_EMPTIED)
 
 // A service row without a barber carries no commission (SORVANE_NO_BARBER, db/money_rules.hpp):
 // taken off the rows a whole-table write put in, and kept off on every later write, also by a

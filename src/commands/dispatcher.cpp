@@ -60,6 +60,7 @@ std::vector<CommandSpec> build_table() {
       {.name = "barber_work_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "visit_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "drawer_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
+      {.name = "debt_collection_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "service_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "customer_sums", .args = {db, {"from", K::Text}, {"to", K::Text}}},
       {.name = "export_backup", .args = {db, {"filePath", K::Text}, {"exportedAt", K::Text}}},

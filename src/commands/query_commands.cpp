@@ -1,7 +1,8 @@
 // select_rows and sum_rows: a collection's rows by range, order and page, and its sums by
 // group, so the interface never loads a whole history to show a part of it or a total;
 // barber_work_sums, visit_sums and drawer_sums: each barber's completed work, the completed visits
-// by group and the drawer's cash in and out of a range of days, from what the database keeps by day;
+// by group, the drawer's cash in and out and what was collected of checkouts' debts of a range of
+// days, from what the database keeps by day;
 // service_sums and customer_sums: the service rows by barber and service and each customer's
 // completed visits of a range, from what it keeps by month.
 #include "commands/registry.hpp"
@@ -54,6 +55,7 @@ void register_query_commands(Dispatcher& d) {
   d.register_sync("barber_work_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(barber_work_of, a, c); });
   d.register_sync("visit_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(visit_groups_of, a, c); });
   d.register_sync("drawer_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(drawer_of, a, c); });
+  d.register_sync("debt_collection_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(debt_collections_of, a, c); });
   d.register_sync("service_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(service_sums_of, a, c); });
   d.register_sync("customer_sums", [](const CallArgs& a, CommandContext& c) { return kept_sums(customer_sums_of, a, c); });
 }

@@ -294,6 +294,202 @@ namespace {
   {"customer_months_deleted", "AFTER DELETE ON appointments WHEN OLD.status = 'completed' " \
   "BEGIN " SORVANE_CUSTOMER_VISIT("OLD", "-1") SORVANE_CUSTOMER_MONTH_EMPTIED("OLD") "END"},
 
+// What was collected of the debts left at checkouts, by the day collected: the cash rows of type
+// debt_collection that repay a debt made at a checkout (it names its visit), counted with their SYP
+// amounts (SORVANE_NUMBER: a stored value that is no number counts 0). A cash row and its debt may
+// come in either order, so both keep it: a cash row counts from the moment its debt is there, and a
+// debt brings (or, deleted or no longer a visit's, takes off) the cash rows already written for it.
+#define SORVANE_REPAYS_VISIT_DEBT(r)                                                                  \
+  r ".type = 'debt_collection' AND " r ".ref_type = 'debt' AND EXISTS (SELECT 1 FROM debts d WHERE d.id = " r \
+  ".ref_id AND d.appointment_id IS NOT NULL)"
+
+#define SORVANE_COLLECTION_DAYS_ADD_UP                                                                \
+  "ON CONFLICT (date) DO UPDATE SET collections = collections + excluded.collections, "              \
+  "collected = collected + excluded.collected; "
+
+// One cash row (`r`) added to (`sign` 1) or taken off (-1) its day where it collects a visit's debt.
+#define SORVANE_COLLECTION_ROW(r, sign)                                                               \
+  "INSERT INTO debt_collection_days (date, collections, collected) SELECT " r ".date, " sign ", "     \
+  sign " * " SORVANE_NUMBER(r ".amount_syp") " WHERE " SORVANE_REPAYS_VISIT_DEBT(r) " "                \
+  SORVANE_COLLECTION_DAYS_ADD_UP                                                                      \
+  "DELETE FROM debt_collection_days WHERE date = " r ".date AND collections <= 0; "
+
+// A debt's cash rows (`debt` OLD or NEW) added to or taken off their days where it is a visit's,
+// found by their debt (the index of all collections by day would read every one of them).
+#define SORVANE_COLLECTIONS_OF_DEBT(debt, sign)                                                       \
+  "INSERT INTO debt_collection_days (date, collections, collected) SELECT c.date, " sign " * count(*), " \
+  sign " * sum(" SORVANE_NUMBER("c.amount_syp") ") FROM cash_transactions c WHERE " debt             \
+  ".appointment_id IS NOT NULL AND c.ref_type = 'debt' AND c.ref_id = " debt ".id AND +c.type = 'debt_collection' " \
+  "GROUP BY c.date " SORVANE_COLLECTION_DAYS_ADD_UP                                                   \
+  "DELETE FROM debt_collection_days WHERE collections <= 0 AND date IN (SELECT date FROM cash_transactions " \
+  "WHERE ref_type = 'debt' AND ref_id = " debt ".id AND +type = 'debt_collection'); "
+
+#define SORVANE_DEBT_COLLECTION_DAYS_COLUMNS                                                          \
+  "(date TEXT NOT NULL PRIMARY KEY, collections INTEGER NOT NULL, collected REAL NOT NULL) WITHOUT ROWID"
+
+#define SORVANE_DEBT_COLLECTION_DAYS_FILL                                                             \
+  "INSERT INTO debt_collection_days (date, collections, collected) SELECT c.date, count(*), "         \
+  "sum(" SORVANE_NUMBER("c.amount_syp") ") FROM cash_transactions c WHERE " SORVANE_REPAYS_VISIT_DEBT("c") \
+  " GROUP BY c.date;"
+
+// A collection's day, type, debt or amount changed; a debt that names a visit or no longer, or
+// another id.
+#define SORVANE_DEBT_COLLECTION_DAYS_TRIGGERS                                                         \
+  {"debt_collection_days_row_added", "AFTER INSERT ON cash_transactions WHEN NEW.type = 'debt_collection' " \
+  "BEGIN " SORVANE_COLLECTION_ROW("NEW", "1") "END"},                                                \
+  {"debt_collection_days_row_changed", "AFTER UPDATE OF date, type, ref_type, ref_id, amount_syp ON cash_transactions " \
+  "WHEN (OLD.type IS 'debt_collection' OR NEW.type IS 'debt_collection') AND (OLD.date IS NOT NEW.date " \
+  "OR OLD.type IS NOT NEW.type OR OLD.ref_type IS NOT NEW.ref_type OR OLD.ref_id IS NOT NEW.ref_id "  \
+  "OR OLD.amount_syp IS NOT NEW.amount_syp) "                                                         \
+  "BEGIN " SORVANE_COLLECTION_ROW("OLD", "-1") SORVANE_COLLECTION_ROW("NEW", "1") "END"},              \
+  {"debt_collection_days_row_deleted", "AFTER DELETE ON cash_transactions WHEN OLD.type = 'debt_collection' " \
+  "BEGIN " SORVANE_COLLECTION_ROW("OLD", "-1") "END"},                                               \
+  {"debt_collection_days_debt_added", "AFTER INSERT ON debts WHEN NEW.appointment_id IS NOT NULL "    \
+  "BEGIN " SORVANE_COLLECTIONS_OF_DEBT("NEW", "1") "END"},                                           \
+  {"debt_collection_days_debt_changed", "AFTER UPDATE OF id, appointment_id ON debts "                 \
+  "WHEN OLD.id IS NOT NEW.id OR (OLD.appointment_id IS NULL) <> (NEW.appointment_id IS NULL) "        \
+  "BEGIN " SORVANE_COLLECTIONS_OF_DEBT("OLD", "-1") SORVANE_COLLECTIONS_OF_DEBT("NEW", "1") "END"},   \
+  {"debt_collection_days_debt_deleted", "AFTER DELETE ON debts WHEN OLD.appointment_id IS NOT NULL "  \
+  "BEGIN " SORVANE_COLLECTIONS_OF_DEBT("OLD", "-1") "END"},
+
+// The kept days and months summed again by month and by year, so that a range of years reads a few
+// thousand rows rather than every day of them: each barber's work by month (with the days she
+// worked), the visits' groups by month and the service rows by year. Each is kept from its kept
+// table by triggers on that table, so it follows every change the rows' triggers make there: a row
+// added adds to its group, one taken off adds its negation, one whose sums changed adds the
+// difference (one write: a checkout changes its day's rows several times), one moved to another
+// group both, and a group left without a day, visit or row goes.
+#define SORVANE_YEAR(m) "substr(" m ", 1, 4)"
+
+// `same`: OLD and NEW are of one group; `change`: the difference of NEW over OLD added to it;
+// `counted`: NEW still counts, so its group cannot have been left empty.
+#define SORVANE_ROLLUP_TRIGGERS(name, source, add, same, change, counted, emptied)                    \
+  {name "_added", "AFTER INSERT ON " source " BEGIN " add("NEW", "1") emptied("NEW") "END"},          \
+  {name "_changed", "AFTER UPDATE ON " source " WHEN " same " AND " counted " BEGIN " change "END"},  \
+  {name "_emptied", "AFTER UPDATE ON " source " WHEN " same " AND NOT " counted " BEGIN " change      \
+  emptied("NEW") "END"},                                                                              \
+  {name "_moved", "AFTER UPDATE ON " source " WHEN NOT (" same ") BEGIN " add("OLD", "-1") emptied("OLD") \
+  add("NEW", "1") emptied("NEW") "END"},                                                              \
+  {name "_deleted", "AFTER DELETE ON " source " BEGIN " add("OLD", "-1") emptied("OLD") "END"},
+
+// A barber's day of work (`d`, a row of barber_work_days) added to (`sign` 1) or taken off (-1) her month.
+#define SORVANE_WORK_MONTH_ADD(d, sign)                                                               \
+  "INSERT INTO barber_work_months (month, barber_id, days, services, price, commission, received) SELECT " \
+  SORVANE_MONTH(d ".date") ", " d ".barber_id, " sign ", " sign " * " d ".services, " sign " * " d      \
+  ".price, " sign " * " d ".commission, " sign " * " d ".received WHERE " d ".services > 0 "           \
+  SORVANE_WORK_MONTH_ADD_UP
+
+#define SORVANE_WORK_MONTH_ADD_UP                                                                     \
+  "ON CONFLICT (month, barber_id) DO UPDATE SET days = days + excluded.days, "                        \
+  "services = services + excluded.services, price = price + excluded.price, "                         \
+  "commission = commission + excluded.commission, received = received + excluded.received; "
+
+// What a day (`d`) brings to its month of `x`: all of it while it has a service, else nothing.
+#define SORVANE_WORK_KEPT(d, x) "(CASE WHEN " d ".services > 0 THEN " d "." x " ELSE 0 END)"
+#define SORVANE_WORK_CHANGE(x) SORVANE_WORK_KEPT("NEW", x) " - " SORVANE_WORK_KEPT("OLD", x)
+
+#define SORVANE_WORK_MONTH_SAME "OLD.barber_id IS NEW.barber_id AND " SORVANE_MONTH("OLD.date") " IS " SORVANE_MONTH("NEW.date")
+
+#define SORVANE_WORK_MONTH_CHANGED                                                                    \
+  "INSERT INTO barber_work_months (month, barber_id, days, services, price, commission, received) SELECT " \
+  SORVANE_MONTH("NEW.date") ", NEW.barber_id, (NEW.services > 0) - (OLD.services > 0), "              \
+  SORVANE_WORK_CHANGE("services") ", " SORVANE_WORK_CHANGE("price") ", " SORVANE_WORK_CHANGE("commission") ", " \
+  SORVANE_WORK_CHANGE("received") " WHERE NEW.services > 0 OR OLD.services > 0 " SORVANE_WORK_MONTH_ADD_UP
+
+#define SORVANE_WORK_MONTH_EMPTIED(d)                                                                 \
+  "DELETE FROM barber_work_months WHERE month = " SORVANE_MONTH(d ".date") " AND barber_id = " d       \
+  ".barber_id AND days <= 0; "
+
+#define SORVANE_BARBER_WORK_MONTHS_COLUMNS                                                            \
+  "(month TEXT NOT NULL, barber_id TEXT NOT NULL, days INTEGER NOT NULL, services INTEGER NOT NULL, "  \
+  "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "                           \
+  "PRIMARY KEY (month, barber_id)) WITHOUT ROWID"
+
+#define SORVANE_BARBER_WORK_MONTHS_FILL                                                               \
+  "INSERT INTO barber_work_months (month, barber_id, days, services, price, commission, received) SELECT " \
+  SORVANE_MONTH("date") ", barber_id, count(*), sum(services), sum(price), sum(commission), sum(received) " \
+  "FROM barber_work_days WHERE services > 0 GROUP BY 1, 2;"
+
+// A day's group of visits (`d`, a row of visit_days) added to or taken off its month's group.
+#define SORVANE_VISIT_MONTH_ADD(d, sign)                                                              \
+  "INSERT INTO visit_months (month, is_walk_in, barber_id, actual_barber_id, visits, earned) SELECT "  \
+  SORVANE_MONTH(d ".date") ", " d ".is_walk_in, " d ".barber_id, " d ".actual_barber_id, " sign " * " d \
+  ".visits, " sign " * " d ".earned WHERE " d ".visits > 0 " SORVANE_VISIT_MONTH_ADD_UP
+
+#define SORVANE_VISIT_MONTH_ADD_UP                                                                    \
+  "ON CONFLICT (month, is_walk_in, barber_id, actual_barber_id) DO UPDATE SET visits = visits + excluded.visits, " \
+  "earned = earned + excluded.earned; "
+
+#define SORVANE_VISIT_KEPT(d, x) "(CASE WHEN " d ".visits > 0 THEN " d "." x " ELSE 0 END)"
+
+#define SORVANE_VISIT_MONTH_SAME                                                                      \
+  "OLD.is_walk_in IS NEW.is_walk_in AND OLD.barber_id IS NEW.barber_id AND OLD.actual_barber_id IS "  \
+  "NEW.actual_barber_id AND " SORVANE_MONTH("OLD.date") " IS " SORVANE_MONTH("NEW.date")
+
+#define SORVANE_VISIT_MONTH_CHANGED                                                                   \
+  "INSERT INTO visit_months (month, is_walk_in, barber_id, actual_barber_id, visits, earned) SELECT "  \
+  SORVANE_MONTH("NEW.date") ", NEW.is_walk_in, NEW.barber_id, NEW.actual_barber_id, "                 \
+  SORVANE_VISIT_KEPT("NEW", "visits") " - " SORVANE_VISIT_KEPT("OLD", "visits") ", "                 \
+  SORVANE_VISIT_KEPT("NEW", "earned") " - " SORVANE_VISIT_KEPT("OLD", "earned")                      \
+  " WHERE NEW.visits > 0 OR OLD.visits > 0 " SORVANE_VISIT_MONTH_ADD_UP
+
+#define SORVANE_VISIT_MONTH_EMPTIED(d)                                                                \
+  "DELETE FROM visit_months WHERE month = " SORVANE_MONTH(d ".date") " AND is_walk_in = " d           \
+  ".is_walk_in AND barber_id = " d ".barber_id AND actual_barber_id = " d ".actual_barber_id AND visits <= 0; "
+
+#define SORVANE_VISIT_MONTHS_COLUMNS                                                                  \
+  "(month TEXT NOT NULL, is_walk_in INTEGER NOT NULL, barber_id TEXT NOT NULL, actual_barber_id TEXT NOT NULL, " \
+  "visits INTEGER NOT NULL, earned REAL NOT NULL, "                                                   \
+  "PRIMARY KEY (month, is_walk_in, barber_id, actual_barber_id)) WITHOUT ROWID"
+
+#define SORVANE_VISIT_MONTHS_FILL                                                                     \
+  "INSERT INTO visit_months (month, is_walk_in, barber_id, actual_barber_id, visits, earned) SELECT "  \
+  SORVANE_MONTH("date") ", is_walk_in, barber_id, actual_barber_id, sum(visits), sum(earned) "         \
+  "FROM visit_days WHERE visits > 0 GROUP BY 1, 2, 3, 4;"
+
+// A month's group of service rows (`m`, a row of service_months) added to or taken off its year's.
+#define SORVANE_SERVICE_YEAR_ADD(m, sign)                                                             \
+  "INSERT INTO service_years (year, barber_id, service_id, services, price, commission, received) SELECT " \
+  SORVANE_YEAR(m ".month") ", " m ".barber_id, " m ".service_id, " sign " * " m ".services, " sign      \
+  " * " m ".price, " sign " * " m ".commission, " sign " * " m ".received WHERE 1 " SORVANE_SERVICE_YEAR_ADD_UP
+
+#define SORVANE_SERVICE_YEAR_ADD_UP                                                                   \
+  "ON CONFLICT (year, barber_id, service_id) DO UPDATE SET services = services + excluded.services, "  \
+  "price = price + excluded.price, commission = commission + excluded.commission, "                  \
+  "received = received + excluded.received; "
+
+#define SORVANE_SERVICE_YEAR_SAME                                                                     \
+  "OLD.barber_id IS NEW.barber_id AND OLD.service_id IS NEW.service_id AND " SORVANE_YEAR("OLD.month") \
+  " IS " SORVANE_YEAR("NEW.month")
+
+#define SORVANE_SERVICE_YEAR_CHANGED                                                                  \
+  "INSERT INTO service_years (year, barber_id, service_id, services, price, commission, received) SELECT " \
+  SORVANE_YEAR("NEW.month") ", NEW.barber_id, NEW.service_id, NEW.services - OLD.services, "          \
+  "NEW.price - OLD.price, NEW.commission - OLD.commission, NEW.received - OLD.received WHERE 1 "      \
+  SORVANE_SERVICE_YEAR_ADD_UP
+
+#define SORVANE_SERVICE_YEAR_EMPTIED(m)                                                               \
+  "DELETE FROM service_years WHERE year = " SORVANE_YEAR(m ".month") " AND barber_id = " m           \
+  ".barber_id AND service_id = " m ".service_id AND services <= 0; "
+
+#define SORVANE_SERVICE_YEARS_COLUMNS                                                                 \
+  "(year TEXT NOT NULL, barber_id TEXT NOT NULL, service_id TEXT NOT NULL, services INTEGER NOT NULL, " \
+  "price REAL NOT NULL, commission REAL NOT NULL, received REAL NOT NULL, "                           \
+  "PRIMARY KEY (year, barber_id, service_id)) WITHOUT ROWID"
+
+#define SORVANE_SERVICE_YEARS_FILL                                                                    \
+  "INSERT INTO service_years (year, barber_id, service_id, services, price, commission, received) SELECT " \
+  SORVANE_YEAR("month") ", barber_id, service_id, sum(services), sum(price), sum(commission), sum(received) " \
+  "FROM service_months GROUP BY 1, 2, 3;"
+
+#define SORVANE_ROLLUPS_TRIGGERS                                                                      \
+  SORVANE_ROLLUP_TRIGGERS("barber_work_months", "barber_work_days", SORVANE_WORK_MONTH_ADD, SORVANE_WORK_MONTH_SAME, \
+                          SORVANE_WORK_MONTH_CHANGED, "NEW.services > 0", SORVANE_WORK_MONTH_EMPTIED)                     \
+  SORVANE_ROLLUP_TRIGGERS("visit_months", "visit_days", SORVANE_VISIT_MONTH_ADD, SORVANE_VISIT_MONTH_SAME, \
+                          SORVANE_VISIT_MONTH_CHANGED, "NEW.visits > 0", SORVANE_VISIT_MONTH_EMPTIED)                   \
+  SORVANE_ROLLUP_TRIGGERS("service_years", "service_months", SORVANE_SERVICE_YEAR_ADD, SORVANE_SERVICE_YEAR_SAME, \
+                          SORVANE_SERVICE_YEAR_CHANGED, "NEW.services > 0", SORVANE_SERVICE_YEAR_EMPTIED)
+
 // A service row without a barber carries no commission (SORVANE_NO_BARBER, db/money_rules.hpp):
 // taken off the rows a whole-table write put in, and kept off on every later write, also by a
 // restore of an older backup; a barber given later brings her own.
@@ -329,6 +525,13 @@ constexpr KeptTable kKept[] = {
     {"service_months", SORVANE_SERVICE_MONTHS_COLUMNS, SORVANE_SERVICE_MONTHS_FILL, SORVANE_COMPLETED_VISIT_WITH_ROWS("")},
     {"customer_months", SORVANE_CUSTOMER_MONTHS_COLUMNS, SORVANE_CUSTOMER_MONTHS_FILL,
      "SELECT 1 FROM appointments WHERE status = 'completed'"},
+    // Filled from the kept tables above, so after them.
+    {"barber_work_months", SORVANE_BARBER_WORK_MONTHS_COLUMNS, SORVANE_BARBER_WORK_MONTHS_FILL,
+     "SELECT 1 FROM barber_work_days WHERE services > 0"},
+    {"visit_months", SORVANE_VISIT_MONTHS_COLUMNS, SORVANE_VISIT_MONTHS_FILL, "SELECT 1 FROM visit_days WHERE visits > 0"},
+    {"service_years", SORVANE_SERVICE_YEARS_COLUMNS, SORVANE_SERVICE_YEARS_FILL, "SELECT 1 FROM service_months"},
+    {"debt_collection_days", SORVANE_DEBT_COLLECTION_DAYS_COLUMNS, SORVANE_DEBT_COLLECTION_DAYS_FILL,
+     "SELECT 1 FROM cash_transactions c WHERE " SORVANE_REPAYS_VISIT_DEBT("c")},
 };
 
 // The indexes of the kept tables that read a long range in the order of its groups: a range of
@@ -365,7 +568,8 @@ struct KeptTrigger {
 // commission taken off as a change of that row.
 constexpr KeptTrigger kKeptTriggers[] = {
     SORVANE_NO_BARBER_TRIGGERS SORVANE_WORK_DAYS_TRIGGERS SORVANE_VISIT_DAYS_TRIGGERS SORVANE_DRAWER_DAYS_TRIGGERS
-    SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS};
+    SORVANE_SERVICE_MONTHS_TRIGGERS SORVANE_CUSTOMER_MONTHS_TRIGGERS SORVANE_ROLLUPS_TRIGGERS
+    SORVANE_DEBT_COLLECTION_DAYS_TRIGGERS};
 
 std::string create_table_text(const KeptTable& table) { return std::string("CREATE TABLE ") + table.name + " " + table.columns; }
 
@@ -570,8 +774,12 @@ Result<std::string> rows_of(const Connection& db, const char* sql, std::initiali
   if (!prepared.ok()) return prepared.status();
   sqlite3_stmt* stmt = prepared->get();
   int at = 0;
-  for (const std::string* value : values)
-    if (Status bound = bind_text(stmt, ++at, *value); !bound.ok()) return bound;
+  // A query that needs fewer values than given takes the first of them.
+  const int wanted = sqlite3_bind_parameter_count(stmt);
+  for (const std::string* value : values) {
+    if (++at > wanted) break;
+    if (Status bound = bind_text(stmt, at, *value); !bound.ok()) return bound;
+  }
   std::string out;
   if (Status read = collect_rows(db, stmt, out); !read.ok()) return read;
   return out;
@@ -589,6 +797,7 @@ Result<std::string> range_rows(const Connection& db, const char* sql, const std:
 // `past_month` empty).
 struct MonthSplit {
   std::string from_month, past_month, rows_before, rows_after;
+  int first = 0, past = 0;  // the first whole month and the one after the last, as counts of months
 };
 
 bool parse_date(const std::string& text, int& y, int& m, int& d) {
@@ -624,28 +833,37 @@ MonthSplit split_by_months(const std::string& from, const std::string& to, int f
   if (past - first < std::max(fewest_months, 1)) return {"", "", from, from};
   std::string from_month = month_text(first / 12, first % 12 + 1);
   std::string past_month = month_text(past / 12, past % 12 + 1);
-  return {from_month, past_month, from_month + "-01", past_month + "-01"};
+  return {from_month, past_month, from_month + "-01", past_month + "-01", first, past};
+}
+
+// How whole months lie over the kept years: the whole years inside them (`from_year` up to, not
+// including, `past_year`) and their months before and after them, read by month ([from_month,
+// months_before) and [months_after, past_month)). Months that hold no whole year are read by month
+// alone (the years empty, `months_before` the end of them).
+struct YearSplit {
+  std::string from_year, past_year, months_before, months_after;
+};
+
+YearSplit split_by_years(const MonthSplit& months) {
+  // The first whole year and the year after the last one of the months, as years.
+  int first = (months.first + 11) / 12, past = months.past / 12;
+  if (past <= first) return {"", "", months.past_month, months.past_month};
+  // A year after 9999 sorts after every year (its January is the month after every month).
+  auto year_text = [](int y) { return y > 9999 ? std::string("9999~") : month_text(y, 1).substr(0, 4); };
+  return {year_text(first), year_text(past), month_text(first, 1), month_text(past, 1)};
 }
 
 // The rows of `sql` over the days from..to: its ?1 and ?2 the range, ?3 and ?4 its whole months,
-// ?5 and ?6 the first day of the first whole month and of the month after the last.
+// ?5 and ?6 the first day of the first whole month and of the month after the last; ?7 and ?8 the
+// whole years of those months, ?9 and ?10 the first month of the first whole year and of the year
+// after the last.
 Result<std::string> month_range_rows(const Connection& db, const char* sql, const std::string& from, const std::string& to,
                                      int fewest_months) {
   MonthSplit split = split_by_months(from, to, fewest_months);
-  return rows_of(db, sql, {&from, &to, &split.from_month, &split.past_month, &split.rows_before, &split.rows_after});
-}
-
-// A range of more days than this is summed by the kept days' indexes in the order of their groups
-// (one pass over every day kept), a shorter one by its days and then sorted by group: on ten years
-// the first reads all of them in about the time the second takes for two and a half years.
-constexpr int kDaysWorthReadingByGroup = 2 * 366;
-
-// Whether from..to holds more days than are worth sorting by group (ends that are not dates: no).
-bool summed_by_group(const std::string& from, const std::string& to) {
-  int fy, fm, fd, ty, tm, td;
-  if (!parse_date(from, fy, fm, fd) || !parse_date(to, ty, tm, td)) return false;
-  auto day_number = [](int y, int m, int d) { return y * 372 + (m - 1) * 31 + (d - 1); };
-  return day_number(ty, tm, td) - day_number(fy, fm, fd) > kDaysWorthReadingByGroup;
+  YearSplit years = split.from_month.empty() ? YearSplit{} : split_by_years(split);
+  return rows_of(db, sql,
+                 {&from, &to, &split.from_month, &split.past_month, &split.rows_before, &split.rows_after, &years.from_year,
+                  &years.past_year, &years.months_before, &years.months_after});
 }
 
 }  // namespace
@@ -656,30 +874,23 @@ bool summed_by_group(const std::string& from, const std::string& to) {
   "coalesce(s.commission_amount, 0), " SORVANE_LINE_RECEIVED("a", "s.price_at_time") " FROM appointments a CROSS JOIN appointment_services s ON s.appointment_id = a.id " \
   "WHERE a.status = 'completed' AND " dated
 
-// The service rows of the whole months ?3..?4 as service_months keeps them, `month` the column
-// they are cut by; a long range sums them by barber and service first, in the order of its index.
-#define SORVANE_SERVICE_SUMS_OF(months)                                                               \
-  "SELECT nullif(barber_id, '') AS barber_id, nullif(service_id, '') AS service_id, sum(services) AS count, " \
-  "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount, sum(received) AS sum_received FROM (" \
-  months                                                                                              \
-  " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?1 AND a.date < ?5")                               \
-  " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?6 AND a.date <= ?2") ") "                         \
-  "GROUP BY 1, 2 HAVING sum(services) > 0 ORDER BY 1, 2"
+#define SORVANE_SERVICE_KEPT_OF(table, cut, dated)                                                    \
+  "SELECT barber_id, service_id, services, price, commission, received FROM " table " WHERE " cut     \
+  " >= " dated
 
+// The service rows of a range: its whole years as service_years keeps them, the other whole months
+// as service_months does, and its other days from the rows.
 Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to) {
-  if (summed_by_group(from, to))
-    return month_range_rows(
-        db,
-        SORVANE_SERVICE_SUMS_OF(
-            "SELECT barber_id, service_id, sum(services) AS services, sum(price) AS price, sum(commission) AS commission, "
-            "sum(received) AS received FROM service_months "
-            "WHERE ?3 < ?4 AND +month >= ?3 AND +month < ?4 GROUP BY service_months.barber_id, service_months.service_id"),
-        from, to, 1);
   return month_range_rows(
       db,
-      SORVANE_SERVICE_SUMS_OF(
-          "SELECT barber_id, service_id, services, price, commission, received FROM service_months "
-          "WHERE ?3 < ?4 AND month >= ?3 AND month < ?4"),
+      "SELECT nullif(barber_id, '') AS barber_id, nullif(service_id, '') AS service_id, sum(services) AS count, "
+      "sum(price) AS sum_price_at_time, sum(commission) AS sum_commission_amount, sum(received) AS sum_received FROM ("
+      SORVANE_SERVICE_KEPT_OF("service_years", "year", "?7 AND year < ?8")
+      " UNION ALL " SORVANE_SERVICE_KEPT_OF("service_months", "month", "?3 AND month < ?9")
+      " UNION ALL " SORVANE_SERVICE_KEPT_OF("service_months", "month", "?10 AND month < ?4")
+      " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?1 AND a.date < ?5")
+      " UNION ALL " SORVANE_SERVICE_ROWS_OF("a.date >= ?6 AND a.date <= ?2") ") "
+      "GROUP BY 1, 2 HAVING sum(services) > 0 ORDER BY 1, 2",
       from, to, 1);
 }
 
@@ -704,32 +915,47 @@ Result<std::string> customer_sums_of(const Connection& db, const std::string& fr
       from, to, kCustomerMonthsWorthReading);
 }
 
-// The completed visits of the days ?1..?2 by walk-in flag and barbers, `date` what they are cut
-// by: "+date" for a long range, whose days are not picked by date but read whole in the order of
-// the groups' index.
-#define SORVANE_VISIT_GROUPS_OF(date)                                                                 \
-  "SELECT is_walk_in, nullif(barber_id, '') AS barber_id, nullif(actual_barber_id, '') AS actual_barber_id, " \
-  "sum(visits) AS count, sum(earned) AS sum_earned FROM visit_days "                                  \
-  "WHERE " date " >= ?1 AND " date " <= ?2 AND visits > 0 "
+// The completed visits of a range by walk-in flag and barbers: its whole months as visit_months
+// keeps them, its other days as visit_days does.
+#define SORVANE_VISIT_GROUPS_OF(table, cut, dated)                                                    \
+  "SELECT is_walk_in, barber_id, actual_barber_id, visits, earned FROM " table " WHERE " cut " >= " dated \
+  " AND visits > 0"
 
 Result<std::string> visit_groups_of(const Connection& db, const std::string& from, const std::string& to) {
-  if (summed_by_group(from, to))
-    return range_rows(db,
-                      SORVANE_VISIT_GROUPS_OF("+date") "GROUP BY visit_days.is_walk_in, visit_days.barber_id, "
-                      "visit_days.actual_barber_id ORDER BY 1, 2, 3",
-                      from, to);
-  return range_rows(db, SORVANE_VISIT_GROUPS_OF("date") "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3", from, to);
+  return month_range_rows(
+      db,
+      "SELECT is_walk_in, nullif(barber_id, '') AS barber_id, nullif(actual_barber_id, '') AS actual_barber_id, "
+      "sum(visits) AS count, sum(earned) AS sum_earned FROM ("
+      SORVANE_VISIT_GROUPS_OF("visit_months", "month", "?3 AND month < ?4")
+      " UNION ALL " SORVANE_VISIT_GROUPS_OF("visit_days", "date", "?1 AND date < ?5")
+      " UNION ALL " SORVANE_VISIT_GROUPS_OF("visit_days", "date", "?6 AND date <= ?2") ") "
+      "GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+      from, to, 1);
 }
 
-// Each barber's work of the days ?1..?2, cut by `date` as the visits above.
-#define SORVANE_BARBER_WORK_OF(date)                                                                  \
-  "SELECT barber_id, sum(services) AS count, sum(price) AS sum_price_at_time, "                        \
-  "sum(commission) AS sum_commission_amount, sum(received) AS sum_received, count(*) AS days "         \
-  "FROM barber_work_days WHERE " date " >= ?1 AND " date " <= ?2 AND services > 0 "                  \
-  "GROUP BY barber_id ORDER BY barber_id"
+// Each barber's work of a range, cut as the visits above: a whole month brings its days worked,
+// each other day one.
+#define SORVANE_BARBER_WORK_OF(table, days, cut, dated)                                               \
+  "SELECT barber_id, services, price, commission, received, " days " AS days FROM " table " WHERE " cut \
+  " >= " dated " AND services > 0"
 
 Result<std::string> barber_work_of(const Connection& db, const std::string& from, const std::string& to) {
-  return range_rows(db, summed_by_group(from, to) ? SORVANE_BARBER_WORK_OF("+date") : SORVANE_BARBER_WORK_OF("date"), from, to);
+  return month_range_rows(
+      db,
+      "SELECT barber_id, sum(services) AS count, sum(price) AS sum_price_at_time, "
+      "sum(commission) AS sum_commission_amount, sum(received) AS sum_received, sum(days) AS days FROM ("
+      SORVANE_BARBER_WORK_OF("barber_work_months", "days", "month", "?3 AND month < ?4")
+      " UNION ALL " SORVANE_BARBER_WORK_OF("barber_work_days", "1", "date", "?1 AND date < ?5")
+      " UNION ALL " SORVANE_BARBER_WORK_OF("barber_work_days", "1", "date", "?6 AND date <= ?2") ") "
+      "GROUP BY barber_id ORDER BY barber_id",
+      from, to, 1);
+}
+
+Result<std::string> debt_collections_of(const Connection& db, const std::string& from, const std::string& to) {
+  return range_rows(db,
+                    "SELECT coalesce(sum(collected), 0) AS sum_amount_syp, coalesce(sum(collections), 0) AS count "
+                    "FROM debt_collection_days WHERE date >= ?1 AND date <= ?2",
+                    from, to);
 }
 
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to) {

@@ -1,17 +1,19 @@
-// The tables the database keeps from the rows as they are written, five of them: by day, each
+// The tables the database keeps from the rows as they are written, nine of them. By day: each
 // barber's service rows of the completed visits (barber_work_days: counted, with their price,
 // commission and what the lines received summed), the completed visits by walk-in flag and
-// barbers (visit_days: counted, with what they brought in) and the drawer (drawer_days: what the
-// cash rows put in and took out); by month, the service rows by barber and service
-// (service_months) and each customer's completed visits (customer_months). Two triggers beside
-// theirs keep a service row without a barber at no commission. The tables are the database's own,
-// never written by the interface and never carried in a backup: a restore, the demo load or a
-// wipe makes them again from the rows. A range's work, visits and drawer are a sum over its days,
-// its services and customers over its whole months and the days beside them. The money rules they
-// use are those of db/money_rules.hpp (beside them they only count rows and add up the price and
-// commission the rows hold); the file marks the fingerprint of the SQL its tables and triggers
-// were made by (the view kept_tables_rules), and a file whose mark, tables, triggers or indexes
-// differ, or whose kept table was emptied, has them made again when it is opened.
+// barbers (visit_days: counted, with what they brought in), the drawer (drawer_days: what the cash
+// rows put in and took out) and what was collected of the debts left at checkouts
+// (debt_collection_days). By month: the service rows by barber and service (service_months), each
+// customer's completed visits (customer_months), and the days summed again — each barber's work
+// (barber_work_months) and the visits' groups (visit_months). By year: the service months summed
+// again (service_years). A range of years reads its whole years or months and only its other days.
+// Two triggers beside theirs keep a service row without a barber at no commission. The tables are
+// the database's own, never written by the interface and never carried in a backup: a restore, the
+// demo load or a wipe makes them again from the rows. The money rules they use are those of
+// db/money_rules.hpp (beside them they only count rows and add up the price and commission the rows
+// hold); the file marks the fingerprint of the SQL its tables and triggers were made by (the view
+// kept_tables_rules), and a file whose mark, tables, triggers or indexes differ, or whose kept table
+// was emptied, has them made again when it is opened.
 #pragma once
 
 #include "db/connection.hpp"
@@ -86,13 +88,20 @@ Result<std::string> visit_groups_of(const Connection& db, const std::string& fro
 // [{in, out}] (0 each for days without a row).
 Result<std::string> drawer_of(const Connection& db, const std::string& from, const std::string& to);
 
+// What was collected in the days from..to of the debts left at checkouts (the cash rows of type
+// debt_collection that repay a debt, ref_type 'debt', that names its visit), as the JSON text of [{sum_amount_syp, count}]
+// (0 each for days without one).
+Result<std::string> debt_collections_of(const Connection& db, const std::string& from, const std::string& to);
+
 // The service rows of the completed visits of the days from..to by barber and service, as the JSON
 // text of [{barber_id, service_id, count, sum_price_at_time, sum_commission_amount, sum_received}] (null where
-// none): the whole months from what is kept by month, the days beside them from the rows.
+// none): the whole years from what is kept by year, the other whole months from what is kept by
+// month, the days beside them from the rows.
 Result<std::string> service_sums_of(const Connection& db, const std::string& from, const std::string& to);
 
 // Each customer's completed visits of the days from..to, as the JSON text of
-// [{customer_id, count, sum_earned}], read as the service rows' sums are.
+// [{customer_id, count, sum_earned}]: the whole months from what is kept by month, the days beside
+// them from the rows.
 Result<std::string> customer_sums_of(const Connection& db, const std::string& from, const std::string& to);
 
 }  // namespace sorvane

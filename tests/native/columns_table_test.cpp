@@ -23,7 +23,8 @@ std::map<std::string, std::map<std::string, std::string>> schema_columns(const s
   std::map<std::string, std::map<std::string, std::string>> tables;
   std::istringstream lines(sqlite(db,
       "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
-      "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND m.name NOT IN ('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months')"));
+      "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND m.name NOT IN ('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months', "
+      "'barber_work_months', 'visit_months', 'service_years', 'debt_collection_days')"));
   std::string line;
   while (std::getline(lines, line)) {
     auto a = line.find('|');

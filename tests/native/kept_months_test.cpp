@@ -1,7 +1,8 @@
 // The completed visits' service rows by barber and service, and each customer's completed visits,
-// kept by the database by month as the rows are written, changed and deleted; a range of days
-// summed from its whole months kept and its other days from the rows; and a file of the version
-// before them has them made when it is opened.
+// kept by the database by month as the rows are written, changed and deleted, and the kept days and
+// months summed again by month and year; a range of days summed from its whole years and months
+// kept and its other days from the rows; and a file of the version before them has them made when
+// it is opened.
 #include <gtest/gtest.h>
 
 #include "db/money_rules.hpp"
@@ -77,6 +78,47 @@ std::string customers_from_rows(const std::filesystem::path& db, const std::stri
                     "WHERE status = 'completed' AND date >= '" + from + "' AND date <= '" + to + "' GROUP BY 1 ORDER BY 1");
 }
 
+// The kept days and months summed again by month and by year, each as it is kept and as the rows give it.
+const std::pair<const char*, const char*> kRollups[] = {
+    {"SELECT month, barber_id, days, services, price, commission, received FROM barber_work_months ORDER BY 1, 2",
+     "SELECT substr(a.date, 1, 7), s.barber_id, count(DISTINCT a.date), count(*), total(s.price_at_time), "
+     "total(s.commission_amount), total(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") ") FROM appointment_services s "
+     "JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' AND s.barber_id IS NOT NULL "
+     "GROUP BY 1, 2 ORDER BY 1, 2"},
+    {"SELECT month, is_walk_in, barber_id, actual_barber_id, visits, earned FROM visit_months ORDER BY 1, 2, 3, 4",
+     "SELECT substr(date, 1, 7), is_walk_in, coalesce(barber_id, ''), coalesce(actual_barber_id, ''), count(*), "
+     "total(" SORVANE_EARNED("appointments") ") FROM appointments WHERE status = 'completed' GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4"},
+    {"SELECT year, barber_id, service_id, services, price, commission, received FROM service_years ORDER BY 1, 2, 3",
+     "SELECT substr(a.date, 1, 4), coalesce(s.barber_id, ''), coalesce(s.service_id, ''), count(*), total(s.price_at_time), "
+     "total(s.commission_amount), total(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") ") "
+     "FROM appointment_services s JOIN appointments a ON a.id = s.appointment_id "
+     "WHERE a.status = 'completed' GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"},
+};
+
+std::string work_of(Devhost& host, const std::string& from, const std::string& to) {
+  return lines_of(host.read("barber_work_sums", {{"from", from}, {"to", to}}),
+                  {"barber_id", "count", "sum_price_at_time", "sum_commission_amount", "sum_received", "days"});
+}
+
+std::string visits_of(Devhost& host, const std::string& from, const std::string& to) {
+  return lines_of(host.read("visit_sums", {{"from", from}, {"to", to}}),
+                  {"is_walk_in", "barber_id", "actual_barber_id", "count", "sum_earned"});
+}
+
+std::string work_from_rows(const std::filesystem::path& db, const std::string& from, const std::string& to) {
+  return sqlite(db, "SELECT s.barber_id, count(*), total(s.price_at_time), total(s.commission_amount), "
+                    "total(" SORVANE_LINE_RECEIVED("a", "s.price_at_time") "), count(DISTINCT a.date) FROM appointment_services s "
+                    "JOIN appointments a ON a.id = s.appointment_id WHERE a.status = 'completed' AND s.barber_id IS NOT NULL "
+                    "AND a.date >= '" + from + "' AND a.date <= '" + to + "' GROUP BY 1 ORDER BY 1");
+}
+
+std::string visits_from_rows(const std::filesystem::path& db, const std::string& from, const std::string& to) {
+  return sqlite(db, "SELECT is_walk_in, barber_id, actual_barber_id, count(*), total(" SORVANE_EARNED("appointments") ") "
+                    "FROM appointments WHERE status = 'completed' AND date >= '" + from + "' AND date <= '" + to + "' "
+                    "GROUP BY 1, coalesce(barber_id, ''), coalesce(actual_barber_id, '') ORDER BY 1, coalesce(barber_id, ''), "
+                    "coalesce(actual_barber_id, '')");
+}
+
 class KeptMonths : public DevhostTest {};
 
 }  // namespace
@@ -113,6 +155,7 @@ TEST_F(KeptMonths, FollowEveryWriteOfVisitsAndTheirRows) {
     sqlite(db, sql);
     EXPECT_EQ(sqlite(db, kServicesKept), sqlite(db, kServicesFromRows)) << what;
     EXPECT_EQ(sqlite(db, kCustomersKept), sqlite(db, kCustomersFromRows)) << what;
+    for (const auto& [kept, from_rows] : kRollups) EXPECT_EQ(sqlite(db, kept), sqlite(db, from_rows)) << what << "\n" << kept;
     if (std::string(what).rfind("a row given", 0) == 0) {
       EXPECT_EQ(sqlite(db, kServicesKept),
                 // s1: round(1,200 paid x 800 / 1,500 billed) = 640; s2 on a3, paid 300 of 300: 500;
@@ -127,7 +170,8 @@ TEST_F(KeptMonths, FollowEveryWriteOfVisitsAndTheirRows) {
 }
 
 // Four hundred days of visits over three customers, two barbers (and none) and two services; a
-// range of any shape gives what its rows give, and only its whole months are read kept.
+// range of any shape gives what its rows give, and only its whole months (and of the services its
+// whole years) are read kept.
 TEST_F(KeptMonths, ARangeIsItsWholeMonthsKeptAndItsOtherDaysFromTheRows) {
   sqlite(db,
          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
@@ -155,17 +199,33 @@ TEST_F(KeptMonths, ARangeIsItsWholeMonthsKeptAndItsOtherDaysFromTheRows) {
   for (const auto& [from, to] : ranges) {
     EXPECT_EQ(services_of(*host, from, to), services_from_rows(db, from, to)) << from << ".." << to;
     EXPECT_EQ(customers_of(*host, from, to), customers_from_rows(db, from, to)) << from << ".." << to;
+    EXPECT_EQ(work_of(*host, from, to), work_from_rows(db, from, to)) << from << ".." << to;
+    EXPECT_EQ(visits_of(*host, from, to), visits_from_rows(db, from, to)) << from << ".." << to;
   }
   EXPECT_NE(customers_from_rows(db, "2024-01-01", "2024-12-31"), "");
+  EXPECT_NE(work_from_rows(db, "2024-01-01", "2024-12-31"), "");
+
+  // The year 2024 counted twice where it is kept by year: a range holding all of it reads it so,
+  // one holding all but its first day reads its months.
+  sqlite(db, "UPDATE service_years SET services = services * 2 WHERE year = '2024';");
+  EXPECT_NE(services_of(*host, "2023-12-01", "2025-01-31"), services_from_rows(db, "2023-12-01", "2025-01-31"));
+  EXPECT_EQ(services_of(*host, "2024-01-02", "2025-01-31"), services_from_rows(db, "2024-01-02", "2025-01-31"));
+  sqlite(db, "UPDATE service_years SET services = services / 2 WHERE year = '2024';");
 
   // A June counted twice where it is kept: a range holding all of it reads it kept, one holding
   // all but its first day reads its days from the rows.
   sqlite(db, "UPDATE service_months SET services = services * 2 WHERE month = '2024-06';"
-             "UPDATE customer_months SET visits = visits * 2 WHERE month = '2024-06';");
+             "UPDATE customer_months SET visits = visits * 2 WHERE month = '2024-06';"
+             "UPDATE barber_work_months SET services = services * 2 WHERE month = '2024-06';"
+             "UPDATE visit_months SET visits = visits * 2 WHERE month = '2024-06';");
   EXPECT_NE(services_of(*host, "2024-01-01", "2024-12-31"), services_from_rows(db, "2024-01-01", "2024-12-31"));
   EXPECT_NE(customers_of(*host, "2024-01-01", "2024-12-31"), customers_from_rows(db, "2024-01-01", "2024-12-31"));
+  EXPECT_NE(work_of(*host, "2024-01-01", "2024-12-31"), work_from_rows(db, "2024-01-01", "2024-12-31"));
+  EXPECT_NE(visits_of(*host, "2024-01-01", "2024-12-31"), visits_from_rows(db, "2024-01-01", "2024-12-31"));
   EXPECT_EQ(services_of(*host, "2024-06-02", "2024-12-31"), services_from_rows(db, "2024-06-02", "2024-12-31"));
   EXPECT_EQ(customers_of(*host, "2024-06-02", "2024-12-31"), customers_from_rows(db, "2024-06-02", "2024-12-31"));
+  EXPECT_EQ(work_of(*host, "2024-06-02", "2024-12-31"), work_from_rows(db, "2024-06-02", "2024-12-31"));
+  EXPECT_EQ(visits_of(*host, "2024-06-02", "2024-12-31"), visits_from_rows(db, "2024-06-02", "2024-12-31"));
 }
 
 // A file of the version before (the step not yet run: no tables, no triggers) has them made and

@@ -26,7 +26,7 @@ TEST(Schema, NewFileGetsTablesIndexesMarkersAndWalkIn) {
   EXPECT_TRUE(r.value.is_null());
   auto db = db_path_for(home.path());
 
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "35\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "43\n");
   EXPECT_EQ(sqlite(db, "SELECT key, value FROM application_settings ORDER BY key"),
             "mig_pay_model_and_v1|done\nmig_walkin_customer_v1|done\n");
@@ -186,7 +186,7 @@ TEST(Schema, OlderFileIsMigratedAndRepaired) {
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM pragma_table_info('customers') WHERE name IN ('is_vip','email','birthday','is_archived')"),
             "4\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM application_settings WHERE value = 'done'"), "2\n");
-  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "31\n");
+  EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='table'"), "35\n");
   EXPECT_EQ(sqlite(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "43\n");
   EXPECT_EQ(sqlite(db, "PRAGMA user_version"), std::to_string(sorvane::migration_steps().size()) + "\n");
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "db/connection.hpp"
+#include "db/money_rules.hpp"
 #include "db/schema.hpp"
 #include "db/work_days.hpp"
 #include "support.hpp"
@@ -146,8 +147,8 @@ TEST_F(WorkDays, ARangeSumsItsDaysAndARestoreOrAWipeMakesThemAgain) {
     {"barber_id": "b2", "count": 1, "sum_price_at_time": 200.0, "sum_commission_amount": 0.0, "sum_received": 200.0, "days": 1}])"));
   EXPECT_EQ(host->read("barber_work_sums", {{"from", "2025-04-01"}, {"to", "2025-04-30"}}), Json::array());
 
-  // A range of years is summed by group, not day by day: the same figures as its days summed
-  // piece by piece, its ends cutting days and months off.
+  // A range of years is summed from its whole months and years: the same figures as its days
+  // summed piece by piece, its ends cutting days and months off.
   sqlite(db, visit("o1", "2021-06-30", "completed", "300", "300") + row("so1", "o1", "'b2'", "300", "30") +
                  visit("o2", "2023-02-15", "completed", "80", "60") + row("so2", "o2", "'b1'", "80", "8") +
                  visit("o3", "2025-03-07", "completed", "90", "90") + row("so3", "o3", "'b1'", "90", "9"));
@@ -396,7 +397,69 @@ TEST_F(WorkDays, TheDrawerByDayIsFilledByItsStepInAFileOfThePreviousVersionAndKe
 
 namespace {
 
-const char* const kKeptTableNames[] = {"barber_work_days", "visit_days", "drawer_days", "service_months", "customer_months"};
+std::string debt(const std::string& id, const std::string& visit_id) {
+  return "INSERT INTO debts (id, customer_id, appointment_id, amount_syp, date, created_at) VALUES ('" + id + "', 'walk_in', " +
+         visit_id + ", 1000, '2025-03-01', '2025-03-01T10:00:00Z');";
+}
+
+std::string collection(const std::string& id, const std::string& debt_id, const std::string& date, const std::string& amount,
+                       const std::string& type = "debt_collection") {
+  return "INSERT INTO cash_transactions (id, type, direction, amount, amount_syp, date, ref_type, ref_id, created_at) VALUES ('" +
+         id + "', '" + type + "', 'in', " + amount + ", " + amount + ", '" + date + "', 'debt', '" + debt_id +
+         "', '2025-03-01T10:00:00Z');";
+}
+
+const char* const kCollectionDays = "SELECT date, collections, collected FROM debt_collection_days ORDER BY 1";
+const char* const kCollectionsFromRows =
+    "SELECT c.date, count(*), total(" SORVANE_NUMBER("c.amount_syp") ") FROM cash_transactions c JOIN debts d ON d.id = c.ref_id "
+    "WHERE c.type = 'debt_collection' AND c.ref_type = 'debt' AND d.appointment_id IS NOT NULL GROUP BY 1 ORDER BY 1";
+
+}  // namespace
+
+// What was collected of checkouts' debts, kept by day: only the debt_collection rows that repay a
+// debt that names its visit count, whichever of the row and its debt is written first, and every change of
+// either is followed.
+TEST_F(WorkDays, CollectionsOfCheckoutsDebtsAreKeptByDayWhicheverIsWrittenFirst) {
+  const Step steps[] = {
+      {"a visit's debt collected; a debt without a visit, and another kind of cash row of a visit's debt, do not count",
+       debt("d1", "'a1'") + debt("d2", "NULL") + collection("k1", "d1", "2025-03-01", "500") +
+           collection("k2", "d2", "2025-03-01", "300") + collection("k4", "d1", "2025-03-01", "70", "other"),
+       "2025-03-01|1|500.0\n"},
+      {"a collection written before its visit's debt counts once the debt is there",
+       collection("k3", "d3", "2025-03-02", "200") + debt("d3", "'a3'"), "2025-03-01|1|500.0\n2025-03-02|1|200.0\n"},
+      {"a collection moved to another day, its amount changed; a change of its notes changes nothing",
+       "UPDATE cash_transactions SET date = '2025-03-03', amount_syp = 450.5 WHERE id = 'k1';"
+       "UPDATE cash_transactions SET notes = 'x' WHERE id = 'k3';",
+       "2025-03-02|1|200.0\n2025-03-03|1|450.5\n"},
+      {"a debt given a visit brings its collections, one whose visit is taken off takes them away",
+       "UPDATE debts SET appointment_id = 'a2' WHERE id = 'd2'; UPDATE debts SET appointment_id = NULL WHERE id = 'd1';",
+       "2025-03-01|1|300.0\n2025-03-02|1|200.0\n"},
+      {"a cash row made a collection, one moved to another debt, an amount that is no number",
+       "UPDATE debts SET appointment_id = 'a1' WHERE id = 'd1'; UPDATE cash_transactions SET type = 'debt_collection' WHERE id = 'k4';"
+       "UPDATE cash_transactions SET ref_id = 'd3' WHERE id = 'k2'; UPDATE cash_transactions SET amount_syp = '12x' WHERE id = 'k3';",
+       "2025-03-01|2|370.0\n2025-03-02|1|0.0\n2025-03-03|1|450.5\n"},
+      {"a collection said to repay a payable", "UPDATE cash_transactions SET ref_type = 'payable' WHERE id = 'k2';",
+       "2025-03-01|1|70.0\n2025-03-02|1|0.0\n2025-03-03|1|450.5\n"},
+      {"a debt deleted before its collections, and a collection deleted",
+       "DELETE FROM debts WHERE id = 'd3'; DELETE FROM cash_transactions WHERE id = 'k1';", "2025-03-01|1|70.0\n"},
+  };
+  for (const Step& step : steps) {
+    sqlite(db, step.sql);
+    EXPECT_EQ(sqlite(db, kCollectionDays), step.kept) << step.what;
+    EXPECT_EQ(sqlite(db, kCollectionDays), sqlite(db, kCollectionsFromRows)) << step.what;
+  }
+  sqlite(db, debt("d5", "'a5'") + collection("k5", "d5", "2025-04-10", "25") + collection("k6", "d5", "2025-05-01", "5"));
+  EXPECT_EQ(host->read("debt_collection_sums", {{"from", "2025-03-01"}, {"to", "2025-04-30"}}),
+            Json::parse(R"([{"sum_amount_syp": 95.0, "count": 2}])"));
+  EXPECT_EQ(host->read("debt_collection_sums", {{"from", "2025-06-01"}, {"to", "2025-06-30"}}),
+            Json::parse(R"([{"sum_amount_syp": 0, "count": 0}])"));
+}
+
+namespace {
+
+const char* const kKeptTableNames[] = {"barber_work_days", "visit_days",         "drawer_days",  "service_months",
+                                       "customer_months",  "barber_work_months", "visit_months", "service_years",
+                                       "debt_collection_days"};
 
 // Every kept table's rows, and the kept rules' part of the schema (tables, triggers in the order
 // they were made, the mark).
@@ -407,7 +470,8 @@ std::string kept_rows(const std::filesystem::path& db) {
 }
 std::string kept_schema(const std::filesystem::path& db) {
   return sqlite(db, "SELECT type, name, sql FROM sqlite_master WHERE name = 'kept_tables_rules' OR tbl_name IN "
-                    "('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months') AND type <> 'trigger' "
+                    "('barber_work_days', 'visit_days', 'drawer_days', 'service_months', 'customer_months', 'barber_work_months', "
+                    "'visit_months', 'service_years', 'debt_collection_days') AND type <> 'trigger' "
                     "ORDER BY name") +
          sqlite(db, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY rowid");
 }
@@ -453,6 +517,11 @@ TEST_F(WorkDays, AKeptTableOrTriggerDamagedByHandIsMadeAgainWhenOpened) {
       {"no_barber_commission_added made again after the others, so that it fires first",
        "DROP TRIGGER no_barber_commission_added; " + no_barber_trigger + ";"},
       {"service_months emptied", "DELETE FROM service_months;"},
+      {"visit_months emptied", "DELETE FROM visit_months;"},
+      {"service_years_changed dropped", "DROP TRIGGER service_years_changed;"},
+      {"barber_work_months given another key",
+       "DROP TABLE barber_work_months; CREATE TABLE barber_work_months (month TEXT, barber_id TEXT, days INTEGER, "
+       "services INTEGER, price REAL, commission REAL, received REAL, PRIMARY KEY (barber_id, month)) WITHOUT ROWID;"},
       {"drawer_days dropped", "DROP TABLE drawer_days;"},
       {"customer_months dropped", "DROP TABLE customer_months;"},
       {"barber_work_days made a view", "DROP TABLE barber_work_days; CREATE VIEW barber_work_days AS SELECT 1 AS barber_id;"},

@@ -125,6 +125,12 @@ export interface DataAdapter {
   /** What the cash rows of the days from..to put into (`in`) and took out of (`out`) the drawer, kept by the database by day. */
   drawerSums(range: { from: string; to: string }): Promise<{ in: number; out: number }>;
   /**
+   * What was collected in the days from..to of the debts left at checkouts (the `debt_collection`
+   * cash rows of a debt that names its visit), kept by the database by day: one row of their
+   * `sum_amount_syp` and `count`.
+   */
+  debtCollections(range: { from: string; to: string }): Promise<SumRow[]>;
+  /**
    * The service rows of the completed visits of the days from..to by `barber_id` and `service_id`
    * (null for none), kept by the database by month: their `count`, `sum_price_at_time`,
    * `sum_commission_amount` and what the lines received (`sum_received`, `lineReceived`).
@@ -256,6 +262,10 @@ export class DesktopAdapter implements DataAdapter {
 
   async customerSums({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
     return this.#read<SumRow[]>("customer_sums", { from, to });
+  }
+
+  async debtCollections({ from, to }: { from: string; to: string }): Promise<SumRow[]> {
+    return this.#read<SumRow[]>("debt_collection_sums", { from, to });
   }
 
   async drawerSums({ from, to }: { from: string; to: string }): Promise<{ in: number; out: number }> {

@@ -92,6 +92,8 @@ export interface WorkReads extends Reads {
   visitGroups(range: DateRange): Promise<SumRow[]>;
   serviceSums(range: DateRange): Promise<SumRow[]>;
   customerSums(range: DateRange): Promise<SumRow[]>;
+  /** What was collected of checkouts' debts (their `debt_collection` cash rows), kept by day. */
+  debtCollections(range: DateRange): Promise<SumRow[]>;
 }
 
 /** For each barber named, the days on which she completed a service, from the range's work by barber. */
@@ -162,14 +164,7 @@ export async function readPeriodSums(reads: WorkReads, barbers: readonly PayBarb
     reads.sumRows("debts", { where: dated(range), sum: ["exchange_diff_syp"] }),
     reads.sumRows("payables", { where: dated(range), sum: ["exchange_diff_syp"] }),
     reads.sumRows("attendance", { where: dated(range), group: ["barber_id", "status"], count: true }),
-    reads.sumRows("cash_transactions", {
-      where: [
-        ["type", "=", "debt_collection"],
-        ...dated<"cash_transactions">(range),
-        ["ref_id", "in", { collection: "debts", where: [["appointment_id", "is not null"]] }],
-      ],
-      sum: ["amount_syp"],
-    }),
+    reads.debtCollections(range),
     reads.sumRows("pay_adjustments", {
       where: [["kind", "=", "reward"], ["ref_type", "=", "debt"], ...dated<"pay_adjustments">(range)],
       group: ["barber_id"],

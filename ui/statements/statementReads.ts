@@ -327,6 +327,7 @@ export function sharingSums(source: () => WorkReads): WorkReads {
     visitGroups: (range) => source().visitGroups(range),
     serviceSums: (range) => source().serviceSums(range),
     customerSums: (range) => source().customerSums(range),
+    debtCollections: (range) => source().debtCollections(range),
   };
 }
 

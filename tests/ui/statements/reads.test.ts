@@ -177,6 +177,10 @@ function memoryReads(tables: Partial<Record<CollectionName, readonly object[]>>)
       await holding(tables);
       return core.customerSums(range);
     },
+    async debtCollections(range) {
+      await holding(tables);
+      return core.debtCollections(range);
+    },
   };
   return { reads, answered };
 }

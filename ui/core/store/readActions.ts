@@ -18,6 +18,8 @@ export interface ReadActions {
   serviceSums(range: { from: string; to: string }): Promise<SumRow[]>;
   /** Each customer's completed visits of a range of days, as the database keeps them by month. */
   customerSums(range: { from: string; to: string }): Promise<SumRow[]>;
+  /** What was collected of checkouts' debts in a range of days, as the database keeps it by day. */
+  debtCollections(range: { from: string; to: string }): Promise<SumRow[]>;
 }
 
 export const createReadActions: SliceCreator<ReadActions> = (ctx) => () => ({
@@ -27,4 +29,5 @@ export const createReadActions: SliceCreator<ReadActions> = (ctx) => () => ({
   visitGroups: (range) => ctx.adapter.visitGroups(range),
   serviceSums: (range) => ctx.adapter.serviceSums(range),
   customerSums: (range) => ctx.adapter.customerSums(range),
+  debtCollections: (range) => ctx.adapter.debtCollections(range),
 });

@@ -669,7 +669,7 @@ Result<Schema> stored_schema(const Connection& db) {
     if (type == "trigger") schema.triggers.push_back(name);
     schema.objects[name] = {std::move(type), text(2)};
   }
-  if (rc != SQLITE_DONE) return Status::failure(db.error());
+  if (rc != SQLITE_DONE) return db.last_failure();
   return schema;
 }
 
@@ -704,7 +704,7 @@ Result<bool> kept_as_made(const Connection& db) {
   Result<Statement> empty = db.prepare(emptied);
   if (!empty.ok()) return empty.status();
   int rc = sqlite3_step(empty->get());
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Status::failure(db.error());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db.last_failure();
   return rc == SQLITE_DONE;
 }
 

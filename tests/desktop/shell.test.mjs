@@ -105,10 +105,10 @@ describe("one running program", () => {
     for (const source of sources) assert.doesNotMatch(source, /[0-9a-f]{32}/);
   });
 
-  test("init_db through the bridge gives the data file its 31 tables", async () => {
+  test("init_db through the bridge gives the data file its 35 tables", async () => {
     assert.deepEqual(await app.invoke("init_db"), { ok: null });
     const tables = sqlite(home.dbPath, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-    assert.equal(tables, "31");
+    assert.equal(tables, "35");
     const read = await app.invoke("get_all", { collection: "customers" });
     assert.equal(JSON.parse(read.ok)[0].id, "walk_in");
   });

@@ -28,7 +28,7 @@ test("the splash stays for its minimum time after a quick start, then gives way 
   });
   await page.goto(devhost.url);
   await new LoginScreen(page).root.waitFor({ timeout: 0 }); // when the start has finished
-  expect(await tableCount(devhost.dbPath)).toBe(31);
+  expect(await tableCount(devhost.dbPath)).toBe(35);
 
   const seen = await page.evaluate(() => (window as unknown as { __splash: Record<string, unknown> }).__splash);
   expect(seen.text).toContain("جارٍ التحميل... · انقر للتخطي");
@@ -54,7 +54,7 @@ test("a start-up that fails shows its reason and starts again on retry", async (
   await expect(problem).toBeHidden();
   await skipSplash(page);
   await expect(new LoginScreen(page).root).toBeVisible();
-  expect(await tableCount(devhost.dbPath)).toBe(31);
+  expect(await tableCount(devhost.dbPath)).toBe(35);
 });
 
 test("the theme follows the stored preference, and the system while it is 'system'", async ({ page, devhost }) => {

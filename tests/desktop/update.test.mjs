@@ -251,8 +251,14 @@ async function exitThroughWindow(app) {
     what: "the first screen",
   });
   // The root listens for the close request once it has started: until then a close is passed over.
+  // On a busy machine the window may be drawn after its first screen, so a close that finds no
+  // window yet is tried again.
   await waitFor(async () => {
-    x11("close", mainTitle);
+    try {
+      x11("close", mainTitle);
+    } catch {
+      return false;
+    }
     return exitDialog().catch(() => false);
   }, { what: "the exit dialog", step: 500 });
   await app.session.execute(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "إغلاق بدون نسخ احتياطي")?.click();`).catch(() => {});

@@ -6,9 +6,11 @@
 #include "db/collections.hpp"
 #include "db/connection.hpp"
 #include "db/schema.hpp"
+#include "db/work_days.hpp"
 #include "support.hpp"
 
 #include <set>
+#include <sstream>
 #include <utility>
 
 using namespace sorvane::test;
@@ -95,7 +97,19 @@ TEST(EarliestFile, AFileBroughtUpFromEachEarlierStepHasANewFilesSchema) {
       "commission_amount, created_at) VALUES ('s1', 'a1', 'cut', 'b1', 700, 10, 70, 't'), "
       "('s2', 'a1', 'dye', NULL, 300, 10, 30, 't');"
       "INSERT INTO cash_transactions (id, type, direction, amount_syp, date, created_at) "
-      "VALUES ('c1', 'other', 'in', 5, '2025-03-01', 't')";
+      "VALUES ('c1', 'other', 'in', 5, '2025-03-01', 't');"
+      // A large visit whose lines' shares lie a hair under a half, where binary arithmetic rounds
+      // up; the debt left at the first visit and a collection of it.
+      "INSERT INTO appointments (id, customer_id, barber_id, date, start_time, duration_minutes, status, total_amount, "
+      "final_amount, paid_amount_syp, created_at) VALUES ('a2', 'c1', 'b1', '2025-04-02', '10:00', 30, 'completed', "
+      "73709735, 73709735, 69388799, 't');"
+      "INSERT INTO appointment_services (id, appointment_id, service_id, barber_id, price_at_time, commission_rate, "
+      "commission_amount, created_at) VALUES ('s3', 'a2', 'cut', 'b1', 71899538, 10, 7189954, 't'), "
+      "('s4', 'a2', 'dye', 'b2', 1810197, 10, 181020, 't');"
+      "INSERT INTO debts (id, customer_id, appointment_id, amount, amount_syp, date, created_at) "
+      "VALUES ('d1', 'c1', 'a1', 400, 400, '2025-03-01', 't');"
+      "INSERT INTO cash_transactions (id, type, direction, amount_syp, ref_type, ref_id, date, created_at) "
+      "VALUES ('c2', 'debt_collection', 'in', 150, 'debt', 'd1', '2025-04-05', 't')";
   auto up_from = [&](size_t step) {
     const std::filesystem::path path = folder.path() / ("at-" + std::to_string(step) + ".db");
     auto opened = sorvane::open_plain(path);
@@ -111,10 +125,13 @@ TEST(EarliestFile, AFileBroughtUpFromEachEarlierStepHasANewFilesSchema) {
     EXPECT_TRUE(done.ok()) << step << ": " << done.message();
     return path;
   };
+  // Every kept table's rows, the tables as the program lists them.
   auto kept_of = [](const std::filesystem::path& db) {
     std::string kept;
-    for (const char* table : {"barber_work_days", "visit_days", "drawer_days", "service_months", "customer_months"})
-      kept += table + std::string(":\n") + sqlite(db, std::string("SELECT * FROM ") + table + " ORDER BY 1, 2, 3");
+    std::istringstream tables(sqlite(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (std::string table; std::getline(tables, table);)
+      if (sorvane::is_kept_table(table))
+        kept += table + ":\n" + sqlite(db, "SELECT * FROM " + table + " ORDER BY 1, 2, 3");
     return kept;
   };
   const std::filesystem::path made_new = up_from(0);
@@ -122,9 +139,40 @@ TEST(EarliestFile, AFileBroughtUpFromEachEarlierStepHasANewFilesSchema) {
   ASSERT_NE(new_schema.find("trigger|drawer_days_added"), std::string::npos);
   ASSERT_NE(new_kept.find("2025-03|b1|cut|1|700.0|70.0|420.0"), std::string::npos) << new_kept;
   ASSERT_NE(new_kept.find("2025-03||dye|1|300.0|0.0|180.0"), std::string::npos) << new_kept;
+  ASSERT_NE(new_kept.find("2025-04|b1|cut|1|71899538.0|7189954.0|67684717.0"), std::string::npos) << new_kept;
+  ASSERT_NE(new_kept.find("debt_collection_days:\n2025-04-05|1|150.0"), std::string::npos) << new_kept;
+  for (const char* table : {"barber_work_months:", "visit_months:", "service_years:"})
+    ASSERT_NE(new_kept.find(std::string(table) + "\n2025"), std::string::npos) << table << new_kept;
   for (size_t step = 1; step <= sorvane::migration_steps().size(); ++step) {
     const std::filesystem::path brought_up = up_from(step);
     EXPECT_EQ(schema_of(brought_up), new_schema) << step;
     EXPECT_EQ(kept_of(brought_up), new_kept) << step;
   }
+
+  // The file the version before this one left at its last step: fewer kept tables (no months or
+  // years summed again, no collections by day), the lines' shares rounded in binary (a hair under a
+  // half taken as the half), and its own fingerprint. Opened, it is a new file again.
+  const std::filesystem::path earlier = folder.path() / "earlier.db";
+  sqlite(made_new, "VACUUM INTO '" + earlier.string() + "'");
+  std::string drops;
+  std::istringstream later_triggers(
+      sqlite(earlier, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND (sql LIKE '%barber_work_months%' "
+                      "OR sql LIKE '%visit_months%' OR sql LIKE '%service_years%' OR sql LIKE '%debt_collection_days%')"));
+  for (std::string trigger; std::getline(later_triggers, trigger);) drops += "DROP TRIGGER " + trigger + ";";
+  ASSERT_NE(drops, "");
+  sqlite(earlier, drops +
+                      "DROP TABLE barber_work_months; DROP TABLE visit_months; DROP TABLE service_years; "
+                      "DROP TABLE debt_collection_days;"
+                      "UPDATE service_months SET received = 67684718 WHERE month = '2025-04' AND service_id = 'cut';"
+                      "UPDATE barber_work_days SET received = 67684718 WHERE date = '2025-04-02' AND barber_id = 'b1';"
+                      "DROP VIEW kept_tables_rules; CREATE VIEW kept_tables_rules AS SELECT '0123456789abcdef' AS fingerprint;");
+  ASSERT_NE(kept_of(earlier), new_kept);
+  {
+    auto opened = sorvane::open_plain(earlier);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    sorvane::Status done = sorvane::init_schema(opened.value());
+    ASSERT_TRUE(done.ok()) << done.message();
+  }
+  EXPECT_EQ(schema_of(earlier), new_schema);
+  EXPECT_EQ(kept_of(earlier), new_kept);
 }

@@ -18,7 +18,7 @@ import type {
   RowPart,
   ServiceRow,
 } from "./records";
-import { addDays, countMonths, dayNumber, daysInRange, localDayOf, weekStartOf, weekdayOf } from "./time";
+import { addDays, countMonths, dayNumber, daysInRange, localDayOf, weekStartOf, weekdayOf, type DateRange } from "./time";
 
 export { countMonths, weekStartOf };
 
@@ -26,7 +26,7 @@ export { countMonths, weekStartOf };
  * The barber as pay needs her (the store's normalised row fits): her start is the day she was added
  * (`created_at`, its local day); `is_active` is false once she is made inactive (absent: active),
  * `deactivated_on` the local day she was; `inactive_spans` each time she was made inactive and
- * active again, oldest first (`InactiveSpan`).
+ * active again, oldest first (`InactiveSpan`, ui/core/records.ts).
  */
 export type PayBarber = Pick<BarberRow, "id"> &
   RowPart<
@@ -45,25 +45,9 @@ export type PayBarber = Pick<BarberRow, "id"> &
     | "inactive_spans"
   >;
 
-/**
- * One time she was made inactive and active again: `off` the local day she was made inactive (her
- * wage is due through it; "" when an older version kept no day and she had none at work), `on` the
- * day she was made active again (due from it).
- */
-export interface InactiveSpan {
-  off: string;
-  on: string;
-}
-
 /** Whether she is paid a fixed wage beside (or instead of) commission. */
 export function paysFixedWage(barber: Pick<PayBarber, "pay_model">): boolean {
   return (barber.pay_model ? barber.pay_model : barberDefaults.pay_model) !== "commission";
-}
-
-/** Days from..to, both included. */
-export interface DayRange {
-  from: string;
-  to: string;
 }
 
 /**
@@ -74,7 +58,7 @@ export interface DayRange {
 export interface WageSpan {
   from: string;
   to: string | null;
-  breaks?: readonly DayRange[];
+  breaks?: readonly DateRange[];
 }
 
 /**
@@ -95,9 +79,9 @@ export function wageSpan(
 }
 
 /** The unpaid days of each time she was inactive and came back; unreadable entries are passed over. */
-function inactiveBreaks(spans: PayBarber["inactive_spans"]): DayRange[] {
+function inactiveBreaks(spans: PayBarber["inactive_spans"]): DateRange[] {
   if (!Array.isArray(spans)) return [];
-  const out: DayRange[] = [];
+  const out: DateRange[] = [];
   for (const span of spans as unknown[]) {
     if (span === null || typeof span !== "object") continue;
     const { off, on } = span as { off?: unknown; on?: unknown };
@@ -109,21 +93,21 @@ function inactiveBreaks(spans: PayBarber["inactive_spans"]): DayRange[] {
 }
 
 /** The days of from..to inside her span, or null when there are none (her breaks aside). */
-export function withinSpan(span: WageSpan | undefined, from: string, to: string): DayRange | null {
+export function withinSpan(span: WageSpan | undefined, from: string, to: string): DateRange | null {
   const start = span && span.from > from ? span.from : from;
   const end = span && span.to !== null && span.to < to ? span.to : to;
   return start <= end ? { from: start, to: end } : null;
 }
 
 /** The runs of days of from..to her fixed wage is due for: inside her span, outside her breaks; in order. */
-export function paidRanges(span: WageSpan | undefined, from: string, to: string): DayRange[] {
+export function paidRanges(span: WageSpan | undefined, from: string, to: string): DateRange[] {
   const inside = withinSpan(span, from, to);
   if (inside === null) return [];
-  let runs: DayRange[] = [inside];
+  let runs: DateRange[] = [inside];
   for (const gap of span?.breaks ?? []) {
     runs = runs.flatMap((run) => {
       if (gap.to < run.from || gap.from > run.to) return [run];
-      const kept: DayRange[] = [];
+      const kept: DateRange[] = [];
       if (gap.from > run.from) kept.push({ from: run.from, to: addDays(gap.from, -1) });
       if (gap.to < run.to) kept.push({ from: addDays(gap.to, 1), to: run.to });
       return kept;

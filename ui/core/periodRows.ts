@@ -11,12 +11,9 @@ import type { PeriodSums, VisitGroup } from "./profit";
 import { inIdParts } from "./readParts";
 import type { PayableRow, RowOf } from "./records";
 import { normalizeBarber } from "./store/normalize";
+import type { DateRange } from "./time";
 
-/** A range of local year-month-day dates, both ends included. */
-export interface DateRange {
-  from: string;
-  to: string;
-}
+export type { DateRange } from "./time";
 
 /** The store's plain reads (its state has them). */
 export interface Reads {

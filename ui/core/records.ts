@@ -49,11 +49,18 @@ export interface BarberRow {
   updated_at?: string | null;
   /** The local day she was made inactive; none while active (and for barbers made inactive before it was kept). */
   deactivated_on?: string | null;
-  /**
-   * Each time she was made inactive and active again, oldest first: `off` the day she was made
-   * inactive ("" when none was kept and she had no day at work), `on` the day she came back.
-   */
-  inactive_spans?: { off: string; on: string }[] | null;
+  /** Each time she was made inactive and active again, oldest first. */
+  inactive_spans?: InactiveSpan[] | null;
+}
+
+/**
+ * One time a barber was made inactive and active again: `off` the local day she was made inactive
+ * (her wage is due through it; "" when an older version kept no day and she had none at work),
+ * `on` the day she was made active again (due from it).
+ */
+export interface InactiveSpan {
+  off: string;
+  on: string;
 }
 
 export interface ServiceCategoryRow {

@@ -1,6 +1,12 @@
 // Identifiers, the clock and calendar helpers. Every rule that needs "now" or "today" takes it
 // from a Clock, so the store's clock (fixed in tests) is the only source of time.
 
+/** A range of local year-month-day dates, both ends included. */
+export interface DateRange {
+  from: string;
+  to: string;
+}
+
 export interface Clock {
   now(): Date;
 }

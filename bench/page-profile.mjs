@@ -9,11 +9,10 @@
 //         (default bench/out/salon-10y, both steps, 3 runs, 2025-11-30)
 //
 // board: "🗓️ لوحة زمنية" pressed over the busiest day's list of cards; barber-statement: the busiest barber's statement, this month to "كل الوقت".
-import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { boardOf, dataSet, dayCards, dbIn, freshArea, printCommands, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
+import { boardOf, dataSet, dayCards, dayIds, freshArea, printCommands, sqlRow, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -26,7 +25,6 @@ const steps = option("--step", "board,barber-statement").split(",");
 const repo = path.join(path.dirname(new URL(import.meta.url).pathname), "..");
 const source = dataSet(args[0] ?? path.join("bench", "out", "salon-10y"));
 
-const sqlRow = (home, query) => JSON.parse(execFileSync("sqlite3", ["-readonly", "-json", dbIn(home), query]).toString() || "[]")[0];
 
 // The trace's events of the page's main thread by kind (their own time, children taken out).
 const kinds = [
@@ -148,7 +146,7 @@ await withLoggedInPage(source, "profile", async (page, home) => {
   const complete = (pageId, act, check, arg) => untilComplete(page, watch, pageId, act, check, arg);
 
   const busiest = sqlRow(home, "select date from appointments group by date order by count(*) desc, 1 limit 1").date;
-  const ids = (date) => execFileSync("sqlite3", ["-readonly", dbIn(home), `select id from appointments where date = '${date}' order by id`]).toString().split("\n").filter(Boolean);
+  const ids = (date) => dayIds(home, date);
   const typeDay = (date) => async () => {
     const [yy, mm, dd] = date.split("-");
     await page.getByLabel("اليوم المختار").fill(`${dd}/${mm}/${yy}`);

@@ -24,6 +24,13 @@ export const contextOptions = { locale: "ar-SY", timezoneId: "Asia/Damascus", vi
 
 export const dbIn = (folder) => path.join(folder, "com.orventa.sorvane-pro", "sorvane_pro.db");
 
+/** The first row a read-only query of the data set's file answers, as an object (undefined for none). */
+export const sqlRow = (home, query) => JSON.parse(execFileSync("sqlite3", ["-readonly", "-json", dbIn(home), query]).toString() || "[]")[0];
+
+/** The ids of a day's visits in the data set's file, in id order. */
+export const dayIds = (home, date) =>
+  execFileSync("sqlite3", ["-readonly", dbIn(home), `select id from appointments where date = '${date}' order by id`]).toString().split("\n").filter(Boolean);
+
 /** The data folder named on the command line, else bench/out/salon-5y; exits when it has no database. */
 export function dataSet(argument) {
   const source = path.resolve(argument ?? path.join(repo, "bench", "out", "salon-5y"));
@@ -209,8 +216,7 @@ export async function untilStill(page, pageId) {
 export async function toDayBefore(page, home) {
   const [d, m, y] = (await page.getByLabel("اليوم المختار").inputValue()).split("/");
   const before = new Date(Date.UTC(Number(y), Number(m) - 1, Number(d) - 1)).toISOString().slice(0, 10);
-  const rows = execFileSync("sqlite3", ["-readonly", dbIn(home), `select id from appointments where date = '${before}'`]).toString().split("\n");
-  const ids = rows.filter((id) => id !== "").sort();
+  const ids = dayIds(home, before).sort();
   await page.getByRole("button", { name: "› اليوم السابق" }).click();
   await page.waitForFunction(
     (ids) => {

@@ -12,11 +12,10 @@
 //         (default bench/out/salon-small, salon-1y, salon-5y, salon-10y, those there; 2025-11-30)
 //
 // ROUNDS=N (default 3) sets the runs of each; BENCH_TRACE=1 lists the last set's commands of each.
-import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { boardOf, dataSet, dayCards, dbIn, freshArea, printCommands, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
+import { boardOf, dataSet, dayCards, dayIds, freshArea, printCommands, sqlRow, untilComplete, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -25,7 +24,6 @@ const rounds = Number(process.env.ROUNDS ?? 3);
 const defaults = ["salon-small", "salon-1y", "salon-5y", "salon-10y"].map((name) => path.join("bench", "out", name)).filter((p) => existsSync(p));
 const sources = (args.length > 0 ? args : defaults).map((p) => dataSet(p));
 
-const sqlRow = (home, query) => JSON.parse(execFileSync("sqlite3", ["-readonly", "-json", dbIn(home), query]).toString() || "[]")[0];
 
 const items = [
   "the debts page",
@@ -60,11 +58,10 @@ async function measure(page, home) {
      where a.status = 'completed' and b.is_active = 1 group by b.id order by count(*) desc, b.id limit 1`,
   );
   const busiest = sqlRow(home, "select date, count(*) as visits from appointments group by date order by 2 desc, 1 limit 1");
-  const dayIds = (date) => execFileSync("sqlite3", ["-readonly", dbIn(home), `select id from appointments where date = '${date}' order by id`]).toString().split("\n").filter((id) => id !== "");
-  const busiestIds = dayIds(busiest.date);
+  const busiestIds = dayIds(home, busiest.date);
   const [y, m, d] = busiest.date.split("-").map(Number);
   const dayBefore = new Date(Date.UTC(y, m - 1, d - 1)).toISOString().slice(0, 10);
-  const beforeIds = dayIds(dayBefore);
+  const beforeIds = dayIds(home, dayBefore);
   const logType = sqlRow(home, "select entity_type as type from activity_log group by entity_type order by count(*) desc, 1 limit 1").type;
 
   const watch = watchCommands(page);

@@ -16,8 +16,7 @@
 // their count, summed time and kB.
 //
 //     node bench/statements.mjs [DATA_FOLDER] [--day YYYY-MM-DD] [--trace]   (default bench/out/salon-5y, 2025-11-30)
-import { execFileSync } from "node:child_process";
-import { dataSet, dbIn, printCommands, runStats, timed, watchCommands, untilShown as shownAfter, withLoggedInPage } from "./page-session.mjs";
+import { dataSet, printCommands, runStats, sqlRow, timed, untilShown as shownAfter, watchCommands, withLoggedInPage } from "./page-session.mjs";
 
 const args = process.argv.slice(2);
 const dayAt = args.indexOf("--day");
@@ -27,7 +26,6 @@ const trace = traceAt >= 0 && args.splice(traceAt, 1).length > 0;
 const source = dataSet(args[0]);
 const rounds = Number(process.env.ROUNDS ?? 3);
 
-const sqlRow = (home, query) => JSON.parse(execFileSync("sqlite3", ["-readonly", "-json", dbIn(home), query]).toString() || "[]")[0];
 
 await withLoggedInPage(source, "statements", async (page, home) => {
   const customer = sqlRow(

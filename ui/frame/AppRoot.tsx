@@ -16,6 +16,7 @@ import { LoginScreen } from "./login/LoginScreen";
 import { pageComponents } from "./pageTable";
 import { isDesktopRuntime } from "./runtime";
 import { useThemeEffect } from "./theme";
+import { tabStops } from "./widgets/dialogFocus";
 
 export const splashMinimumMs = 3000;
 /** The performance mark set when the start-up has read what the login screen needs. */
@@ -23,9 +24,6 @@ export const loginReadyMark = "login-ready";
 export const closeRequestedEvent = "window.close_requested";
 /** The desktop's logout or shutdown asked the program to end. */
 export const sessionEndingEvent = "window.session_ending";
-
-/** What the keyboard stops at in a page, the first of which F6 brings the focus back to. */
-const pageStops = 'button:not(:disabled), a[href], input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
 
 function MainLayout() {
   const { currentPage, currentUser, tourOpen } = useAppStore((s) => ({
@@ -45,8 +43,9 @@ function MainLayout() {
       const at = document.activeElement;
       if (at instanceof Element && at.closest('[role="dialog"]')) return;
       e.preventDefault();
-      if (at instanceof Element && at.closest('[data-testid="sidebar"]')) main.current?.querySelector<HTMLElement>(pageStops)?.focus();
-      else focusSidebar();
+      if (at instanceof Element && at.closest('[data-testid="sidebar"]')) {
+        if (main.current) tabStops(main.current)[0]?.focus();
+      } else focusSidebar();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
